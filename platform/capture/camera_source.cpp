@@ -103,14 +103,14 @@ QImage CameraSource::previewFrame() const
 {
     if (m_image.isNull() && m_frame.isValid())
         m_image = m_frame.toImage().convertToFormat(QImage::Format_RGB32);
-    if (m_image.isNull()) {
-        if (!m_camera)
-            setErrorQuietly(QStringLiteral("Kamera bağlı değil."));
-        else if (!m_camera->isActive())
-            setErrorQuietly(QStringLiteral("Kamera çalışmıyor."));
-        else
-            setErrorQuietly(QStringLiteral("Kameradan henüz görüntü gelmedi."));
-    }
+    if (!m_image.isNull())
+        setErrorQuietly(QString());
+    else if (!m_camera)
+        setErrorQuietly(QStringLiteral("Kamera bağlı değil."));
+    else if (!m_camera->isActive())
+        setErrorQuietly(QStringLiteral("Kamera çalışmıyor."));
+    else
+        setErrorQuietly(QStringLiteral("Kameradan henüz görüntü gelmedi."));
     return m_image;
 }
 
@@ -159,5 +159,8 @@ void CameraSource::cameraFailed()
         return;
     const QString reason = m_camera->errorString();
     m_camera->stop();
+    // A broken camera's last picture is no longer what is in front of it.
+    m_frame = QVideoFrame();
+    m_image = QImage();
     fail(QStringLiteral("Kamera çalışırken hata oluştu: ") + reason);
 }

@@ -153,6 +153,8 @@ QImage ImageSource::previewFrame() const
 {
     if (m_delivered.isNull())
         explainMissingFrame();
+    else
+        setErrorQuietly(QString());
     return m_delivered;
 }
 
