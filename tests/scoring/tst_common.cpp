@@ -1,5 +1,6 @@
 #include "sheets/scoring/answercheck.h"
 #include "sheets/scoring/decimals.h"
+#include "sheets/scoring/scoringtexts.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -21,6 +22,7 @@ private slots:
     void netOf();
     void detectionPieceKeepsItsWidth_data();
     void detectionPieceKeepsItsWidth();
+    void labelTexts();
 };
 
 void TestScoringCommon::formatFixed_data()
@@ -192,6 +194,13 @@ void TestScoringCommon::detectionPieceKeepsItsWidth()
     // The filling matches no character a sheet can carry.
     for (qsizetype i = kept.size(); i < text.size(); ++i)
         QVERIFY(!QStringLiteral("ABCDEabcde *").contains(text.at(i)));
+}
+
+void TestScoringCommon::labelTexts()
+{
+    QCOMPARE(bookletLabel(QStringLiteral("A")), QStringLiteral("KT:A"));
+    QCOMPARE(readCountText(1), QStringLiteral("Okunan Öğrenci Sayısı 1 Adet"));
+    QCOMPARE(readCountText(0), QStringLiteral("Okunan Öğrenci Sayısı 0 Adet"));
 }
 
 QTEST_MAIN(TestScoringCommon)
