@@ -1,0 +1,447 @@
+#include "platform/report/report_export.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+#include <QTextTable>
+
+namespace report {
+
+namespace {
+QString tr(const char *text) { return QCoreApplication::translate("report", text); }
+
+DocumentInfo &info()
+{
+    static DocumentInfo i;
+    return i;
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString cannotWrite(const QString &path, const QString &why)
+{
+    return tr("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), why);
+}
+
+QPageLayout pageLayout(const PreparedPage &page)
+{
+    const QSizeF mm = page.size / unitsPerMm;
+    const bool landscape = mm.width() > mm.height();
+    const QPageSize size(landscape ? mm.transposed() : mm, QPageSize::Millimeter);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+bool paintAll(const PreparedReport &report, QPagedPaintDevice *device, int resolution, QString *error)
+{
+    if (report.pages.isEmpty())
+        return fail(error, tr("Raporda sayfa yok"));
+    device->setPageLayout(pageLayout(report.pages.first()));
+    QPainter painter;
+    if (!painter.begin(device))
+        return fail(error, tr("Çıktı başlatılamadı"));
+    for (int i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            device->setPageLayout(pageLayout(report.pages[i]));
+            device->newPage();
+        }
+        painter.save();
+        painter.scale(resolution / 96.0, resolution / 96.0);
+        report.paintPage(i, &painter);
+        painter.restore();
+    }
+    painter.end();
+    return true;
+}
+
+QString xmlEscaped(const QString &s) { return s.toHtmlEscaped(); }
+
+QByteArray xmpMetadata(const DocumentInfo &d)
+{
+    const QString xmp = QStringLiteral(
+        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+        "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+        "xmlns:pdf='http://ns.adobe.com/pdf/1.3/' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
+        "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>"
+        "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>"
+        "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>%3</rdf:li></rdf:Alt></dc:description>"
+        "<xmp:CreatorTool>%4</xmp:CreatorTool>"
+        "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>")
+        .arg(xmlEscaped(d.title), xmlEscaped(d.author), xmlEscaped(d.subject), xmlEscaped(d.creator));
+    return xmp.toUtf8();
+}
+
+class PdfExporter : public Exporter {
+public:
+    QString id() const override { return QStringLiteral("pdf"); }
+    QString title() const override { return tr("PDF dosyası"); }
+    QString suffix() const override { return QStringLiteral("pdf"); }
+    bool write(const PreparedReport &report, const QString &path, QString *error) const override
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly))
+            return fail(error, cannotWrite(path, probe.errorString()));
+        probe.close();
+        const DocumentInfo d = documentInfo();
+        QPdfWriter writer(path);
+        const int resolution = 600;
+        writer.setResolution(resolution);
+        writer.setCreator(d.creator.isEmpty() ? d.author : d.creator);
+        writer.setTitle(d.title);
+        writer.setDocumentXmpMetadata(xmpMetadata(d));
+        return paintAll(report, &writer, resolution, error);
+    }
+};
+
+QString pagePath(const QString &path, int page, int pageCount)
+{
+    if (pageCount <= 1)
+        return path;
+    const QFileInfo fi(path);
+    const QString base = fi.completeBaseName();
+    const QString suffix = fi.suffix();
+    return fi.dir().filePath(QStringLiteral("%1_%2%3").arg(base).arg(page + 1)
+                                 .arg(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+}
+
+class ImageExporter : public Exporter {
+public:
+    ImageExporter(const char *id, const char *format, QString title)
+        : m_id(QLatin1String(id)), m_format(format), m_title(std::move(title)) {}
+    QString id() const override { return m_id; }
+    QString title() const override { return m_title; }
+    QString suffix() const override { return m_id == QLatin1String("jpeg") ? QStringLiteral("jpg") : m_id; }
+    bool write(const PreparedReport &report, const QString &path, QString *error) const override
+    {
+        if (report.pages.isEmpty())
+            return fail(error, tr("Raporda sayfa yok"));
+        for (int i = 0; i < report.pages.size(); ++i) {
+            const QString file = pagePath(path, i, report.pages.size());
+            QImageWriter writer(file, m_format);
+            if (!writer.write(report.renderPage(i, dpi)))
+                return fail(error, cannotWrite(file, writer.errorString()));
+        }
+        return true;
+    }
+    static constexpr double dpi = 150;
+
+private:
+    QString m_id;
+    QByteArray m_format;
+    QString m_title;
+};
+
+// Uncompressed RGB TIFF, every page in one file; written here because Qt's
+// TIFF plugin is not part of the base installation.
+class TiffExporter : public Exporter {
+public:
+    QString id() const override { return QStringLiteral("tiff"); }
+    QString title() const override { return tr("TIFF resmi"); }
+    QString suffix() const override { return QStringLiteral("tif"); }
+    bool write(const PreparedReport &report, const QString &path, QString *error) const override
+    {
+        if (report.pages.isEmpty())
+            return fail(error, tr("Raporda sayfa yok"));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(error, cannotWrite(path, file.errorString()));
+        QDataStream out(&file);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("II", 2);
+        out << quint16(42);
+        qint64 linkAt = file.pos();
+        out << quint32(0);
+        const double dpi = ImageExporter::dpi;
+        for (int i = 0; i < report.pages.size(); ++i) {
+            const QImage image = report.renderPage(i, dpi).convertToFormat(QImage::Format_RGB888);
+            const quint32 dataAt = quint32(file.pos());
+            for (int y = 0; y < image.height(); ++y)
+                out.writeRawData(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 3);
+            const quint32 dataSize = quint32(image.width() * 3 * image.height());
+            const quint32 bitsAt = quint32(file.pos());
+            out << quint16(8) << quint16(8) << quint16(8);
+            const quint32 resolutionAt = quint32(file.pos());
+            out << quint32(dpi) << quint32(1);
+            if (file.pos() % 2)
+                out << quint8(0);
+            const quint32 ifdAt = quint32(file.pos());
+            file.seek(linkAt);
+            out << ifdAt;
+            file.seek(ifdAt);
+            struct Tag { quint16 tag, type; quint32 count, value; };
+            const Tag tags[] = {
+                {256, 4, 1, quint32(image.width())}, {257, 4, 1, quint32(image.height())},
+                {258, 3, 3, bitsAt}, {259, 3, 1, 1}, {262, 3, 1, 2}, {273, 4, 1, dataAt},
+                {277, 3, 1, 3}, {278, 4, 1, quint32(image.height())}, {279, 4, 1, dataSize},
+                {282, 5, 1, resolutionAt}, {283, 5, 1, resolutionAt}, {296, 3, 1, 2},
+            };
+            out << quint16(std::size(tags));
+            for (const Tag &t : tags) {
+                out << t.tag << t.type << t.count;
+                if (t.type == 3 && t.count == 1)
+                    out << quint16(t.value) << quint16(0);
+                else
+                    out << t.value;
+            }
+            linkAt = file.pos();
+            out << quint32(0);
+        }
+        if (out.status() != QDataStream::Ok || !file.commit())
+            return fail(error, cannotWrite(path, file.errorString()));
+        return true;
+    }
+};
+
+QString cssColor(const QColor &c) { return c.name(QColor::HexRgb); }
+
+QString imageTag(const QImage &image, const QRectF &r)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("<img style=\"position:absolute;left:%1px;top:%2px;width:%3px;height:%4px\" src=\"data:image/png;base64,%5\">\n")
+        .arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()).arg(QString::fromLatin1(png.toBase64()));
+}
+
+class HtmlExporter : public Exporter {
+public:
+    QString id() const override { return QStringLiteral("html"); }
+    QString title() const override { return tr("HTML belgesi"); }
+    QString suffix() const override { return QStringLiteral("html"); }
+    bool write(const PreparedReport &report, const QString &path, QString *error) const override
+    {
+        QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
+                                      "<style>.page{position:relative;border:1px solid #999;margin:8px 0;overflow:hidden}"
+                                      ".t{position:absolute;overflow:hidden;box-sizing:border-box;padding:0 2px;white-space:pre-wrap}</style>"
+                                      "</head><body>\n").arg(documentInfo().title.toHtmlEscaped());
+        for (const PreparedPage &page : report.pages) {
+            html += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")
+                        .arg(qRound(page.size.width())).arg(qRound(page.size.height()));
+            for (const PreparedItem &item : page.items)
+                html += itemHtml(item);
+            html += QStringLiteral("</div>\n");
+        }
+        html += QStringLiteral("</body></html>\n");
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(error, cannotWrite(path, file.errorString()));
+        file.write(html.toUtf8());
+        if (!file.commit())
+            return fail(error, cannotWrite(path, file.errorString()));
+        return true;
+    }
+
+private:
+    static QString itemHtml(const PreparedItem &item)
+    {
+        const ReportObject &o = item.object;
+        const QRectF r = o.geometry;
+        if (o.type == ObjectType::Text && o.rotation == 0) {
+            QString style = QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;font-family:'%5';font-size:%6pt;color:%7")
+                                .arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height())
+                                .arg(o.font.family()).arg(o.font.pointSizeF()).arg(cssColor(o.textColor));
+            if (o.font.bold()) style += QStringLiteral(";font-weight:bold");
+            if (o.font.italic()) style += QStringLiteral(";font-style:italic");
+            if (o.fillColor.isValid()) style += QStringLiteral(";background:%1").arg(cssColor(o.fillColor));
+            if (o.alignment & Qt::AlignHCenter) style += QStringLiteral(";text-align:center");
+            else if (o.alignment & Qt::AlignRight) style += QStringLiteral(";text-align:right");
+            const QString border = QStringLiteral("%1px solid %2").arg(o.frameWidth).arg(cssColor(o.frameColor));
+            if (o.frameSides & FrameLeft) style += QStringLiteral(";border-left:") + border;
+            if (o.frameSides & FrameTop) style += QStringLiteral(";border-top:") + border;
+            if (o.frameSides & FrameRight) style += QStringLiteral(";border-right:") + border;
+            if (o.frameSides & FrameBottom) style += QStringLiteral(";border-bottom:") + border;
+            return QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>\n").arg(style, o.text.toHtmlEscaped());
+        }
+        if (o.type == ObjectType::Picture && !item.picture.isNull())
+            return imageTag(item.picture, r);
+        // Lines, shapes, gradients, charts and turned texts go as pictures.
+        const QRectF box = r.normalized().adjusted(-o.lineWidth, -o.lineWidth, o.lineWidth, o.lineWidth);
+        if (box.width() < 1 || box.height() < 1)
+            return {};
+        QImage image(box.size().toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.scale(2, 2);
+        p.translate(-box.topLeft());
+        PreparedReport::paintItem(&p, item);
+        p.end();
+        return imageTag(image, box);
+    }
+};
+
+QString csvCell(const QString &cell)
+{
+    if (cell.contains(QLatin1Char(';')) || cell.contains(QLatin1Char('"')) || cell.contains(QLatin1Char('\n')))
+        return QLatin1Char('"') + QString(cell).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    return cell;
+}
+
+bool writeText(const QString &path, const QString &text, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, cannotWrite(path, file.errorString()));
+    file.write("\xEF\xBB\xBF"); // UTF-8 mark, so spreadsheet programs read Turkish letters right
+    file.write(text.toUtf8());
+    if (!file.commit())
+        return fail(error, cannotWrite(path, file.errorString()));
+    return true;
+}
+
+class TextExporter : public Exporter {
+public:
+    QString id() const override { return QStringLiteral("txt"); }
+    QString title() const override { return tr("Düz metin"); }
+    QString suffix() const override { return QStringLiteral("txt"); }
+    bool write(const PreparedReport &report, const QString &path, QString *error) const override
+    {
+        QStringList lines;
+        for (int i = 0; i < report.pageCount(); ++i)
+            for (const QString &line : report.pageLines(i))
+                if (!line.trimmed().isEmpty())
+                    lines << line;
+        return writeText(path, lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), error);
+    }
+};
+
+class CsvExporter : public Exporter {
+public:
+    QString id() const override { return QStringLiteral("csv"); }
+    QString title() const override { return tr("CSV dosyası"); }
+    QString suffix() const override { return QStringLiteral("csv"); }
+    bool write(const PreparedReport &report, const QString &path, QString *error) const override
+    {
+        QString text;
+        for (int i = 0; i < report.pageCount(); ++i) {
+            for (const QStringList &row : report.pageRows(i)) {
+                QStringList cells;
+                for (const QString &c : row)
+                    cells << csvCell(c);
+                text += cells.join(QLatin1Char(';')) + QLatin1Char('\n');
+            }
+        }
+        return writeText(path, text, error);
+    }
+};
+
+class OdtExporter : public Exporter {
+public:
+    QString id() const override { return QStringLiteral("odt"); }
+    QString title() const override { return tr("OpenDocument metin belgesi"); }
+    QString suffix() const override { return QStringLiteral("odt"); }
+    bool write(const PreparedReport &report, const QString &path, QString *error) const override
+    {
+        QTextDocument doc;
+        doc.setMetaInformation(QTextDocument::DocumentTitle, documentInfo().title);
+        QTextCursor cursor(&doc);
+        for (int i = 0; i < report.pageCount(); ++i) {
+            const QList<QStringList> rows = report.pageRows(i);
+            if (i > 0) {
+                QTextBlockFormat breakFormat;
+                breakFormat.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                cursor.insertBlock(breakFormat);
+            }
+            int columns = 1;
+            for (const QStringList &r : rows)
+                columns = std::max(columns, int(r.size()));
+            if (rows.isEmpty())
+                continue;
+            QTextTable *table = cursor.insertTable(rows.size(), columns);
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < rows[r].size(); ++c)
+                    table->cellAt(r, c).firstCursorPosition().insertText(rows[r][c]);
+            cursor.movePosition(QTextCursor::End);
+        }
+        QTextDocumentWriter writer(path, "odf");
+        if (!writer.write(&doc))
+            return fail(error, cannotWrite(path, writer.device() ? writer.device()->errorString() : QString()));
+        return true;
+    }
+};
+
+QList<std::shared_ptr<Exporter>> &registry()
+{
+    static QList<std::shared_ptr<Exporter>> list = [] {
+        QList<std::shared_ptr<Exporter>> l;
+        l << std::make_shared<PdfExporter>()
+          << std::make_shared<ImageExporter>("png", "PNG", tr("PNG resmi"))
+          << std::make_shared<ImageExporter>("bmp", "BMP", tr("BMP resmi"))
+          << std::make_shared<ImageExporter>("jpeg", "JPEG", tr("JPEG resmi"))
+          << std::make_shared<TiffExporter>()
+          << std::make_shared<HtmlExporter>()
+          << std::make_shared<TextExporter>()
+          << std::make_shared<CsvExporter>()
+          << std::make_shared<OdtExporter>();
+        return l;
+    }();
+    return list;
+}
+
+} // namespace
+
+Exporter::~Exporter() = default;
+
+void Exporters::add(std::unique_ptr<Exporter> exporter)
+{
+    auto &list = registry();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i]->id() == exporter->id()) {
+            list[i] = std::move(exporter);
+            return;
+        }
+    }
+    list.append(std::move(exporter));
+}
+
+const Exporter *Exporters::find(const QString &id)
+{
+    for (const auto &e : registry())
+        if (e->id().compare(id, Qt::CaseInsensitive) == 0)
+            return e.get();
+    return nullptr;
+}
+
+QList<const Exporter *> Exporters::all()
+{
+    QList<const Exporter *> out;
+    for (const auto &e : registry())
+        out << e.get();
+    return out;
+}
+
+void setDocumentInfo(const DocumentInfo &i) { info() = i; }
+DocumentInfo documentInfo() { return info(); }
+
+bool exportReport(const PreparedReport &report, const QString &id, const QString &path, QString *error)
+{
+    const Exporter *e = Exporters::find(id);
+    if (!e)
+        return fail(error, tr("Bilinmeyen dışa aktarma biçimi: %1").arg(id));
+    return e->write(report, path, error);
+}
+
+bool printReport(const PreparedReport &report, QPrinter *printer, QString *error)
+{
+    return paintAll(report, printer, printer->resolution(), error);
+}
+
+} // namespace report

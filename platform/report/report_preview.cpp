@@ -1,0 +1,207 @@
+#include "platform/report/report_preview.h"
+
+#include "platform/report/report.h"
+#include "platform/report/report_export.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace report {
+
+namespace {
+QPushButton *button(const QString &text, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+PreviewDialog::PreviewDialog(const PreparedReport &report, QWidget *parent)
+    : QDialog(parent), m_report(report)
+{
+    setObjectName(QStringLiteral("PreviewDialog"));
+    setWindowTitle(tr("Önizleme"));
+    setModal(true);
+    resize(900, 1000);
+
+    auto *bar = new QHBoxLayout;
+    auto *first = button(tr("|<"), "firstButton", this);
+    auto *previous = button(tr("<"), "previousButton", this);
+    auto *next = button(tr(">"), "nextButton", this);
+    auto *last = button(tr(">|"), "lastButton", this);
+    first->setToolTip(tr("İlk sayfa"));
+    previous->setToolTip(tr("Önceki sayfa"));
+    next->setToolTip(tr("Sonraki sayfa"));
+    last->setToolTip(tr("Son sayfa"));
+    m_pageBox = new QSpinBox(this);
+    m_pageBox->setObjectName(QStringLiteral("pageBox"));
+    m_pageBox->setRange(1, std::max(1, report.pageCount()));
+    m_pageCount = new QLabel(tr("/ %1").arg(report.pageCount()), this);
+    m_pageCount->setObjectName(QStringLiteral("pageCountLabel"));
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
+    for (int percent : {50, 75, 100, 125, 150, 200})
+        m_zoomBox->addItem(QStringLiteral("%%1").arg(percent), percent / 100.0);
+    m_zoomBox->setCurrentIndex(2);
+    m_findEdit = new QLineEdit(this);
+    m_findEdit->setObjectName(QStringLiteral("findEdit"));
+    m_findEdit->setPlaceholderText(tr("Aranacak metin"));
+    auto *findButton = button(tr("Bul"), "findButton", this);
+    auto *printButton = button(tr("Yazdır"), "printButton", this);
+    auto *exportButton = new QToolButton(this);
+    exportButton->setObjectName(QStringLiteral("exportButton"));
+    exportButton->setText(tr("Dışa Aktar"));
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(exportButton);
+    for (const Exporter *e : Exporters::all()) {
+        QAction *a = menu->addAction(e->title());
+        a->setObjectName(QStringLiteral("export_") + e->id());
+        const QString id = e->id();
+        connect(a, &QAction::triggered, this, [this, id] { chooseExport(id); });
+    }
+    exportButton->setMenu(menu);
+    auto *closeButton = button(tr("Kapat"), "closeButton", this);
+
+    for (QWidget *w : std::initializer_list<QWidget *>{first, previous, m_pageBox, m_pageCount, next, last,
+                                                       m_zoomBox, m_findEdit, findButton, printButton,
+                                                       exportButton})
+        bar->addWidget(w);
+    bar->addStretch();
+    bar->addWidget(closeButton);
+
+    m_view = new QLabel;
+    m_view->setObjectName(QStringLiteral("pageView"));
+    m_view->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_view);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(first, &QPushButton::clicked, this, [this] { showPage(0); });
+    connect(previous, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(last, &QPushButton::clicked, this, [this] { showPage(m_report.pageCount() - 1); });
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
+    connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
+            [this](int) { setZoom(m_zoomBox->currentData().toDouble()); });
+    connect(findButton, &QPushButton::clicked, this, [this] { find(m_findEdit->text()); });
+    connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { find(m_findEdit->text()); });
+    connect(printButton, &QPushButton::clicked, this, &PreviewDialog::print);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    render();
+}
+
+void PreviewDialog::showPage(int index)
+{
+    if (m_report.pageCount() == 0)
+        return;
+    index = std::clamp(index, 0, m_report.pageCount() - 1);
+    if (index == m_page && !m_view->pixmap().isNull())
+        return;
+    m_page = index;
+    render();
+}
+
+void PreviewDialog::setZoom(double zoom)
+{
+    m_zoom = std::clamp(zoom, 0.1, 8.0);
+    render();
+}
+
+void PreviewDialog::render()
+{
+    {
+        const QSignalBlocker block(m_pageBox);
+        m_pageBox->setValue(m_page + 1);
+    }
+    if (m_report.pageCount() == 0) {
+        m_view->setText(tr("Raporda yazdırılacak sayfa yok."));
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QImage image = m_report.renderPage(m_page, 96.0 * m_zoom * ratio);
+    image.setDevicePixelRatio(ratio);
+    m_view->setPixmap(QPixmap::fromImage(image));
+}
+
+bool PreviewDialog::find(const QString &text)
+{
+    const QString needle = text.trimmed();
+    if (needle.isEmpty() || m_report.pageCount() == 0)
+        return false;
+    const int count = m_report.pageCount();
+    for (int step = 1; step <= count; ++step) {
+        const int page = (m_page + step) % count;
+        for (const QString &line : m_report.pageLines(page)) {
+            if (line.contains(needle, Qt::CaseInsensitive)) {
+                m_page = page;
+                render();
+                return true;
+            }
+        }
+    }
+    QMessageBox::information(this, windowTitle(), tr("\"%1\" bulunamadı.").arg(needle));
+    return false;
+}
+
+bool PreviewDialog::exportTo(const QString &exporterId, const QString &path)
+{
+    QString error;
+    if (!exportReport(m_report, exporterId, path, &error)) {
+        QMessageBox::warning(this, windowTitle(), error);
+        return false;
+    }
+    return true;
+}
+
+void PreviewDialog::chooseExport(const QString &exporterId)
+{
+    const Exporter *e = Exporters::find(exporterId);
+    if (!e)
+        return;
+    const QString path = QFileDialog::getSaveFileName(this, e->title(), QString(),
+                                                      QStringLiteral("%1 (*.%2)").arg(e->title(), e->suffix()));
+    if (!path.isEmpty())
+        exportTo(exporterId, path);
+}
+
+void PreviewDialog::print()
+{
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        QMessageBox::warning(this, windowTitle(), tr("Varsayılan yazıcı bulunamadı."));
+        return;
+    }
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    QString error;
+    if (!printReport(m_report, &printer, &error))
+        QMessageBox::warning(this, windowTitle(), error);
+}
+
+bool Report::showPreview(QWidget *parent)
+{
+    if (!prepare())
+        return false;
+    PreviewDialog dialog(m_prepared, parent);
+    dialog.exec();
+    return true;
+}
+
+} // namespace report
