@@ -1,0 +1,47 @@
+#include "app/launchers.h"
+
+QList<LaunchEntry> &LaunchTable()
+{
+    // Each window's factory is added here as its class is built, e.g.
+    //   {..., WindowKind::MdiChild, [] { return new TOgrFrm; }},
+    static QList<LaunchEntry> table = {
+        {QStringLiteral("RzToolButton1"), 0, QStringLiteral("KTTSNVFRM"), WindowKind::MdiChild, {}},
+        {QStringLiteral("RzToolButton1"), 1, QStringLiteral("SBSSnv"), WindowKind::MdiChild, {}},
+        {QStringLiteral("RzToolButton1"), 2, QStringLiteral("LgsSnv"), WindowKind::MdiChild, {}},
+        {QStringLiteral("RzToolButton2"), 0, QStringLiteral("KTTOkuFrm"), WindowKind::TopLevel, {}},
+        {QStringLiteral("RzToolButton2"), 1, QStringLiteral("SBSOKU"), WindowKind::TopLevel, {}},
+        {QStringLiteral("RzToolButton2"), 2, QStringLiteral("LgsOKU"), WindowKind::TopLevel, {}},
+        {QStringLiteral("RzToolButton4"), 0, QStringLiteral("KTTRAPFrm"), WindowKind::MdiChild, {}},
+        {QStringLiteral("RzToolButton4"), 1, QStringLiteral("SBSRapor"), WindowKind::MdiChild, {}},
+        {QStringLiteral("RzToolButton4"), 2, QStringLiteral("LgsRapor"), WindowKind::MdiChild, {}},
+        {QStringLiteral("RzToolButton3"), AnyExamKind, QStringLiteral("OgrFrm"), WindowKind::MdiChild, {}},
+        {QStringLiteral("RzToolButton7"), AnyExamKind, QStringLiteral("Formlar"), WindowKind::MdiChild, {}},
+        {QStringLiteral("SmsKullancBilgileri1"), AnyExamKind, QStringLiteral("SMSKullanicifrm"), WindowKind::TopLevel, {}},
+        {QStringLiteral("SMSSnavSonu1"), AnyExamKind, QStringLiteral("SmsSablon"), WindowKind::TopLevel, {}},
+        {QStringLiteral("MesajGnderimi1"), AnyExamKind, QStringLiteral("SMSgonderim"), WindowKind::MdiChild, {}},
+        // The settings window is never looked up: every click runs a new one.
+        {QStringLiteral("RzToolButton5"), AnyExamKind, QStringLiteral("Ayar"), WindowKind::Modal, {}},
+    };
+    return table;
+}
+
+LaunchEntry *FindLaunchEntry(const QString &trigger, int examKind)
+{
+    for (LaunchEntry &entry : LaunchTable()) {
+        if (entry.trigger == trigger && (entry.examKind == examKind || entry.examKind == AnyExamKind))
+            return &entry;
+    }
+    return nullptr;
+}
+
+int SetWindowFactory(const QString &windowName, const WindowFactory &factory)
+{
+    int changed = 0;
+    for (LaunchEntry &entry : LaunchTable()) {
+        if (entry.windowName.compare(windowName, Qt::CaseInsensitive) == 0) {
+            entry.factory = factory;
+            ++changed;
+        }
+    }
+    return changed;
+}

@@ -1,0 +1,24 @@
+#include "app/programtitle.h"
+#include "app/tmain.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(ProgramTitle);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+
+    // The main window runs the version check while it is created, before
+    // any window is visible.
+    Main = new TMain(programFolder);
+
+    // The report module is created here, after the main window, once it is
+    // part of the program.
+
+    if (!Main->Terminated())
+        Main->showMaximized();
+    const int result = app.exec();
+    delete Main;
+    return result;
+}

@@ -1,0 +1,272 @@
+#include "app/tmain.h"
+#include "ui_main.h"
+
+#include "app/backup.h"
+#include "app/data/programvalues.h"
+#include "app/imagelist.h"
+#include "app/launchers.h"
+#include "app/makerserver.h"
+#include "app/programfolder.h"
+#include "app/programtitle.h"
+#include "app/shelldialogs.h"
+#include "app/versionfile.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkInformation>
+#include <QNetworkReply>
+
+TMain *Main = nullptr;
+
+bool IsInternetConnected()
+{
+    if (!QNetworkInformation::instance()
+        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return false;
+    return QNetworkInformation::instance()->reachability()
+           == QNetworkInformation::Reachability::Online;
+}
+
+TMain::TMain(const QString &programFolder, ShellDialogs *dialogs, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TMain>()), FDialogs(dialogs),
+      FProgramFolder(programFolder)
+{
+    if (!FDialogs) {
+        FOwnDialogs = std::make_unique<ShellDialogs>();
+        FDialogs = FOwnDialogs.get();
+    }
+    ui->setupUi(this);
+    SetUpControls();
+    FormCreate();
+}
+
+TMain::~TMain()
+{
+    if (Main == this)
+        Main = nullptr;
+}
+
+void TMain::SetUpControls()
+{
+    setWindowTitle(ProgramTitle);
+    setWindowIcon(ImageListIcon(ImgProgram));
+
+    FRGsnvGroup = new QButtonGroup(this);
+    FRGsnvGroup->addButton(ui->RGsnvItem0, 0);
+    FRGsnvGroup->addButton(ui->RGsnvItem1, 1);
+    FRGsnvGroup->addButton(ui->RGsnvItem2, 2);
+
+    FPopupMenu2 = new QMenu(this);
+    FPopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    FPopupMenu2->addAction(ui->SmsKullancBilgileri1);
+    FPopupMenu2->addAction(ui->SMSSnavSonu1);
+    FPopupMenu2->addAction(ui->MesajGnderimi1);
+    ui->RzToolButton6->setMenu(FPopupMenu2);
+    ui->RzToolButton6->setPopupMode(QToolButton::InstantPopup);
+
+    ui->Image1->setPixmap(ImageListIcon(ImgProgram).pixmap(96, 96));
+    const struct {
+        QToolButton *button;
+        int image;
+        Qt::ToolButtonStyle style;
+    } buttons[] = {
+        {ui->RzToolButton1, ImgExamDefinitions, Qt::ToolButtonTextUnderIcon},
+        {ui->RzToolButton2, ImgReading, Qt::ToolButtonTextUnderIcon},
+        {ui->RzToolButton4, ImgReports, Qt::ToolButtonTextUnderIcon},
+        {ui->RzToolButton3, ImgStudents, Qt::ToolButtonTextUnderIcon},
+        {ui->RzToolButton5, ImgSettings, Qt::ToolButtonTextUnderIcon},
+        {ui->RzToolButton7, ImgAnswerSheets, Qt::ToolButtonTextBesideIcon},
+        {ui->RzToolButton6, ImgSms, Qt::ToolButtonTextBesideIcon},
+        {ui->RzToolButton9, ImgBackup, Qt::ToolButtonTextBesideIcon},
+        {ui->RzToolButton8, ImgHelp, Qt::ToolButtonTextBesideIcon},
+    };
+    for (const auto &b : buttons) {
+        SetImageIndex(b.button, b.image);
+        b.button->setToolButtonStyle(b.style);
+        b.button->setIconSize(QSize(32, 32));
+        if (b.style == Qt::ToolButtonTextUnderIcon)
+            b.button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    connect(ui->RzToolButton1, &QToolButton::clicked, this, &TMain::RzToolButton1Click);
+    connect(ui->RzToolButton2, &QToolButton::clicked, this, &TMain::RzToolButton2Click);
+    connect(ui->RzToolButton3, &QToolButton::clicked, this, &TMain::RzToolButton3Click);
+    connect(ui->RzToolButton4, &QToolButton::clicked, this, &TMain::RzToolButton4Click);
+    connect(ui->RzToolButton5, &QToolButton::clicked, this, &TMain::RzToolButton5Click);
+    connect(ui->RzToolButton7, &QToolButton::clicked, this, &TMain::RzToolButton7Click);
+    connect(ui->RzToolButton8, &QToolButton::clicked, this, &TMain::RzToolButton8Click);
+    connect(ui->RzToolButton9, &QToolButton::clicked, this, &TMain::RzToolButton9Click);
+    connect(ui->SmsKullancBilgileri1, &QAction::triggered, this, &TMain::SmsKullancBilgileri1Click);
+    connect(ui->SMSSnavSonu1, &QAction::triggered, this, &TMain::SMSSnavSonu1Click);
+    connect(ui->MesajGnderimi1, &QAction::triggered, this, &TMain::MesajGnderimi1Click);
+}
+
+void TMain::FormCreate()
+{
+    if (!ProgramFolderWritable(FProgramFolder)) {
+        FDialogs->Message(this, RightsMessage());
+        TerminateApplication();
+        return;
+    }
+    ExeDir = QDir(FProgramFolder).absolutePath() + QLatin1Char('/');
+    // Dates need no step here: ShortDateFormat is fixed for the whole process.
+
+    // The version file is looked up in the current directory on purpose: an
+    // installation started from elsewhere counts as version 0.
+    const LocalVersion version = ReadLocalVersionFile(LocalVersionFileName);
+    LocalVersionNo = version.number;
+    if (!version.ok()) {
+        FDialogs->Error(this, version.error);
+        return;
+    }
+    AppUpdate();
+}
+
+void TMain::AppUpdate()
+{
+    // The version check against LocalVersionNo comes with the update support.
+}
+
+void TMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TMain::FormShow()
+{
+    if (IsInternetConnected())
+        NavigateWeb1(QUrl(MakerServerUrl(QStringLiteral("/reklam/zorizizir.html"))));
+}
+
+void TMain::NavigateWeb1(const QUrl &url)
+{
+    if (!FWebAccess)
+        FWebAccess = new QNetworkAccessManager(this);
+    QNetworkReply *reply = FWebAccess->get(QNetworkRequest(url));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        if (reply->error() == QNetworkReply::NoError)
+            ui->web1->setHtml(QString::fromUtf8(reply->readAll()));
+    });
+}
+
+int TMain::RGsnvItemIndex() const
+{
+    return FRGsnvGroup->checkedId();
+}
+
+void TMain::SetRGsnvItemIndex(int index)
+{
+    if (QAbstractButton *button = FRGsnvGroup->button(index))
+        button->setChecked(true);
+}
+
+QMdiArea *TMain::MdiArea() const
+{
+    return ui->MdiArea;
+}
+
+QMenu *TMain::PopupMenu2() const
+{
+    return FPopupMenu2;
+}
+
+bool TMain::Terminated() const
+{
+    return FTerminated;
+}
+
+void TMain::TerminateApplication()
+{
+    FTerminated = true;
+    // Queued, so that it also ends an event loop that has not started yet.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMain::Launch(const QString &trigger, int examKind)
+{
+    const LaunchEntry *entry = FindLaunchEntry(trigger, examKind);
+    if (!entry)
+        return;
+    if (!entry->factory) {
+        FDialogs->Message(this, QStringLiteral("Bu bölüm henüz hazır değil."));
+        return;
+    }
+    OpenWindow(entry->windowName, entry->kind, entry->factory, ui->MdiArea);
+}
+
+void TMain::RzToolButton1Click()
+{
+    Launch(QStringLiteral("RzToolButton1"), RGsnvItemIndex());
+}
+
+void TMain::RzToolButton2Click()
+{
+    Launch(QStringLiteral("RzToolButton2"), RGsnvItemIndex());
+}
+
+void TMain::RzToolButton3Click()
+{
+    Launch(QStringLiteral("RzToolButton3"), AnyExamKind);
+}
+
+void TMain::RzToolButton4Click()
+{
+    Launch(QStringLiteral("RzToolButton4"), RGsnvItemIndex());
+}
+
+void TMain::RzToolButton5Click()
+{
+    Launch(QStringLiteral("RzToolButton5"), AnyExamKind);
+}
+
+void TMain::RzToolButton7Click()
+{
+    Launch(QStringLiteral("RzToolButton7"), AnyExamKind);
+}
+
+void TMain::SmsKullancBilgileri1Click()
+{
+    Launch(QStringLiteral("SmsKullancBilgileri1"), AnyExamKind);
+}
+
+void TMain::SMSSnavSonu1Click()
+{
+    Launch(QStringLiteral("SMSSnavSonu1"), AnyExamKind);
+}
+
+void TMain::MesajGnderimi1Click()
+{
+    Launch(QStringLiteral("MesajGnderimi1"), AnyExamKind);
+}
+
+void TMain::RzToolButton8Click()
+{
+    FDialogs->OpenUrl(MakerServerUrl(QStringLiteral("/index.php?r=sss")));
+}
+
+void TMain::RzToolButton9Click()
+{
+    if (!FDialogs->Confirm(this, QStringLiteral("Yedekleme İşlemi Başlayacaktır. Lütfen bir klasör seçiniz")))
+        return;
+    const QString archivePath = FDialogs->SaveFileName(
+        this, QStringLiteral("Zip dosyası (*.zip)"), QStringLiteral("zip"), QDir::homePath());
+    if (archivePath.isEmpty())
+        return;
+    // The backup holds the program folder with its database, whichever
+    // folder the archive is saved in.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString error = ZipFolder(ExeDir, archivePath);
+    QApplication::restoreOverrideCursor();
+    if (error.isEmpty())
+        FDialogs->Message(this, QStringLiteral("Yedekleme işlemi başarı ile tamamlandı."));
+    else
+        FDialogs->Error(this, QStringLiteral("Exception: ") + error);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QButtonGroup;
+class QMdiArea;
+class QMenu;
+class QNetworkAccessManager;
+class QTextBrowser;
+class QUrl;
+class ShellDialogs;
+
+namespace Ui {
+class TMain;
+}
+
+// The main window: MDI frame of the program, exam-kind choice and launchers
+// of every working window, help and backup. Its creation sets the program
+// folder and the installed version number and runs the version check.
+class TMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // programFolder is the folder of the running program; dialogs answers
+    // the window's questions (the Qt dialogs when nullptr; not owned).
+    explicit TMain(const QString &programFolder, ShellDialogs *dialogs = nullptr,
+                   QWidget *parent = nullptr);
+    ~TMain() override;
+
+    // Exam kind chosen in RGsnv: 0 KTT, 1 SBS-TEOG, 2 LGS.
+    int RGsnvItemIndex() const;
+    void SetRGsnvItemIndex(int index);
+
+    QMdiArea *MdiArea() const;
+    QMenu *PopupMenu2() const;
+
+    // True once the window has told the application to end (no rights on the
+    // program folder, or an installed update); the caller then does not show
+    // it, and the event loop ends as soon as it starts.
+    bool Terminated() const;
+    void TerminateApplication();
+
+    // Version check and optional update dialog, run from the creation.
+    void AppUpdate();
+
+    // Fills the web strip web1 with the page at url; every error is ignored
+    // and leaves the strip as it was.
+    void NavigateWeb1(const QUrl &url);
+
+public slots:
+    void RzToolButton1Click();
+    void RzToolButton2Click();
+    void RzToolButton3Click();
+    void RzToolButton4Click();
+    void RzToolButton5Click();
+    void RzToolButton7Click();
+    void RzToolButton8Click();
+    void RzToolButton9Click();
+    void SmsKullancBilgileri1Click();
+    void SMSSnavSonu1Click();
+    void MesajGnderimi1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void SetUpControls();
+    void Launch(const QString &trigger, int examKind);
+
+    std::unique_ptr<Ui::TMain> ui;
+    std::unique_ptr<ShellDialogs> FOwnDialogs;
+    ShellDialogs *FDialogs;
+    QString FProgramFolder;
+    QButtonGroup *FRGsnvGroup = nullptr;
+    QMenu *FPopupMenu2 = nullptr;
+    QNetworkAccessManager *FWebAccess = nullptr;
+    bool FTerminated = false;
+    bool FShown = false;
+};
+
+// Returns true when the system reports the machine online.
+bool IsInternetConnected();
+
+// The one main window of the program.
+extern TMain *Main;

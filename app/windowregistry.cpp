@@ -1,0 +1,111 @@
+#include "app/windowregistry.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+#include <memory>
+
+namespace {
+
+QMdiSubWindow *subWindowOf(const QWidget *window)
+{
+    return qobject_cast<QMdiSubWindow *>(window->parentWidget());
+}
+
+bool isOpen(const QWidget *window)
+{
+    // Closing a launched window hides it (or its subwindow) and schedules its
+    // deletion; until the event loop frees it, it must not be found again.
+    if (!window->property("launched").toBool())
+        return true;
+    const QMdiSubWindow *sub = subWindowOf(window);
+    return !window->isHidden() && !(sub && sub->isHidden());
+}
+
+bool matches(const QWidget *window, const QString &name)
+{
+    return window && window->objectName().compare(name, Qt::CaseInsensitive) == 0
+           && isOpen(window);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+} // namespace
+
+QWidget *FindWindow(const QString &name)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (matches(window, name))
+            return window;
+    }
+    for (QWidget *window : windows) {
+        const QList<QMdiArea *> areas = window->findChildren<QMdiArea *>();
+        for (QMdiArea *area : areas) {
+            const QList<QMdiSubWindow *> subWindows = area->subWindowList();
+            for (QMdiSubWindow *sub : subWindows) {
+                if (matches(sub->widget(), name))
+                    return sub->widget();
+            }
+        }
+    }
+    return nullptr;
+}
+
+void ShowExistingWindow(QWidget *window)
+{
+    if (QMdiSubWindow *sub = subWindowOf(window)) {
+        sub->showMaximized();
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        return;
+    }
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QWidget *OpenWindow(const QString &windowName, WindowKind kind,
+                    const WindowFactory &factory, QMdiArea *mdiArea)
+{
+    if (kind == WindowKind::Modal) {
+        std::unique_ptr<QWidget> window(factory());
+        if (auto *dialog = qobject_cast<QDialog *>(window.get()))
+            dialog->exec();
+        return nullptr;
+    }
+    if (QWidget *existing = FindWindow(windowName)) {
+        ShowExistingWindow(existing);
+        return existing;
+    }
+    QWidget *window = factory();
+    if (window->objectName().isEmpty())
+        window->setObjectName(windowName);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setProperty("launched", true);
+    if (kind == WindowKind::MdiChild && mdiArea) {
+        QMdiSubWindow *sub = mdiArea->addSubWindow(window);
+        // The subwindow goes with its widget when the widget closes itself.
+        QObject::connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
+        sub->showMaximized();
+        mdiArea->setActiveSubWindow(sub);
+    } else {
+        window->setParent(nullptr, window->windowFlags() | Qt::Window);
+        window->adjustSize();
+        centreOnScreen(window);
+        window->show();
+    }
+    return window;
+}
