@@ -1,0 +1,190 @@
+#include "platform/db/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include "platform/db/sqltext.h"
+
+namespace db {
+
+Database::Database(QObject* parent)
+    : QObject(parent), m_connectionName(QStringLiteral("db-") + QUuid::createUuid().toString(QUuid::Id128))
+{
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+}
+
+Database::~Database()
+{
+    Close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Database::setFolder(const QString& folder)
+{
+    Close();
+    m_folder = folder;
+}
+
+void Database::setFileName(const QString& fileName)
+{
+    Close();
+    m_fileName = fileName;
+}
+
+QString Database::filePath() const
+{
+    return QDir(m_folder).filePath(m_fileName);
+}
+
+bool Database::Open()
+{
+    if (Connected())
+        return true;
+    m_lastError.clear();
+    if (m_folder.isEmpty()) {
+        m_lastError = tr("Veritabanı klasörü belirtilmemiş.");
+        return false;
+    }
+    const QFileInfo folderInfo(m_folder);
+    if (folderInfo.exists() && !folderInfo.isDir()) {
+        m_lastError = tr("Veritabanı klasörü oluşturulamadı: %1 bir klasör değil.")
+                          .arg(QDir::toNativeSeparators(m_folder));
+        return false;
+    }
+    if (!QDir().mkpath(m_folder)) {
+        m_lastError = tr("Veritabanı klasörü oluşturulamadı: %1").arg(QDir::toNativeSeparators(m_folder));
+        return false;
+    }
+    QSqlDatabase c = QSqlDatabase::database(m_connectionName, false);
+    c.setDatabaseName(filePath());
+    if (!c.open()) {
+        m_lastError = tr("Veritabanı açılamadı: %1 (%2)")
+                          .arg(QDir::toNativeSeparators(filePath()), c.lastError().text());
+        return false;
+    }
+    // Reading the schema proves the file is a database we can use.
+    QSqlQuery probe(c);
+    if (!probe.exec(QStringLiteral("PRAGMA schema_version")) || !probe.next()) {
+        m_lastError = tr("Veritabanı açılamadı: %1 (%2)")
+                          .arg(QDir::toNativeSeparators(filePath()), probe.lastError().text());
+        probe.finish();
+        c.close();
+        return false;
+    }
+    probe.finish();
+    emit connectedChanged(true);
+    return true;
+}
+
+void Database::Close()
+{
+    QSqlDatabase c = QSqlDatabase::database(m_connectionName, false);
+    if (c.isOpen()) {
+        c.close();
+        emit connectedChanged(false);
+    }
+}
+
+bool Database::Connected() const
+{
+    return QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QString Database::storedTableName(const QString& table) const
+{
+    if (!Connected())
+        return QString();
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"));
+    q.addBindValue(table);
+    if (q.exec() && q.next())
+        return q.value(0).toString();
+    return QString();
+}
+
+bool Database::tableExists(const QString& table) const
+{
+    return !storedTableName(table).isEmpty();
+}
+
+QList<FieldDef> Database::columnDefs(const QString& table) const
+{
+    QList<FieldDef> out;
+    const QString stored = storedTableName(table);
+    if (stored.isEmpty())
+        return out;
+    QSqlQuery q(connection());
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(stored))))
+        return out;
+    while (q.next()) {
+        FieldDef def = fieldDefFromSqlType(q.value(1).toString(), q.value(2).toString());
+        if (q.value(5).toInt() > 0 && def.type == FieldType::Integer)
+            def.type = FieldType::AutoInc;
+        out << def;
+    }
+    return out;
+}
+
+QStringList Database::columns(const QString& table) const
+{
+    QStringList out;
+    for (const FieldDef& def : columnDefs(table))
+        out << def.name;
+    return out;
+}
+
+bool Database::exec(const QString& sql)
+{
+    QSqlQuery q(connection());
+    if (!q.exec(sql)) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Database::transaction()
+{
+    return exec(QStringLiteral("BEGIN"));
+}
+
+bool Database::commit()
+{
+    return exec(QStringLiteral("COMMIT"));
+}
+
+bool Database::rollback()
+{
+    return exec(QStringLiteral("ROLLBACK"));
+}
+
+void Database::registerFieldDefs(const QString& table, const QList<FieldDef>& defs)
+{
+    m_registered.insert(table.toLower(), defs);
+}
+
+const FieldDef* Database::fieldHint(const QString& column) const
+{
+    const FieldDef* found = nullptr;
+    for (auto it = m_registered.cbegin(); it != m_registered.cend(); ++it) {
+        const int i = indexOfField(it.value(), column);
+        if (i < 0)
+            continue;
+        const FieldDef* def = &it.value()[i];
+        if (found && found->type != def->type)
+            return nullptr;
+        if (!found)
+            found = def;
+    }
+    return found;
+}
+
+}  // namespace db

@@ -1,0 +1,619 @@
+#include "platform/db/dataset.h"
+
+#include "platform/db/database.h"
+
+namespace db {
+
+Dataset::Dataset(QObject* parent) : QObject(parent) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setDatabase(Database* database)
+{
+    if (database == m_database)
+        return;
+    Close();
+    m_database = database;
+}
+
+bool Dataset::fail(const QString& message)
+{
+    m_lastError = message;
+    emit errorOccurred(message);
+    return false;
+}
+
+QString Dataset::activeFilter() const
+{
+    return m_filtered ? m_filter.trimmed() : QString();
+}
+
+void Dataset::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+bool Dataset::Open()
+{
+    if (Active())
+        return true;
+    clearError();
+    if (!m_database || !m_database->Connected())
+        return fail(tr("Veritabanı açık değil."));
+    QList<FieldDef> defs;
+    QList<Row> rows;
+    QString error;
+    if (!fetch(true, &defs, &rows, &error))
+        return fail(error);
+    m_fields.clear();
+    for (int i = 0; i < defs.size(); ++i)
+        m_fields.push_back(std::make_unique<Field>(this, i, defs[i]));
+    m_rows = rows;
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    m_modified = false;
+    setState(State::Browse);
+    emit rowsReset();
+    emit currentRowChanged();
+    emit afterOpen();
+    return true;
+}
+
+void Dataset::Close()
+{
+    if (!Active())
+        return;
+    if (isEditing())
+        Cancel();
+    m_rows.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    setState(State::Inactive);
+    emit rowsReset();
+    emit currentRowChanged();
+    emit afterClose();
+}
+
+bool Dataset::setActive(bool active)
+{
+    if (active)
+        return Open();
+    Close();
+    return true;
+}
+
+int Dataset::RecordCount() const
+{
+    return int(m_rows.size()) - (m_state == State::Insert ? 1 : 0);
+}
+
+void Dataset::moveTo(int index, bool scrolled)
+{
+    const bool changed = index != m_current;
+    m_current = index;
+    if (changed)
+        emit currentRowChanged();
+    if (scrolled)
+        emit afterScroll();
+}
+
+bool Dataset::CheckBrowseMode()
+{
+    if (!Active())
+        return fail(tr("Veri kümesi açık değil."));
+    if (!isEditing())
+        return true;
+    if (m_modified)
+        return Post();
+    Cancel();
+    return true;
+}
+
+bool Dataset::First()
+{
+    if (!CheckBrowseMode())
+        return false;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    moveTo(m_rows.isEmpty() ? -1 : 0, true);
+    return true;
+}
+
+bool Dataset::Last()
+{
+    if (!CheckBrowseMode())
+        return false;
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+    moveTo(int(m_rows.size()) - 1, true);
+    return true;
+}
+
+int Dataset::MoveBy(int distance)
+{
+    if (!CheckBrowseMode() || m_rows.isEmpty())
+        return 0;
+    const int last = int(m_rows.size()) - 1;
+    int target = m_current + distance;
+    m_bof = m_eof = false;
+    if (target > last) {
+        target = last;
+        m_eof = true;
+    }
+    if (target < 0) {
+        target = 0;
+        m_bof = true;
+    }
+    const int moved = target - m_current;
+    if (moved != 0)
+        moveTo(target, true);
+    return moved;
+}
+
+bool Dataset::Next()
+{
+    return MoveBy(1) != 0;
+}
+
+bool Dataset::Prior()
+{
+    return MoveBy(-1) != 0;
+}
+
+bool Dataset::setRecNo(int recNo)
+{
+    return setCurrentIndex(recNo - 1);
+}
+
+bool Dataset::setCurrentIndex(int row)
+{
+    if (!CheckBrowseMode())
+        return false;
+    if (row < 0 || row >= m_rows.size())
+        return fail(tr("Kayıt numarası geçersiz: %1").arg(row + 1));
+    m_bof = m_eof = false;
+    if (row != m_current)
+        moveTo(row, true);
+    return true;
+}
+
+bool Dataset::Edit()
+{
+    clearError();
+    if (!Active())
+        return fail(tr("Veri kümesi açık değil."));
+    if (isEditing())
+        return true;
+    if (!canModify())
+        return fail(tr("Bu veri kümesi yalnızca okunabilir."));
+    if (m_rows.isEmpty())
+        return Insert();
+    m_editOriginal = m_rows[m_current];
+    m_modified = false;
+    setState(State::Edit);
+    emit afterEdit();
+    return true;
+}
+
+bool Dataset::Append()
+{
+    clearError();
+    if (!canModify())
+        return fail(tr("Bu veri kümesi yalnızca okunabilir."));
+    if (!CheckBrowseMode())
+        return false;
+    Row row;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        row.values << QVariant();
+    m_indexBeforeInsert = m_current;
+    m_rows.append(row);
+    m_modified = false;
+    m_bof = m_eof = false;
+    setState(State::Insert);
+    emit rowsReset();
+    moveTo(int(m_rows.size()) - 1, false);
+    emit afterInsert();
+    emit afterScroll();
+    return true;
+}
+
+bool Dataset::Insert()
+{
+    clearError();
+    if (!canModify())
+        return fail(tr("Bu veri kümesi yalnızca okunabilir."));
+    if (!CheckBrowseMode())
+        return false;
+    Row row;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        row.values << QVariant();
+    const int at = m_current < 0 ? 0 : m_current;
+    m_indexBeforeInsert = m_current;
+    m_rows.insert(at, row);
+    m_modified = false;
+    m_bof = m_eof = false;
+    setState(State::Insert);
+    emit rowsReset();
+    m_current = -1;   // the new row is always a change of the current row
+    moveTo(at, false);
+    emit afterInsert();
+    emit afterScroll();
+    return true;
+}
+
+bool Dataset::Post()
+{
+    clearError();
+    if (!isEditing())
+        return true;
+    if (m_beforePost && !m_beforePost())
+        return m_lastError.isEmpty() ? fail(tr("Kayıt kaydedilmedi.")) : false;
+    Row& row = m_rows[m_current];
+    // Values are already in stored form; strings were cut when they were set.
+    QString error;
+    const bool inserting = m_state == State::Insert;
+    const bool ok = inserting ? writeInsert(row, &error) : writeUpdate(m_editOriginal, row, &error);
+    if (!ok)
+        return fail(error);
+    const int place = m_current;
+    m_modified = false;
+    setState(State::Browse);
+    if (!reload(row.id, place))
+        return false;
+    emit afterPost();
+    return true;
+}
+
+void Dataset::Cancel()
+{
+    if (!isEditing())
+        return;
+    if (m_state == State::Edit) {
+        m_rows[m_current] = m_editOriginal;
+        m_modified = false;
+        setState(State::Browse);
+        emit rowsReset();
+        emit afterCancel();
+        return;
+    }
+    m_rows.removeAt(m_current);
+    m_modified = false;
+    setState(State::Browse);
+    int back = m_indexBeforeInsert;
+    if (back >= m_rows.size())
+        back = int(m_rows.size()) - 1;
+    if (m_rows.isEmpty())
+        back = -1;
+    m_bof = m_eof = m_rows.isEmpty();
+    emit rowsReset();
+    m_current = -2;   // force the change notice
+    moveTo(back, false);
+    emit afterCancel();
+    emit afterScroll();
+}
+
+bool Dataset::Delete()
+{
+    clearError();
+    if (!Active())
+        return fail(tr("Veri kümesi açık değil."));
+    if (m_state == State::Insert) {
+        Cancel();
+        return true;
+    }
+    if (!canModify())
+        return fail(tr("Bu veri kümesi yalnızca okunabilir."));
+    if (m_rows.isEmpty())
+        return fail(tr("Silinecek kayıt yok."));
+    if (m_state == State::Edit)
+        Cancel();
+    if (m_beforeDelete && !m_beforeDelete())
+        return m_lastError.isEmpty() ? fail(tr("Kayıt silinmedi.")) : false;
+    QString error;
+    if (!writeDelete(m_rows[m_current], &error))
+        return fail(error);
+    const int place = m_current;
+    m_rows.removeAt(place);
+    int next = place < m_rows.size() ? place : int(m_rows.size()) - 1;
+    m_bof = m_rows.isEmpty();
+    m_eof = m_rows.isEmpty();
+    emit rowsReset();
+    m_current = -2;
+    moveTo(next, false);
+    emit afterDelete();
+    emit afterScroll();
+    return true;
+}
+
+bool Dataset::reload(qint64 keepId, int fallbackIndex)
+{
+    QList<FieldDef> defs;
+    QList<Row> rows;
+    QString error;
+    if (!fetch(false, &defs, &rows, &error))
+        return fail(error);
+    m_rows = rows;
+    int index = -1;
+    if (keepId >= 0) {
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].id == keepId) {
+                index = i;
+                break;
+            }
+    }
+    if (index < 0 && !m_rows.isEmpty())
+        index = qBound(0, fallbackIndex, int(m_rows.size()) - 1);
+    if (m_rows.isEmpty())
+        m_bof = m_eof = true;
+    emit rowsReset();
+    m_current = -2;
+    moveTo(index, false);
+    return true;
+}
+
+qint64 Dataset::currentId() const
+{
+    return m_current >= 0 ? m_rows[m_current].id : -1;
+}
+
+bool Dataset::Refresh()
+{
+    clearError();
+    if (!CheckBrowseMode())
+        return false;
+    if (!reload(currentId(), m_current))
+        return false;
+    emit afterRefresh();
+    return true;
+}
+
+bool Dataset::setFilter(const QString& filter)
+{
+    if (filter == m_filter)
+        return true;
+    const QString before = m_filter;
+    m_filter = filter;
+    if (!Active() || !m_filtered)
+        return true;
+    if (!CheckBrowseMode())
+        return false;
+    if (!reload(-1, 0)) {
+        m_filter = before;
+        reload(-1, 0);
+        return false;
+    }
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    emit afterScroll();
+    return true;
+}
+
+bool Dataset::setFiltered(bool filtered)
+{
+    clearError();
+    if (filtered == m_filtered)
+        return true;
+    m_filtered = filtered;
+    if (!Active())
+        return true;
+    if (!CheckBrowseMode()) {
+        m_filtered = !filtered;
+        return false;
+    }
+    if (!reload(-1, 0)) {
+        const QString error = m_lastError;
+        m_filtered = !filtered;
+        reload(-1, 0);
+        m_lastError = error;
+        return false;
+    }
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    emit afterScroll();
+    return true;
+}
+
+Field* Dataset::field(int index) const
+{
+    return index >= 0 && index < int(m_fields.size()) ? m_fields[index].get() : nullptr;
+}
+
+Field* Dataset::field(const QString& name) const
+{
+    for (const auto& f : m_fields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field* Dataset::FieldByName(const QString& name)
+{
+    if (Field* f = field(name))
+        return f;
+    fail(tr("Alan bulunamadı: %1").arg(name));
+    m_missingField = std::make_unique<Field>(nullptr, -1, FieldDef{name});
+    return m_missingField.get();
+}
+
+QList<FieldDef> Dataset::fieldDefs() const
+{
+    QList<FieldDef> out;
+    for (const auto& f : m_fields)
+        out << f->def();
+    return out;
+}
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList out;
+    for (const auto& f : m_fields)
+        out << f->FieldName();
+    return out;
+}
+
+QVariant Dataset::rowValue(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= m_rows.size() || fieldIndex < 0 || fieldIndex >= m_rows[row].values.size())
+        return QVariant();
+    return m_rows[row].values[fieldIndex];
+}
+
+QString Dataset::rowText(int row, int fieldIndex) const
+{
+    const Field* f = field(fieldIndex);
+    if (!f)
+        return QString();
+    const QVariant v = rowValue(row, fieldIndex);
+    if (!f->DisplayFormat().isEmpty() && v.isValid() && !v.isNull()
+        && (f->DataType() == FieldType::Float || f->DataType() == FieldType::Integer))
+        return formatNumber(v.toDouble(), f->DisplayFormat());
+    return f->textOf(v);
+}
+
+QVariant Dataset::currentValue(int fieldIndex) const
+{
+    return rowValue(m_current, fieldIndex);
+}
+
+bool Dataset::setCurrentValue(int fieldIndex, const QVariant& value)
+{
+    Field* f = field(fieldIndex);
+    if (!f)
+        return fail(tr("Alan bulunamadı."));
+    if (!isEditing())
+        return fail(tr("Kayıt düzenleme kipinde değil; %1 alanı yazılamadı.").arg(f->FieldName()));
+    bool ok = false;
+    const QVariant stored = f->normalized(value, &ok);
+    if (!ok)
+        return fail(tr("'%1' değeri %2 alanı için geçerli değil.").arg(value.toString(), f->FieldName()));
+    QVariant& slot = m_rows[m_current].values[fieldIndex];
+    m_modified = true;
+    if (slot == stored && slot.isNull() == stored.isNull())
+        return true;
+    slot = stored;
+    emit fieldChanged(fieldIndex);
+    return true;
+}
+
+void Dataset::EnableControls()
+{
+    if (m_controlsDisabled == 0)
+        return;
+    if (--m_controlsDisabled == 0) {
+        emit rowsReset();
+        emit currentRowChanged();
+    }
+}
+
+bool Dataset::matches(const Row& row, const QList<int>& fields, const QVariantList& values,
+                      LocateOptions options) const
+{
+    for (int k = 0; k < fields.size(); ++k) {
+        const Field* f = m_fields[fields[k]].get();
+        const QVariant have = row.values[fields[k]];
+        const QVariant& want = values[k];
+        const bool wantNull = !want.isValid() || want.isNull();
+        const bool haveNull = !have.isValid() || have.isNull();
+        if (wantNull || haveNull) {
+            // An empty text matches an empty string field too.
+            if (f->DataType() == FieldType::String && (wantNull || want.toString().isEmpty())
+                && (haveNull || have.toString().isEmpty()))
+                continue;
+            if (wantNull && haveNull)
+                continue;
+            return false;
+        }
+        switch (f->DataType()) {
+        case FieldType::String:
+        case FieldType::Blob: {
+            const QString a = f->textOf(have);
+            const QString b = want.toString();
+            const Qt::CaseSensitivity cs = options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            if (options.testFlag(PartialKey) ? !a.startsWith(b, cs) : a.compare(b, cs) != 0)
+                return false;
+            break;
+        }
+        default: {
+            bool ok = false;
+            const QVariant w = f->normalized(want, &ok);
+            if (!ok || w != have)
+                return false;
+        }
+        }
+    }
+    return true;
+}
+
+bool Dataset::Locate(const QString& fields, const QVariant& values, LocateOptions options)
+{
+    clearError();
+    if (!CheckBrowseMode())
+        return false;
+    QList<int> indexes;
+    for (const QString& name : fields.split(';', Qt::SkipEmptyParts)) {
+        const Field* f = field(name.trimmed());
+        if (!f)
+            return fail(tr("Alan bulunamadı: %1").arg(name.trimmed()));
+        indexes << f->Index();
+    }
+    QVariantList wanted = values.typeId() == QMetaType::QVariantList ? values.toList() : QVariantList{values};
+    if (wanted.size() != indexes.size())
+        return fail(tr("Arama alanlarının ve değerlerinin sayısı tutmuyor."));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (matches(m_rows[i], indexes, wanted, options)) {
+            m_bof = m_eof = false;
+            moveTo(i, true);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant Dataset::fromStorage(const FieldDef& def, const QVariant& value) const
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    if (def.type == FieldType::String)
+        return value.toString();
+    bool ok = false;
+    const QVariant v = Field(nullptr, -1, def).normalized(value, &ok);
+    return ok ? v : QVariant();
+}
+
+QVariant Dataset::toStorage(const FieldDef& def, const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    switch (def.type) {
+    case FieldType::Date:
+        return value.toDate().toString(Qt::ISODate);
+    case FieldType::Boolean:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+bool Dataset::writeInsert(Row&, QString* error)
+{
+    *error = tr("Bu veri kümesi yalnızca okunabilir.");
+    return false;
+}
+
+bool Dataset::writeUpdate(const Row&, const Row&, QString* error)
+{
+    *error = tr("Bu veri kümesi yalnızca okunabilir.");
+    return false;
+}
+
+bool Dataset::writeDelete(const Row&, QString* error)
+{
+    *error = tr("Bu veri kümesi yalnızca okunabilir.");
+    return false;
+}
+
+}  // namespace db

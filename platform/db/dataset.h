@@ -1,0 +1,187 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include "platform/db/field.h"
+#include "platform/db/fielddef.h"
+
+namespace db {
+
+class Database;
+
+// A cursor over rows of the database, kept in memory while open and written
+// through on Post and Delete. Rows are read at Open, Refresh, on filter and
+// order changes and after each Post.
+//
+// Navigation follows the usual dataset rules: First/Last always report a
+// scroll; Next/Prior past the end set Eof/Bof and stay; moving, locating,
+// filtering or starting a new row while a row is being edited posts it first
+// (an unchanged new row is dropped instead).
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+    enum LocateOption { NoLocateOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+    explicit Dataset(QObject* parent = nullptr);
+    ~Dataset() override;
+
+    Database* database() const { return m_database; }
+    void setDatabase(Database* database);
+
+    bool Open();
+    void Close();
+    bool Active() const { return m_state != State::Inactive; }
+    bool setActive(bool active);
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool Modified() const { return m_modified; }
+
+    // Rows in the current view, not counting a new row that is not posted yet.
+    int RecordCount() const;
+    bool IsEmpty() const { return RecordCount() == 0; }
+    int RecNo() const { return m_current + 1; }   // 1-based, 0 when there is no row
+    bool setRecNo(int recNo);
+    bool First();
+    bool Last();
+    bool Next();
+    bool Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+
+    bool Edit();      // on an empty view this starts a new row, as Insert does
+    bool Append();
+    bool Insert();
+    bool Post();
+    void Cancel();
+    bool Delete();
+    bool Refresh();
+
+    // fields: one name or several separated by ';'; values: one value or a
+    // QVariantList with one value per field.
+    bool Locate(const QString& fields, const QVariant& values, LocateOptions options = NoLocateOptions);
+
+    QString Filter() const { return m_filter; }
+    bool setFilter(const QString& filter);   // reapplied at once while filtering is on
+    bool Filtered() const { return m_filtered; }
+    bool setFiltered(bool filtered);         // false when the filter text is not valid
+
+    int fieldCount() const { return int(m_fields.size()); }
+    Field* field(int index) const;
+    Field* field(const QString& name) const;   // nullptr when missing
+    // Never null: an unknown name gives a stand-in field whose reads are empty
+    // and whose writes fail, with the reason in lastError().
+    Field* FieldByName(const QString& name);
+    QList<FieldDef> fieldDefs() const;
+    QStringList fieldNames() const;
+
+    // Row access for grids: rows of the view including a new row being
+    // inserted, 0-based.
+    int rowCount() const { return int(m_rows.size()); }
+    int currentIndex() const { return m_current; }
+    bool setCurrentIndex(int row);
+    QVariant rowValue(int row, int fieldIndex) const;
+    QString rowText(int row, int fieldIndex) const;   // as Field::DisplayText
+    bool isNewRow(int row) const { return m_state == State::Insert && row == m_current; }
+
+    // Values of the current row, used by Field.
+    QVariant currentValue(int fieldIndex) const;
+    bool setCurrentValue(int fieldIndex, const QVariant& value);
+
+    // Checks run before a row is written or deleted; returning false stops it.
+    void setBeforePost(std::function<bool()> check) { m_beforePost = std::move(check); }
+    void setBeforeDelete(std::function<bool()> check) { m_beforeDelete = std::move(check); }
+
+    // While controls are disabled the data sources stay silent; enabling them
+    // again tells the controls to reload. Dataset events still fire.
+    void DisableControls() { ++m_controlsDisabled; }
+    void EnableControls();
+    bool ControlsDisabled() const { return m_controlsDisabled > 0; }
+
+    // Posts or drops a pending row so the cursor can move.
+    bool CheckBrowseMode();
+
+    QString lastError() const { return m_lastError; }
+    virtual bool canModify() const { return true; }
+
+signals:
+    void stateChanged(db::Dataset::State state);
+    void afterOpen();
+    void afterClose();
+    void afterScroll();
+    void afterInsert();
+    void afterEdit();
+    void afterPost();
+    void afterCancel();
+    void afterDelete();
+    void afterRefresh();
+    // The current row index changed for any reason (scroll, insert, reload).
+    void currentRowChanged();
+    // A field of the current row got a new value.
+    void fieldChanged(int fieldIndex);
+    // The rows of the view were replaced (open, close, filter, order, post,
+    // delete, insert, cancel).
+    void rowsReset();
+    void errorOccurred(const QString& message);
+
+protected:
+    struct Row {
+        qint64 id = -1;   // row id in the database; -1 for a new row
+        QList<QVariant> values;
+    };
+
+    // Reads the view: the field list (when withDefs) and the rows in order,
+    // honouring activeFilter(). Returns false with the reason in *error.
+    virtual bool fetch(bool withDefs, QList<FieldDef>* defs, QList<Row>* rows, QString* error) = 0;
+    virtual bool writeInsert(Row& row, QString* error);
+    virtual bool writeUpdate(const Row& before, const Row& after, QString* error);
+    virtual bool writeDelete(const Row& row, QString* error);
+
+    QString activeFilter() const;
+    bool fail(const QString& message);
+    void clearError() { m_lastError.clear(); }
+    // Reads the rows again and moves to the row with the same id (or the same
+    // place when it left the view). Emits rowsReset.
+    bool reload(qint64 keepId, int fallbackIndex);
+    qint64 currentId() const;
+    // Value as read from the database, in the field's stored form.
+    QVariant fromStorage(const FieldDef& def, const QVariant& value) const;
+    static QVariant toStorage(const FieldDef& def, const QVariant& value);
+
+private:
+    void setState(State state);
+    void moveTo(int index, bool scrolled);
+    bool matches(const Row& row, const QList<int>& fields, const QVariantList& values, LocateOptions options) const;
+
+    Database* m_database = nullptr;
+    State m_state = State::Inactive;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::unique_ptr<Field> m_missingField;
+    QList<Row> m_rows;
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    Row m_editOriginal;
+    int m_indexBeforeInsert = -1;
+    QString m_filter;
+    bool m_filtered = false;
+    QString m_lastError;
+    int m_controlsDisabled = 0;
+    std::function<bool()> m_beforePost;
+    std::function<bool()> m_beforeDelete;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)
+
+}  // namespace db

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/db/dataset.h"
+
+namespace db {
+
+// A dataset over one table. The caller gives the table's field and index
+// definitions; the open dataset has the table's actual columns, in the order
+// of the definitions (or of setFieldOrder), then any further columns.
+class Table : public Dataset {
+    Q_OBJECT
+public:
+    explicit Table(QObject* parent = nullptr);
+
+    QString TableName() const { return m_tableName; }
+    void setTableName(const QString& name);   // only while closed
+
+    const QList<FieldDef>& definitions() const { return m_defs; }
+    void setDefinitions(const QList<FieldDef>& fields, const QList<IndexDef>& indexes = {});
+    const QList<IndexDef>& indexDefinitions() const { return m_indexes; }
+    // Order of the dataset's fields when it differs from the table's column order.
+    void setFieldOrder(const QStringList& names) { m_fieldOrder = names; }
+
+    // The named index orders the rows; an empty name orders by row id.
+    QString IndexName() const { return m_indexName; }
+    bool setIndexName(const QString& name);
+
+    bool Exists() const;
+    // Creates the table and its indexes from the definitions.
+    bool CreateTable();
+
+protected:
+    bool fetch(bool withDefs, QList<FieldDef>* defs, QList<Row>* rows, QString* error) override;
+    bool writeInsert(Row& row, QString* error) override;
+    bool writeUpdate(const Row& before, const Row& after, QString* error) override;
+    bool writeDelete(const Row& row, QString* error) override;
+
+private:
+    QList<FieldDef> columnsToShow(QString* error) const;
+    QString orderClause() const;
+
+    QString m_tableName;
+    QList<FieldDef> m_defs;
+    QList<IndexDef> m_indexes;
+    QStringList m_fieldOrder;
+    QString m_indexName;
+};
+
+}  // namespace db
