@@ -1,9 +1,886 @@
+// Tests of the report engine on small templates of its own.
+
 #include "platform/report/report.h"
 #include "platform/report/report_dataset.h"
+#include "platform/report/report_export.h"
+#include "platform/report/report_expression.h"
+#include "platform/report/report_preview.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
-class TstReportEngine : public QObject { Q_OBJECT
-private slots:
-    void smoke() {}
+
+using namespace report;
+
+namespace {
+
+// Results of a class: name, class, score; grouped by class.
+MemoryDataset *resultRows()
+{
+    auto *ds = new MemoryDataset({"Ad", "Sinif", "Puan", "Yuzde"});
+    ds->appendRow({"Ali", "5A", 80.0, 80.0});
+    ds->appendRow({"Ayşe", "5A", 95.5, 95.5});
+    ds->appendRow({"Can", "5A", 40.0, 40.0});
+    ds->appendRow({"Deniz", "5B", 70.0, 70.0});
+    ds->appendRow({"Ece", "5B", 0.0, 0.0});
+    return ds;
+}
+
+QStringList allTexts(const PreparedReport &r)
+{
+    QStringList out;
+    for (const PreparedPage &p : r.pages)
+        for (const PreparedItem &i : p.items)
+            if (i.object.type == ObjectType::Text)
+                out << i.object.text;
+    return out;
+}
+
+QList<const PreparedItem *> itemsNamed(const PreparedReport &r, const QString &name)
+{
+    QList<const PreparedItem *> out;
+    for (const PreparedPage &p : r.pages)
+        for (const PreparedItem &i : p.items)
+            if (i.object.name == name)
+                out << &i;
+    return out;
+}
+
+// Page header, group per class with footer, master rows, summary.
+ReportTemplate listTemplate()
+{
+    ReportTemplate t;
+    t.name = "Liste";
+    Page &page = t.addPage();
+    Band &head = page.addBand(BandType::PageHeader, "PageHeader1", 30);
+    head.addText("Title", {0, 0, 400, 20}, "GENEL DERECE LİSTESİ");
+    head.addText("PageNo", {600, 0, 80, 20}, "Sayfa [Page#]");
+    Band &group = page.addBand(BandType::GroupHeader, "GroupHeader1", 20);
+    group.condition = "<Sonuc.\"Sinif\">";
+    group.keepTogether = true;
+    group.addText("GroupTitle", {0, 0, 300, 20}, "[<Sonuc.\"Sinif\">] SINIFI");
+    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 18);
+    rows.dataset = "Sonuc";
+    rows.addText("No", {0, 0, 40, 18}, "[Line]");
+    rows.addText("RunNo", {40, 0, 40, 18}, "[Line#]");
+    rows.addText("Ad", {80, 0, 200, 18}, "[<Sonuc.\"ad\">]");
+    rows.addText("Puan", {280, 0, 80, 18}, "[<sonuc.\"Puan\">]").displayFormat = "0.00";
+    Band &foot = page.addBand(BandType::GroupFooter, "GroupFooter1", 20);
+    foot.addText("GroupSum", {0, 0, 300, 20}, "Toplam [SUM(<Sonuc.\"Puan\">,MasterData1)] Ortalama [AVG(<Sonuc.\"Puan\">)]")
+        .displayFormat = "0.00";
+    foot.addText("GroupCount", {300, 0, 100, 20}, "Kişi [COUNT(MasterData1)]");
+    Band &sum = page.addBand(BandType::ReportSummary, "ReportSummary1", 40);
+    sum.addText("Katilim", {0, 0, 300, 18}, "Katılım [COUNT(MasterData1,2)] Öğrenci");
+    sum.addText("Ortalama", {0, 18, 300, 18}, "Ortalamalar : [AVG(<Sonuc.\"Puan\">,MasterData1)]").displayFormat = "0.00";
+    sum.addText("MinMax", {300, 0, 300, 18}, "En Küçük Puan [MIN(<Sonuc.\"Puan\">,0,0)] En Büyük Puan [MAX(<Sonuc.\"Puan\">,0,0)]");
+    return t;
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class MapContext : public ExpressionContext {
+public:
+    QHash<QString, QVariant> names;
+    bool field(const QString &dataset, const QString &field, QVariant *value, QString *error) override
+    {
+        Dataset *d = Datasets::find(dataset);
+        if (!d || !d->hasField(field)) {
+            *error = "yok";
+            return false;
+        }
+        *value = d->value(field);
+        return true;
+    }
+    bool name(const QString &identifier, QVariant *value) override
+    {
+        if (!names.contains(identifier.toLower()))
+            return false;
+        *value = names.value(identifier.toLower());
+        return true;
+    }
 };
+
+} // namespace
+
+class TstReportEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void numberFormats_data();
+    void numberFormats();
+    void expressions_data();
+    void expressions();
+    void expressionErrors_data();
+    void expressionErrors();
+
+    void listWithGroupsAndSummary();
+    void listPagesBreakAndRepeatHeader();
+    void listToPdf();
+    void groupStartsNewPage();
+    void twoColumnMasterBand();
+    void scriptSetsBarWidthFromField();
+    void scriptCountsIntoVariables();
+    void reportHandlerChangesObjectsByName();
+    void setMemoText();
+    void chartCollectsRowsOfItsGroup();
+    void pictureFromJpegBlob();
+
+    void saveAndLoadRoundTrip();
+    void damagedDesignIsRefused_data();
+    void damagedDesignIsRefused();
+    void missingDataGivesClearError_data();
+    void missingDataGivesClearError();
+
+    void renderPlacesShapesAtDesignUnits();
+    void rotatedTextRunsUpward();
+    void exportsWriteFiles_data();
+    void exportsWriteFiles();
+    void previewNavigatesFindsAndExports();
+};
+
+// ---------------------------------------------------------------- expressions
+
+void TstReportEngine::numberFormats_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two decimals") << "0.00" << 12.5 << "12.50";
+    QTest::newRow("half rounds away from zero") << "0.00" << 2.675 << "2.68";
+    QTest::newRow("negative half") << "0.00" << -2.675 << "-2.68";
+    QTest::newRow("three decimals") << "0.000" << 312.1234 << "312.123";
+    QTest::newRow("thousands") << "#,##0.00" << 1234567.891 << "1,234,567.89";
+    QTest::newRow("no negative zero") << "0.00" << -0.001 << "0.00";
+    QTest::newRow("optional decimals") << "0.##" << 3.1 << "3.1";
+    QTest::newRow("integer") << "0" << 7.5 << "8";
+    QTest::newRow("printf fixed") << "%2.2f" << 3.14159 << "3.14";
+    QTest::newRow("printf thousands") << "%2.2n" << 12345.678 << "12,345.68";
+    QTest::newRow("prefix and suffix") << "%0.0 puan" << 71.04 << "%71.0 puan";
+}
+
+void TstReportEngine::numberFormats()
+{
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(formatNumber(format, value), expected);
+}
+
+void TstReportEngine::expressions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("arithmetic precedence") << "[1+2*3]" << "7";
+    QTest::newRow("division") << "[7/2]" << "3.5";
+    QTest::newRow("div and mod") << "[7 div 2]-[7 mod 2]" << "3-1";
+    QTest::newRow("unary minus") << "[-(2+3)]" << "-5";
+    QTest::newRow("string concat") << "['a'+'b']" << "ab";
+    QTest::newRow("quote in string") << "['it''s']" << "it's";
+    QTest::newRow("field, any case") << "[<sonuc.\"AD\">]" << "Ali";
+    QTest::newRow("field arithmetic") << "%[<Sonuc.\"Yuzde\"> - 71]" << "%9";
+    QTest::newRow("field concat") << "[<Sonuc.\"Ad\"> + ' / ' + <Sonuc.\"Sinif\">]" << "Ali / 5A";
+    QTest::newRow("turkish upper case") << "[Uppercase('fen bilimleri')]" << "FEN BİLİMLERİ";
+    QTest::newRow("copy") << "[Copy('ABCDE', 2, 3)]" << "BCD";
+    QTest::newRow("copy past the end") << "[Copy('ABC', 5, 1)]" << "";
+    QTest::newRow("format float") << "[FormatFloat('0.00', 95.555)]" << "95.56";
+    QTest::newRow("comparison") << "[IIF(<Sonuc.\"Puan\"> > 50, 'geçti', 'kaldı')]" << "geçti";
+    QTest::newRow("and or not") << "[IIF((1 < 2) and not (3 <= 2) or (1 = 0), 'e', 'h')]" << "e";
+    QTest::newRow("text compare") << "[IIF('5A' <> '5B', 1, 0)]" << "1";
+    QTest::newRow("length pos trim") << "[Length(Trim('  abc '))][Pos('c', 'abc')]" << "33";
+    QTest::newRow("variable") << "[OCevap]" << "ABCD";
+    QTest::newRow("line names") << "[Line]/[Line#]" << "2/9";
+    QTest::newRow("literal only") << "Ortalamalar :" << "Ortalamalar :";
+    QTest::newRow("round and trunc") << "[Round(2.5)] [Trunc(-2.7)] [Abs(-3)]" << "3 -2 3";
+    QTest::newRow("number text in arithmetic") << "['5' + 3]" << "8";
+}
+
+void TstReportEngine::expressions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    std::unique_ptr<MemoryDataset> ds(resultRows());
+    DatasetRegistration reg("Sonuc", ds.get());
+    MapContext context;
+    context.names.insert("ocevap", "ABCD");
+    context.names.insert("line", 2);
+    context.names.insert("line#", 9);
+    TextTemplate t;
+    QString error;
+    QVERIFY2(t.parse(text, &error), qPrintable(error));
+    QString out;
+    QVERIFY2(t.evaluate(context, {}, false, &out, &error), qPrintable(error));
+    QCOMPARE(out, expected);
+}
+
+void TstReportEngine::expressionErrors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("parses");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unclosed bracket") << "Toplam [1+2" << false << "kapanmamış köşeli ayraç";
+    QTest::newRow("unclosed string") << "[Copy('abc, 1, 1)" << false << "kapanmamış";
+    QTest::newRow("dangling operator") << "[1+]" << false << "eksik ya da hatalı ifade";
+    QTest::newRow("unknown function") << "[Foo(1)]" << true << "bilinmeyen işlev: foo";
+    QTest::newRow("unknown name") << "[Kimse]" << true << "bilinmeyen ad: Kimse";
+    QTest::newRow("division by zero") << "[1/0]" << true << "sıfıra bölme";
+    QTest::newRow("text as number") << "['abc' * 2]" << true << "sayı bekleniyordu";
+    QTest::newRow("wrong argument count") << "[Copy('a')]" << true << "yanlış sayıda";
+}
+
+void TstReportEngine::expressionErrors()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, parses);
+    QFETCH(QString, message);
+    MapContext context;
+    TextTemplate t;
+    QString error;
+    QCOMPARE(t.parse(text, &error), parses);
+    if (parses) {
+        QString out;
+        QVERIFY(!t.evaluate(context, {}, false, &out, &error));
+    }
+    QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+// ---------------------------------------------------------------- preparing
+
+void TstReportEngine::listWithGroupsAndSummary()
+{
+    std::unique_ptr<MemoryDataset> ds(resultRows());
+    DatasetRegistration reg("SONUC", ds.get());
+    ds->setPosition(3);
+    Report r;
+    r.content() = listTemplate();
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    QCOMPARE(r.prepared().pageCount(), 1);
+
+    const QStringList lines = r.prepared().pageLines(0);
+    const QStringList expected = {
+        "GENEL DERECE LİSTESİ Sayfa 1",
+        "5A SINIFI",
+        "1 1 Ali 80.00",
+        "2 2 Ayşe 95.50",
+        "3 3 Can 40.00",
+        "Toplam 215.50 Ortalama 71.83 Kişi 3",
+        "5B SINIFI",
+        "1 4 Deniz 70.00",
+        "2 5 Ece 0.00",
+        "Toplam 70.00 Ortalama 35.00 Kişi 2",
+        "Katılım 5 Öğrenci En Küçük Puan 0 En Büyük Puan 95.5",
+        "Ortalamalar : 57.10",
+    };
+    QCOMPARE(lines, expected);
+    // Walking the rows puts the dataset back where the program left it.
+    QCOMPARE(ds->position(), 3);
+
+    // Preparing again clears the previous pages rather than adding to them.
+    QVERIFY(r.prepare());
+    QCOMPARE(r.prepared().pageCount(), 1);
+    QCOMPARE(r.prepared().pageLines(0), expected);
+}
+
+void TstReportEngine::listPagesBreakAndRepeatHeader()
+{
+    MemoryDataset ds({"Ad", "Sinif", "Puan", "Yuzde"});
+    for (int i = 0; i < 120; ++i)
+        ds.appendRow({QString("Öğrenci %1").arg(i + 1), i < 60 ? "6A" : "6B", double(i), double(i)});
+    DatasetRegistration reg("Sonuc", &ds);
+    Report r;
+    r.content() = listTemplate();
+    Band &footer = r.content().pages[0].addBand(BandType::PageFooter, "PageFooter1", 20);
+    footer.addText("Foot", {0, 0, 200, 20}, "Alt [Page#]");
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    const PreparedReport &p = r.prepared();
+    QVERIFY(p.pageCount() >= 3);
+
+    const Page &page = r.content().pages[0];
+    const double bottom = page.printableUnits().bottom();
+    int rows = 0;
+    for (int i = 0; i < p.pageCount(); ++i) {
+        const QStringList lines = p.pageLines(i);
+        QCOMPARE(lines.first(), QString("GENEL DERECE LİSTESİ Sayfa %1").arg(i + 1));
+        QCOMPARE(lines.last(), QString("Alt %1").arg(i + 1));
+        for (const PreparedItem &item : p.pages[i].items) {
+            QVERIFY2(item.object.geometry.bottom() <= bottom + 0.01, qPrintable(item.object.name));
+            if (item.object.name == "RunNo")
+                QCOMPARE(item.object.text, QString::number(++rows));
+        }
+    }
+    QCOMPARE(rows, 120);
+    // Line restarts with each group, Line# runs on.
+    const auto numbers = itemsNamed(p, "No");
+    QCOMPARE(numbers[60]->object.text, QString("1"));
+    QCOMPARE(numbers[59]->object.text, QString("60"));
+    // The 6B group keeps together: it does not fit under the end of 6A, so
+    // it starts on a fresh page, right under the page header.
+    const auto groupTitles = itemsNamed(p, "GroupTitle");
+    QCOMPARE(groupTitles.size(), 2);
+    QCOMPARE(groupTitles[1]->object.text, QString("6B SINIFI"));
+    bool atTop = false;
+    for (int i = 0; i < p.pageCount(); ++i)
+        if (p.pageLines(i).contains("6B SINIFI"))
+            atTop = p.pageLines(i).at(1) == "6B SINIFI";
+    QVERIFY(atTop);
+}
+
+void TstReportEngine::listToPdf()
+{
+    std::unique_ptr<MemoryDataset> ds(resultRows());
+    DatasetRegistration reg("Sonuc", ds.get());
+    Report r;
+    r.content() = listTemplate();
+    QVERIFY(r.prepare());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("liste.pdf");
+    setDocumentInfo({"Kalevra İlköğretim", "Kalevra İlköğretim PDF", "Kalevra İlköğretim", {}});
+    QString error;
+    QVERIFY2(exportReport(r.prepared(), "pdf", path, &error), qPrintable(error));
+    const QString text = pdfText(path);
+    QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");
+    for (const char *expected : {"GENEL DERECE LİSTESİ", "5A SINIFI", "Ayşe", "95.50",
+                                 "Toplam 215.50 Ortalama 71.83", "Kişi 3", "Katılım 5 Öğrenci",
+                                 "Ortalamalar : 57.10"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+
+    QProcess info;
+    info.start("pdfinfo", {"-meta", path});
+    QVERIFY(info.waitForFinished(30000));
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(meta.contains("<rdf:li>Kalevra İlköğretim</rdf:li>"), qPrintable(meta));
+    QVERIFY(meta.contains("Kalevra İlköğretim PDF"));
+}
+
+void TstReportEngine::groupStartsNewPage()
+{
+    std::unique_ptr<MemoryDataset> ds(resultRows());
+    DatasetRegistration reg("Sonuc", ds.get());
+    Report r;
+    r.content() = listTemplate();
+    r.content().findBand("GroupHeader1")->startNewPage = true;
+    QVERIFY(r.prepare());
+    QCOMPARE(r.prepared().pageCount(), 2);
+    QCOMPARE(r.prepared().pageLines(0).at(1), QString("5A SINIFI"));
+    QCOMPARE(r.prepared().pageLines(1).at(1), QString("5B SINIFI"));
+    QVERIFY(r.prepared().pageLines(1).last().startsWith("Ortalamalar"));
+}
+
+void TstReportEngine::twoColumnMasterBand()
+{
+    MemoryDataset ds({"OgrNo"});
+    for (int i = 1; i <= 9; ++i)
+        ds.appendRow({i});
+    DatasetRegistration reg("Ogrenciler", &ds);
+    ReportTemplate t;
+    Page &page = t.addPage();
+    page.setMargins(10, 10, 15, 0);
+    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 500.79);
+    rows.dataset = "Ogrenciler";
+    rows.columns = 2;
+    rows.columnWidth = 368.505;
+    rows.addText("No", {15, 38.55, 100, 20}, "[<Ogrenciler.\"OgrNo\">]");
+    Report r;
+    r.content() = t;
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    // Four sheets a page: two across, two down.
+    QCOMPARE(r.prepared().pageCount(), 3);
+    const auto items = itemsNamed(r.prepared(), "No");
+    QCOMPARE(items.size(), 9);
+    const double left = 10 * unitsPerMm + 15, top = 15 * unitsPerMm + 38.55;
+    const QList<QPointF> expected = {{left, top}, {left + 368.505, top},
+                                     {left, top + 500.79}, {left + 368.505, top + 500.79}};
+    for (int i = 0; i < 9; ++i) {
+        QCOMPARE(items[i]->object.text, QString::number(i + 1));
+        QCOMPARE(items[i]->object.geometry.topLeft(), expected[i % 4]);
+    }
+}
+
+void TstReportEngine::scriptSetsBarWidthFromField()
+{
+    std::unique_ptr<MemoryDataset> ds(resultRows());
+    DatasetRegistration reg("Sonuc", ds.get());
+    ReportTemplate t;
+    t.script = "function grafikOnBeforePrint(sender) {\n"
+               "  var v = value('<Sonuc.\"Yuzde\">');\n"
+               "  sender.width = v > 0 ? v / 100 * sender.width : 0;\n"
+               "  if (v < 50) grafik.color = 'red';\n"
+               "}\n";
+    Page &page = t.addPage();
+    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 18);
+    rows.dataset = "Sonuc";
+    ReportObject &bar = rows.add(ObjectType::Gradient, "grafik", {100, 2, 200, 14});
+    bar.onBeforePrint = "grafikOnBeforePrint";
+    Report r;
+    r.content() = t;
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    const auto bars = itemsNamed(r.prepared(), "grafik");
+    const QList<double> widths = {160, 191, 80, 140, 0};
+    QCOMPARE(bars.size(), widths.size());
+    for (int i = 0; i < widths.size(); ++i)
+        QCOMPARE(bars[i]->object.geometry.width(), widths[i]);
+    // Colours stay once set; geometry is the designed one again for each row.
+    QVERIFY(!bars[1]->object.fillColor.isValid());
+    QCOMPARE(bars[2]->object.fillColor, QColor(Qt::red));
+    QCOMPARE(bars[3]->object.fillColor, QColor(Qt::red));
+    // The template itself is left as designed.
+    QCOMPARE(r.content().findObject("grafik")->geometry.width(), 200.0);
+    QVERIFY(!r.content().findObject("grafik")->fillColor.isValid());
+}
+
+void TstReportEngine::scriptCountsIntoVariables()
+{
+    MemoryDataset ds({"Cevap", "DCevap"});
+    ds.appendRow({"AB C", "ABCD"});
+    ds.appendRow({"Ab", "ABCD"});
+    ds.appendRow({"A*CD", "ABCD"});
+    DatasetRegistration reg("Sorgu", &ds);
+    ReportTemplate t;
+    for (int i = 1; i <= 4; ++i) {
+        const QString n = QString("%1").arg(i, 2, 10, QChar('0'));
+        t.setVariable("D" + n, 0, " Dogrular");
+        t.setVariable("Y" + n, 0, " Yanlislar");
+        t.setVariable("B" + n, 0);
+    }
+    t.script = "function pad(i) { return (i < 10 ? '0' : '') + i; }\n"
+               "function rowBeforePrint(sender) {\n"
+               "  var c = value('<Sorgu.\"Cevap\">'), k = value('<Sorgu.\"DCevap\">');\n"
+               "  for (var i = 1; i <= 4; i++) {\n"
+               "    var a = c.charAt(i - 1);\n"
+               "    if (a === '' || a === ' ') set('b' + pad(i), get('B' + pad(i)) + 1);\n"
+               "    else if (a === k.charAt(i - 1)) set('D' + pad(i), get('D' + pad(i)) + 1);\n"
+               "    else set('Y' + pad(i), get('Y' + pad(i)) + 1);\n"
+               "  }\n"
+               "}\n"
+               "function headerBeforePrint(sender) {\n"
+               "  var k = value('<Sorgu.\"DCevap\">');\n"
+               "  for (var i = 1; i <= 4; i++) findObject('C' + i).text = k.charAt(i - 1);\n"
+               "}\n";
+    Page &page = t.addPage();
+    Band &head = page.addBand(BandType::PageHeader, "PageHeader1", 20);
+    head.onBeforePrint = "headerBeforePrint";
+    for (int i = 1; i <= 4; ++i)
+        head.addText(QString("C%1").arg(i), {i * 20.0, 0, 20, 20}, "");
+    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 18);
+    rows.dataset = "Sorgu";
+    rows.onBeforePrint = "rowBeforePrint";
+    rows.addText("Cevap", {0, 0, 100, 18}, "[<Sorgu.\"Cevap\">]");
+    Band &sum = page.addBand(BandType::ReportSummary, "ReportSummary1", 60);
+    QString d, y, b, pct;
+    for (int i = 1; i <= 4; ++i) {
+        const QString n = QString("%1").arg(i, 2, 10, QChar('0'));
+        d += QString("[D%1]").arg(n) + (i < 4 ? "," : "");
+        y += QString("[Y%1]").arg(n) + (i < 4 ? "," : "");
+        b += QString("[B%1]").arg(n) + (i < 4 ? "," : "");
+        pct += QString("[FormatFloat('0.00', D%1 * 100 / Line#)]").arg(n) + (i < 4 ? "," : "");
+    }
+    sum.addText("D", {0, 0, 300, 15}, "D " + d);
+    sum.addText("Y", {0, 15, 300, 15}, "Y " + y);
+    sum.addText("B", {0, 30, 300, 15}, "B " + b);
+    sum.addText("P", {0, 45, 300, 15}, "% " + pct);
+    Report r;
+    r.content() = t;
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    const QStringList lines = r.prepared().pageLines(0);
+    QCOMPARE(lines.first(), QString("A B C D"));
+    // Upper case right, lower case and "*" wrong, blank or past the end empty.
+    QVERIFY(lines.contains("D 3,1,1,1"));
+    QVERIFY(lines.contains("Y 0,2,0,1"));
+    QVERIFY(lines.contains("B 0,0,2,1"));
+    QVERIFY(lines.contains("% 100.00,33.33,33.33,33.33"));
+    QCOMPARE(r.variable("d01").toInt(), 3);
+}
+
+void TstReportEngine::reportHandlerChangesObjectsByName()
+{
+    // A coded sheet: the handler puts a mark over the last digit of the
+    // student number and writes the digit into the box above the column.
+    MemoryDataset ds({"OgrNo"});
+    ds.appendRow({"7"});
+    ds.appendRow({"305"});
+    DatasetRegistration reg("Ogrenci", &ds);
+    ReportTemplate t;
+    Page &page = t.addPage();
+    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 500);
+    rows.dataset = "Ogrenci";
+    rows.addText("L5", {80, 0, 16, 16}, "");
+    ReportObject &mark = rows.addShape("No5", {74.5, 0, 12.85, 12.85}, ShapeKind::Ellipse);
+    mark.fillColor = Qt::black;
+    ReportObject &hidden = rows.addText("Hidden", {0, 0, 50, 10}, "gizli");
+    hidden.onBeforePrint = "hide";
+    t.script = "function hide(sender) { sender.visible = false; }";
+    t.onBeforePrint = "everyObject";
+    t.script += "\nvar seen = 0; function everyObject(sender) { seen++; set('Seen', seen); }";
+    t.setVariable("Seen", 0);
+
+    Report r;
+    r.content() = t;
+    QStringList senders;
+    r.setBeforePrint([&](ReportObject &sender) {
+        senders << sender.name;
+        if (sender.name != "No5")
+            return;
+        const QString s = ds.value("OgrNo").toString();
+        const int digit = s.right(1).toInt();
+        sender.visible = true;
+        sender.geometry.moveTop(16 * digit + 59.25);
+        r.setMemoText("L5", s.right(1));
+    });
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    QCOMPARE(senders, QStringList({"L5", "No5", "Hidden", "L5", "No5", "Hidden"}));
+    QCOMPARE(r.variable("seen").toInt(), 6);
+    const auto marks = itemsNamed(r.prepared(), "No5");
+    QCOMPARE(marks.size(), 2);
+    const double top = 10 * unitsPerMm;
+    QCOMPARE(marks[0]->object.geometry.top(), top + 16 * 7 + 59.25);
+    QCOMPARE(marks[1]->object.geometry.top(), top + 500 + 16 * 5 + 59.25);
+    // L5 prints before the handler sets it for the row, so each row shows the
+    // digit of the row before; the program orders its objects accordingly.
+    QCOMPARE(itemsNamed(r.prepared(), "L5")[1]->object.text, QString("7"));
+    QVERIFY(itemsNamed(r.prepared(), "Hidden").isEmpty());
+    // Nothing of the run stays in the template.
+    QCOMPARE(r.content().findObject("L5")->text, QString());
+    QVERIFY(r.content().findObject("Hidden")->visible);
+}
+
+void TstReportEngine::setMemoText()
+{
+    Report r;
+    r.content() = listTemplate();
+    QVERIFY(r.setMemoText("title", "SINAV KARŞILAŞTIRMALARI"));
+    QCOMPARE(r.content().findObject("Title")->text, QString("SINAV KARŞILAŞTIRMALARI"));
+    r.content().pages[0].bands[0].addShape("Kutu", {0, 0, 10, 10}, ShapeKind::Rectangle);
+    QVERIFY(!r.setMemoText("Kutu", "x"));
+    QVERIFY(!r.setMemoText("Baslik", "x"));
+}
+
+void TstReportEngine::chartCollectsRowsOfItsGroup()
+{
+    std::unique_ptr<MemoryDataset> ds(resultRows());
+    DatasetRegistration reg("Sonuc", ds.get());
+    Report r;
+    r.content() = listTemplate();
+    ReportObject &chart = r.content().findBand("GroupFooter1")->add(ObjectType::Chart, "Chart1", {0, 20, 300, 150});
+    chart.categoryExpression = "<Sonuc.\"Ad\">";
+    chart.valueExpression = "<Sonuc.\"Puan\">";
+    r.content().findBand("GroupFooter1")->height = 170;
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    const auto charts = itemsNamed(r.prepared(), "Chart1");
+    QCOMPARE(charts.size(), 2);
+    using Bars = QList<QPair<QString, double>>;
+    QCOMPARE(charts[0]->bars, Bars({{"Ali", 80}, {"Ayşe", 95.5}, {"Can", 40}}));
+    QCOMPARE(charts[1]->bars, Bars({{"Deniz", 70}, {"Ece", 0}}));
+    const QImage page = r.renderPage(0, 96);
+    QVERIFY(!page.isNull());
+}
+
+void TstReportEngine::pictureFromJpegBlob()
+{
+    QImage photo(60, 80, QImage::Format_RGB32);
+    photo.fill(QColor(200, 0, 0));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(photo.save(&buffer, "JPEG"));
+    MemoryDataset ds({"OgrNo", "RESIMJPG"});
+    ds.appendRow({1, jpeg});
+    ds.appendRow({2, QByteArray()});
+    DatasetRegistration reg("Ogrenci Bilgileri", &ds);
+
+    ReportTemplate t;
+    Page &page = t.addPage();
+    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 100);
+    rows.dataset = "ogrenci bilgileri";
+    rows.addPicture("Picture1", {0, 0, 60, 80}, "<Ogrenci Bilgileri.\"ResimJpg\">");
+    Report r;
+    r.content() = t;
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    const auto pictures = itemsNamed(r.prepared(), "Picture1");
+    QCOMPARE(pictures.size(), 2);
+    QCOMPARE(pictures[0]->picture.size(), QSize(60, 80));
+    QVERIFY(pictures[1]->picture.isNull());
+    const QImage rendered = r.renderPage(0, 96);
+    const QPoint inside = (pictures[0]->object.geometry.center()).toPoint();
+    const QColor c = rendered.pixelColor(inside);
+    QVERIFY2(c.red() > 150 && c.green() < 60, qPrintable(c.name()));
+    const QPoint second = (pictures[1]->object.geometry.center()).toPoint();
+    QCOMPARE(rendered.pixelColor(second), QColor(Qt::white));
+}
+
+// ---------------------------------------------------------------- stored designs
+
+void TstReportEngine::saveAndLoadRoundTrip()
+{
+    ReportTemplate t = listTemplate();
+    t.script = "function f(s) { s.text = '<b> & \"x\"'; }";
+    t.onBeforePrint = "f";
+    t.setVariable("D01", 0, " Dogrular");
+    t.setVariable("OCevap", "");
+    Page &second = t.addPage();
+    second.landscape = true;
+    second.setMargins(3, 3, 5, 5);
+    Band &b = second.addBand(BandType::ReportTitle, "ReportTitle1", 977.01);
+    ReportObject &text = b.addText("Rot", {4.73, 40.01, 20, 200}, "LİSE GİRİŞ SINAVI\nI. OTURUM CEVAP FORMU");
+    text.rotation = 90;
+    text.font.setBold(true);
+    text.font.setPointSizeF(8.5);
+    text.alignment = Qt::AlignCenter;
+    text.frameSides = FrameLeft | FrameBottom;
+    text.fillColor = QColor(0, 128, 0);
+    text.hideZeros = true;
+    b.addShape("Bubble", {31.77, 16.72, 12.85, 12.85}, ShapeKind::Ellipse).lineWidth = 0.2;
+    b.addLine("Rule", {120, 0}, {120, 336.76}, 4);
+    ReportObject &logo = b.addPicture("Logo", {0, 0, 150, 40});
+    logo.pictureData = QByteArray("\x89PNG fixed bytes", 16);
+    ReportObject &grad = b.add(ObjectType::Gradient, "dg", {0, 0, 150, 10});
+    grad.startColor = Qt::green;
+    grad.endColor = QColor(0, 0, 0, 128);
+    ReportObject &chart = b.add(ObjectType::Chart, "Chart1", {0, 0, 300, 200});
+    chart.categoryExpression = "<Sorgu.\"SinavKd\">";
+    chart.valueExpression = "<Sorgu.\"SBSPuan\">";
+    chart.dataBand = "MasterData1";
+    Band &m = second.addBand(BandType::MasterData, "MasterData2", 10);
+    m.columns = 2;
+    m.columnWidth = 368.505;
+    m.columnGap = 2;
+
+    const QByteArray xml = t.toXml();
+    ReportTemplate loaded = listTemplate();
+    loaded.addPage(); // loading replaces everything, this included
+    QString error;
+    QVERIFY2(loaded.fromXml(xml, &error), qPrintable(error));
+    QVERIFY(loaded == t);
+    QCOMPARE(loaded.toXml(), xml);
+
+    // Defaults are not written.
+    QVERIFY(!xml.contains("visible="));
+    QVERIFY(!xml.contains("columns=\"1\""));
+    QVERIFY(!xml.contains("paperWidth"));
+
+    Report r;
+    QVERIFY(r.loadFromBytes(xml));
+    QCOMPARE(r.saveToBytes(), xml);
+}
+
+void TstReportEngine::damagedDesignIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("detail");
+    const QByteArray good = listTemplate().toXml();
+    QTest::newRow("empty") << QByteArray() << "tasarım boş";
+    QTest::newRow("not xml") << QByteArray("\x1f\x8b\x08 gzip bytes") << "satır";
+    QTest::newRow("cut short") << good.left(good.size() / 2) << "satır";
+    QTest::newRow("foreign xml") << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"4\"/>") << "rapor tasarımı değil";
+    QTest::newRow("unknown band") << QByteArray("<report><page><band type=\"crossTab\"/></page></report>") << "bilinmeyen bant türü";
+    QTest::newRow("bad number") << QByteArray("<report><page left=\"abc\"/></report>") << "sayı değil";
+    QTest::newRow("unknown object") << QByteArray("<report><page><band type=\"masterData\"><ole/></band></page></report>") << "bilinmeyen nesne türü";
+}
+
+void TstReportEngine::damagedDesignIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, detail);
+    Report r;
+    r.content() = listTemplate();
+    const QByteArray before = r.saveToBytes();
+    QString error;
+    QVERIFY(!r.loadFromBytes(bytes, &error));
+    QVERIFY2(error.startsWith("Rapor tasarımı okunamadı: "), qPrintable(error));
+    QVERIFY2(error.contains(detail), qPrintable(error));
+    QCOMPARE(r.saveToBytes(), before);
+}
+
+void TstReportEngine::missingDataGivesClearError_data()
+{
+    QTest::addColumn<QString>("dataset");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("band dataset") << "Yok" << "[Line]" << "" << "'Yok' adlı veri kümesi bulunamadı (bant MasterData1)";
+    QTest::newRow("field dataset") << "Sonuc" << "[<Yok.\"Ad\">]" << "" << "'Yok' adlı veri kümesi bulunamadı (nesne Memo1)";
+    QTest::newRow("field") << "Sonuc" << "[<Sonuc.\"Soyad\">]" << "" << "'Sonuc' veri kümesinde 'Soyad' alanı yok (nesne Memo1)";
+    QTest::newRow("aggregate band") << "Sonuc" << "[SUM(<Sonuc.\"Puan\">,MasterData9)]" << "" << "'MasterData9' adlı veri bandı yok";
+    QTest::newRow("syntax") << "Sonuc" << "[<Sonuc.\"Puan\"> +]" << "" << "hatalı ifade";
+    QTest::newRow("script syntax") << "Sonuc" << "x" << "function (" << "Rapor betiği hatalı";
+    QTest::newRow("script field") << "Sonuc" << "x" << "var v = value('<Sonuc.\"Yok\">');" << "'Sonuc' veri kümesinde 'Yok' alanı yok";
+    QTest::newRow("missing handler") << "Sonuc" << "x" << "-" << "'nothing' işlevi yok";
+}
+
+void TstReportEngine::missingDataGivesClearError()
+{
+    QFETCH(QString, dataset);
+    QFETCH(QString, text);
+    QFETCH(QString, script);
+    QFETCH(QString, message);
+    std::unique_ptr<MemoryDataset> ds(resultRows());
+    DatasetRegistration reg("Sonuc", ds.get());
+    ReportTemplate t;
+    Band &rows = t.addPage().addBand(BandType::MasterData, "MasterData1", 18);
+    rows.dataset = dataset;
+    ReportObject &memo = rows.addText("Memo1", {0, 0, 100, 18}, text);
+    if (script == "-")
+        memo.onBeforePrint = "nothing";
+    else
+        t.script = script;
+    Report r;
+    r.content() = t;
+    QVERIFY(!r.prepare());
+    QVERIFY2(r.errorString().startsWith("Rapor hazırlanamadı: "), qPrintable(r.errorString()));
+    QVERIFY2(r.errorString().contains(message), qPrintable(r.errorString()));
+    QCOMPARE(r.prepared().pageCount(), 0);
+}
+
+// ---------------------------------------------------------------- output
+
+void TstReportEngine::renderPlacesShapesAtDesignUnits()
+{
+    ReportTemplate t;
+    Page &page = t.addPage();
+    page.setMargins(10, 10, 10, 10);
+    Band &title = page.addBand(BandType::ReportTitle, "ReportTitle1", 600);
+    ReportObject &frame = title.addShape("Frame", {50, 50, 322.39, 336.76}, ShapeKind::Rectangle);
+    frame.lineWidth = 4;
+    ReportObject &filled = title.addShape("Mark", {150, 150, 12.85, 12.85}, ShapeKind::Ellipse);
+    filled.fillColor = Qt::black;
+    title.addShape("Empty", {200, 150, 12.85, 12.85}, ShapeKind::Ellipse).lineWidth = 0.2;
+    Report r;
+    r.content() = t;
+    QVERIFY(r.prepare());
+    const double dpi = 300, scale = dpi / 96, origin = 10 * unitsPerMm;
+    const QImage image = r.renderPage(0, dpi);
+    QCOMPARE(image.size(), QSize(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi)));
+    auto at = [&](double x, double y) {
+        return qGray(image.pixel(qRound((origin + x) * scale), qRound((origin + y) * scale)));
+    };
+    QVERIFY(at(156.4, 156.4) < 60);         // filled bubble centre
+    QVERIFY(at(206.4, 156.4) > 200);        // empty bubble centre
+    QVERIFY(at(50, 200) < 60);              // frame's left side
+    QVERIFY(at(60, 200) > 200);             // inside the frame
+}
+
+void TstReportEngine::rotatedTextRunsUpward()
+{
+    ReportTemplate t;
+    Band &title = t.addPage().addBand(BandType::ReportTitle, "ReportTitle1", 400);
+    ReportObject &text = title.addText("Turned", {100, 50, 30, 300}, "LİSE GİRİŞ SINAVI");
+    text.rotation = 90;
+    text.font.setPointSizeF(14);
+    text.alignment = Qt::AlignCenter;
+    Report r;
+    r.content() = t;
+    QVERIFY(r.prepare());
+    const QImage image = r.renderPage(0, 96);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.height() > 3 * ink.width(), qPrintable(QString("%1x%2").arg(ink.width()).arg(ink.height())));
+}
+
+void TstReportEngine::exportsWriteFiles_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("contains");
+    QTest::newRow("png") << "png" << QStringList{"out_1.png", "out_2.png"} << QByteArray("\x89PNG") << "";
+    QTest::newRow("bmp") << "bmp" << QStringList{"out_1.bmp", "out_2.bmp"} << QByteArray("BM") << "";
+    QTest::newRow("jpeg") << "jpeg" << QStringList{"out_1.jpg", "out_2.jpg"} << QByteArray("\xff\xd8") << "";
+    QTest::newRow("tiff") << "tiff" << QStringList{"out.tif"} << QByteArray("II*\0", 4) << "";
+    QTest::newRow("html") << "html" << QStringList{"out.html"} << QByteArray("<!DOCTYPE html>") << "5B SINIFI";
+    QTest::newRow("txt") << "txt" << QStringList{"out.txt"} << QByteArray("\xEF\xBB\xBF") << "Toplam 215.50 Ortalama 71.83 Kişi 3\n";
+    QTest::newRow("csv") << "csv" << QStringList{"out.csv"} << QByteArray("\xEF\xBB\xBF") << "1;1;Ali;80.00\n";
+    QTest::newRow("odt") << "odt" << QStringList{"out.odt"} << QByteArray("PK") << "";
+}
+
+void TstReportEngine::exportsWriteFiles()
+{
+    QFETCH(QString, id);
+    QFETCH(QStringList, files);
+    QFETCH(QByteArray, start);
+    QFETCH(QString, contains);
+    std::unique_ptr<MemoryDataset> ds(resultRows());
+    DatasetRegistration reg("Sonuc", ds.get());
+    Report r;
+    r.content() = listTemplate();
+    r.content().findBand("GroupHeader1")->startNewPage = true;
+    r.content().findBand("GroupHeader1")->condition = "<Sonuc.\"Sinif\"> + ';'";
+    QVERIFY(r.prepare());
+    QCOMPARE(r.prepared().pageCount(), 2);
+    QTemporaryDir dir;
+    const Exporter *exporter = Exporters::find(id);
+    QVERIFY(exporter);
+    QString error;
+    QVERIFY2(exportReport(r.prepared(), id, dir.filePath("out." + exporter->suffix()), &error), qPrintable(error));
+    for (const QString &name : files) {
+        QFile f(dir.filePath(name));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
+        const QByteArray bytes = f.readAll();
+        QVERIFY2(bytes.startsWith(start), qPrintable(name));
+        if (!contains.isEmpty())
+            QVERIFY2(QString::fromUtf8(bytes).contains(contains), bytes.constData());
+    }
+    QVERIFY(!exportReport(r.prepared(), id, dir.filePath("no/such/folder/out." + exporter->suffix()), &error));
+    QVERIFY2(error.startsWith("Dosya yazılamadı"), qPrintable(error));
+}
+
+void TstReportEngine::previewNavigatesFindsAndExports()
+{
+    MemoryDataset ds({"Ad", "Sinif", "Puan", "Yuzde"});
+    for (int i = 0; i < 150; ++i)
+        ds.appendRow({QString("Öğrenci %1").arg(i + 1), "7A", double(i % 100), 0.0});
+    DatasetRegistration reg("Sonuc", &ds);
+    Report r;
+    r.content() = listTemplate();
+    QVERIFY(r.prepare());
+    const int pages = r.prepared().pageCount();
+    QVERIFY(pages >= 3);
+    PreviewDialog dialog(r.prepared());
+    dialog.show();
+    auto *pageBox = dialog.findChild<QSpinBox *>("pageBox");
+    auto *view = dialog.findChild<QLabel *>("pageView");
+    QVERIFY(pageBox && view);
+    QCOMPARE(dialog.findChild<QLabel *>("pageCountLabel")->text(), QString("/ %1").arg(pages));
+    QTest::mouseClick(dialog.findChild<QPushButton *>("nextButton"), Qt::LeftButton);
+    QCOMPARE(dialog.currentPage(), 1);
+    QCOMPARE(pageBox->value(), 2);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("lastButton"), Qt::LeftButton);
+    QCOMPARE(dialog.currentPage(), pages - 1);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("nextButton"), Qt::LeftButton);
+    QCOMPARE(dialog.currentPage(), pages - 1);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("firstButton"), Qt::LeftButton);
+    QCOMPARE(dialog.currentPage(), 0);
+
+    const int width100 = view->pixmap().width();
+    dialog.findChild<QComboBox *>("zoomBox")->setCurrentIndex(5); // %200
+    QCOMPARE(dialog.zoom(), 2.0);
+    QVERIFY(qAbs(view->pixmap().width() - 2 * width100) <= 2);
+
+    // Find goes to the page holding the text.
+    int expectedPage = -1;
+    for (int i = 0; i < pages && expectedPage < 0; ++i)
+        if (r.prepared().pageLines(i).join("\n").contains("Öğrenci 120"))
+            expectedPage = i;
+    QVERIFY(dialog.find("öğrenci 120"));
+    QCOMPARE(dialog.currentPage(), expectedPage);
+
+    QTemporaryDir dir;
+    QVERIFY(dialog.exportTo("pdf", dir.filePath("p.pdf")));
+    QVERIFY(pdfText(dir.filePath("p.pdf")).contains("Öğrenci 150"));
+}
+
 QTEST_MAIN(TstReportEngine)
 #include "tst_report_engine.moc"
