@@ -182,7 +182,8 @@ QString nameAggregateColumns(const QString& select)
                              : fn == "min" ? QStringLiteral("Minimum")
                              : fn == "max" ? QStringLiteral("Maximum")
                                            : QStringLiteral("Count");
-        named << item.trimmed() + " AS " + quoteIdentifier(word + " Of " + m.captured(2)) + ' ';
+        const int end = int(item.lastIndexOf(')')) + 1;
+        named << item.left(end) + " AS " + quoteIdentifier(word + " Of " + m.captured(2)) + item.mid(end);
         changed = true;
     }
     if (!changed)
