@@ -2,8 +2,8 @@
 
 QList<LaunchEntry> &LaunchTable()
 {
-    // Each window's factory is added here as its class is built, e.g.
-    //   {..., WindowKind::MdiChild, [] { return new TOgrFrm; }},
+    // A window joins the program when its row here gets a factory: a lambda
+    // that returns a new instance of its class.
     static QList<LaunchEntry> table = {
         {QStringLiteral("RzToolButton1"), 0, QStringLiteral("KTTSNVFRM"), WindowKind::MdiChild, {}},
         {QStringLiteral("RzToolButton1"), 1, QStringLiteral("SBSSnv"), WindowKind::MdiChild, {}},

@@ -1,5 +1,5 @@
 #include "app/backup.h"
-#include "ziplisting.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,14 +7,6 @@
 #include <QTest>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // A small program folder: database, sounds, a hidden file, an empty folder
 // and a file deeper down, with a name in Turkish.

@@ -5,7 +5,7 @@
 #include "app/tmain.h"
 #include "app/versionfile.h"
 #include "recordingdialogs.h"
-#include "ziplisting.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,14 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // Answers each connection once with status and body, then closes it.
 class OnePageServer : public QTcpServer
