@@ -1,0 +1,109 @@
+// Times the sheet reader on synthetic camera frames of three sizes: the
+// whole pipeline and each stage, median of several runs on one core.
+// With --write DIR it also saves the frames it reads, for sheetread.
+
+#include "bench/reader/sheetimage.h"
+#include "sheets/reader/pipeline.h"
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+using namespace reader;
+using namespace sheetimage;
+
+namespace {
+
+struct Case {
+    const char *name;
+    SheetForm form;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool readsBack(const SheetTexts &t, const ExpectedTexts &e, SheetKind kind)
+{
+    if (t.SheetNumber != e.number || t.SheetBooklet != e.booklet)
+        return false;
+    switch (kind) {
+    case SheetKind::KTT:
+        return t.SheetAnswers == e.answers;
+    case SheetKind::SBS:
+        return t.SheetSession == e.session
+            && QStringList{t.SheetBlock1, t.SheetBlock2, t.SheetBlock3, t.SheetBlock4,
+                           t.SheetBlock5} == e.sbsBlocks;
+    case SheetKind::LGS:
+        return t.SheetSession == e.session && t.SheetVerbal == e.verbal
+            && t.SheetNumerical == e.numerical;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The sheets are drawn with text, which needs a GUI application; no
+    // display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qsizetype writeAt = args.indexOf(QStringLiteral("--write"));
+    const QString writeDir = writeAt > 0 ? args.value(writeAt + 1) : QString();
+    if (!writeDir.isEmpty())
+        QDir().mkpath(writeDir);
+    const int runs = 15;
+
+    QTextStream out(stdout);
+    out << "frame      sheet  cleanup    skew   frame   marks   total  (ms, median of " << runs
+        << ")  read\n";
+    const QList<QSize> sizes{{640, 480}, {1280, 720}, {1920, 1080}};
+    const Case cases[] = {{"ktt", SheetForm::Questions40}, {"sbs", SheetForm::SBS},
+                          {"lgs", SheetForm::LGS}};
+    for (const QSize &size : sizes) {
+        for (const Case &c : cases) {
+            const SheetMarks marks = sampleMarks(c.form, QStringLiteral("0427"), u'B');
+            CameraOptions options;
+            options.size = size;
+            options.angle = 3.0;
+            options.noise = 4;
+            options.lightFrom = 0.8;
+            options.lightTo = 1.05;
+            const QImage frame = cameraShot(c.form, marks, options);
+            if (!writeDir.isEmpty())
+                frame.save(QStringLiteral("%1/%2-%3x%4.png")
+                               .arg(writeDir, QString::fromLatin1(c.name))
+                               .arg(size.width())
+                               .arg(size.height()));
+            const SheetKind kind = kindOf(c.form);
+            std::vector<double> cleanup, skew, frameMs, marksMs, total;
+            bool ok = true;
+            for (int i = 0; i < runs; ++i) {
+                SheetTexts texts;
+                SheetHead head = readSheetHead(frame, kind, ReadSettings(), texts);
+                readSheetBody(head, kind, ReadSettings(), texts);
+                ok = ok && head.accepted && readsBack(texts, expectedTexts(c.form, marks), kind);
+                cleanup.push_back(head.times.cleanup);
+                skew.push_back(head.times.skew);
+                frameMs.push_back(head.times.frame);
+                marksMs.push_back(head.times.marks);
+                total.push_back(head.times.total);
+            }
+            out << QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).leftJustified(11)
+                << QString::fromLatin1(c.name).leftJustified(5);
+            for (const auto *v : {&cleanup, &skew, &frameMs, &marksMs, &total})
+                out << QString::number(median(*v), 'f', 2).rightJustified(8);
+            out << "                    " << (ok ? "exact" : "WRONG") << '\n';
+            out.flush();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,394 @@
+#include "bench/reader/sheetimage.h"
+
+#include "sheets/reader/pipeline.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sheetimage {
+
+namespace {
+
+constexpr double bubbleDiameter = 12.85;
+constexpr double markDiameter = bubbleDiameter;
+const QColor ink(20, 20, 20);
+const QColor pencil(70, 70, 75);
+
+const QList<QList<double>> sbsBlocks{{128.66, 144.53, 160.41, 176.28},
+                                     {208.06, 223.94, 239.81, 255.69},
+                                     {287.43, 303.31, 319.18, 335.06},
+                                     {366.74, 382.61, 398.49, 414.36},
+                                     {445.86, 461.74, 477.61, 493.49}};
+const QList<double> wideNumberColumns{31.77, 47.65, 63.90, 80.91};
+
+bool hasAnswerLetters(SheetForm form)
+{
+    return form == SheetForm::Questions40;
+}
+
+QString letters(int count)
+{
+    return QStringLiteral("ABCDE").left(count);
+}
+
+} // namespace
+
+reader::SheetKind kindOf(SheetForm form)
+{
+    switch (form) {
+    case SheetForm::Questions40:
+        return reader::SheetKind::KTT;
+    case SheetForm::SBS:
+    case SheetForm::TEOG1:
+    case SheetForm::TEOG2:
+        return reader::SheetKind::SBS;
+    default:
+        return reader::SheetKind::LGS;
+    }
+}
+
+namespace {
+
+QList<double> pitched(double first, double pitch, int count)
+{
+    QList<double> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(first + pitch * i);
+    return rows;
+}
+
+PrintedGeometry printed(SheetForm form)
+{
+    switch (form) {
+    case SheetForm::Questions40:
+        return {322.39,
+                336.76,
+                wideNumberColumns,
+                pitched(16.72, 16, 10),
+                0,
+                320.22,
+                {0, 1, 2, 3},
+                {{128.62, 144.50, 160.37, 176.24, 192.87}, {240.87, 256.75, 273.00, 289.25, 305.13}},
+                {pitched(16.72, 15.973, 20), pitched(16.72, 15.973, 20)},
+                -1};
+    case SheetForm::SBS:
+    case SheetForm::TEOG1:
+    case SheetForm::TEOG2: {
+        const QList<double> rows = pitched(15.21, 15.951, 25);
+        const QList<double> laterRows = pitched(15.03, 15.951, 25);
+        PrintedGeometry g{510.24, 415.75, wideNumberColumns, pitched(15.21, 16, 10),
+                          15.21 + 160, 398.04, {0, 3}, sbsBlocks,
+                          {rows, rows, rows, laterRows, laterRows}, -1};
+        if (form != SheetForm::SBS) {
+            g.blockColumns = g.blockColumns.mid(0, 3);
+            g.blockRows = g.blockRows.mid(0, 3);
+            g.sessionColumn = form == SheetForm::TEOG1 ? 0 : 3;
+        }
+        return g;
+    }
+    case SheetForm::LGS:
+    case SheetForm::LGS1:
+    case SheetForm::LGS2:
+        break;
+    }
+    const QList<double> rows = pitched(15.59, 15.95, 25);
+    PrintedGeometry g{510.24,
+                      442.58,
+                      wideNumberColumns,
+                      pitched(15.59, 16, 10),
+                      15.59 + 160,
+                      430.17,
+                      {0, 3},
+                      {{128.66, 144.53, 160.41, 176.28},
+                       {208.00, 223.87, 239.74, 255.62},
+                       {366.77, 382.64, 398.52, 414.39},
+                       {446.10, 461.98, 477.85, 493.72}},
+                      {rows, rows, rows, rows.mid(0, 15)},
+                      -1};
+    if (form == SheetForm::LGS1) {
+        g.blockColumns = g.blockColumns.mid(0, 2);
+        g.blockRows = g.blockRows.mid(0, 2);
+        g.sessionColumn = 0;
+    } else if (form == SheetForm::LGS2) {
+        g.blockColumns = g.blockColumns.mid(2, 2);
+        g.blockRows = g.blockRows.mid(2, 2);
+        g.sessionColumn = 3;
+    }
+    return g;
+}
+
+// The answer blocks of the reading tables that a form prints.
+QList<int> tableBlocks(SheetForm form)
+{
+    switch (form) {
+    case SheetForm::Questions40:
+        return {0, 1};
+    case SheetForm::SBS:
+        return {0, 1, 2, 3, 4};
+    case SheetForm::TEOG1:
+    case SheetForm::TEOG2:
+        return {0, 1, 2};
+    case SheetForm::LGS:
+        return {0, 1, 3, 4};
+    case SheetForm::LGS1:
+        return {0, 1};
+    case SheetForm::LGS2:
+        break;
+    }
+    return {3, 4};
+}
+
+} // namespace
+
+PrintedGeometry printedGeometry(SheetForm form, Placement placement, double pxPerUnit)
+{
+    PrintedGeometry g = printed(form);
+    if (placement == Placement::Printed)
+        return g;
+    const reader::KindLayout &layout = reader::kindLayout(kindOf(form));
+    // The frame lines are 4 units wide around the frame rectangle; the box
+    // starts 5 pixels inside their outer edges.
+    const double inset = 5.0 / pxPerUnit - 2.0;
+    auto units = [&](const QList<double> &percents, double extent) {
+        QList<double> out;
+        for (double p : percents)
+            out.append(inset + p * (extent - 2 * inset) / 100.0);
+        return out;
+    };
+    const QList<double> rows = units(layout.rows, g.frameHeight);
+    g.numberColumns = units(layout.numberColumns, g.frameWidth);
+    g.digitRows = rows.mid(0, 10);
+    if (layout.sessionRow > 0)
+        g.sessionRow = rows[layout.sessionRow - 1];
+    g.bookletRow = rows[layout.bookletRow - 1];
+    const QList<int> blocks = tableBlocks(form);
+    for (int i = 0; i < blocks.size(); ++i) {
+        g.blockColumns[i] = units(layout.answerColumns[blocks[i]], g.frameWidth)
+                                .mid(0, g.blockColumns[i].size());
+        g.blockRows[i] = rows.mid(0, g.blockRows[i].size());
+    }
+    return g;
+}
+
+QImage renderSheet(SheetForm form, const SheetMarks &marks, double s, Placement placement)
+{
+    const PrintedGeometry g = printedGeometry(form);
+    const QSize size(int(std::ceil((g.frameWidth + 2 * paperMargin) * s)),
+                     int(std::ceil((g.frameHeight + 2 * paperMargin) * s)));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(s, s);
+    p.translate(paperMargin, paperMargin);
+    drawSheet(p, form, marks, s, placement);
+    return image;
+}
+
+void drawSheet(QPainter &p, SheetForm form, const SheetMarks &marks, double s,
+               Placement placement)
+{
+    const PrintedGeometry g = printedGeometry(form, placement, s);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(-paperMargin, -paperMargin, g.frameWidth + 2 * paperMargin,
+                      g.frameHeight + 2 * paperMargin));
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(7);
+    p.setFont(font);
+    p.setPen(QPen(ink, 0));
+    p.drawText(QPointF(g.numberColumns[0] - 6, -8), QStringLiteral("Öğrenci Numarası"));
+
+    p.setPen(QPen(ink, 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0, 0, g.frameWidth, g.frameHeight));
+
+    // Thin rules between the number block and the answer blocks.
+    p.setPen(QPen(ink, 0.5));
+    for (const QList<double> &block : g.blockColumns)
+        p.drawLine(QPointF(block.first() - 16, 4), QPointF(block.first() - 16, g.frameHeight - 4));
+
+    auto bubble = [&](double x, double y) {
+        p.setPen(QPen(ink, 0.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(x, y), bubbleDiameter / 2, bubbleDiameter / 2);
+    };
+    auto mark = [&](double x, double y, const QColor &colour) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(x, y), markDiameter / 2, markDiameter / 2);
+    };
+    auto label = [&](double x, double y, const QString &text) {
+        p.setPen(QPen(ink, 0));
+        p.drawText(QRectF(x - 6, y - 5, 12, 10), Qt::AlignCenter, text);
+    };
+
+    for (int d = 0; d < 10; ++d) {
+        const double y = g.digitRows[d];
+        label(g.numberColumns[0] - 13, y, QString::number(d));
+        for (int c = 0; c < 4; ++c)
+            bubble(g.numberColumns[c], y);
+    }
+    for (int c = 0; c < 4 && c < marks.number.size(); ++c) {
+        const QChar digit = marks.number[c];
+        if (digit == u'*') {
+            mark(g.numberColumns[c], g.digitRows[1], pencil);
+            mark(g.numberColumns[c], g.digitRows[2], pencil);
+        } else if (digit.isDigit()) {
+            mark(g.numberColumns[c], g.digitRows[digit.digitValue()], pencil);
+        }
+    }
+    if (g.sessionColumn >= 0)
+        mark(g.numberColumns[g.sessionColumn], g.sessionRow, ink);
+
+    const QString bookletLetters = QStringLiteral("ABCD").left(g.bookletColumns.size());
+    for (int i = 0; i < g.bookletColumns.size(); ++i) {
+        const double x = g.numberColumns[g.bookletColumns[i]];
+        bubble(x, g.bookletRow);
+        if (marks.booklet == bookletLetters[i]
+            || (marks.booklet == u'*' && i < 2))
+            mark(x, g.bookletRow, pencil);
+    }
+    p.setPen(QPen(ink, 0));
+    p.drawText(QPointF(g.numberColumns[0] - 6, g.bookletRow - 9), QStringLiteral("Kitapçık Türü"));
+
+    for (int b = 0; b < g.blockColumns.size(); ++b) {
+        const QList<double> &columns = g.blockColumns[b];
+        const QString abc = letters(int(columns.size()));
+        const QString answers = marks.blocks.value(b);
+        for (int q = 0; q < g.blockRows[b].size(); ++q) {
+            const double y = g.blockRows[b][q];
+            if (hasAnswerLetters(form) || b == 0)
+                label(columns[0] - 12, y, QString::number(q + 1));
+            for (double x : columns)
+                bubble(x, y);
+            const QChar a = q < answers.size() ? answers[q] : QChar(u' ');
+            if (a == u'*') {
+                mark(columns[0], y, pencil);
+                mark(columns[1], y, pencil);
+            } else if (abc.contains(a)) {
+                mark(columns[abc.indexOf(a)], y, pencil);
+            }
+        }
+    }
+    p.restore();
+}
+
+QImage cameraShot(SheetForm form, const SheetMarks &marks, const CameraOptions &o,
+                  Placement placement)
+{
+    QImage view(o.size, QImage::Format_RGB32);
+    view.fill(o.background);
+    {
+        const PrintedGeometry g = printedGeometry(form);
+        QPainter p(&view);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double scale = o.sheetHeight * o.size.height() / (g.frameHeight + 2 * paperMargin);
+        p.translate(o.size.width() / 2.0, o.size.height() / 2.0);
+        p.rotate(o.angle);
+        p.scale(scale, scale);
+        p.translate(-g.frameWidth / 2, -g.frameHeight / 2);
+        drawSheet(p, form, marks, scale, placement);
+    }
+    const int w = view.width(), h = view.height();
+    for (int pass = 0; pass < o.blurRadius; ++pass) {
+        const QImage src = view;
+        for (int y = 0; y < h; ++y) {
+            auto *dst = reinterpret_cast<QRgb *>(view.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                int r = 0, gr = 0, b = 0, n = 0;
+                for (int yy = std::max(0, y - 1); yy <= std::min(h - 1, y + 1); ++yy) {
+                    const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(yy));
+                    for (int xx = std::max(0, x - 1); xx <= std::min(w - 1, x + 1); ++xx) {
+                        r += qRed(line[xx]);
+                        gr += qGreen(line[xx]);
+                        b += qBlue(line[xx]);
+                        ++n;
+                    }
+                }
+                dst[x] = qRgb(r / n, gr / n, b / n);
+            }
+        }
+    }
+    QRandomGenerator random(o.seed);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(view.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const double light = o.lightFrom + (o.lightTo - o.lightFrom) * x / std::max(1, w - 1);
+            auto channel = [&](int v) {
+                const int noise = o.noise ? random.bounded(2 * o.noise + 1) - o.noise : 0;
+                return std::clamp(int(v * light) + noise, 0, 255);
+            };
+            line[x] = qRgb(channel(qRed(line[x])), channel(qGreen(line[x])), channel(qBlue(line[x])));
+        }
+    }
+    return view;
+}
+
+SheetMarks sampleMarks(SheetForm form, const QString &number, QChar booklet, bool doubleMarks)
+{
+    SheetMarks marks;
+    marks.number = number;
+    marks.booklet = booklet;
+    const PrintedGeometry g = printedGeometry(form);
+    for (int b = 0; b < g.blockColumns.size(); ++b) {
+        const QString abc = letters(int(g.blockColumns[b].size()));
+        QString answers;
+        for (int q = 0; q < g.blockRows[b].size(); ++q) {
+            const int k = (q * 7 + b * 3) % (abc.size() + 2);
+            answers.append(k < abc.size() ? abc[k]
+                               : (k == abc.size() || !doubleMarks ? QChar(u' ') : QChar(u'*')));
+        }
+        marks.blocks.append(answers);
+    }
+    return marks;
+}
+
+ExpectedTexts expectedTexts(SheetForm form, const SheetMarks &marks)
+{
+    ExpectedTexts e;
+    e.number = reader::normaliseSheetNumber(marks.number);
+    const QChar b = marks.booklet;
+    const bool wide = form != SheetForm::Questions40;
+    e.booklet = b == u'*' ? QStringLiteral("*")
+        : (wide && (b == u'B' || b == u'A')) || (!wide && QStringLiteral("ABCD").contains(b))
+        ? QString(b)
+        : QString();
+    auto padded = [](const QString &text, int n) { return text.leftJustified(n, u' ', true); };
+    switch (form) {
+    case SheetForm::Questions40:
+        e.answers = padded(marks.blocks.value(0), 20) + padded(marks.blocks.value(1), 20);
+        break;
+    case SheetForm::SBS:
+    case SheetForm::TEOG1:
+    case SheetForm::TEOG2:
+        e.session = form == SheetForm::TEOG1 ? QStringLiteral("1")
+            : form == SheetForm::TEOG2       ? QStringLiteral("2")
+                                             : QString();
+        for (int i = 0; i < 5; ++i)
+            e.sbsBlocks.append(padded(marks.blocks.value(i), 25));
+        break;
+    case SheetForm::LGS:
+        e.verbal = padded(marks.blocks.value(0), 25) + padded(marks.blocks.value(1), 25);
+        e.numerical = padded(marks.blocks.value(2), 25) + padded(marks.blocks.value(3), 25);
+        break;
+    case SheetForm::LGS1:
+        e.session = QStringLiteral("1");
+        e.verbal = padded(marks.blocks.value(0), 25) + padded(marks.blocks.value(1), 25);
+        break;
+    case SheetForm::LGS2:
+        e.session = QStringLiteral("2");
+        e.numerical = padded(marks.blocks.value(0), 25) + padded(marks.blocks.value(1), 25);
+        break;
+    }
+    return e;
+}
+
+} // namespace sheetimage

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QImage>
+
+// Image clean-up operations for camera frames of answer sheets.
+//
+// Every operation works in place on an image that it first brings to
+// QImage::Format_RGB32 (a null image stays null and is left alone). The
+// formulas are chosen for sheets held by hand in front of a camera: paper
+// that is lit unevenly, pencil marks that are dark but not black, and a
+// desk or wall around the sheet. Channel values are clamped to 0..255.
+namespace imaging {
+
+enum class AntiAliasMode { Fast };
+
+// Cuts off a border of nearly one colour from every side. A line (row or
+// column) belongs to the border while the standard deviation of its gray
+// values is at most BorderRate and its mean lies within BorderRate of the
+// mean of the outermost line of that side. An image that is one colour all
+// over keeps its size. With DoCrop false nothing is cut. Returns the part
+// of the image that was kept, in the coordinates of the image before.
+QRect AutoCrop2(QImage &image, double BorderRate, bool DoCrop);
+
+// Pulls the two sides of LoLimit apart: pixels whose intensity lies in
+// LoLimit..HiLimit get v' = v + Change on the chosen channels, pixels darker
+// than LoLimit get v' = v - Change. The intensity is (R + G + B) / 3 with
+// UseAverageRGB, else each channel is tested on its own value. With a large
+// Change this all but binarises the image: ink goes black, paper white,
+// also where the paper lies in shadow, so long as it stays above LoLimit.
+void Intensity(QImage &image, int LoLimit, int HiLimit, int Change, bool UseAverageRGB,
+               bool DoRed, bool DoGreen, bool DoBlue);
+
+// Saturation first: c' = gray + (c - gray) * (100 + Saturation) / 100 with
+// gray the mean of the three channels; then per channel
+// v' = 128 + (v - 128) * (100 + Contrast) / 100 + Brightness * 128 / 100.
+void AdjustBrightnessContrastSaturation(QImage &image, int Brightness, int Contrast,
+                                        int Saturation);
+
+// Turns the image about its centre, keeping its size, so that a line that
+// descends to the right by Angle degrees (y grows downward) comes out level.
+// Fast mode takes the nearest source pixel. Pixels that come from outside
+// get BackgroundColor (0xRRGGBB); -1 takes the mean colour of the image's
+// outermost rows and columns, so that the new corners match the
+// surroundings instead of adding lines of their own.
+void Rotate(QImage &image, double Angle, AntiAliasMode mode, int BackgroundColor);
+
+// v' = 255 - v on every channel.
+void Negative(QImage &image);
+
+// Keeps the pixels x1 <= x < x2, y1 <= y < y2; parts of the rectangle
+// outside the image come out white. An empty rectangle leaves a null image.
+void Crop(QImage &image, int x1, int y1, int x2, int y2);
+
+// Automatic gain and offset against uneven light. The paper level L of
+// every region of 32 x 32 pixels is the brightest gray that at least 1/16
+// of the region reaches; the levels are interpolated bilinearly between the
+// region centres and every channel becomes v' = v * 255 / max(L, 32), so
+// paper comes out white wherever it is and ink keeps its share of the
+// paper's brightness. Returns false, changing nothing, when the image is
+// null or has no pixels: that is how a camera without a picture shows.
+bool AdjustGainOffset(QImage &image);
+
+// Per channel, the value that 1/200 of the pixels reach or exceed becomes
+// white: v' = v * 255 / level (level at least 1); channels already reaching
+// 255 stay as they are.
+void WhiteBalance_AutoWhite(QImage &image);
+
+// v' = 128 + (v - 128) * (100 + Amount) / 100 on every channel.
+void Contrast(QImage &image, double Amount);
+
+} // namespace imaging

@@ -1,0 +1,139 @@
+#include "sheets/reader/marks.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace reader {
+
+QList<int> placeGrid(const QList<double> &percents, int extent, int shift)
+{
+    QList<int> grid;
+    grid.reserve(percents.size());
+    for (double p : percents)
+        grid.append(int(std::nearbyint(double(extent) * p / 100.0)) + shift);
+    return grid;
+}
+
+MarkSampler::MarkSampler(const QImage &readCopy, QImage *working)
+    : source(readCopy.format() == QImage::Format_RGB32
+                 ? readCopy
+                 : readCopy.convertToFormat(QImage::Format_RGB32))
+    , paint(working)
+{
+    if (paint && !paint->isNull() && paint->format() != QImage::Format_RGB32)
+        *paint = paint->convertToFormat(QImage::Format_RGB32);
+}
+
+int MarkSampler::CountMarkPixels(int x, int y)
+{
+    if (source.isNull())
+        return 0;
+    const bool painting = paint && !paint->isNull() && paint->size() == source.size();
+    int count = 0;
+    for (int xx = x - 5; xx <= x + 5; ++xx) {
+        if (xx < 0 || xx >= source.width())
+            continue;
+        for (int yy = y - 5; yy <= y + 5; ++yy) {
+            if (yy < 0 || yy >= source.height())
+                continue;
+            const bool dark =
+                qRed(reinterpret_cast<const QRgb *>(source.constScanLine(yy))[xx]) < 128;
+            if (painting)
+                reinterpret_cast<QRgb *>(paint->scanLine(yy))[xx] =
+                    dark ? qRgb(255, 0, 0) : qRgb(255, 255, 0);
+            count += dark;
+        }
+    }
+    return count;
+}
+
+QChar chooseMark(const QList<int> &counts, const QString &alphabet, int minOkuma, int ciftark)
+{
+    bool found = false;
+    QChar result = u' ';
+    int best = 0;
+    for (int pos = 0; pos < counts.size() && pos < alphabet.size(); ++pos) {
+        const int c = counts[pos];
+        if (c <= minOkuma)
+            continue;
+        if (!found) {
+            found = true;
+            result = alphabet[pos];
+            best = pos;
+        } else if (std::abs(counts[best] - c) < ciftark) {
+            result = u'*';
+        } else if (c < counts[best]) {
+            result = alphabet[best];
+        } else {
+            result = alphabet[pos];
+            best = pos;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// Reads `lines` characters; bubbleAt(line, k) gives the centre of the k-th
+// alphabet bubble of a line.
+template<typename At>
+QString readLines(MarkSampler &sampler, const QString &alphabet, int minOkuma, int ciftark,
+                  int lines, At bubbleAt)
+{
+    QString text;
+    QList<int> counts(alphabet.size());
+    for (int line = 0; line < lines; ++line) {
+        for (int k = 0; k < alphabet.size(); ++k) {
+            const QPoint centre = bubbleAt(line, k);
+            counts[k] = sampler.CountMarkPixels(centre.x(), centre.y());
+        }
+        text.append(chooseMark(counts, alphabet, minOkuma, ciftark));
+    }
+    return text;
+}
+
+} // namespace
+
+QString ReadMarkRows(MarkSampler &sampler, const QList<int> &gridX, const QList<int> &gridY,
+                     const QString &alphabet, int minOkuma, int ciftark, int rowCount)
+{
+    return readLines(sampler, alphabet, minOkuma, ciftark, rowCount,
+                     [&](int row, int k) { return QPoint(gridX.value(k), gridY.value(row)); });
+}
+
+QString ReadMarkColumns(MarkSampler &sampler, const QList<int> &gridX, const QList<int> &gridY,
+                        const QString &alphabet, int minOkuma, int ciftark, int columnCount)
+{
+    return readLines(sampler, alphabet, minOkuma, ciftark, columnCount,
+                     [&](int column, int k) { return QPoint(gridX.value(column), gridY.value(k)); });
+}
+
+int bookletMatches(const QString &key, const QString &answers)
+{
+    const qsizetype n = std::min(key.size(), answers.size());
+    int matches = 0;
+    for (qsizetype p = 0; p < n; ++p)
+        matches += key[p].toUpper() == answers[p].toUpper();
+    return matches;
+}
+
+QString DetectBooklet(const QString &keyA, const QString &keyB, const QString &keyC,
+                      const QString &keyD, const QString &answers)
+{
+    const QString letters = QStringLiteral("ABCD");
+    const int matches[4] = {bookletMatches(keyA, answers), bookletMatches(keyB, answers),
+                            bookletMatches(keyC, answers), bookletMatches(keyD, answers)};
+    int best = 0;
+    for (int i = 1; i < 4; ++i)
+        if (matches[i] > matches[best])
+            best = i;
+    return QString(letters[best]);
+}
+
+QString DetectBooklet(const QString &keyA, const QString &keyB, const QString &answers)
+{
+    return bookletMatches(keyB, answers) > bookletMatches(keyA, answers) ? QStringLiteral("B")
+                                                                         : QStringLiteral("A");
+}
+
+} // namespace reader

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "sheets/reader/frame.h"
+#include "sheets/reader/readingtables.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// From one camera frame to the read texts of an answer sheet, in the two
+// stages a reading window's tick needs: the head (clean-up, straightening,
+// frame, acceptance, student number and session marker) on every tick, and
+// the body (booklet and answers) only once the student has been found.
+namespace reader {
+
+// The reading settings as the window holds them: the thresholds of the
+// settings row and the spinners of the reading panel.
+struct ReadSettings {
+    int MinOkuma = 10;
+    int Ciftark = 3;
+    double contrast = 20;
+    int DKaydir = 0; // added to every grid column, pixels
+    int YKaydir = 0; // added to every grid row, pixels
+};
+
+// The texts read from the last accepted sheet. One set per reading window:
+// they keep their values across rejected frames, as the scoring reads them.
+struct SheetTexts {
+    QString SheetNumber;
+    QString SheetBooklet;
+    QString SheetAnswers;  // KTT
+    QString SheetSession;  // SBS-TEOG and LGS
+    QString SheetBlock1;   // SBS-TEOG, 25 characters each
+    QString SheetBlock2;
+    QString SheetBlock3;
+    QString SheetBlock4;
+    QString SheetBlock5;
+    QString SheetVerbal;    // LGS, 50 characters when read
+    QString SheetNumerical; // LGS, 50 characters when read
+};
+
+// Milliseconds spent in each stage of one reading.
+struct StageTimes {
+    double cleanup = 0; // copies, clean-up of both images, rotation, crops
+    double skew = 0;
+    double frame = 0;   // profiles and frame finder
+    double marks = 0;   // every bubble sampled, head and body
+    double total = 0;
+};
+
+struct SheetHead {
+    // No usable picture came from the camera: nothing else below is set.
+    bool cameraFailure = false;
+    bool accepted = false;
+    // Both profiles showed two frame lines; without them the box is only the
+    // fall-back to the control size, and the frame is rejected.
+    bool frameFound = false;
+    double ratio = 0;   // (X2 - X1) / (Y2 - Y1); 0 when the height is 0 or less
+    double skew = 0;    // degrees; positive: the sheet descended to the right
+    FrameBox box;       // in the straightened image
+    // The straightened colour sheet cut to the box: the marks are sampled
+    // from readCopy and painted on working (red dark, yellow light).
+    QImage readCopy;
+    QImage working;
+    StageTimes times;
+};
+
+// The control size of the reading windows' working view, which the frame
+// finder falls back to when a profile shows no second line.
+inline constexpr QSize workingViewSize{640, 480};
+
+// Steps 2 to 14 of a tick: cleans and straightens the frame, finds and cuts
+// the sheet frame, and accepts it when the kind's ratio band holds strictly
+// and both frame lines were found. On acceptance the kind's texts are reset
+// and SheetNumber (and SheetSession for SBS-TEOG and LGS) are read; a
+// rejected frame or a camera failure leaves the texts as they were.
+SheetHead readSheetHead(const QImage &frame, SheetKind kind, const ReadSettings &settings,
+                        SheetTexts &texts, QSize controlSize = workingViewSize);
+
+// The rest of an accepted sheet, once its student has been found: the
+// booklet and the answers in the kind's order (KTT booklet first; SBS-TEOG
+// and LGS answers first). LGS reads the verbal blocks for session "1" or
+// empty and the numerical blocks for "2" or empty. Paints on head.working
+// and adds to head.times. Does nothing for a head that was not accepted.
+void readSheetBody(SheetHead &head, SheetKind kind, const ReadSettings &settings,
+                   SheetTexts &texts);
+
+// True when lower bound < ratio < upper bound of the kind, both strict.
+bool ratioAccepted(SheetKind kind, double ratio);
+
+// The read digits as the lookup takes them: trimmed, as an integer (0 when
+// the text is no integer: empty, a star or a blank between digits), back to
+// text. "0042" gives "42".
+QString normaliseSheetNumber(const QString &digits);
+
+} // namespace reader
