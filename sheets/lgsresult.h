@@ -1,0 +1,73 @@
+#pragma once
+
+#include "sheets/reader/pipeline.h"
+#include "sheets/scoring/lgsscoring.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace db {
+class Dataset;
+}
+
+// The LGS result rows of LgsSonuc: one row per exam code, class and student,
+// found or created for each sheet read; the verbal and the numerical session
+// sheets of a student meet in the same row.
+namespace lgsresult {
+
+// The scoring values of the current row of an LGS definition table (LgsSnv):
+// the four session keys, the six question counts, Taban, MaxP and DY.
+scoring::LgsDefinition definitionOf(db::Dataset &definitions);
+
+// The booklet a sheet is scored with: the read letter, or for a blank or a
+// double mark the booklet whose keys the sheet's answers match best (ties
+// give "A"); "B" falls back to "A" when SozB and SayB are both empty. The
+// verbal key piece is cut or filled to the length of the verbal answers, so
+// a short verbal key cannot shift the numerical answers.
+QString settleBooklet(const QString &read, const scoring::LgsSheet &sheet,
+                      const scoring::LgsDefinition &definition);
+
+// The texts of the window's labels after a sheet, each named after its label.
+struct LgsLabels {
+    QString LOgrAd;  // first name, a blank, surname
+    QString LOgrNo;  // the sheet's number
+    QString LSube;   // class "-" branch
+    QString LKT;     // "KT:" and the booklet
+    // The row's strings as they stand before scoring: the answers of a
+    // session just read unmarked, those of the other session as last marked.
+    QString SozCevap, SozDCevap, SayCevap, SayDCevap;
+    QString SozSS1, SozD1, SozY1, SozN1;
+    QString SaySS1, SayD1, SayY1, SayN1;
+    QString TopSS, TopD, TopY, TopN;
+    QString LgsPuan;  // "0.000"
+    QString LOgrSay;  // "Okunan Öğrenci Sayısı <n> Adet"
+
+    // (label objectName, text) of every label above, in the order the window
+    // shows them.
+    QList<QPair<QString, QString>> texts() const;
+};
+
+struct LgsOutcome {
+    bool stored = false;  // the row was posted
+    bool newRow = false;  // the student had no row in the view before
+    scoring::LgsRow row;  // the values now stored
+    LgsLabels labels;     // set when stored
+    QByteArray photo;     // the student's RESIMJPG, empty when there is none
+    QString error;        // why the row was not stored
+};
+
+// Scores a sheet into the row of `results` (the window's view of LgsSonuc,
+// filtered to the exam code and class, and branch when one is chosen) whose
+// OgrNo is the sheet's number, or into a new row. Copies the exam code, the
+// name and date of the current row of `definitions` and the student of the
+// current row of `students`; settles the booklet; stores the session(s) the
+// marker carries ("1" verbal, "2" numerical, empty both, "*" or anything else
+// none) and scores both sessions again from the row. Never touches GnlSira
+// and SubeSira. A row that cannot be posted is cancelled, so the stored rows
+// stay as they were.
+LgsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
+                       const QString &examCode, const reader::SheetTexts &sheet);
+
+}  // namespace lgsresult

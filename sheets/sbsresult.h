@@ -1,0 +1,82 @@
+#pragma once
+
+#include "sheets/reader/pipeline.h"
+#include "sheets/scoring/sbsscoring.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace db {
+class Dataset;
+}
+
+// The SBS-TEOG result rows of SBSSonuc: one row per exam code, class and
+// student, found or created for each sheet read. A student's two TEOG
+// session sheets meet in the same row.
+namespace sbsresult {
+
+// The scoring values of the current row of an SBS-TEOG definition table
+// (SbsSnv): the twelve keys, Taban, the SBS and TEOG coefficients and DY.
+scoring::SbsDefinition definitionOf(db::Dataset &definitions);
+
+// The booklet a sheet is scored with: the read letter, or for a blank or a
+// double mark the booklet whose keys the lesson answers match best (ties give
+// "A"); "B" falls back to "A" when the B keys of T, M, F, S and ing are all
+// empty. Each key piece is cut or filled to the length of its lesson's
+// answers, so a short key cannot shift the lessons after it.
+QString settleBooklet(const QString &read,
+                      const std::array<QString, scoring::SbsLessonCount> &lessonAnswers,
+                      const scoring::SbsDefinition &definition);
+
+// The texts of the window's labels after a sheet, each named after its label.
+// A lesson the form type does not carry has empty texts: its labels keep what
+// they show.
+struct SbsLabels {
+    QString LOgrAd;  // first name, a blank, surname
+    QString LOgrNo;  // the sheet's number
+    QString LSube;   // class "-" branch
+    QString LKT;     // "KT:" and the booklet
+    QString TSS1, TD1, TY1, TN1, TCevap, TDCevap;
+    QString MSS1, MD1, MY1, MN1, MCevap, MDCevap;
+    QString FSS1, FD1, FY1, FN1, FCevap, FDCevap;
+    QString SSS1, SD1, SY1, SN1, SCevap, SDCevap;
+    QString ingSS1, ingD1, ingY1, ingN1, ingCevap, ingDCevap;
+    QString DinSS1, DinD1, DinY1, DinN1, DinCevap, DinDCevap;
+    QString TopSS, TopD, TopY, TopN;
+    QString SBSPuan;  // "0.000"
+    QString LOgrSay;  // "Okunan Öğrenci Sayısı <n> Adet"
+
+    // (label objectName, text) of every label this sheet sets, in the order
+    // the window shows them; the lessons the form type does not carry are
+    // left out.
+    QList<QPair<QString, QString>> texts() const;
+};
+
+struct SbsOutcome {
+    bool stored = false;   // the row was posted
+    bool newRow = false;   // the student had no row in the view before
+    // The session marker contradicts the form type: nothing was written,
+    // `error` holds the window's message for it.
+    bool refused = false;
+    scoring::SbsRow row;   // the values now stored
+    SbsLabels labels;      // set when stored
+    QByteArray photo;      // the student's RESIMJPG, empty when there is none
+    QString error;         // why the row was not stored
+};
+
+// Scores a sheet into the row of `results` (the window's view of SBSSonuc,
+// filtered to the exam code and class, and branch when one is chosen) whose
+// OgrNo is the sheet's number, or into a new row. Copies the exam code, the
+// name and date of the current row of `definitions` and the student of the
+// current row of `students`; settles the booklet; replaces the lessons the
+// form type carries and keeps the others; totals over all six lessons; the
+// SBS score, or on the TEOG forms the TEOG score from every stored lesson.
+// Never touches GnlSira and SubeSira. A row that cannot be posted is
+// cancelled, so the stored rows stay as they were.
+SbsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
+                       const QString &examCode, scoring::SbsFormType form,
+                       const reader::SheetTexts &sheet);
+
+}  // namespace sbsresult
