@@ -2,6 +2,7 @@
 
 #include "sheets/scoring/answercheck.h"
 #include "sheets/scoring/decimals.h"
+#include "sheets/reader/marks.h"
 
 #include <cmath>
 
@@ -43,6 +44,26 @@ KttResult scoreKtt(const QString &booklet, const QString &answers,
         result.Yuzde = roundFixed(net * 100 / result.SS, 2);
     }
     return result;
+}
+
+QString settleKttBooklet(const QString &sheetBooklet, const QString &sheetAnswers,
+                         const KttDefinition &definition)
+{
+    QString letter = sheetBooklet.trimmed();
+    const bool readable = letter.size() == 1 && QStringLiteral("ABCD").contains(letter);
+    if (!readable)
+        letter = reader::DetectBooklet(definition.CevapA, definition.CevapB, definition.CevapC,
+                                       definition.CevapD, sheetAnswers);
+    if (letter != QLatin1String("A") && kttKey(definition, letter).trimmed().isEmpty())
+        letter = QStringLiteral("A");
+    return letter;
+}
+
+KttResult scoreKttSheet(const QString &sheetBooklet, const QString &sheetAnswers,
+                        const KttDefinition &definition)
+{
+    return scoreKtt(settleKttBooklet(sheetBooklet, sheetAnswers, definition), sheetAnswers,
+                    definition);
 }
 
 GradeBand gradeBand(double yuzde)

@@ -35,6 +35,16 @@ QString kttKey(const KttDefinition &definition, const QString &booklet);
 KttResult scoreKtt(const QString &booklet, const QString &answers,
                    const KttDefinition &definition);
 
+// The booklet of a sheet: the read letter when it is "A" to "D"; when it is
+// blank, "*" or anything else, the booklet whose key the answers match best.
+// A booklet B, C or D with an empty key falls back to A.
+QString settleKttBooklet(const QString &sheetBooklet, const QString &sheetAnswers,
+                         const KttDefinition &definition);
+
+// A read sheet scored: the booklet settled, then scoreKtt.
+KttResult scoreKttSheet(const QString &sheetBooklet, const QString &sheetAnswers,
+                        const KttDefinition &definition);
+
 // The grade bands of the percentage, each with its picture field of the
 // settings row and its sound.
 enum class GradeBand { None, Kotu, Orta, Iyi, Pekiyi };

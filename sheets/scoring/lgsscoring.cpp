@@ -2,6 +2,7 @@
 
 #include "sheets/scoring/answercheck.h"
 #include "sheets/scoring/decimals.h"
+#include "sheets/reader/marks.h"
 
 namespace scoring {
 
@@ -81,6 +82,23 @@ bool lgsCarriesNumerical(const QString &marker)
     return marker.isEmpty() || marker == QLatin1String("2");
 }
 
+QString settleLgsBooklet(const LgsSheet &sheet, const LgsDefinition &definition)
+{
+    QString letter = sheet.booklet.trimmed();
+    if (letter != QLatin1String("A") && letter != QLatin1String("B")) {
+        const int verbalWidth = int(sheet.verbal.size());
+        const int numericalWidth = int(sheet.numerical.size());
+        letter = reader::DetectBooklet(
+            detectionPiece(definition.SozA, verbalWidth) + detectionPiece(definition.SayA, numericalWidth),
+            detectionPiece(definition.SozB, verbalWidth) + detectionPiece(definition.SayB, numericalWidth),
+            sheet.verbal + sheet.numerical);
+    }
+    if (letter == QLatin1String("B") && definition.SozB.trimmed().isEmpty()
+        && definition.SayB.trimmed().isEmpty())
+        letter = QStringLiteral("A");
+    return letter;
+}
+
 LgsRow scoreLgs(const LgsRow &stored, const LgsSheet &sheet, const QString &booklet,
                 const LgsDefinition &definition)
 {
@@ -129,6 +147,12 @@ LgsRow scoreLgs(const LgsRow &stored, const LgsSheet &sheet, const QString &book
                                        * (weighted / weightedMaximum),
                              3);
     return row;
+}
+
+LgsRow scoreLgsSheet(const LgsSheet &sheet, const LgsDefinition &definition,
+                     const LgsRow &stored)
+{
+    return scoreLgs(stored, sheet, settleLgsBooklet(sheet, definition), definition);
 }
 
 }  // namespace scoring

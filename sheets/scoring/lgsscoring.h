@@ -74,6 +74,12 @@ struct LgsSheet {
 bool lgsCarriesVerbal(const QString &marker);
 bool lgsCarriesNumerical(const QString &marker);
 
+// The booklet of a sheet: the read letter when it is "A" or "B"; otherwise
+// the booklet whose session keys the answers match better (A on a tie), each
+// key cut or filled to its session's answer width. "B" with both B keys
+// empty falls back to A.
+QString settleLgsBooklet(const LgsSheet &sheet, const LgsDefinition &definition);
+
 // The stored row after a sheet scored with the settled `booklet` ("A" or
 // "B"): the session(s) the marker carries take the sheet's answers and the
 // booklet's key, then both sessions are scored again from what the row holds,
@@ -84,5 +90,9 @@ bool lgsCarriesNumerical(const QString &marker);
 // default LgsRow.
 LgsRow scoreLgs(const LgsRow &stored, const LgsSheet &sheet, const QString &booklet,
                 const LgsDefinition &definition);
+
+// One read sheet: the booklet settled, then scoreLgs.
+LgsRow scoreLgsSheet(const LgsSheet &sheet, const LgsDefinition &definition,
+                     const LgsRow &stored);
 
 }  // namespace scoring

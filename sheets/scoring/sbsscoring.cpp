@@ -1,6 +1,7 @@
 #include "sheets/scoring/sbsscoring.h"
 
 #include "sheets/scoring/answercheck.h"
+#include "sheets/reader/marks.h"
 
 #include <algorithm>
 
@@ -46,6 +47,10 @@ void forEachBlock(SbsFormType form, F f)
 }
 
 constexpr std::size_t index(SbsLesson lesson) { return std::size_t(lesson); }
+
+// The order in which the lessons are laid side by side for booklet detection.
+constexpr std::array<SbsLesson, SbsLessonCount> kDetectionOrder{
+    SbsLesson::T, SbsLesson::S, SbsLesson::M, SbsLesson::F, SbsLesson::Ing, SbsLesson::Din};
 
 }  // namespace
 
@@ -94,6 +99,33 @@ QString sbsSessionMismatch(const QString &marker, SbsFormType form)
             return QStringLiteral("TEOG 2 Sınavı İçin SBS Formu Okutuyorsunuz") + check;
     }
     return {};
+}
+
+QString settleSbsBooklet(const QString &sheetBooklet,
+                         const std::array<QString, SbsLessonCount> &lessonAnswers,
+                         const SbsDefinition &definition)
+{
+    QString letter = sheetBooklet.trimmed();
+    if (letter != QLatin1String("A") && letter != QLatin1String("B")) {
+        QString textA, textB, answers;
+        for (const SbsLesson lesson : kDetectionOrder) {
+            const std::size_t i = index(lesson);
+            const int width = int(lessonAnswers[i].size());
+            textA += detectionPiece(definition.keyA[i], width);
+            textB += detectionPiece(definition.keyB[i], width);
+            answers += lessonAnswers[i];
+        }
+        letter = reader::DetectBooklet(textA, textB, answers);
+    }
+    if (letter == QLatin1String("B")) {
+        bool anyB = false;
+        for (const SbsLesson lesson : {SbsLesson::T, SbsLesson::M, SbsLesson::F, SbsLesson::S,
+                                       SbsLesson::Ing})
+            anyB = anyB || !definition.keyB[index(lesson)].trimmed().isEmpty();
+        if (!anyB)
+            letter = QStringLiteral("A");
+    }
+    return letter;
 }
 
 SbsRow scoreSbsSession(SbsFormType form, const QString &booklet,
@@ -179,6 +211,23 @@ SbsRow mergeSbsSession(const SbsRow &stored, const SbsRow &session, SbsFormType 
     row.SBSPuan = double(static_cast<long double>(row.SBSPuan) * 7);
     row.SBSPuan = std::min(row.SBSPuan, kTeogMaximum);
     return row;
+}
+
+SbsOutcome scoreSbsSheet(const SbsSheet &sheet, SbsFormType form,
+                         const SbsDefinition &definition, const SbsRow &stored)
+{
+    SbsOutcome outcome;
+    outcome.message = sbsSessionMismatch(sheet.session, form);
+    if (!outcome.message.isEmpty()) {
+        outcome.row = stored;
+        return outcome;
+    }
+    const auto answers = sbsLessonAnswers(form, sheet.blocks);
+    const QString booklet = settleSbsBooklet(sheet.booklet, answers, definition);
+    outcome.row = mergeSbsSession(stored, scoreSbsSession(form, booklet, answers, definition),
+                                  form, definition);
+    outcome.scored = true;
+    return outcome;
 }
 
 }  // namespace scoring

@@ -79,6 +79,15 @@ std::array<QString, SbsLessonCount> sbsLessonAnswers(SbsFormType form,
 // ("*", or anything unreadable) pass.
 QString sbsSessionMismatch(const QString &marker, SbsFormType form);
 
+// The booklet of a sheet: the read letter when it is "A" or "B"; otherwise
+// the booklet whose keys the answers match better (A on a tie). The keys are
+// laid against the answers lesson by lesson, each key piece cut or filled to
+// its lesson's answer width, so that a short key does not move the lessons
+// after it. "B" with the B keys of T, M, F, S and ing all empty falls back to A.
+QString settleSbsBooklet(const QString &sheetBooklet,
+                         const std::array<QString, SbsLessonCount> &lessonAnswers,
+                         const SbsDefinition &definition);
+
 // Scores the lessons of the form type against the keys of `booklet` ("A" or
 // "B"): a row holding only those lessons, with `KT` set. The percents of a
 // lesson with an empty key are left for mergeSbsSession to keep.
@@ -95,5 +104,19 @@ SbsRow scoreSbsSession(SbsFormType form, const QString &booklet,
 // 700 and 0 when the coefficients sum to 0. A new row is a default SbsRow.
 SbsRow mergeSbsSession(const SbsRow &stored, const SbsRow &session, SbsFormType form,
                        const SbsDefinition &definition);
+
+// What became of one sheet.
+struct SbsOutcome {
+    // False when the session marker contradicts the form type: the row is
+    // then not to be stored, and `message` says why.
+    bool scored = false;
+    QString message;
+    SbsRow row;  // the stored row with the sheet merged in (when scored)
+};
+
+// One read sheet from start to end: the marker check, the lesson answers,
+// the booklet, the lesson scores merged into the stored row.
+SbsOutcome scoreSbsSheet(const SbsSheet &sheet, SbsFormType form,
+                         const SbsDefinition &definition, const SbsRow &stored);
 
 }  // namespace scoring
