@@ -99,8 +99,8 @@ QString settleLgsBooklet(const LgsSheet &sheet, const LgsDefinition &definition)
     return letter;
 }
 
-LgsRow scoreLgs(const LgsSheet &sheet, const QString &booklet, const LgsDefinition &definition,
-                const LgsRow &stored)
+LgsRow scoreLgs(const LgsRow &stored, const LgsSheet &sheet, const QString &booklet,
+                const LgsDefinition &definition)
 {
     LgsRow row = stored;
     row.KT = booklet;
@@ -152,7 +152,7 @@ LgsRow scoreLgs(const LgsSheet &sheet, const QString &booklet, const LgsDefiniti
 LgsRow scoreLgsSheet(const LgsSheet &sheet, const LgsDefinition &definition,
                      const LgsRow &stored)
 {
-    return scoreLgs(sheet, settleLgsBooklet(sheet, definition), definition, stored);
+    return scoreLgs(stored, sheet, settleLgsBooklet(sheet, definition), definition);
 }
 
 }  // namespace scoring

@@ -88,8 +88,8 @@ QString settleLgsBooklet(const LgsSheet &sheet, const LgsDefinition &definition)
 // (MaxP − Taban) times the weighted nets over the weighted question counts,
 // rounded to "0.000"; 0 when the question counts are all 0. A new row is a
 // default LgsRow.
-LgsRow scoreLgs(const LgsSheet &sheet, const QString &booklet, const LgsDefinition &definition,
-                const LgsRow &stored);
+LgsRow scoreLgs(const LgsRow &stored, const LgsSheet &sheet, const QString &booklet,
+                const LgsDefinition &definition);
 
 // One read sheet: the booklet settled, then scoreLgs.
 LgsRow scoreLgsSheet(const LgsSheet &sheet, const LgsDefinition &definition,

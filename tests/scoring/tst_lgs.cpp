@@ -51,8 +51,8 @@ QString numerical(Marks mat, Marks fen = {})
 LgsRow readBoth(const QString &verbalAnswers, const QString &numericalAnswers,
                 const LgsDefinition &d = seededDefinition())
 {
-    return scoreLgs({QString(), QStringLiteral("A"), verbalAnswers, numericalAnswers},
-                    QStringLiteral("A"), d, {});
+    return scoreLgs({}, {QString(), QStringLiteral("A"), verbalAnswers, numericalAnswers},
+                    QStringLiteral("A"), d);
 }
 
 }  // namespace
@@ -171,7 +171,7 @@ void TestLgsScoring::cancelledQuestion()
 void TestLgsScoring::sessionsFromTwoSheets()
 {
     const LgsDefinition d = seededDefinition();
-    const LgsRow numericalOnly = scoreLgs({"2", "A", QString(), numerical({20})}, "A", d, {});
+    const LgsRow numericalOnly = scoreLgs({}, {"2", "A", QString(), numerical({20})}, "A", d);
     QCOMPARE(numericalOnly.Soz.Cevap, QString());
     QCOMPARE(numericalOnly.Soz.DCevap, QString());
     QCOMPARE(numericalOnly.Soz.D, 0);
@@ -180,7 +180,7 @@ void TestLgsScoring::sessionsFromTwoSheets()
     QCOMPARE(numericalOnly.Say.Cevap, QString(20, QLatin1Char('A')) + QString(30, QLatin1Char(' ')));
     QCOMPARE(formatFixed(numericalOnly.LgsPuan, 3), QStringLiteral("277.797"));
 
-    const LgsRow both = scoreLgs({"1", "A", verbal({}, {10}), QString()}, "A", d, numericalOnly);
+    const LgsRow both = scoreLgs(numericalOnly, {"1", "A", verbal({}, {10}), QString()}, "A", d);
     QCOMPARE(both.Say.Cevap, numericalOnly.Say.Cevap);
     QCOMPARE(both.Say.D, 20);
     QCOMPARE(both.Soz.D, 10);
@@ -188,8 +188,8 @@ void TestLgsScoring::sessionsFromTwoSheets()
     QCOMPARE(formatFixed(both.LgsPuan, 3), QStringLiteral("300.059"));
 
     // The other order gives the same row.
-    const LgsRow verbalFirst = scoreLgs({"1", "A", verbal({}, {10}), QString()}, "A", d, {});
-    const LgsRow reversed = scoreLgs({"2", "A", QString(), numerical({20})}, "A", d, verbalFirst);
+    const LgsRow verbalFirst = scoreLgs({}, {"1", "A", verbal({}, {10}), QString()}, "A", d);
+    const LgsRow reversed = scoreLgs(verbalFirst, {"2", "A", QString(), numerical({20})}, "A", d);
     QCOMPARE(reversed.LgsPuan, both.LgsPuan);
     QCOMPARE(reversed.Soz.Cevap, both.Soz.Cevap);
     QCOMPARE(reversed.Say.Sonuc, both.Say.Sonuc);
@@ -201,7 +201,7 @@ void TestLgsScoring::doubleMarkedMarkerStoresNoAnswers()
     const LgsRow first = readBoth(verbal({10}), numerical({20}), d);
     d.SayA = QString(20, QLatin1Char('B')) + QString(20, QLatin1Char('A'));  // corrected key
     for (const QString &marker : {QStringLiteral("*"), QStringLiteral("0")}) {
-        const LgsRow again = scoreLgs({marker, "A", verbal({20}), numerical({20})}, "A", d, first);
+        const LgsRow again = scoreLgs(first, {marker, "A", verbal({20}), numerical({20})}, "A", d);
         QCOMPARE(again.Soz.Cevap, first.Soz.Cevap);
         QCOMPARE(again.Say.DCevap, first.Say.DCevap);  // the stored key, not the corrected one
         QCOMPARE(again.Soz.D, 10);
@@ -214,8 +214,8 @@ void TestLgsScoring::eachSessionKeepsItsOwnBooklet()
 {
     const LgsDefinition d = seededDefinition();
     const QString allB(50, QLatin1Char('B'));
-    const LgsRow verbalB = scoreLgs({"1", "B", allB, QString()}, "B", d, {});
-    const LgsRow row = scoreLgs({"2", "A", QString(), numerical({20}, {20})}, "A", d, verbalB);
+    const LgsRow verbalB = scoreLgs({}, {"1", "B", allB, QString()}, "B", d);
+    const LgsRow row = scoreLgs(verbalB, {"2", "A", QString(), numerical({20}, {20})}, "A", d);
     QCOMPARE(row.KT, QStringLiteral("A"));
     QCOMPARE(row.Soz.DCevap, d.SozB);
     QCOMPARE(row.Say.DCevap, d.SayA);
@@ -231,14 +231,14 @@ void TestLgsScoring::sessionWithoutQuestionsKeepsItsPercent()
     stored.TopYuzde = 33;
     LgsDefinition d = seededDefinition();
     d.SozA.clear();
-    const LgsRow row = scoreLgs({"1", "A", verbal({20}), QString()}, "A", d, stored);
+    const LgsRow row = scoreLgs(stored, {"1", "A", verbal({20}), QString()}, "A", d);
     QCOMPARE(row.Soz.SS, 0);
     QCOMPARE(row.Soz.D, 0);
     QCOMPARE(row.Soz.Yuzde, 55.0);
     QCOMPARE(row.Say.Yuzde, 0.0);  // 0 of 40
 
     d.SayA.clear();
-    const LgsRow none = scoreLgs({"", "A", verbal({20}), numerical({20})}, "A", d, stored);
+    const LgsRow none = scoreLgs(stored, {"", "A", verbal({20}), numerical({20})}, "A", d);
     QCOMPARE(none.TopSS, 0);
     QCOMPARE(none.TopYuzde, 33.0);
     QCOMPARE(formatFixed(none.LgsPuan, 3), QStringLiteral("100.000"));
