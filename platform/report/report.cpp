@@ -56,7 +56,10 @@ struct PageLayout {
 
 class Report::Runner : public ExpressionContext, public ScriptEnvironment {
 public:
-    explicit Runner(Report &report) : m_report(report), m_work(report.m_content) {}
+    Runner(Report &report, int totalPages)
+        : m_report(report), m_work(report.m_content), m_totalPages(totalPages) {}
+
+    bool askedForTotalPages() const { return m_askedTotal; }
 
     bool run()
     {
@@ -108,6 +111,11 @@ public:
         if (lower == QLatin1String("line")) { *value = m_line; return true; }
         if (lower == QLatin1String("line#")) { *value = m_lineAll; return true; }
         if (lower == QLatin1String("page") || lower == QLatin1String("page#")) { *value = m_pageNumber; return true; }
+        if (lower == QLatin1String("totalpages#")) {
+            m_askedTotal = true;
+            *value = m_totalPages;
+            return true;
+        }
         const auto it = m_variables.constFind(lower);
         if (it == m_variables.constEnd())
             return false;
@@ -632,6 +640,8 @@ private:
     bool m_pageHasData = false;
     double m_y = 0;
     int m_pageNumber = 0;
+    int m_totalPages = 0;
+    bool m_askedTotal = false;
     long long m_line = 0;
     long long m_lineAll = 0;
     int m_column = 0;
@@ -664,8 +674,14 @@ bool Report::prepare()
 {
     m_prepared.clear();
     m_error.clear();
-    Runner runner(*this);
-    return runner.run();
+    Runner first(*this, 0);
+    if (!first.run())
+        return false;
+    if (!first.askedForTotalPages())
+        return true;
+    // The page count is known only at the end: run again with it.
+    Runner second(*this, m_prepared.pageCount());
+    return second.run();
 }
 
 QVariant Report::variable(const QString &name) const

@@ -89,6 +89,58 @@ QByteArray xmpMetadata(const DocumentInfo &d)
     return xmp.toUtf8();
 }
 
+// A PDF text string as UTF-16 in hex, which needs no escaping.
+QByteArray pdfString(const QString &text)
+{
+    QByteArray utf16("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        utf16.append(char(c.unicode() >> 8));
+        utf16.append(char(c.unicode() & 0xFF));
+    }
+    return '<' + utf16.toHex().toUpper() + '>';
+}
+
+// QPdfWriter has no author or subject; they go into the document information
+// dictionary here, and the cross-reference offsets behind it move along.
+QByteArray withAuthorAndSubject(const QByteArray &pdf, const DocumentInfo &d)
+{
+    if (d.author.isEmpty() && d.subject.isEmpty())
+        return pdf;
+    const QByteArray infoStart("1 0 obj\n<<\n");
+    const qsizetype at = pdf.indexOf(infoStart);
+    const qsizetype xref = pdf.lastIndexOf("\nxref\n");
+    const qsizetype startxref = pdf.lastIndexOf("startxref\n");
+    if (at < 0 || xref < 0 || startxref < xref || at > xref)
+        return pdf;
+    QByteArray extra;
+    if (!d.author.isEmpty())
+        extra += "/Author " + pdfString(d.author) + '\n';
+    if (!d.subject.isEmpty())
+        extra += "/Subject " + pdfString(d.subject) + '\n';
+    const qsizetype insertAt = at + infoStart.size();
+    const qsizetype delta = extra.size();
+
+    QByteArray out = pdf.left(insertAt) + extra + pdf.mid(insertAt, xref + 1 - insertAt);
+    // The table: "xref", "0 N", then N entries of 20 bytes.
+    const QList<QByteArray> tail = pdf.mid(xref + 1, startxref - xref - 1).split('\n');
+    QList<QByteArray> fixed;
+    for (const QByteArray &line : tail) {
+        if (line.size() == 19 && line.endsWith(" n ")) {
+            const qlonglong offset = line.left(10).toLongLong();
+            const qlonglong moved = offset >= insertAt ? offset + delta : offset;
+            fixed << QByteArray::number(moved).rightJustified(10, '0') + line.mid(10);
+        } else {
+            fixed << line;
+        }
+    }
+    out += fixed.join('\n');
+    const qsizetype numberStart = startxref + qsizetype(strlen("startxref\n"));
+    const qsizetype numberEnd = pdf.indexOf('\n', numberStart);
+    const qlonglong xrefOffset = pdf.mid(numberStart, numberEnd - numberStart).trimmed().toLongLong();
+    out += "startxref\n" + QByteArray::number(xrefOffset + delta) + pdf.mid(numberEnd);
+    return out;
+}
+
 class PdfExporter : public Exporter {
 public:
     QString id() const override { return QStringLiteral("pdf"); }
@@ -96,18 +148,27 @@ public:
     QString suffix() const override { return QStringLiteral("pdf"); }
     bool write(const PreparedReport &report, const QString &path, QString *error) const override
     {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            return fail(error, cannotWrite(path, probe.errorString()));
-        probe.close();
         const DocumentInfo d = documentInfo();
-        QPdfWriter writer(path);
-        const int resolution = 600;
-        writer.setResolution(resolution);
-        writer.setCreator(d.creator.isEmpty() ? d.author : d.creator);
-        writer.setTitle(d.title);
-        writer.setDocumentXmpMetadata(xmpMetadata(d));
-        return paintAll(report, &writer, resolution, error);
+        QByteArray pdf;
+        {
+            QBuffer buffer(&pdf);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            const int resolution = 600;
+            writer.setResolution(resolution);
+            writer.setCreator(d.creator.isEmpty() ? d.author : d.creator);
+            writer.setTitle(d.title);
+            writer.setDocumentXmpMetadata(xmpMetadata(d));
+            if (!paintAll(report, &writer, resolution, error))
+                return false;
+        }
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(error, cannotWrite(path, file.errorString()));
+        file.write(withAuthorAndSubject(pdf, d));
+        if (!file.commit())
+            return fail(error, cannotWrite(path, file.errorString()));
+        return true;
     }
 };
 

@@ -312,6 +312,16 @@ public:
             t.kind = Token::Ident;
             t.text = s.mid(i, j - i);
             i = j;
+            // Dataset."Field" without angle brackets
+            if (i + 1 < s.size() && s[i] == QLatin1Char('.') && s[i + 1] == QLatin1Char('"')) {
+                const int close = s.indexOf(QLatin1Char('"'), i + 2);
+                if (close < 0)
+                    throw Failure{tr("kapanmamış alan adı: %1").arg(s)};
+                t.kind = Token::Field;
+                t.text2 = s.mid(i + 2, close - i - 2);
+                i = close + 1;
+                return t;
+            }
             const QString lower = t.text.toLower();
             if (lower == QLatin1String("and") || lower == QLatin1String("or") || lower == QLatin1String("not")
                 || lower == QLatin1String("div") || lower == QLatin1String("mod")) {

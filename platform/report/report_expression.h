@@ -4,9 +4,10 @@
 // A text holds literal characters and expressions in square brackets:
 // "Katılım [COUNT(MasterData1,2)] Öğrenci". An expression knows
 //   numbers (1, 2.5), strings in single quotes ('it''s'), fields
-//   <Dataset."Field"> (names matched without regard to case), report
-//   variables and the names Line (row number within the current group),
-//   Line# (running row number), Page and Page# (page number);
+//   <Dataset."Field"> or Dataset."Field" (names matched without regard to
+//   case), report variables and the names Line (row number within the
+//   current group), Line# (running row number), Page and Page# (page number),
+//   TotalPages# (page count; asking for it makes the report run twice);
 //   + - * / div mod, = <> < > <= >=, and or not, parentheses; + joins strings;
 //   SUM(expr[,band[,flags]]), AVG, MIN, MAX and COUNT(band[,flags]) over the
 //   rows a data band prints (band: its name, or 0 for the nearest data band;

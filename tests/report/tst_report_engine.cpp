@@ -189,6 +189,7 @@ void TstReportEngine::expressions_data()
     QTest::newRow("string concat") << "['a'+'b']" << "ab";
     QTest::newRow("quote in string") << "['it''s']" << "it's";
     QTest::newRow("field, any case") << "[<sonuc.\"AD\">]" << "Ali";
+    QTest::newRow("field without brackets") << "[Sonuc.\"Sinif\"]" << "5A";
     QTest::newRow("field arithmetic") << "%[<Sonuc.\"Yuzde\"> - 71]" << "%9";
     QTest::newRow("field concat") << "[<Sonuc.\"Ad\"> + ' / ' + <Sonuc.\"Sinif\">]" << "Ali / 5A";
     QTest::newRow("turkish upper case") << "[Uppercase('fen bilimleri')]" << "FEN BİLİMLERİ";
@@ -301,7 +302,7 @@ void TstReportEngine::listPagesBreakAndRepeatHeader()
     Report r;
     r.content() = listTemplate();
     Band &footer = r.content().pages[0].addBand(BandType::PageFooter, "PageFooter1", 20);
-    footer.addText("Foot", {0, 0, 200, 20}, "Alt [Page#]");
+    footer.addText("Foot", {0, 0, 200, 20}, "Alt [Page#] / [TotalPages#]");
     QVERIFY2(r.prepare(), qPrintable(r.errorString()));
     const PreparedReport &p = r.prepared();
     QVERIFY(p.pageCount() >= 3);
@@ -312,7 +313,7 @@ void TstReportEngine::listPagesBreakAndRepeatHeader()
     for (int i = 0; i < p.pageCount(); ++i) {
         const QStringList lines = p.pageLines(i);
         QCOMPARE(lines.first(), QString("GENEL DERECE LİSTESİ Sayfa %1").arg(i + 1));
-        QCOMPARE(lines.last(), QString("Alt %1").arg(i + 1));
+        QCOMPARE(lines.last(), QString("Alt %1 / %2").arg(i + 1).arg(p.pageCount()));
         for (const PreparedItem &item : p.pages[i].items) {
             QVERIFY2(item.object.geometry.bottom() <= bottom + 0.01, qPrintable(item.object.name));
             if (item.object.name == "RunNo")
@@ -354,6 +355,16 @@ void TstReportEngine::listToPdf()
                                  "Toplam 215.50 Ortalama 71.83", "Kişi 3", "Katılım 5 Öğrenci",
                                  "Ortalamalar : 57.10"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+
+    QProcess dictionary;
+    dictionary.start("pdfinfo", {path});
+    QVERIFY(dictionary.waitForFinished(30000));
+    const QString fields = QString::fromUtf8(dictionary.readAllStandardOutput());
+    QVERIFY2(fields.contains(QRegularExpression("Author: +Kalevra İlköğretim\n")), qPrintable(fields));
+    QVERIFY2(fields.contains(QRegularExpression("Subject: +Kalevra İlköğretim PDF\n")), qPrintable(fields));
+    QVERIFY2(fields.contains(QRegularExpression("Pages: +1\n")), qPrintable(fields));
+    QCOMPARE(dictionary.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(dictionary.readAllStandardError()), QString()); // no repaired cross-references
 
     QProcess info;
     info.start("pdfinfo", {"-meta", path});
