@@ -1,0 +1,300 @@
+#include "sheets/sbsresult.h"
+
+#include "platform/db/dataset.h"
+#include "sheets/reader/marks.h"
+#include "sheets/scoring/answercheck.h"
+#include "sheets/scoring/decimals.h"
+#include "sheets/scoring/scoringtexts.h"
+
+#include <QLocale>
+
+namespace sbsresult {
+
+namespace {
+
+using scoring::SbsLesson;
+using scoring::SbsLessonCount;
+
+constexpr std::array<SbsLesson, SbsLessonCount> kLessons{
+    SbsLesson::T, SbsLesson::M, SbsLesson::F, SbsLesson::S, SbsLesson::Ing, SbsLesson::Din};
+
+// The order of the lesson pieces in the booklet detection texts.
+constexpr std::array<SbsLesson, SbsLessonCount> kDetectionOrder{
+    SbsLesson::T, SbsLesson::S, SbsLesson::M, SbsLesson::F, SbsLesson::Ing, SbsLesson::Din};
+
+// Definition fields per lesson, in lesson order.
+const std::array<const char *, SbsLessonCount> kKeyStems{"Turkce", "Mat", "Fen", "Sos", "ing", "Din"};
+const std::array<const char *, SbsLessonCount> kSbsCoefficients{"TK", "MK", "FK", "SK", "ingK", "DinK"};
+const std::array<const char *, SbsLessonCount> kTeogCoefficients{"TTK", "TMK", "TFK", "TSK", "TingK", "TDK"};
+
+std::size_t at(SbsLesson lesson) { return std::size_t(lesson); }
+
+QString prefix(SbsLesson lesson) { return scoring::sbsLessonPrefix(lesson); }
+
+// The science percent field is spelled differently from the others.
+QString percentField(SbsLesson lesson)
+{
+    return lesson == SbsLesson::F ? QStringLiteral("Fyuzde") : prefix(lesson) + QStringLiteral("Yuzde");
+}
+
+db::Field *fieldOf(db::Dataset &table, SbsLesson lesson, const char *suffix)
+{
+    return table.FieldByName(prefix(lesson) + QLatin1String(suffix));
+}
+
+QString twoDecimals(double value) { return scoring::formatFixed(value, 2, QLocale()); }
+
+scoring::SbsRow storedRow(db::Dataset &results)
+{
+    scoring::SbsRow row;
+    for (const SbsLesson l : kLessons) {
+        scoring::SbsLessonValues &v = row.lesson(l);
+        v.SS = fieldOf(results, l, "SS")->AsInteger();
+        v.D = fieldOf(results, l, "D")->AsInteger();
+        v.Y = fieldOf(results, l, "Y")->AsInteger();
+        v.N = fieldOf(results, l, "N")->AsFloat();
+        v.Cevap = fieldOf(results, l, "Cevap")->AsString();
+        v.DCevap = fieldOf(results, l, "DCevap")->AsString();
+        v.Sonuc = fieldOf(results, l, "Sonuc")->AsString();
+        v.Yuzde = results.FieldByName(percentField(l))->AsFloat();
+        v.P = fieldOf(results, l, "P")->AsFloat();
+    }
+    row.KT = results.FieldByName(QStringLiteral("KT"))->AsString();
+    return row;
+}
+
+// Writes what a sheet of `form` changes: the carried lessons (a percent only
+// where the key has questions, the net percents only on the TEOG forms),
+// the totals, the booklet and the score. The lessons of the other session
+// keep their stored fields untouched.
+bool writeRow(db::Dataset &results, const scoring::SbsRow &row, scoring::SbsFormType form)
+{
+    const bool teog = form != scoring::SbsFormType::Sbs;
+    bool ok = true;
+    for (const SbsLesson l : kLessons) {
+        const scoring::SbsLessonValues &v = row.lesson(l);
+        if (scoring::sbsFormCarries(form, l)) {
+            ok &= fieldOf(results, l, "SS")->setAsInteger(v.SS);
+            ok &= fieldOf(results, l, "D")->setAsInteger(v.D);
+            ok &= fieldOf(results, l, "Y")->setAsInteger(v.Y);
+            ok &= fieldOf(results, l, "N")->setAsFloat(v.N);
+            ok &= fieldOf(results, l, "Cevap")->setAsString(v.Cevap);
+            ok &= fieldOf(results, l, "DCevap")->setAsString(v.DCevap);
+            ok &= fieldOf(results, l, "Sonuc")->setAsString(v.Sonuc);
+            if (v.SS > 0)
+                ok &= results.FieldByName(percentField(l))->setAsFloat(v.Yuzde);
+        }
+        if (teog && v.SS > 0)
+            ok &= fieldOf(results, l, "P")->setAsFloat(v.P);
+    }
+    ok &= results.FieldByName(QStringLiteral("TopSS"))->setAsInteger(row.TopSS);
+    ok &= results.FieldByName(QStringLiteral("TopD"))->setAsInteger(row.TopD);
+    ok &= results.FieldByName(QStringLiteral("TopY"))->setAsInteger(row.TopY);
+    ok &= results.FieldByName(QStringLiteral("TopN"))->setAsFloat(row.TopN);
+    if (row.TopSS > 0)
+        ok &= results.FieldByName(QStringLiteral("TopYuzde"))->setAsFloat(row.TopYuzde);
+    ok &= results.FieldByName(QStringLiteral("KT"))->setAsString(row.KT);
+    ok &= results.FieldByName(QStringLiteral("SBSPuan"))->setAsFloat(row.SBSPuan);
+    return ok;
+}
+
+bool copy(db::Dataset &to, const QString &toField, db::Dataset &from, const QString &fromField)
+{
+    return to.FieldByName(toField)->setValue(from.FieldByName(fromField)->Value());
+}
+
+bool copyExamAndStudent(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
+                        const QString &examCode)
+{
+    bool ok = results.FieldByName(QStringLiteral("SinavKd"))->setAsString(examCode);
+    ok &= copy(results, QStringLiteral("Sinavadi"), definitions, QStringLiteral("SinavAdi"));
+    ok &= copy(results, QStringLiteral("SinavTar"), definitions, QStringLiteral("SinavTar"));
+    ok &= copy(results, QStringLiteral("Sinif"), students, QStringLiteral("Sinif"));
+    ok &= copy(results, QStringLiteral("Sube"), students, QStringLiteral("Sube"));
+    ok &= copy(results, QStringLiteral("OgrNo"), students, QStringLiteral("OgrNo"));
+    ok &= copy(results, QStringLiteral("Tckimlik"), students, QStringLiteral("TCkimlik"));
+    ok &= copy(results, QStringLiteral("OgrAd"), students, QStringLiteral("Ad"));
+    ok &= copy(results, QStringLiteral("OgrSoyad"), students, QStringLiteral("Soyad"));
+    return ok;
+}
+
+// A lesson's labels in the order of kLabelSuffixes; labels named after the
+// lesson prefix and the suffix.
+const std::array<const char *, 6> kLabelSuffixes{"SS1", "D1", "Y1", "N1", "Cevap", "DCevap"};
+
+template<typename Labels>
+auto lessonLabels(Labels &labels, SbsLesson lesson)
+{
+    using Text = decltype(&labels.TSS1);
+    switch (lesson) {
+    case SbsLesson::T:
+        return std::array<Text, 6>{&labels.TSS1, &labels.TD1, &labels.TY1, &labels.TN1,
+                                   &labels.TCevap, &labels.TDCevap};
+    case SbsLesson::M:
+        return std::array<Text, 6>{&labels.MSS1, &labels.MD1, &labels.MY1, &labels.MN1,
+                                   &labels.MCevap, &labels.MDCevap};
+    case SbsLesson::F:
+        return std::array<Text, 6>{&labels.FSS1, &labels.FD1, &labels.FY1, &labels.FN1,
+                                   &labels.FCevap, &labels.FDCevap};
+    case SbsLesson::S:
+        return std::array<Text, 6>{&labels.SSS1, &labels.SD1, &labels.SY1, &labels.SN1,
+                                   &labels.SCevap, &labels.SDCevap};
+    case SbsLesson::Ing:
+        return std::array<Text, 6>{&labels.ingSS1, &labels.ingD1, &labels.ingY1, &labels.ingN1,
+                                   &labels.ingCevap, &labels.ingDCevap};
+    case SbsLesson::Din:
+        break;
+    }
+    return std::array<Text, 6>{&labels.DinSS1, &labels.DinD1, &labels.DinY1, &labels.DinN1,
+                               &labels.DinCevap, &labels.DinDCevap};
+}
+
+void setLessonLabels(SbsLabels &labels, SbsLesson lesson, const scoring::SbsLessonValues &v,
+                     const QString &answersAsRead)
+{
+    const auto texts = lessonLabels(labels, lesson);
+    *texts[0] = QString::number(v.SS);
+    *texts[1] = QString::number(v.D);
+    *texts[2] = QString::number(v.Y);
+    *texts[3] = twoDecimals(v.N);
+    *texts[4] = answersAsRead;
+    *texts[5] = v.DCevap;
+}
+
+}  // namespace
+
+scoring::SbsDefinition definitionOf(db::Dataset &definitions)
+{
+    scoring::SbsDefinition def;
+    for (std::size_t i = 0; i < kLessons.size(); ++i) {
+        const QString stem = QLatin1String(kKeyStems[i]);
+        def.keyA[i] = definitions.FieldByName(stem + QLatin1Char('A'))->AsString();
+        def.keyB[i] = definitions.FieldByName(stem + QLatin1Char('B'))->AsString();
+        def.sbsK[i] = definitions.FieldByName(QLatin1String(kSbsCoefficients[i]))->AsFloat();
+        def.teogK[i] = definitions.FieldByName(QLatin1String(kTeogCoefficients[i]))->AsFloat();
+    }
+    def.Taban = definitions.FieldByName(QStringLiteral("Taban"))->AsFloat();
+    def.DY = definitions.FieldByName(QStringLiteral("DY"))->AsInteger();
+    return def;
+}
+
+QString settleBooklet(const QString &read,
+                      const std::array<QString, SbsLessonCount> &lessonAnswers,
+                      const scoring::SbsDefinition &definition)
+{
+    QString letter = read.trimmed();
+    if (letter.isEmpty() || letter == QLatin1String("*")) {
+        QString textA, textB, answers;
+        for (const SbsLesson l : kDetectionOrder) {
+            const int width = int(lessonAnswers[at(l)].size());
+            textA += scoring::detectionPiece(definition.keyA[at(l)], width);
+            textB += scoring::detectionPiece(definition.keyB[at(l)], width);
+            answers += lessonAnswers[at(l)];
+        }
+        letter = reader::DetectBooklet(textA, textB, answers);
+    }
+    if (letter == QLatin1String("B")) {
+        bool anyB = false;
+        for (const SbsLesson l : {SbsLesson::T, SbsLesson::M, SbsLesson::F, SbsLesson::S, SbsLesson::Ing})
+            anyB = anyB || !definition.keyB[at(l)].trimmed().isEmpty();
+        if (!anyB)
+            letter = QStringLiteral("A");
+    }
+    // A letter the sheet cannot carry is read as booklet A.
+    if (letter != QLatin1String("B"))
+        letter = QStringLiteral("A");
+    return letter;
+}
+
+QList<QPair<QString, QString>> SbsLabels::texts() const
+{
+    QList<QPair<QString, QString>> list;
+    const auto add = [&](const char *name, const QString &text) {
+        list.append({QLatin1String(name), text});
+    };
+    add("LOgrAd", LOgrAd);
+    add("LOgrNo", LOgrNo);
+    add("LSube", LSube);
+    add("LKT", LKT);
+    for (const SbsLesson l : kLessons) {
+        const auto texts = lessonLabels(*this, l);
+        // Every lesson a sheet carries shows its question count.
+        if (texts[0]->isEmpty())
+            continue;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            list.append({prefix(l) + QLatin1String(kLabelSuffixes[i]), *texts[i]});
+    }
+    add("TopSS", TopSS);
+    add("TopD", TopD);
+    add("TopY", TopY);
+    add("TopN", TopN);
+    add("SBSPuan", SBSPuan);
+    add("LOgrSay", LOgrSay);
+    return list;
+}
+
+SbsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
+                       const QString &examCode, scoring::SbsFormType form,
+                       const reader::SheetTexts &sheet)
+{
+    SbsOutcome outcome;
+    // A sheet of the other session would put its blocks into the wrong
+    // lessons and replace the stored score by the other formula.
+    const QString mismatch = scoring::sbsSessionMismatch(sheet.SheetSession.trimmed(), form);
+    if (!mismatch.isEmpty()) {
+        outcome.refused = true;
+        outcome.error = mismatch;
+        return outcome;
+    }
+
+    const bool found = results.Locate(QStringLiteral("OgrNo"), sheet.SheetNumber.trimmed().toInt());
+    if (!found && !results.lastError().isEmpty()) {
+        outcome.error = results.lastError();
+        return outcome;
+    }
+    outcome.newRow = !found;
+    const scoring::SbsRow stored = found ? storedRow(results) : scoring::SbsRow{};
+    if (!(found ? results.Edit() : results.Append())) {
+        outcome.error = results.lastError();
+        return outcome;
+    }
+
+    bool ok = copyExamAndStudent(results, students, definitions, examCode);
+
+    const scoring::SbsDefinition def = definitionOf(definitions);
+    const std::array<QString, 5> blocks{sheet.SheetBlock1, sheet.SheetBlock2, sheet.SheetBlock3,
+                                        sheet.SheetBlock4, sheet.SheetBlock5};
+    const auto answers = scoring::sbsLessonAnswers(form, blocks);
+    const QString booklet = settleBooklet(sheet.SheetBooklet, answers, def);
+    const scoring::SbsRow session = scoring::scoreSbsSession(form, booklet, answers, def);
+    outcome.row = scoring::mergeSbsSession(stored, session, form, def);
+    ok &= writeRow(results, outcome.row, form);
+
+    if (!ok || !results.Post()) {
+        outcome.error = results.lastError();
+        results.Cancel();
+        return outcome;
+    }
+    outcome.stored = true;
+
+    SbsLabels &labels = outcome.labels;
+    labels.LOgrAd = students.FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char(' ')
+                    + students.FieldByName(QStringLiteral("Soyad"))->AsString();
+    labels.LOgrNo = sheet.SheetNumber;
+    labels.LSube = students.FieldByName(QStringLiteral("Sinif"))->AsString() + QLatin1Char('-')
+                   + students.FieldByName(QStringLiteral("Sube"))->AsString();
+    labels.LKT = scoring::bookletLabel(booklet);
+    for (const SbsLesson l : kLessons)
+        if (scoring::sbsFormCarries(form, l))
+            setLessonLabels(labels, l, outcome.row.lesson(l), answers[at(l)]);
+    labels.TopSS = QString::number(outcome.row.TopSS);
+    labels.TopD = QString::number(outcome.row.TopD);
+    labels.TopY = QString::number(outcome.row.TopY);
+    labels.TopN = twoDecimals(outcome.row.TopN);
+    labels.SBSPuan = scoring::formatFixed(outcome.row.SBSPuan, 3, QLocale());
+    labels.LOgrSay = scoring::readCountText(results.RecordCount());
+    outcome.photo = students.FieldByName(QStringLiteral("RESIMJPG"))->AsBytes();
+    return outcome;
+}
+
+}  // namespace sbsresult
