@@ -1,7 +1,6 @@
 #include "sheets/kttresult.h"
 
 #include "platform/db/dataset.h"
-#include "sheets/reader/marks.h"
 
 #include <QVariantList>
 
@@ -19,24 +18,6 @@ QVariant stored(db::Dataset &table, const QString &field, const QVariant &value)
     bool ok = false;
     const QVariant normal = f->normalized(value, &ok);
     return ok ? normal : value;
-}
-
-// The booklet a sheet is scored with: the read letter, or for a blank or a
-// double mark the booklet whose key the answers match best; a booklet B, C
-// or D whose key is empty falls back to A.
-QString settleBooklet(const QString &read, const QString &answers,
-                      const scoring::KttDefinition &def)
-{
-    QString letter = read;
-    if (letter.trimmed().isEmpty() || letter == QLatin1String("*"))
-        letter = reader::DetectBooklet(def.CevapA, def.CevapB, def.CevapC, def.CevapD, answers);
-    if (letter == QLatin1String("B") && def.CevapB.trimmed().isEmpty())
-        letter = QStringLiteral("A");
-    if (letter == QLatin1String("C") && def.CevapC.trimmed().isEmpty())
-        letter = QStringLiteral("A");
-    if (letter == QLatin1String("D") && def.CevapD.trimmed().isEmpty())
-        letter = QStringLiteral("A");
-    return letter;
 }
 
 bool writeScores(db::Dataset &results, const scoring::KttResult &r)
@@ -100,8 +81,7 @@ StoreOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Datase
     ok &= copy(results, QStringLiteral("Sube"), students, QStringLiteral("Sube"));
 
     const scoring::KttDefinition def = definitionOf(definitions);
-    const QString booklet = settleBooklet(sheet.booklet, sheet.answers, def);
-    outcome.result = scoring::scoreKtt(booklet, sheet.answers, def);
+    outcome.result = scoring::scoreKttSheet(sheet.booklet, sheet.answers, def);
     ok &= writeScores(results, outcome.result);
 
     if (!ok || !results.Post()) {

@@ -1,0 +1,289 @@
+#include "sheets/kttoku.h"
+
+#include "ui_kttoku.h"
+
+#include "app/data/programvalues.h"
+#include "app/data/tdm.h"
+#include "sheets/kttresult.h"
+#include "sheets/scoring/decimals.h"
+#include "sheets/scoring/scoringtexts.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+QString twoDecimals(double value)
+{
+    return scoring::formatFixed(value, 2);
+}
+
+}  // namespace
+
+TKTTOkuFrm::TKTTOkuFrm(QWidget *parent)
+    : OkuForm(parent)
+    , ui(std::make_unique<Ui::TKTTOkuFrm>())
+    , Uyar(new QSoundEffect(this))
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("KTTOkuFrm"));
+    setWindowTitle(QString());
+    bindSharedControls(ui->Camayar, ui->RzBitBtn6, ui->RzToolButton1, ui->RzToolButton2);
+    connect(ui->RzToolButton3, &QAbstractButton::clicked, this, &TKTTOkuFrm::RzToolButton3Click);
+    connect(ui->Ders, &QComboBox::activated, this, &TKTTOkuFrm::DersCloseUp);
+    connect(ui->Sinavkd, &QComboBox::activated, this, &TKTTOkuFrm::SinavkdCloseUp);
+    connect(ui->SubeCombo, &QComboBox::activated, this, &TKTTOkuFrm::SubeComboCloseUp);
+    // The grid's current row is the row that delete-one removes.
+    ui->RzDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+TKTTOkuFrm::~TKTTOkuFrm() = default;
+
+QString TKTTOkuFrm::stoppedCaption() const
+{
+    return QStringLiteral("TARAMAYI BAŞLAT");
+}
+
+QString TKTTOkuFrm::runningCaption() const
+{
+    return QStringLiteral("TARAMAYI DURDUR");
+}
+
+bool TKTTOkuFrm::cameraFailureStopsPreview() const
+{
+    return true;
+}
+
+reader::SheetKind TKTTOkuFrm::sheetKind() const
+{
+    return reader::SheetKind::KTT;
+}
+
+void TKTTOkuFrm::showEvent(QShowEvent *event)
+{
+    OkuForm::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+QString TKTTOkuFrm::lesson() const
+{
+    return choiceValue(ui->Ders);
+}
+
+QString TKTTOkuFrm::examCode() const
+{
+    return choiceValue(ui->Sinavkd);
+}
+
+void TKTTOkuFrm::FormShow()
+{
+    fillChoices(ui->Ders, *DM->TDers, {QStringLiteral("DersAdi")}, QStringLiteral("DersAdi"));
+    fillChoices(ui->Sinavkd, *DM->TSnvTanim, {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi")},
+                QStringLiteral("SinavKd"));
+    setResultFilter();
+    DM->QSube->Close();
+    DM->QSube->SQL().clear();
+    DM->QSube->SQL().add(QStringLiteral("Select Distinct(Sinif),Sube From Ogrenci"));
+    DM->QSube->Open();
+    fillChoices(ui->SubeCombo, *DM->QSube, {QStringLiteral("Sube"), QStringLiteral("Sinif")},
+                QStringLiteral("Sube;Sinif"));
+}
+
+// The results of the chosen lesson and exam, of every class and branch.
+void TKTTOkuFrm::setResultFilter()
+{
+    setTableFilter(*DM->TSnvSonuc,
+                   QStringLiteral("ders =") + Q(lesson()) + QStringLiteral(" And sinavkd=") + Q(examCode()));
+}
+
+void TKTTOkuFrm::updateCount()
+{
+    ui->OgrSay->setText(scoring::readCountText(DM->TSnvSonuc->RecordCount()));
+}
+
+void TKTTOkuFrm::showKeyA()
+{
+    ui->LKT->setText(QStringLiteral("A Kitapçığı S. No"));
+    ui->LDcevap->setText(DM->TSnvTanim->FieldByName(QStringLiteral("CevapA"))->AsString());
+}
+
+void TKTTOkuFrm::DersCloseUp()
+{
+    const QString chosen = lesson();
+    setTableFilter(*DM->TSnvTanim, chosen.isEmpty() ? QString() : QStringLiteral("Ders =") + Q(chosen));
+    fillChoices(ui->Sinavkd, *DM->TSnvTanim, {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi")},
+                QStringLiteral("SinavKd"));
+    if (!chosen.isEmpty())
+        ui->Sinavkd->showPopup();
+}
+
+void TKTTOkuFrm::SinavkdCloseUp()
+{
+    chooseRow(ui->Sinavkd, *DM->TSnvTanim);
+    setResultFilter();
+    updateCount();
+    if (!DM->TSnvTanim->FieldByName(QStringLiteral("CevapA"))->AsString().trimmed().isEmpty()) {
+        showKeyA();
+        setWindowTitle(lesson() + QStringLiteral(" Dersi - ")
+                       + DM->TSnvTanim->FieldByName(QStringLiteral("SinavAdi"))->AsString()
+                       + QStringLiteral(" Sınavı"));
+    } else {
+        inform(QStringLiteral("Seçilen Sınava Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"));
+    }
+}
+
+void TKTTOkuFrm::SubeComboCloseUp()
+{
+    if (ui->SubeCombo->currentIndex() < 0) {
+        setResultFilter();
+        return;
+    }
+    chooseRow(ui->SubeCombo, *DM->QSube);
+    setTableFilter(*DM->TSnvSonuc,
+                   QStringLiteral("SinavKd =") + Q(examCode()) + QStringLiteral(" And Ders =") + Q(lesson())
+                       + QStringLiteral(" And Sube =") + Q(DM->QSube->FieldByName(QStringLiteral("Sube"))->AsString())
+                       + QStringLiteral(" And Sinif =") + Q(DM->QSube->FieldByName(QStringLiteral("Sinif"))->AsString()));
+}
+
+bool TKTTOkuFrm::checkSelections()
+{
+    if (lesson().isEmpty()) {
+        inform(QStringLiteral("Öncelikle Ders Seçiniz."));
+        ui->Ders->showPopup();
+        return false;
+    }
+    if (examCode().isEmpty()) {
+        inform(QStringLiteral("Öncelikle Sınav Seçiniz."));
+        ui->Sinavkd->showPopup();
+        return false;
+    }
+    // The chosen exam is the current definition row the tick scores against.
+    chooseRow(ui->Sinavkd, *DM->TSnvTanim);
+    return true;
+}
+
+bool TKTTOkuFrm::prepareScanning()
+{
+    if (!checkSelections())
+        return false;
+    if (!DM->TSnvTanim->FieldByName(QStringLiteral("CevapA"))->AsString().trimmed().isEmpty())
+        showKeyA();
+    else
+        inform(QStringLiteral("Seçilen Sınava Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"));
+
+    if (ui->SubeCombo->currentIndex() >= 0) {
+        SubeComboCloseUp();
+        setTableFilter(*DM->Togrenci,
+                       QStringLiteral("Sube =") + Q(DM->QSube->FieldByName(QStringLiteral("Sube"))->AsString())
+                           + QStringLiteral(" And Sinif =")
+                           + Q(DM->QSube->FieldByName(QStringLiteral("Sinif"))->AsString()));
+    } else {
+        setResultFilter();
+        setTableFilter(*DM->Togrenci, QString());
+    }
+    return true;
+}
+
+void TKTTOkuFrm::studentNotFound()
+{
+    LOgrAd->setText(texts.SheetNumber + QStringLiteral(" Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+}
+
+bool TKTTOkuFrm::Hesapla()
+{
+    db::Dataset &student = *DM->Togrenci;
+    GetJpegImageFromBlobField(Image1, student.FieldByName(QStringLiteral("RESIMJPG")));
+    LOgrNo->setText(texts.SheetNumber);
+    LOgrAd->setText(student.FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char('\n')
+                    + student.FieldByName(QStringLiteral("Soyad"))->AsString());
+    ui->LSNF->setText(student.FieldByName(QStringLiteral("Sinif"))->AsString() + QLatin1Char('/')
+                      + student.FieldByName(QStringLiteral("Sube"))->AsString());
+
+    const kttresult::StoreOutcome outcome = kttresult::storeResult(
+        *DM->TSnvSonuc, student, *DM->TSnvTanim, {lesson(), examCode()},
+        {texts.SheetNumber, texts.SheetBooklet, texts.SheetAnswers});
+    if (!outcome.stored) {
+        tickFailed(QStringLiteral("Sınav sonucu kaydedilemedi. Tarama durduruldu.\n") + outcome.error);
+        return false;
+    }
+
+    const scoring::KttResult &r = outcome.result;
+    ui->LKT->setText(r.KT);
+    ui->LCevap->setText(r.Cevap);
+    ui->LDcevap->setText(r.DCevap);
+    ui->LKontrol->setText(r.Kontrol);
+    ui->LSoruS->setText(QString::number(r.SS));
+    ui->LDogru->setText(QString::number(r.D));
+    ui->LYanlis->setText(QString::number(r.Y));
+    ui->LNet->setText(twoDecimals(r.N));
+    ui->LPuan->setText(twoDecimals(r.Puan));
+    ui->LYuzde->setText(twoDecimals(r.Yuzde));
+
+    const scoring::GradeBand band = scoring::gradeBand(r.Yuzde);
+    if (band != scoring::GradeBand::None) {
+        GetJpegImageFromBlobField(ui->image2,
+                                  DM->TAyar->FieldByName(scoring::gradePictureField(band)));
+        if (outcome.newRow && DM->TAyar->FieldByName(QStringLiteral("Sesuyari"))->AsString() == QLatin1String("True"))
+            playSound(scoring::gradeSoundFile(band));
+    }
+    updateCount();
+    return true;
+}
+
+// A missing or unplayable file only stays silent.
+void TKTTOkuFrm::playSound(const QString &relativePath)
+{
+    const QString path = QDir(ExeDir).filePath(relativePath);
+    if (!QFileInfo::exists(path))
+        return;
+    Uyar->setSource(QUrl::fromLocalFile(path));
+    Uyar->play();
+}
+
+void TKTTOkuFrm::RzToolButton3Click()
+{
+    const kttresult::ReevaluationOutcome outcome =
+        kttresult::reevaluate(*DM->TSnvSonuc, kttresult::definitionOf(*DM->TSnvTanim));
+    if (!outcome.error.isEmpty())
+        inform(QStringLiteral("Yeniden değerlendirme tamamlanamadı.\n") + outcome.error);
+}
+
+QString TKTTOkuFrm::currentResultName() const
+{
+    return DM->TSnvSonuc->FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char(' ')
+           + DM->TSnvSonuc->FieldByName(QStringLiteral("Soyad"))->AsString();
+}
+
+bool TKTTOkuFrm::deleteCurrentResult()
+{
+    if (DM->TSnvSonuc->IsEmpty())
+        return true;
+    if (!DM->TSnvSonuc->Delete()) {
+        inform(DM->TSnvSonuc->lastError());
+        return false;
+    }
+    updateCount();
+    return true;
+}
+
+bool TKTTOkuFrm::deleteExamResults()
+{
+    const bool deleted = runDelete(
+        {QStringLiteral("Delete From SnvSonuc Where(SinavKd =") + Q(examCode()) + QStringLiteral(")"),
+         QStringLiteral("And (Ders=") + Q(lesson()) + QStringLiteral(")")},
+        *DM->TSnvSonuc);
+    updateCount();
+    return deleted;
+}
+
+void TKTTOkuFrm::closeEvent(QCloseEvent *event)
+{
+    setTableFilter(*DM->Togrenci, QString());
+    setTableFilter(*DM->TSnvSonuc, QString());
+    OkuForm::closeEvent(event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "sheets/okuform.h"
+
+#include <QSoundEffect>
+
+#include <memory>
+
+namespace Ui {
+class TKTTOkuFrm;
+}
+
+// The KTT reading window: a lesson, one of its exams and optionally a class
+// and branch are chosen; each sheet read is scored into the student's row
+// of SnvSonuc and shown with a grade picture and, for a first reading, a
+// sound.
+class TKTTOkuFrm : public OkuForm
+{
+    Q_OBJECT
+
+public:
+    explicit TKTTOkuFrm(QWidget *parent = nullptr);
+    ~TKTTOkuFrm() override;
+
+    void FormShow();
+    void DersCloseUp();
+    void SinavkdCloseUp();
+    void SubeComboCloseUp();
+    // Re-evaluation of every stored row of the chosen exam.
+    void RzToolButton3Click();
+
+    bool Hesapla() override;
+
+    std::unique_ptr<Ui::TKTTOkuFrm> ui;
+    QSoundEffect *Uyar;
+
+protected:
+    QString stoppedCaption() const override;
+    QString runningCaption() const override;
+    bool prepareScanning() override;
+    bool checkSelections() override;
+    bool cameraFailureStopsPreview() const override;
+    reader::SheetKind sheetKind() const override;
+    void studentNotFound() override;
+    QString currentResultName() const override;
+    bool deleteCurrentResult() override;
+    QString examCode() const override;
+    bool deleteExamResults() override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QString lesson() const;
+    void setResultFilter();
+    void updateCount();
+    void showKeyA();
+    void playSound(const QString &relativePath);
+
+    bool m_shown = false;
+};

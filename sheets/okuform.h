@@ -1,0 +1,198 @@
+#pragma once
+
+#include "sheets/reader/pipeline.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class Lamp;
+class QAbstractButton;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QSpinBox;
+class VideoSource;
+
+namespace db {
+class Dataset;
+class Field;
+}
+
+// What the three reading windows share: the camera and its on/off button,
+// the start/stop button, the 100 ms preview and the 1000 ms reading tick,
+// the lamp, the reading settings panel and the two delete buttons. Each
+// window adds its selections, the rows it reads from a sheet and its
+// scoring.
+//
+// The on/off states live in the buttons' picture indexes, as in the main
+// window's picture list: camera 10 off, 7 on; scanning 17 stopped, 16
+// running.
+class OkuForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int CameraOffImage = 10;
+    static constexpr int CameraOnImage = 7;
+    static constexpr int ScanStoppedImage = 17;
+    static constexpr int ScanRunningImage = 16;
+
+    ~OkuForm() override;
+
+    // The camera the window reads. The window takes ownership; without one
+    // it opens the system's cameras on first use.
+    void setVideoSource(VideoSource *source);
+    VideoSource *videoSource();
+
+    bool isCameraOn() const;
+    bool isScanning() const;
+
+    // Handlers shared by the three windows.
+    void CamOnClick();
+    void BaslaClick();
+    void CameraSettingsClick();
+    void SettingsPanelClick();
+    void SpeedButton8Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void FormActivate();
+    void DeleteOneClick();
+    void DeleteAllClick();
+
+    // Opens the chosen video input unless it is open already.
+    void Connect();
+    void Disconnect();
+
+    QTimer *Timer1;
+    QTimer *Timer2;
+
+    // The message shown when the camera gives no picture.
+    static QString cameraFailureText();
+
+protected:
+    explicit OkuForm(QWidget *parent = nullptr);
+
+    // Finds the shared controls by name once the window's form is set up,
+    // and connects their handlers.
+    void bindSharedControls(QAbstractButton *cameraSettings, QAbstractButton *settingsPanel,
+                            QAbstractButton *deleteOne, QAbstractButton *deleteAll);
+
+    // Captions of the start button in its two states.
+    virtual QString stoppedCaption() const = 0;
+    virtual QString runningCaption() const = 0;
+    // Start path: checks the selections, prepares the shared tables for the
+    // tick; false stops the start (the window said why).
+    virtual bool prepareScanning() = 0;
+    // The selection checks that delete-one and delete-all run first.
+    virtual bool checkSelections() = 0;
+    // Every stop of scanning: the start button's stop path and the stops of
+    // the delete buttons (withFormType false there).
+    virtual void scanningStopped(bool withFormType);
+    // Whether a camera that gives no picture also stops the preview.
+    virtual bool cameraFailureStopsPreview() const = 0;
+
+    // The kind of sheet the window reads.
+    virtual reader::SheetKind sheetKind() const = 0;
+    // Checks an accepted sheet's session marker before the lookup; false
+    // stops scanning (the window said why) and the sheet goes no further.
+    virtual bool sessionAllowed();
+    // Labels for a sheet whose number is not among the chosen students.
+    virtual void studentNotFound() = 0;
+    // Scores the sheet of the student that is the current row of the
+    // student table, from sheetTexts(); false when the result could not be
+    // stored (the window has then said why).
+    virtual bool Hesapla() = 0;
+
+    // The reading of one frame: everything after the frame copy. False when
+    // the camera gave no usable picture.
+    bool readFrame(const QImage &frame);
+    // Finds the student of the read number among the students chosen when
+    // scanning started, making that row current.
+    bool locateStudent(const QString &number);
+    reader::ReadSettings readSettings() const;
+
+    // Delete one: the text naming the current result row, and its deletion.
+    virtual QString currentResultName() const = 0;
+    virtual bool deleteCurrentResult() = 0;
+    // Delete all: the question's exam code and the deletion of the exam's rows.
+    virtual QString examCode() const = 0;
+    virtual bool deleteExamResults() = 0;
+
+    // Stops scanning as the delete buttons and the tick's failures do.
+    void stopScanning(bool withFormType);
+    // Puts the start button and the tick into their running state.
+    void startScanning();
+    void cameraFailed();
+
+    // Shows a failure of the tick once: scanning stops first, so the next
+    // second does not show it again.
+    void tickFailed(const QString &text);
+
+    // Sets a filter on a shared table in three steps: filtering off, the
+    // new text, filtering on. An empty text leaves the table unfiltered.
+    static bool setTableFilter(db::Dataset &table, const QString &filter);
+    // Text in single quotes with inner quotes doubled, for filters and SQL.
+    static QString Q(const QString &value);
+
+    // Choice lists over a dataset: one item per row, showing the values of
+    // `shown` joined by " - " and keeping the values of `keyFields`
+    // (separated by ';'); the first key field is the choice's value.
+    static void fillChoices(QComboBox *combo, db::Dataset &list, const QStringList &shown,
+                            const QString &keyFields);
+    // The value of the chosen item; empty when nothing is chosen.
+    static QString choiceValue(const QComboBox *combo);
+    // Makes the chosen item's row the current row of the list.
+    static bool chooseRow(const QComboBox *combo, db::Dataset &list);
+
+    // Shows the JPEG picture of a blob field; an empty field empties the
+    // view, and bytes that are no picture leave it empty too.
+    static void GetJpegImageFromBlobField(QLabel *view, db::Field *field);
+
+    // Runs a delete statement of the given lines on the scratch query and
+    // refreshes the result table; a failure is shown and changes nothing.
+    bool runDelete(const QStringList &lines, db::Dataset &results);
+
+    // Message boxes of the window.
+    void inform(const QString &text);
+    bool confirm(const QString &text);
+
+    // The last accepted sheet, shown in ImageEn3.
+    void showLastSheet(const QImage &sheet);
+    static void showImage(QLabel *view, const QImage &image);
+
+    // The reading settings chosen in the window.
+    int verticalShift() const;
+    int horizontalShift() const;
+    double contrastAmount() const;
+
+    // The texts read from the last accepted sheet.
+    reader::SheetTexts texts;
+
+    QComboBox *ComboBox1 = nullptr;
+    QAbstractButton *CamOn = nullptr;
+    QAbstractButton *Basla = nullptr;
+    Lamp *Led = nullptr;
+    QLabel *ImageEn2 = nullptr;
+    QLabel *ImageEn3 = nullptr;
+    QLabel *Image1 = nullptr;
+    QFrame *RzPanel6 = nullptr;
+    QSpinBox *DKaydir = nullptr;
+    QSpinBox *YKaydir = nullptr;
+    QSpinBox *ContrastSpin = nullptr;
+    QLabel *LOgrAd = nullptr;
+    QLabel *LOgrNo = nullptr;
+
+    // Called after every tick that processed its frame, with its duration.
+    virtual void tickDone(qint64 milliseconds);
+
+    bool event(QEvent *event) override;
+
+private:
+    void setImageIndex(QAbstractButton *button, int index);
+    int imageIndex(const QAbstractButton *button) const;
+    void ensureCameraRunning();
+
+    QPointer<VideoSource> m_source;
+};

@@ -1,0 +1,261 @@
+#include "sheets/sinifoku.h"
+
+#include "app/data/tdm.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "sheets/ranking.h"
+#include "sheets/scoring/scoringtexts.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+
+SinifOkuForm::SinifOkuForm(QWidget *parent)
+    : OkuForm(parent)
+{
+}
+
+void SinifOkuForm::bindSinifControls(QAbstractButton *cameraSettings, QAbstractButton *settingsPanel,
+                                     QAbstractButton *deleteOne, QAbstractButton *deleteAll)
+{
+    bindSharedControls(cameraSettings, settingsPanel, deleteOne, deleteAll);
+    SinifCombo = findChild<QComboBox *>(QStringLiteral("SinifCombo"));
+    SinavCombo = findChild<QComboBox *>(QStringLiteral("SinavCombo"));
+    SubeCombo = findChild<QComboBox *>(QStringLiteral("SubeCombo"));
+    LOgrSay = findChild<QLabel *>(QStringLiteral("LOgrSay"));
+    LSube = findChild<QLabel *>(QStringLiteral("LSube"));
+    LKT = findChild<QLabel *>(QStringLiteral("LKT"));
+    Q_ASSERT(SinifCombo && SinavCombo && SubeCombo && LOgrSay && LSube && LKT);
+
+    for (int i = 1; i <= 8; ++i)
+        SinifCombo->addItem(QStringLiteral("%1. Sınıf").arg(i), QString::number(i));
+    SinifCombo->addItem(QStringLiteral("Sınıf Seçiniz."), QStringLiteral("0"));
+    SinifCombo->setCurrentIndex(SinifCombo->count() - 1);
+
+    connect(SinifCombo, &QComboBox::activated, this, [this] {
+        SinifComboSelect();
+        SinifComboCloseUp();
+    });
+    connect(SinavCombo, &QComboBox::activated, this, &SinifOkuForm::SinavComboCloseUp);
+    connect(SubeCombo, &QComboBox::activated, this, &SinifOkuForm::SubeComboCloseUp);
+    SubeCombo->installEventFilter(this);
+}
+
+bool SinifOkuForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SubeCombo && event->type() == QEvent::MouseButtonPress)
+        SubeComboDropDown();
+    return OkuForm::eventFilter(watched, event);
+}
+
+QString SinifOkuForm::stoppedCaption() const
+{
+    return QStringLiteral("Başla");
+}
+
+QString SinifOkuForm::runningCaption() const
+{
+    return QStringLiteral("Durdur");
+}
+
+bool SinifOkuForm::cameraFailureStopsPreview() const
+{
+    return false;
+}
+
+QString SinifOkuForm::classValue() const
+{
+    const QString value = SinifCombo->currentData().toString();
+    return value.isEmpty() ? QStringLiteral("0") : value;
+}
+
+QString SinifOkuForm::branch() const
+{
+    return choiceValue(SubeCombo);
+}
+
+QString SinifOkuForm::examCode() const
+{
+    return choiceValue(SinavCombo);
+}
+
+void SinifOkuForm::setResultFilter()
+{
+    QString filter = QStringLiteral("SinavKd =") + Q(examCode());
+    if (!branch().isEmpty())
+        filter += QStringLiteral(" And Sube =") + Q(branch());
+    setTableFilter(results(), filter + QStringLiteral(" And Sinif =") + Q(classValue()));
+}
+
+void SinifOkuForm::updateCount()
+{
+    LOgrSay->setText(scoring::readCountText(results().RecordCount()));
+}
+
+void SinifOkuForm::FormCreate()
+{
+    setTableFilter(results(), QStringLiteral("SinavKd =") + Q(examCode()) + QStringLiteral(" And Sinif =")
+                                  + Q(classValue()));
+}
+
+void SinifOkuForm::SinifComboSelect()
+{
+    SinavCombo->clear();
+    SubeCombo->clear();
+    setTableFilter(definitions(), QStringLiteral("Sinif =") + Q(classValue()));
+    fillChoices(SinavCombo, definitions(),
+                {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi"), QStringLiteral("SinavTar")},
+                QStringLiteral("SinavKd"));
+    db::Query &sube = *DM->QSube;
+    sube.Close();
+    sube.SQL().clear();
+    sube.SQL().add(QStringLiteral("Select Distinct(Sinif),Sube From Ogrenci Where (sinif=") + Q(classValue())
+                   + QStringLiteral(")"));
+    sube.Open();
+    fillChoices(SubeCombo, sube, {QStringLiteral("Sube")}, QStringLiteral("Sube;Sinif"));
+    SinavCombo->showPopup();
+}
+
+void SinifOkuForm::SinifComboCloseUp()
+{
+    setResultFilter();
+}
+
+void SinifOkuForm::SinavComboCloseUp()
+{
+    chooseRow(SinavCombo, definitions());
+    setResultFilter();
+    updateCount();
+    showKeys();
+}
+
+void SinifOkuForm::SubeComboDropDown()
+{
+    showKeys();
+    setResultFilter();
+    updateCount();
+}
+
+void SinifOkuForm::SubeComboCloseUp()
+{
+    setResultFilter();
+    updateCount();
+}
+
+bool SinifOkuForm::checkSelections()
+{
+    if (classValue() == QLatin1String("0")) {
+        inform(QStringLiteral("Öncelikle Sınıf Seçiniz."));
+        SinifCombo->setFocus();
+        return false;
+    }
+    if (examCode().isEmpty()) {
+        inform(QStringLiteral("Öncelikle Sınav Seçiniz."));
+        SinavCombo->showPopup();
+        return false;
+    }
+    // The chosen exam is the current definition row the tick scores against.
+    chooseRow(SinavCombo, definitions());
+    return true;
+}
+
+bool SinifOkuForm::checkFormType()
+{
+    return true;
+}
+
+bool SinifOkuForm::prepareScanning()
+{
+    if (!checkSelections() || !checkFormType())
+        return false;
+    QString filter = QStringLiteral("Sinif =") + Q(classValue());
+    if (!branch().isEmpty())
+        filter += QStringLiteral(" And Sube=") + Q(branch());
+    setTableFilter(*DM->Togrenci, filter);
+    return true;
+}
+
+void SinifOkuForm::studentNotFound()
+{
+    LOgrNo->setText(texts.SheetNumber);
+    LOgrAd->setText(QStringLiteral("Öğrenci Bulunamadı."));
+    LSube->setText(QString());
+}
+
+QString SinifOkuForm::elapsedCaption(qint64 milliseconds)
+{
+    const qint64 minutes = milliseconds / 60000;
+    const qint64 seconds = milliseconds / 1000 % 60;
+    return QStringLiteral("%1:%2.%3").arg(minutes).arg(seconds).arg(milliseconds % 1000);
+}
+
+void SinifOkuForm::tickDone(qint64 milliseconds)
+{
+    setWindowTitle(elapsedCaption(milliseconds));
+}
+
+QString SinifOkuForm::currentResultName() const
+{
+    return results().FieldByName(QStringLiteral("OgrAd"))->AsString() + QLatin1Char(' ')
+           + results().FieldByName(QStringLiteral("OgrSoyad"))->AsString();
+}
+
+bool SinifOkuForm::deleteCurrentResult()
+{
+    if (results().IsEmpty())
+        return true;
+    if (!results().Delete()) {
+        inform(results().lastError());
+        return false;
+    }
+    updateCount();
+    return true;
+}
+
+bool SinifOkuForm::deleteExamResults()
+{
+    const bool deleted = runDelete(
+        {QStringLiteral("Delete From ") + resultTableName() + QStringLiteral(" Where(SinavKd =") + Q(examCode())
+             + QStringLiteral(")"),
+         QStringLiteral("And (Sinif=") + Q(classValue()) + QStringLiteral(")")},
+        results());
+    updateCount();
+    return deleted;
+}
+
+void SinifOkuForm::closeEvent(QCloseEvent *event)
+{
+    setTableFilter(*DM->Togrenci, QString());
+    setTableFilter(definitions(), QString());
+    OkuForm::closeEvent(event);
+}
+
+void SinifOkuForm::showLabels(const QList<QPair<QString, QString>> &labels, const QByteArray &photo)
+{
+    for (const auto &[name, text] : labels) {
+        if (auto *label = findChild<QLabel *>(name))
+            label->setText(text);
+    }
+    QImage picture;
+    if (!photo.isEmpty())
+        picture.loadFromData(photo);
+    showImage(Image1, picture);
+}
+
+void SinifOkuForm::rank(ranking::ResultKind kind)
+{
+    stopScanning(true);
+    const ranking::RankOutcome outcome =
+        ranking::rankExam(results(), *DM->Query1, kind, examCode(), classValue());
+    if (outcome.check != ranking::RankCheck::Ok) {
+        inform(ranking::checkMessage(outcome.check));
+        return;
+    }
+    if (!outcome.error.isEmpty()) {
+        inform(outcome.error);
+        return;
+    }
+    inform(ranking::completedMessage());
+}

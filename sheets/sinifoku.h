@@ -1,0 +1,85 @@
+#pragma once
+
+#include "sheets/okuform.h"
+#include "sheets/ranking.h"
+
+class QComboBox;
+class QLabel;
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+namespace db {
+class Table;
+}
+
+// What the SBS-TEOG and LGS reading windows share: the class, exam and
+// branch choices, the students filtered by class (and branch), the
+// not-found labels, the elapsed time in the caption and the deletion of a
+// class's results.
+class SinifOkuForm : public OkuForm
+{
+    Q_OBJECT
+
+public:
+    void FormCreate();
+    void SinifComboSelect();
+    void SinifComboCloseUp();
+    void SinavComboCloseUp();
+    void SubeComboDropDown();
+    void SubeComboCloseUp();
+
+    // The chosen class: "1" to "8", "0" when none is chosen.
+    QString classValue() const;
+    QString branch() const;
+    QString examCode() const override;
+
+    // "m:s.ms" of a tick's duration, as the caption shows it.
+    static QString elapsedCaption(qint64 milliseconds);
+
+protected:
+    explicit SinifOkuForm(QWidget *parent = nullptr);
+
+    // Finds the controls the two windows share and connects them.
+    void bindSinifControls(QAbstractButton *cameraSettings, QAbstractButton *settingsPanel,
+                           QAbstractButton *deleteOne, QAbstractButton *deleteAll);
+
+    virtual db::Table &definitions() const = 0;
+    virtual db::Table &results() const = 0;
+    // Name of the result table in the delete statement.
+    virtual QString resultTableName() const = 0;
+    // Shows the booklet-A keys and question counts of the chosen exam.
+    virtual void showKeys() = 0;
+    // Further start checks of the window (the SBS-TEOG form type).
+    virtual bool checkFormType();
+
+    QString stoppedCaption() const override;
+    QString runningCaption() const override;
+    bool prepareScanning() override;
+    bool checkSelections() override;
+    bool cameraFailureStopsPreview() const override;
+    void studentNotFound() override;
+    QString currentResultName() const override;
+    bool deleteCurrentResult() override;
+    bool deleteExamResults() override;
+    void tickDone(qint64 milliseconds) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void setResultFilter();
+    void updateCount();
+
+    // Shows the texts of a scored sheet in the labels named with them, and
+    // the student's photo.
+    void showLabels(const QList<QPair<QString, QString>> &labels, const QByteArray &photo);
+    // The ranking button: stops scanning and ranks the chosen exam and class.
+    void rank(ranking::ResultKind kind);
+
+    QComboBox *SinifCombo = nullptr;
+    QComboBox *SinavCombo = nullptr;
+    QComboBox *SubeCombo = nullptr;
+    QLabel *LOgrSay = nullptr;
+    QLabel *LSube = nullptr;
+    QLabel *LKT = nullptr;
+};
