@@ -135,6 +135,7 @@ private slots:
     void reportHandlerChangesObjectsByName();
     void setMemoText();
     void chartCollectsRowsOfItsGroup();
+    void columnFooterChartAndBandEvents();
     void pictureFromJpegBlob();
 
     void saveAndLoadRoundTrip();
@@ -594,6 +595,44 @@ void TstReportEngine::chartCollectsRowsOfItsGroup()
     QCOMPARE(charts[1]->bars, Bars({{"Deniz", 70}, {"Ece", 0}}));
     const QImage page = r.renderPage(0, 96);
     QVERIFY(!page.isNull());
+}
+
+void TstReportEngine::columnFooterChartAndBandEvents()
+{
+    MemoryDataset ds({"Sinavkd", "SinavAdi", "Average Of TopN", "Puan"});
+    ds.appendRow({"S1", "Deneme 1", 41.25, 310.5});
+    ds.appendRow({"S2", "Deneme 2", 0.0, 0.0});
+    ds.appendRow({"S3", "Deneme 3", 47.5, 355.25});
+    DatasetRegistration reg("SinavKarsilartir", &ds);
+    ReportTemplate t;
+    t.setVariable("PageStarts", 0);
+    t.script = "function pageStart(n) { set('PageStarts', get('PageStarts') + n); }\n"
+               "function rowBefore(band) { band.visible = value('<SinavKarsilartir.\"Puan\">') > 0; }\n";
+    Page &page = t.addPage();
+    page.onBeforePrint = "pageStart";
+    page.addBand(BandType::PageHeader, "PageHeader1", 20).addText("Baslik", {0, 0, 300, 20}, "");
+    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 18);
+    rows.dataset = "SinavKarsilartir";
+    rows.onBeforePrint = "rowBefore";
+    rows.addText("No", {0, 0, 100, 18}, "[Line#] [SinavKarsilartir.\"Sinavkd\"]");
+    rows.addText("Row", {100, 0, 300, 18}, "[<SinavKarsilartir.\"Average Of TopN\">]").displayFormat = "0.00";
+    Band &foot = page.addBand(BandType::ColumnFooter, "ColumnFooter1", 200);
+    ReportObject &chart = foot.add(ObjectType::Chart, "Chart1", {0, 0, 400, 200});
+    chart.categoryExpression = "<SinavKarsilartir.\"Sinavkd\">";
+    chart.valueExpression = "<SinavKarsilartir.\"Average Of TopN\">";
+    Report r;
+    r.content() = t;
+    QVERIFY(r.setMemoText("Baslik", "SINAV KARŞILAŞTIRMALARI"));
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    QCOMPARE(r.prepared().pageLines(0), QStringList({"SINAV KARŞILAŞTIRMALARI", "1 S1 41.25", "3 S3 47.50"}));
+    const auto charts = itemsNamed(r.prepared(), "Chart1");
+    QCOMPARE(charts.size(), 1);
+    QCOMPARE(charts[0]->bars.size(), 3);
+    QCOMPARE(charts[0]->bars[2], qMakePair(QString("S3"), 47.5));
+    // The footer follows the last printed row, not the bottom of the page.
+    const auto printed = itemsNamed(r.prepared(), "Row");
+    QCOMPARE(charts[0]->object.geometry.top(), printed.last()->object.geometry.bottom());
+    QCOMPARE(r.variable("PageStarts").toInt(), 1);
 }
 
 void TstReportEngine::pictureFromJpegBlob()
