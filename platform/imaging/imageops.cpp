@@ -27,15 +27,45 @@ bool makeRgb32(QImage &image)
     return !image.isNull();
 }
 
+// Calls f on every pixel line of an RGB32 image: (pixels, width).
+template<typename F>
+void forEachLine(QImage &image, F f)
+{
+    const int w = image.width(), h = image.height();
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < h; ++y)
+        f(reinterpret_cast<QRgb *>(bits + y * stride), w);
+}
+
+template<typename F>
+void forEachLine(const QImage &image, F f)
+{
+    const int w = image.width(), h = image.height();
+    const uchar *bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < h; ++y)
+        f(reinterpret_cast<const QRgb *>(bits + y * stride), w);
+}
+
+QRgb pack(int r, int g, int b)
+{
+    return 0xff000000u | (uint(r) << 16) | (uint(g) << 8) | uint(b);
+}
+
+void applyLuts(QImage &image, const Lut &red, const Lut &green, const Lut &blue)
+{
+    forEachLine(image, [&](QRgb *line, int w) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            line[x] = pack(red[(p >> 16) & 0xff], green[(p >> 8) & 0xff], blue[p & 0xff]);
+        }
+    });
+}
+
 void applyLut(QImage &image, const Lut &lut)
 {
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            line[x] = qRgb(lut[qRed(p)], lut[qGreen(p)], lut[qBlue(p)]);
-        }
-    }
+    applyLuts(image, lut, lut, lut);
 }
 
 int grayOf(QRgb p)
@@ -50,7 +80,7 @@ struct LineStats {
 
 LineStats rowStats(const QImage &image, int y, int x0, int x1)
 {
-    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    const auto *line = reinterpret_cast<const QRgb *>(image.constBits() + y * image.bytesPerLine());
     double sum = 0, squares = 0;
     for (int x = x0; x < x1; ++x) {
         const int g = grayOf(line[x]);
@@ -65,8 +95,10 @@ LineStats rowStats(const QImage &image, int y, int x0, int x1)
 LineStats columnStats(const QImage &image, int x, int y0, int y1)
 {
     double sum = 0, squares = 0;
+    const uchar *bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
     for (int y = y0; y < y1; ++y) {
-        const int g = grayOf(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]);
+        const int g = grayOf(reinterpret_cast<const QRgb *>(bits + y * stride)[x]);
         sum += g;
         squares += double(g) * g;
     }
@@ -147,36 +179,35 @@ void Intensity(QImage &image, int LoLimit, int HiLimit, int Change, bool UseAver
     Lut lut;
     for (int v = 0; v < 256; ++v)
         lut[v] = uchar(clampByte(v + delta[v]));
+    Lut same;
+    for (int v = 0; v < 256; ++v)
+        same[v] = uchar(v);
+    const Lut &red = DoRed ? lut : same, &green = DoGreen ? lut : same, &blue = DoBlue ? lut : same;
     if (!UseAverageRGB) {
-        Lut same;
-        for (int v = 0; v < 256; ++v)
-            same[v] = uchar(v);
-        const Lut &red = DoRed ? lut : same, &green = DoGreen ? lut : same,
-                  &blue = DoBlue ? lut : same;
-        for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb p = line[x];
-                line[x] = qRgb(red[qRed(p)], green[qGreen(p)], blue[qBlue(p)]);
-            }
-        }
+        applyLuts(image, red, green, blue);
         return;
     }
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            int r = qRed(p), g = qGreen(p), b = qBlue(p);
-            const int d = delta[(r + g + b) / 3];
-            if (DoRed)
-                r = clampByte(r + d);
-            if (DoGreen)
-                g = clampByte(g + d);
-            if (DoBlue)
-                b = clampByte(b + d);
-            line[x] = qRgb(r, g, b);
-        }
+    // The class of a pixel by the sum of its channels: below, inside or
+    // above the range; each class has its own tables.
+    Lut down, up;
+    for (int v = 0; v < 256; ++v) {
+        down[v] = uchar(clampByte(v - Change));
+        up[v] = uchar(clampByte(v + Change));
     }
+    std::array<uchar, 766> classOf;
+    for (int sum = 0; sum < 766; ++sum)
+        classOf[sum] = uchar(sum / 3 < LoLimit ? 0 : (sum / 3 <= HiLimit ? 1 : 2));
+    const Lut *tables[3][3] = {{DoRed ? &down : &same, DoGreen ? &down : &same, DoBlue ? &down : &same},
+                               {DoRed ? &up : &same, DoGreen ? &up : &same, DoBlue ? &up : &same},
+                               {&same, &same, &same}};
+    forEachLine(image, [&](QRgb *line, int w) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            const Lut *const *t = tables[classOf[r + g + b]];
+            line[x] = pack((*t[0])[r], (*t[1])[g], (*t[2])[b]);
+        }
+    });
 }
 
 void AdjustBrightnessContrastSaturation(QImage &image, int Brightness, int Contrast,
@@ -189,15 +220,26 @@ void AdjustBrightnessContrastSaturation(QImage &image, int Brightness, int Contr
         lut[v] = uchar(clampByte(int(std::lround(128 + (v - 128) * (100.0 + Contrast) / 100.0
                                                  + Brightness * 128.0 / 100.0))));
     const int satScale = 100 + Saturation;
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+    // (c - gray) * satScale / 100 for every difference, and the clamp with
+    // the contrast table folded in, indexed from -255.
+    std::array<int, 511> spread;
+    for (int d = -255; d <= 255; ++d)
+        spread[size_t(d + 255)] = d * satScale / 100;
+    const int reach = std::max(255, 255 * std::abs(satScale) / 100 + 255);
+    std::vector<uchar> out(size_t(2 * reach + 1));
+    for (int v = -reach; v <= reach; ++v)
+        out[size_t(v + reach)] = lut[clampByte(v)];
+    const uchar *final = out.data() + reach;
+    forEachLine(image, [&](QRgb *line, int w) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
             const int gray = (r + g + b) / 3;
-            auto saturate = [&](int c) { return clampByte(gray + (c - gray) * satScale / 100); };
-            line[x] = qRgb(lut[saturate(r)], lut[saturate(g)], lut[saturate(b)]);
+            line[x] = pack(final[gray + spread[size_t(r - gray + 255)]],
+                           final[gray + spread[size_t(g - gray + 255)]],
+                           final[gray + spread[size_t(b - gray + 255)]]);
         }
-    }
+    });
 }
 
 void Rotate(QImage &image, double Angle, AntiAliasMode, int BackgroundColor)
@@ -215,16 +257,29 @@ void Rotate(QImage &image, double Angle, AntiAliasMode, int BackgroundColor)
     constexpr double one = 65536.0;
     const qint64 stepX = std::llround(c * one), stepY = std::llround(s * one);
     QImage out(w, h, QImage::Format_RGB32);
+    const uchar *src = image.constBits();
+    const qsizetype srcStride = image.bytesPerLine();
+    uchar *dstBits = out.bits();
+    const qsizetype dstStride = out.bytesPerLine();
     for (int y = 0; y < h; ++y) {
         const double dy = y - cy;
-        qint64 sx = std::llround((cx - cx * c - dy * s + 0.5) * one);
-        qint64 sy = std::llround((cy - cx * s + dy * c + 0.5) * one);
-        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x, sx += stepX, sy += stepY) {
-            const qint64 ix = sx >> 16, iy = sy >> 16;
-            dst[x] = (ix >= 0 && ix < w && iy >= 0 && iy < h)
-                ? reinterpret_cast<const QRgb *>(image.constScanLine(int(iy)))[ix]
-                : background;
+        const qint64 sx = std::llround((cx - cx * c - dy * s + 0.5) * one);
+        const qint64 sy = std::llround((cy - cx * s + dy * c + 0.5) * one);
+        auto *dst = reinterpret_cast<QRgb *>(dstBits + y * dstStride);
+        // The source position moves along a straight line, so the pixels
+        // that come from inside the image form one run.
+        auto inside = [&](int x) {
+            const qint64 ix = (sx + x * stepX) >> 16, iy = (sy + x * stepY) >> 16;
+            return ix >= 0 && ix < w && iy >= 0 && iy < h;
+        };
+        int first = 0, last = w - 1;
+        while (first < w && !inside(first))
+            dst[first++] = background;
+        while (last >= first && !inside(last))
+            dst[last--] = background;
+        for (int x = first; x <= last; ++x) {
+            const qint64 px = sx + x * stepX, py = sy + x * stepY;
+            dst[x] = reinterpret_cast<const QRgb *>(src + (py >> 16) * srcStride)[px >> 16];
         }
     }
     image = out;
@@ -270,13 +325,15 @@ bool AdjustGainOffset(QImage &image)
     const int cols = (w + region - 1) / region, rows = (h + region - 1) / region;
     std::vector<float> level(size_t(cols) * rows);
     std::array<int, 256> histogram;
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int ry = 0; ry < rows; ++ry) {
         for (int rx = 0; rx < cols; ++rx) {
             histogram.fill(0);
             const int x0 = rx * region, x1 = std::min(w, x0 + region);
             const int y0 = ry * region, y1 = std::min(h, y0 + region);
             for (int y = y0; y < y1; ++y) {
-                const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                const auto *line = reinterpret_cast<const QRgb *>(bits + y * stride);
                 for (int x = x0; x < x1; ++x)
                     ++histogram[grayOf(line[x])];
             }
@@ -305,48 +362,62 @@ bool AdjustGainOffset(QImage &image)
         axis(y, rows, iy0, iy1, ty);
         for (int c = 0; c < cols; ++c)
             rowLevel[c] = level[size_t(iy0) * cols + c] * (1 - ty) + level[size_t(iy1) * cols + c] * ty;
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
         for (int x = 0; x < w; ++x) {
             const float paper = rowLevel[ix0[x]] * (1 - tx[x]) + rowLevel[ix1[x]] * tx[x];
             const int gain = int(255.0f * 256.0f / paper);
             const QRgb p = line[x];
-            line[x] = qRgb(std::min(255, (qRed(p) * gain) >> 8), std::min(255, (qGreen(p) * gain) >> 8),
-                           std::min(255, (qBlue(p) * gain) >> 8));
+            line[x] = pack(std::min(255, int(((p >> 16) & 0xff) * gain) >> 8),
+                           std::min(255, int(((p >> 8) & 0xff) * gain) >> 8),
+                           std::min(255, int((p & 0xff) * gain) >> 8));
         }
     }
     return true;
 }
 
-void WhiteBalance_AutoWhite(QImage &image)
+void WhiteBalance_AutoWhite(QImage &image, int passes)
 {
     if (!makeRgb32(image))
         return;
-    std::array<std::array<int, 256>, 3> histogram{};
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            ++histogram[0][qRed(line[x])];
-            ++histogram[1][qGreen(line[x])];
-            ++histogram[2][qBlue(line[x])];
+    std::array<std::array<qint64, 256>, 3> histogram{};
+    forEachLine(std::as_const(image), [&](const QRgb *line, int w) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            ++histogram[0][(p >> 16) & 0xff];
+            ++histogram[1][(p >> 8) & 0xff];
+            ++histogram[2][p & 0xff];
         }
-    }
+    });
     const qint64 wanted = std::max<qint64>(1, qint64(image.width()) * image.height() / 200);
     std::array<Lut, 3> luts;
-    for (int ch = 0; ch < 3; ++ch) {
-        int v = 255;
-        qint64 count = histogram[ch][255];
-        while (count < wanted && v > 1)
-            count += histogram[ch][--v];
+    for (Lut &lut : luts)
         for (int i = 0; i < 256; ++i)
-            luts[ch][i] = uchar(std::min(255, i * 255 / v));
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            line[x] = qRgb(luts[0][qRed(p)], luts[1][qGreen(p)], luts[2][qBlue(p)]);
+            lut[i] = uchar(i);
+    bool identity = true;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int ch = 0; ch < 3; ++ch) {
+            int v = 255;
+            qint64 count = histogram[ch][255];
+            while (count < wanted && v > 1)
+                count += histogram[ch][--v];
+            if (v == 255)
+                continue;
+            identity = false;
+            // The pass's table, composed into the total and applied to the
+            // histogram for the next pass.
+            Lut step;
+            for (int i = 0; i < 256; ++i)
+                step[i] = uchar(std::min(255, i * 255 / v));
+            for (int i = 0; i < 256; ++i)
+                luts[ch][i] = step[luts[ch][i]];
+            std::array<qint64, 256> next{};
+            for (int i = 0; i < 256; ++i)
+                next[step[i]] += histogram[ch][i];
+            histogram[ch] = next;
         }
     }
+    if (!identity)
+        applyLuts(image, luts[0], luts[1], luts[2]);
 }
 
 void Contrast(QImage &image, double Amount)

@@ -62,8 +62,9 @@ bool AdjustGainOffset(QImage &image);
 
 // Per channel, the value that 1/200 of the pixels reach or exceed becomes
 // white: v' = v * 255 / level (level at least 1); channels already reaching
-// 255 stay as they are.
-void WhiteBalance_AutoWhite(QImage &image);
+// 255 stay as they are. With passes > 1 the result is that of as many calls
+// in a row, worked out on the histograms and applied once.
+void WhiteBalance_AutoWhite(QImage &image, int passes = 1);
 
 // v' = 128 + (v - 128) * (100 + Amount) / 100 on every channel.
 void Contrast(QImage &image, double Amount);

@@ -128,8 +128,7 @@ SheetHead readSheetHead(const QImage &frame, SheetKind kind, const ReadSettings 
         return head;
     }
     Rotate(readCopy, head.skew, AntiAliasMode::Fast, -1);
-    for (int i = 0; i < 3; ++i)
-        WhiteBalance_AutoWhite(readCopy);
+    WhiteBalance_AutoWhite(readCopy, 3);
     Contrast(readCopy, settings.contrast);
     Crop(readCopy, b.X1, b.Y1, b.X2, b.Y2);
     head.readCopy = readCopy;

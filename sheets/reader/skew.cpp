@@ -39,60 +39,118 @@ namespace {
 constexpr int borderWidth = 25;
 constexpr int pad = borderWidth + 2;
 
-// Recursive ISEF along one line of n values spaced `step` apart, in place:
-// a causal and an anti-causal first-order pass, summed with a shift of one.
+// Recursive ISEF: a causal and an anti-causal first-order pass, summed with
+// a shift of one: y[r] = A[r] + B[r + 1], y[last] = A[last].
 struct Isef {
     float b, b1, b2;
 
-    void columns(std::vector<float> &img, int rows, int cols, std::vector<float> &causal,
-                 std::vector<float> &anti) const
+    // Along the columns of x into out, all columns at once, row by row, so
+    // that the inner loops run along memory. The causal pass is stored in
+    // out; the anti-causal one is carried as one row.
+    void columns(const float *x, float *out, int rows, int cols, std::vector<float> &anti) const
     {
-        // All columns at once, row by row, so the inner loops run along memory.
-        causal.resize(size_t(rows) * cols);
-        float *a = causal.data();
-        const float *x = img.data();
         for (int c = 0; c < cols; ++c)
-            a[c] = b1 * x[c];
+            out[c] = b1 * x[c];
         for (int r = 1; r < rows; ++r) {
             const float *xr = x + size_t(r) * cols;
-            const float *ap = a + size_t(r - 1) * cols;
-            float *ar = a + size_t(r) * cols;
+            const float *ap = out + size_t(r - 1) * cols;
+            float *ar = out + size_t(r) * cols;
             for (int c = 0; c < cols; ++c)
                 ar[c] = b1 * xr[c] + b * ap[c];
         }
         anti.resize(size_t(cols));
-        float *out = img.data();
         const float *xl = x + size_t(rows - 1) * cols;
         for (int c = 0; c < cols; ++c)
             anti[c] = b2 * xl[c];
-        // The last row keeps the causal value alone.
-        std::copy(a + size_t(rows - 1) * cols, a + size_t(rows) * cols,
-                  out + size_t(rows - 1) * cols);
         for (int r = rows - 2; r >= 0; --r) {
+            const float *xr = x + size_t(r) * cols;
             float *o = out + size_t(r) * cols;
-            const float *ar = a + size_t(r) * cols;
+            float *bn = anti.data();
             for (int c = 0; c < cols; ++c) {
-                const float xv = o[c];
-                o[c] = ar[c] + anti[c];
-                anti[c] = b2 * xv + b * anti[c];
+                o[c] = o[c] + bn[c];
+                bn[c] = b2 * xr[c] + b * bn[c];
             }
         }
     }
 
-    void row(float *y, int n, std::vector<float> &causal) const
+    // Along each row of y, in place. Four rows go side by side so that
+    // their independent recursions overlap in the processor.
+    void rows(float *y, int rows, int cols, std::vector<float> &causal) const
     {
-        causal.resize(size_t(n));
-        float *a = causal.data();
-        a[0] = b1 * y[0];
-        for (int c = 1; c < n; ++c)
-            a[c] = b1 * y[c] + b * a[c - 1];
-        float anti = b2 * y[n - 1];
-        y[n - 1] = a[n - 1];
-        for (int c = n - 2; c >= 0; --c) {
-            const float xv = y[c];
-            y[c] = a[c] + anti;
-            anti = b2 * xv + b * anti;
+        constexpr int lanes = 4;
+        causal.resize(size_t(cols) * lanes);
+        int r = 0;
+        for (; r + lanes <= rows; r += lanes) {
+            float *line[lanes];
+            for (int k = 0; k < lanes; ++k)
+                line[k] = y + size_t(r + k) * cols;
+            float a[lanes];
+            for (int k = 0; k < lanes; ++k) {
+                a[k] = b1 * line[k][0];
+                causal[size_t(k)] = a[k];
+            }
+            for (int c = 1; c < cols; ++c)
+                for (int k = 0; k < lanes; ++k) {
+                    a[k] = b1 * line[k][c] + b * a[k];
+                    causal[size_t(c) * lanes + k] = a[k];
+                }
+            float bn[lanes];
+            for (int k = 0; k < lanes; ++k) {
+                bn[k] = b2 * line[k][cols - 1];
+                line[k][cols - 1] = causal[size_t(cols - 1) * lanes + k];
+            }
+            for (int c = cols - 2; c >= 0; --c)
+                for (int k = 0; k < lanes; ++k) {
+                    const float xv = line[k][c];
+                    line[k][c] = causal[size_t(c) * lanes + k] + bn[k];
+                    bn[k] = b2 * xv + b * bn[k];
+                }
         }
+        for (; r < rows; ++r) {
+            float *line = y + size_t(r) * cols;
+            float a = b1 * line[0];
+            causal[0] = a;
+            for (int c = 1; c < cols; ++c) {
+                a = b1 * line[c] + b * a;
+                causal[size_t(c)] = a;
+            }
+            float bn = b2 * line[cols - 1];
+            line[cols - 1] = causal[size_t(cols - 1)];
+            for (int c = cols - 2; c >= 0; --c) {
+                const float xv = line[c];
+                line[c] = causal[size_t(c)] + bn;
+                bn = b2 * xv + b * bn;
+            }
+        }
+    }
+};
+
+// The working images of one size, kept between calls on the same thread so
+// that a camera's frames do not allocate (and fault in) some 15 MB each.
+// The gradient and the edge marks are 0 outside the pixels that a call
+// touched, and a call puts those back to 0 before it returns.
+struct Workspace {
+    int rows = 0;
+    int cols = 0;
+    std::vector<uint8_t> gray;
+    std::vector<float> O, S, G;
+    std::vector<uint8_t> bli, E;
+    std::vector<float> scratch;
+    std::vector<uint32_t> candidates;
+
+    void prepare(int W, int H, int R, int C)
+    {
+        gray.resize(size_t(W) * H);
+        if (R == rows && C == cols)
+            return;
+        rows = R;
+        cols = C;
+        const size_t N = size_t(R) * C;
+        O.assign(N, 0.0f);
+        S.assign(N, 0.0f);
+        G.assign(N, 0.0f);
+        bli.assign(N, 0);
+        E.assign(N, 0);
     }
 };
 
@@ -107,9 +165,10 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
         : image.convertToFormat(QImage::Format_RGB32);
     const int W = rgb.width(), H = rgb.height();
     const int R = H + 2 * pad, C = W + 2 * pad;
-    const size_t N = size_t(R) * size_t(C);
 
-    std::vector<uint8_t> gray(size_t(W) * H);
+    thread_local Workspace ws;
+    ws.prepare(W, H, R, C);
+    std::vector<uint8_t> &gray = ws.gray;
     for (int y = 0; y < H; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         for (int x = 0; x < W; ++x) {
@@ -117,29 +176,32 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
             gray[size_t(y) * W + x] = uint8_t((21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100);
         }
     }
-    // The border wraps around the image.
-    std::vector<int> wrapX(static_cast<size_t>(C));
-    for (int j = 0; j < C; ++j)
-        wrapX[size_t(j)] = ((j - pad) % W + W) % W;
-    std::vector<float> O(N);
+    // The border wraps around the image: each padded row is the tail of its
+    // gray row, the row, and its head (repeated when the image is narrower
+    // than the border).
+    std::vector<float> &O = ws.O;
     for (int i = 0; i < R; ++i) {
         const uint8_t *src = gray.data() + size_t(((i - pad) % H + H) % H) * W;
         float *dst = O.data() + size_t(i) * C;
-        for (int j = 0; j < C; ++j)
-            dst[j] = src[wrapX[size_t(j)]];
+        for (int j = 0; j < C;) {
+            const int from = ((j - pad) % W + W) % W;
+            const int n = std::min(W - from, C - j);
+            for (int k = 0; k < n; ++k)
+                dst[j + k] = src[from + k];
+            j += n;
+        }
     }
 
     const float b = float(smooth);
     const float b1 = float((1.0 - smooth) / (1.0 + smooth));
     const Isef isef{b, b1, b * b1};
-    std::vector<float> S = O;
-    std::vector<float> scratch, anti;
-    isef.columns(S, R, C, scratch, anti);
-    for (int r = 0; r < R; ++r)
-        isef.row(S.data() + size_t(r) * C, C, scratch);
+    std::vector<float> &S = ws.S;
+    std::vector<float> &scratch = ws.scratch;
+    isef.columns(O.data(), S.data(), R, C, scratch);
+    isef.rows(S.data(), R, C, scratch);
 
     // Sign map of the band-limited Laplacian.
-    std::vector<uint8_t> bli(N, 0);
+    std::vector<uint8_t> &bli = ws.bli;
     for (int r = borderWidth; r < R - borderWidth; ++r)
         for (int c = borderWidth; c < C - borderWidth; ++c) {
             const size_t i = size_t(r) * C + c;
@@ -147,7 +209,9 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
         }
 
     // Zero crossings with the right slope, and their adaptive gradient.
-    std::vector<float> G(N, 0.0f);
+    std::vector<float> &G = ws.G;
+    std::vector<uint32_t> &candidates = ws.candidates; // in row order
+    candidates.clear();
     const int half = windowSize / 2;
     const int r0 = borderWidth, r1 = R - borderWidth - 1;
     const int c0 = borderWidth, c1 = C - borderWidth - 1;
@@ -187,25 +251,31 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
             const float mean0 = sum0 == 0 ? 0.0f : sum0 / float(n0);
             const float mean1 = sum1 == 0 ? 0.0f : sum1 / float(n1);
             G[i] = mean0 - mean1;
+            if (G[i] != 0.0f)
+                candidates.push_back(uint32_t(i));
         }
     }
 
-    // Thresholds from the gradient histogram.
+    // Thresholds from the gradient histogram. Only the candidates hold a
+    // gradient; every other pixel of the area (and the pixel at (20, 20)
+    // that starts the search) holds 0.
     double vmin = std::abs(G[size_t(20) * C + 20]);
     double vmax = vmin;
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
-            const double g = G[size_t(r) * C + c];
-            vmin = std::min(vmin, g);
-            vmax = std::max(vmax, g);
-        }
+    const qint64 area = qint64(r1 - r0 + 1) * (c1 - c0 + 1);
+    if (qint64(candidates.size()) < area) {
+        vmin = std::min(vmin, 0.0);
+        vmax = std::max(vmax, 0.0);
+    }
+    for (uint32_t i : candidates) {
+        vmin = std::min(vmin, double(G[i]));
+        vmax = std::max(vmax, double(G[i]));
+    }
     const double scale = 256.0 / (vmax - vmin + 1.0);
+    auto binOf = [&](double g) { return std::clamp(int(scale * (g - vmin)), 0, 255); };
     std::array<qint64, 256> histogram{};
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
-            const int bin = int(scale * (double(G[size_t(r) * C + c]) - vmin));
-            ++histogram[size_t(std::clamp(bin, 0, 255))];
-        }
+    histogram[size_t(binOf(0.0))] += area - qint64(candidates.size());
+    for (uint32_t i : candidates)
+        ++histogram[size_t(binOf(G[i]))];
     const qint64 target = qint64(double(R) * ratio * double(C));
     int k = 255;
     qint64 count = histogram[255];
@@ -221,7 +291,7 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
     // Hysteresis tracing. A traced pixel goes on to its first neighbour (in
     // a fixed order) that can still be traced and stops there, so a trace is
     // one path: followed with a loop, however long the chain.
-    std::vector<uint8_t> E(N, 0);
+    std::vector<uint8_t> &E = ws.E;
     static constexpr int dr[8] = {0, 0, 1, 1, 1, -1, -1, -1};
     static constexpr int dc[8] = {1, -1, 1, 0, -1, -1, 0, 1};
     auto traceable = [&](int r, int c) {
@@ -230,9 +300,12 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
         const size_t i = size_t(r) * C + c;
         return E[i] == 0 && G[i] != 0.0f;
     };
-    for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-            if (!(G[size_t(r) * C + c] > high) || !traceable(r, c))
+    // Pixels of G = 0 never start a trace, so the candidates, in row order,
+    // are all the starting points there are.
+    for (uint32_t start : candidates) {
+        {
+            const int r = int(start / uint32_t(C)), c = int(start % uint32_t(C));
+            if (!(G[start] > high) || !traceable(r, c))
                 continue;
             int pr = r, pc = c;
             for (;;) {
@@ -255,6 +328,11 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
         for (int x = 1; x <= W - 1; ++x)
             if (e[x] == 1)
                 edges.setBlack(x, y);
+    }
+    // Traces only ever mark candidates.
+    for (uint32_t i : candidates) {
+        G[i] = 0.0f;
+        E[i] = 0;
     }
     return edges;
 }
@@ -289,47 +367,44 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
     const int voted = std::max(0, lastVoted - firstRow + 1);
     std::vector<int32_t> accumulator(size_t(scanned) * cols, 0);
 
-    auto rnd = [](qint64 v) -> int {
-        return int(v >= 0 ? (v + 65536) >> 17 : -((-v + 65536) >> 17));
+    auto rnd = [](qint64 v) -> int32_t {
+        return int32_t(v >= 0 ? (v + 65536) >> 17 : -((-v + 65536) >> 17));
     };
-    // The cosine term of every column and the sine term of the current row,
-    // laid out per voting row, so each vote is one addition.
-    std::vector<int32_t> cosTerm(size_t(W) * voted);
-    for (int x = 0; x < W; ++x)
-        for (int l = 0; l < voted; ++l)
-            cosTerm[size_t(x) * voted + l] = rnd(cosT[size_t(firstRow + l)] * (x - W / 2));
-    std::vector<int32_t> sinTerm(static_cast<size_t>(voted));
-    bool anyVote = false;
+    // The black pixels, found byte by byte: all-white bytes are passed over.
+    std::vector<int32_t> xs, ys;
     for (int y = 0; y < H; ++y) {
         const uint8_t *line = edges.line(y);
-        bool rowReady = false;
         for (int byte = 0; byte < edges.bytesPerLine(); ++byte) {
             if (line[byte] == 0xff)
                 continue;
             for (int bit = 0; bit < 8; ++bit) {
                 const int x = byte * 8 + bit;
-                if (x >= W || (line[byte] & (0x80 >> bit)))
-                    continue;
-                if (!rowReady) {
-                    for (int l = 0; l < voted; ++l)
-                        sinTerm[size_t(l)] = rnd(sinT[size_t(firstRow + l)] * (y - H / 2))
-                            + halfDiag;
-                    rowReady = true;
-                }
-                const int32_t *ct = cosTerm.data() + size_t(x) * voted;
-                int32_t *acc = accumulator.data();
-                for (int l = 0; l < voted; ++l, acc += cols) {
-                    const int rho = sinTerm[size_t(l)] + ct[l];
-                    if (rho >= 0 && rho < cols) {
-                        ++acc[rho];
-                        anyVote = true;
-                    }
+                if (x < W && !(line[byte] & (0x80 >> bit))) {
+                    xs.push_back(x);
+                    ys.push_back(y);
                 }
             }
         }
     }
-    if (!anyVote)
+    if (xs.empty())
         return 0.0;
+    // One angle row at a time, so that its counts stay in the cache: the
+    // sine term of every image row and the cosine term of every column are
+    // tabled for the row, and each vote is two look-ups and an addition.
+    std::vector<int32_t> sinTerm(static_cast<size_t>(H)), cosTerm(static_cast<size_t>(W));
+    for (int l = 0; l < voted; ++l) {
+        const qint64 sl = sinT[size_t(firstRow + l)], cl = cosT[size_t(firstRow + l)];
+        for (int y = 0; y < H; ++y)
+            sinTerm[size_t(y)] = rnd(sl * (y - H / 2)) + halfDiag;
+        for (int x = 0; x < W; ++x)
+            cosTerm[size_t(x)] = rnd(cl * (x - W / 2));
+        int32_t *acc = accumulator.data() + size_t(l) * cols;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const int32_t rho = sinTerm[size_t(ys[i])] + cosTerm[size_t(xs[i])];
+            if (rho >= 0 && rho < cols)
+                ++acc[rho];
+        }
+    }
 
     int best = 0, bestRow = 0;
     for (int l = 0; l < scanned; ++l) {
