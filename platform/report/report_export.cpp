@@ -40,6 +40,17 @@ QString cannotWrite(const QString &path, const QString &why)
     return tr("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), why);
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, cannotWrite(path, file.errorString()));
+    file.write(bytes);
+    if (!file.commit())
+        return fail(error, cannotWrite(path, file.errorString()));
+    return true;
+}
+
 QPageLayout pageLayout(const PreparedPage &page)
 {
     const QSizeF mm = page.size / unitsPerMm;
@@ -162,13 +173,7 @@ public:
             if (!paintAll(report, &writer, resolution, error))
                 return false;
         }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return fail(error, cannotWrite(path, file.errorString()));
-        file.write(withAuthorAndSubject(pdf, d));
-        if (!file.commit())
-            return fail(error, cannotWrite(path, file.errorString()));
-        return true;
+        return writeFile(path, withAuthorAndSubject(pdf, d), error);
     }
 };
 
@@ -302,13 +307,7 @@ public:
             html += QStringLiteral("</div>\n");
         }
         html += QStringLiteral("</body></html>\n");
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return fail(error, cannotWrite(path, file.errorString()));
-        file.write(html.toUtf8());
-        if (!file.commit())
-            return fail(error, cannotWrite(path, file.errorString()));
-        return true;
+        return writeFile(path, html.toUtf8(), error);
     }
 
 private:
@@ -358,14 +357,8 @@ QString csvCell(const QString &cell)
 
 bool writeText(const QString &path, const QString &text, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, cannotWrite(path, file.errorString()));
-    file.write("\xEF\xBB\xBF"); // UTF-8 mark, so spreadsheet programs read Turkish letters right
-    file.write(text.toUtf8());
-    if (!file.commit())
-        return fail(error, cannotWrite(path, file.errorString()));
-    return true;
+    // UTF-8 with its mark, so spreadsheet programs read Turkish letters right.
+    return writeFile(path, "\xEF\xBB\xBF" + text.toUtf8(), error);
 }
 
 class TextExporter : public Exporter {

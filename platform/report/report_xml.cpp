@@ -27,67 +27,45 @@ namespace report {
 
 namespace {
 
-const char *bandTypeName(BandType t)
+template <typename E>
+struct NameOf {
+    E value;
+    const char *name;
+};
+
+constexpr NameOf<BandType> bandNames[] = {
+    {BandType::ReportTitle, "reportTitle"}, {BandType::PageHeader, "pageHeader"},
+    {BandType::MasterData, "masterData"}, {BandType::GroupHeader, "groupHeader"},
+    {BandType::GroupFooter, "groupFooter"}, {BandType::ColumnFooter, "columnFooter"},
+    {BandType::ReportSummary, "reportSummary"}, {BandType::PageFooter, "pageFooter"},
+};
+constexpr NameOf<ObjectType> objectNames[] = {
+    {ObjectType::Text, "text"}, {ObjectType::Picture, "picture"}, {ObjectType::Line, "line"},
+    {ObjectType::Shape, "shape"}, {ObjectType::Gradient, "gradient"}, {ObjectType::Chart, "chart"},
+};
+constexpr NameOf<ShapeKind> shapeNames[] = {
+    {ShapeKind::Rectangle, "rectangle"}, {ShapeKind::Ellipse, "ellipse"}, {ShapeKind::RoundRect, "roundRect"},
+};
+
+template <typename E, std::size_t N>
+const char *nameOf(const NameOf<E> (&table)[N], E value)
 {
-    switch (t) {
-    case BandType::ReportTitle: return "reportTitle";
-    case BandType::PageHeader: return "pageHeader";
-    case BandType::MasterData: return "masterData";
-    case BandType::GroupHeader: return "groupHeader";
-    case BandType::GroupFooter: return "groupFooter";
-    case BandType::ColumnFooter: return "columnFooter";
-    case BandType::ReportSummary: return "reportSummary";
-    case BandType::PageFooter: return "pageFooter";
-    }
+    for (const auto &entry : table)
+        if (entry.value == value)
+            return entry.name;
     return "";
 }
 
-bool bandTypeFromName(QStringView s, BandType *t)
+template <typename E, std::size_t N>
+bool valueOf(const NameOf<E> (&table)[N], QStringView name, E *value)
 {
-    for (BandType c : {BandType::ReportTitle, BandType::PageHeader, BandType::MasterData,
-                       BandType::GroupHeader, BandType::GroupFooter, BandType::ColumnFooter,
-                       BandType::ReportSummary, BandType::PageFooter}) {
-        if (s == QLatin1String(bandTypeName(c))) {
-            *t = c;
+    for (const auto &entry : table) {
+        if (name == QLatin1String(entry.name)) {
+            *value = entry.value;
             return true;
         }
     }
     return false;
-}
-
-const char *objectTypeName(ObjectType t)
-{
-    switch (t) {
-    case ObjectType::Text: return "text";
-    case ObjectType::Picture: return "picture";
-    case ObjectType::Line: return "line";
-    case ObjectType::Shape: return "shape";
-    case ObjectType::Gradient: return "gradient";
-    case ObjectType::Chart: return "chart";
-    }
-    return "";
-}
-
-bool objectTypeFromName(QStringView s, ObjectType *t)
-{
-    for (ObjectType c : {ObjectType::Text, ObjectType::Picture, ObjectType::Line,
-                         ObjectType::Shape, ObjectType::Gradient, ObjectType::Chart}) {
-        if (s == QLatin1String(objectTypeName(c))) {
-            *t = c;
-            return true;
-        }
-    }
-    return false;
-}
-
-const char *shapeName(ShapeKind k)
-{
-    switch (k) {
-    case ShapeKind::Rectangle: return "rectangle";
-    case ShapeKind::Ellipse: return "ellipse";
-    case ShapeKind::RoundRect: return "roundRect";
-    }
-    return "";
 }
 
 QString num(double v) { return QString::number(v, 'g', 12); }
@@ -108,7 +86,7 @@ public:
 void writeObject(QXmlStreamWriter &xml, const ReportObject &o)
 {
     static const ReportObject d;
-    xml.writeStartElement(QLatin1String(objectTypeName(o.type)));
+    xml.writeStartElement(QLatin1String(nameOf(objectNames, o.type)));
     Writer w(xml);
     w.str("name", o.name);
     w.dbl("left", o.geometry.left(), 0);
@@ -135,7 +113,7 @@ void writeObject(QXmlStreamWriter &xml, const ReportObject &o)
     w.str("dataField", o.dataField);
     w.flag("keepAspectRatio", o.keepAspectRatio, d.keepAspectRatio);
     if (o.shape != d.shape)
-        xml.writeAttribute(QStringLiteral("shape"), QLatin1String(shapeName(o.shape)));
+        xml.writeAttribute(QStringLiteral("shape"), QLatin1String(nameOf(shapeNames, o.shape)));
     w.dbl("lineWidth", o.lineWidth, d.lineWidth);
     w.color("lineColor", o.lineColor, d.lineColor);
     w.color("startColor", o.startColor, d.startColor);
@@ -156,7 +134,7 @@ void writeBand(QXmlStreamWriter &xml, const Band &b)
 {
     static const Band d;
     xml.writeStartElement(QStringLiteral("band"));
-    xml.writeAttribute(QStringLiteral("type"), QLatin1String(bandTypeName(b.type)));
+    xml.writeAttribute(QStringLiteral("type"), QLatin1String(nameOf(bandNames, b.type)));
     Writer w(xml);
     w.str("name", b.name);
     w.dbl("height", b.height, 0);
@@ -301,7 +279,7 @@ private:
     bool readBand(Band *b)
     {
         const auto a = xml.attributes();
-        if (!bandTypeFromName(a.value(QLatin1String("type")), &b->type))
+        if (!valueOf(bandNames, a.value(QLatin1String("type")), &b->type))
             return fail(tr("bilinmeyen bant türü: %1").arg(a.value(QLatin1String("type")).toString()));
         b->name = str(a, "name");
         b->height = dbl(a, "height", 0);
@@ -318,7 +296,7 @@ private:
             return fail(tr("sütun sayısı en az 1 olmalı"));
         while (nextChild()) {
             ReportObject o;
-            if (!objectTypeFromName(xml.name(), &o.type))
+            if (!valueOf(objectNames, xml.name(), &o.type))
                 return fail(tr("bilinmeyen nesne türü <%1>").arg(xml.name().toString()));
             readObject(&o);
             if (!error.isEmpty())
@@ -355,11 +333,7 @@ private:
         o->dataField = str(a, "dataField");
         o->keepAspectRatio = flag(a, "keepAspectRatio", d.keepAspectRatio);
         const QString shape = str(a, "shape");
-        if (shape == QLatin1String("ellipse"))
-            o->shape = ShapeKind::Ellipse;
-        else if (shape == QLatin1String("roundRect"))
-            o->shape = ShapeKind::RoundRect;
-        else if (!shape.isEmpty() && shape != QLatin1String("rectangle"))
+        if (!shape.isEmpty() && !valueOf(shapeNames, shape, &o->shape))
             fail(tr("bilinmeyen şekil: %1").arg(shape));
         o->lineWidth = dbl(a, "lineWidth", d.lineWidth);
         o->lineColor = color(a, "lineColor", d.lineColor);
