@@ -124,6 +124,8 @@ private slots:
     void expressions();
     void expressionErrors_data();
     void expressionErrors();
+    void displayTexts_data();
+    void displayTexts();
 
     void listWithGroupsAndSummary();
     void listPagesBreakAndRepeatHeader();
@@ -137,6 +139,7 @@ private slots:
     void chartCollectsRowsOfItsGroup();
     void columnFooterChartAndBandEvents();
     void pictureFromJpegBlob();
+    void handlerMovesPhotoDatasetBeforePictureReads();
 
     void saveAndLoadRoundTrip();
     void damagedDesignIsRefused_data();
@@ -255,6 +258,36 @@ void TstReportEngine::expressionErrors()
         QVERIFY(!t.evaluate(context, {}, false, &out, &error));
     }
     QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+void TstReportEngine::displayTexts_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("hideZeros");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("null") << QVariant() << "" << false << "";
+    QTest::newRow("integer") << QVariant(42) << "" << false << "42";
+    QTest::newRow("whole double") << QVariant(310.0) << "" << false << "310";
+    QTest::newRow("fraction") << QVariant(71.25) << "" << false << "71.25";
+    QTest::newRow("formatted") << QVariant(71.25) << "0.000" << false << "71.250";
+    QTest::newRow("number stored as text") << QVariant("12.5") << "0.00" << false << "12.50";
+    QTest::newRow("plain text kept") << QVariant("5A") << "0.00" << false << "5A";
+    QTest::newRow("zero hidden") << QVariant(0) << "0.00" << true << "";
+    QTest::newRow("zero text hidden") << QVariant("0") << "" << true << "";
+    QTest::newRow("zero shown") << QVariant(0) << "0.00" << false << "0.00";
+    QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << "" << false << "05.03.2024";
+    QTest::newRow("yes") << QVariant(true) << "" << false << "True";
+    QTest::newRow("blob") << QVariant(QByteArray("\xff\xd8")) << "" << false << "";
+}
+
+void TstReportEngine::displayTexts()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(bool, hideZeros);
+    QFETCH(QString, expected);
+    QCOMPARE(displayText(value, format, hideZeros), expected);
 }
 
 // ---------------------------------------------------------------- preparing
@@ -666,6 +699,56 @@ void TstReportEngine::pictureFromJpegBlob()
     QVERIFY2(c.red() > 150 && c.green() < 60, qPrintable(c.name()));
     const QPoint second = (pictures[1]->object.geometry.center()).toPoint();
     QCOMPARE(rendered.pixelColor(second), QColor(Qt::white));
+}
+
+void TstReportEngine::handlerMovesPhotoDatasetBeforePictureReads()
+{
+    // The result rows and the students are separate datasets; the handler
+    // puts the student dataset on the printed row's student before
+    // "Picture1" reads its photo, and a student who is missing leaves it
+    // where it was.
+    auto jpegOf = [](const QColor &color) {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 95);
+        return bytes;
+    };
+    MemoryDataset results({"OgrNo"});
+    for (int no : {2, 1, 9})
+        results.appendRow({no});
+    MemoryDataset students({"OgrNo", "RESIMJPG"});
+    students.appendRow({1, jpegOf(Qt::red)});
+    students.appendRow({2, jpegOf(Qt::blue)});
+    DatasetRegistration r1("Sorgu", &results);
+    DatasetRegistration r2("Ogrenci Bilgileri", &students);
+
+    ReportTemplate t;
+    Band &rows = t.addPage().addBand(BandType::MasterData, "MasterData1", 30);
+    rows.dataset = "Sorgu";
+    rows.addPicture("Picture1", {0, 0, 20, 20}, "<Ogrenci Bilgileri.\"RESIMJPG\">");
+    Report r;
+    r.content() = t;
+    r.setBeforePrint([&](ReportObject &sender) {
+        if (sender.name != "Picture1")
+            return;
+        const int before = students.position();
+        for (int i = 0; i < students.rowCount(); ++i) {
+            students.setPosition(i);
+            if (students.value("OgrNo") == results.value("OgrNo"))
+                return;
+        }
+        students.setPosition(before); // a failed locate does not move
+    });
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    const auto pictures = itemsNamed(r.prepared(), "Picture1");
+    QCOMPARE(pictures.size(), 3);
+    auto hue = [](const QImage &image) { return image.pixelColor(10, 10); };
+    QVERIFY(hue(pictures[0]->picture).blue() > 200);
+    QVERIFY(hue(pictures[1]->picture).red() > 200);
+    QVERIFY(hue(pictures[2]->picture).red() > 200);
 }
 
 // ---------------------------------------------------------------- stored designs
