@@ -1,0 +1,313 @@
+#include "platform/widgets/dbgrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "platform/widgets/messages.h"
+
+namespace widgets {
+
+DBGridModel::DBGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DBGridModel::setDataSource(db::DataSource* source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (m_source) {
+        connect(m_source, &db::DataSource::rowsReset, this, &DBGridModel::resetSoon);
+        connect(m_source, &db::DataSource::dataSetChanged, this, &DBGridModel::resetSoon);
+        connect(m_source, &db::DataSource::stateChanged, this, &DBGridModel::resetSoon);
+        connect(m_source, &db::DataSource::fieldChanged, this, [this] {
+            const db::Dataset* ds = dataset();
+            if (ds && ds->currentIndex() >= 0 && columnCount() > 0)
+                emit dataChanged(index(ds->currentIndex(), 0), index(ds->currentIndex(), columnCount() - 1));
+        });
+    }
+    reset();
+}
+
+void DBGridModel::setColumns(const QList<GridColumn>& columns)
+{
+    m_ownColumns = columns;
+    reset();
+}
+
+QList<GridColumn> DBGridModel::columns() const
+{
+    const db::Dataset* ds = dataset();
+    QList<GridColumn> out;
+    if (!m_ownColumns.isEmpty()) {
+        for (GridColumn c : m_ownColumns) {
+            const db::Field* f = ds && ds->Active() ? ds->field(c.field) : nullptr;
+            if (c.title.isEmpty())
+                c.title = f ? f->DisplayLabel() : c.field;
+            if (c.width <= 0) {
+                c.width = f ? f->DisplayWidth() : 10;
+                c.unit = GridColumn::Unit::Characters;
+            }
+            out << c;
+        }
+        return out;
+    }
+    if (!ds || !ds->Active())
+        return out;
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+        const db::Field* f = ds->field(i);
+        if (f->Visible())
+            out << GridColumn::chars(f->FieldName(), f->DisplayWidth(), f->DisplayLabel());
+    }
+    return out;
+}
+
+QString DBGridModel::fieldName(int column) const
+{
+    const QList<GridColumn> cols = columns();
+    return column >= 0 && column < cols.size() ? cols[column].field : QString();
+}
+
+int DBGridModel::columnOf(const QString& name) const
+{
+    const QList<GridColumn> cols = columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        if (cols[i].field.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+db::Field* DBGridModel::fieldAt(int column) const
+{
+    const db::Dataset* ds = dataset();
+    return ds && ds->Active() ? ds->field(fieldName(column)) : nullptr;
+}
+
+int DBGridModel::rowCount(const QModelIndex& parent) const
+{
+    const db::Dataset* ds = dataset();
+    return parent.isValid() || !ds || !ds->Active() ? 0 : ds->rowCount();
+}
+
+int DBGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns().size());
+}
+
+QVariant DBGridModel::data(const QModelIndex& index, int role) const
+{
+    const db::Field* f = fieldAt(index.column());
+    if (!f || index.row() >= rowCount())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (f->DataType() == db::FieldType::Blob)
+            return dataset()->rowValue(index.row(), f->Index()).isNull() ? QString() : QStringLiteral("(resim)");
+        return dataset()->rowText(index.row(), f->Index());
+    case Qt::TextAlignmentRole:
+        switch (f->DataType()) {
+        case db::FieldType::SmallInt:
+        case db::FieldType::Integer:
+        case db::FieldType::AutoInc:
+        case db::FieldType::Float:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QList<GridColumn> cols = columns();
+    return section >= 0 && section < cols.size() ? QVariant(cols[section].title) : QVariant();
+}
+
+Qt::ItemFlags DBGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags out = QAbstractTableModel::flags(index);
+    const db::Field* f = fieldAt(index.column());
+    if (!m_readOnly && f && dataset()->canModify() && f->DataType() != db::FieldType::AutoInc
+        && f->DataType() != db::FieldType::Blob)
+        out |= Qt::ItemIsEditable;
+    return out;
+}
+
+bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    db::Dataset* ds = dataset();
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !ds)
+        return false;
+    const QString fieldName = this->fieldName(index.column());
+    const QString text = value.toString();
+    if (index.row() < ds->rowCount() && text == ds->rowText(index.row(), ds->field(fieldName)->Index()))
+        return true;
+    m_writing = true;
+    bool ok = ds->currentIndex() == index.row() || ds->setCurrentIndex(index.row());
+    QString error = ok ? QString() : ds->lastError();
+    db::Field* f = ds->field(fieldName);
+    const bool textField = f && f->DataType() == db::FieldType::String;
+    const QVariant stored = text.isEmpty() && !textField ? QVariant() : QVariant(text);
+    if (ok && m_cellCheck && !m_cellCheck(f, stored)) {
+        ok = false;
+    } else if (ok) {
+        ok = ds->Edit() && ds->field(fieldName)->setValue(stored) && ds->Post();
+        if (!ok) {
+            error = ds->lastError();
+            ds->Cancel();
+        }
+    }
+    m_writing = false;
+    if (!error.isEmpty())
+        emit editFailed(error);
+    resetSoon();
+    return ok;
+}
+
+void DBGridModel::resetSoon()
+{
+    if (!m_writing) {
+        reset();
+        return;
+    }
+    // Resetting while the view commits an editor would pull the editor away
+    // under it: the rows are read live, so repaint now and reset afterwards.
+    if (columnCount() > 0 && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (!m_resetPending) {
+        m_resetPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_resetPending = false;
+            reset();
+        });
+    }
+}
+
+void DBGridModel::reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DBGridModel(this))
+{
+    setModel(m_model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const QString name = m_model->fieldName(section);
+        if (!name.isEmpty())
+            emit titleButtonClicked(name);
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        followDataset();
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DBGrid::onCurrentChanged);
+    connect(m_model, &DBGridModel::editFailed, this, [this](const QString& message) {
+        ShowMessage(this, message, MessageKind::Error);
+    });
+}
+
+void DBGrid::setDataSource(db::DataSource* source)
+{
+    if (m_model->dataSource())
+        disconnect(m_model->dataSource(), nullptr, this, nullptr);
+    m_model->setDataSource(source);
+    if (source)
+        connect(source, &db::DataSource::currentRowChanged, this, &DBGrid::followDataset);
+    applyWidths();
+    followDataset();
+}
+
+void DBGrid::setColumns(const QList<GridColumn>& columns)
+{
+    m_model->setColumns(columns);
+}
+
+void DBGrid::setReadOnly(bool readOnly)
+{
+    m_model->setReadOnly(readOnly);
+}
+
+void DBGrid::applyWidths()
+{
+    const QList<GridColumn> cols = m_model->columns();
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int i = 0; i < cols.size(); ++i) {
+        const int w = cols[i].unit == GridColumn::Unit::Pixels ? cols[i].width : cols[i].width * charWidth + 8;
+        setColumnWidth(i, w);
+    }
+}
+
+void DBGrid::followDataset()
+{
+    const db::Dataset* ds = m_model->dataset();
+    if (!ds || m_following)
+        return;
+    const int row = ds->currentIndex();
+    const QModelIndex current = currentIndex();
+    if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0) {
+        m_following = true;
+        selectionModel()->clearCurrentIndex();
+        m_following = false;
+        return;
+    }
+    if (current.isValid() && current.row() == row)
+        return;
+    m_following = true;
+    setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
+    m_following = false;
+}
+
+void DBGrid::onCurrentChanged(const QModelIndex& current, const QModelIndex&)
+{
+    db::Dataset* ds = m_model->dataset();
+    if (m_following || !ds || !current.isValid() || current.row() == ds->currentIndex())
+        return;
+    if (!ds->setCurrentIndex(current.row())) {
+        ShowMessage(this, ds->lastError(), MessageKind::Error);
+        followDataset();
+    }
+}
+
+QString DBGrid::deleteQuestion()
+{
+    return tr("Seçili kayıt silinsin mi?");
+}
+
+bool DBGrid::deleteCurrentRow()
+{
+    db::Dataset* ds = m_model->dataset();
+    if (m_model->readOnly() || !ds || !ds->Active() || !ds->canModify() || ds->rowCount() == 0)
+        return false;
+    if (!AskYesNo(this, deleteQuestion()))
+        return false;
+    if (!ds->Delete()) {
+        ShowMessage(this, ds->lastError(), MessageKind::Error);
+        return false;
+    }
+    return true;
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
+        deleteCurrentRow();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace widgets

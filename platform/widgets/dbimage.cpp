@@ -1,0 +1,48 @@
+#include "platform/widgets/dbimage.h"
+
+#include "platform/widgets/jpegblob.h"
+
+namespace widgets {
+
+DBImage::DBImage(QWidget* parent) : PictureBox(parent)
+{
+    connect(&m_link, &FieldLink::changed, this, &DBImage::reload);
+}
+
+void DBImage::bind(db::DataSource* source, const QString& fieldName)
+{
+    m_link.setFieldName(fieldName);
+    m_link.setDataSource(source);
+}
+
+void DBImage::reload()
+{
+    GetJpegImageFromBlobField(this, m_link.hasRow() ? m_link.field() : nullptr);
+}
+
+bool DBImage::loadPictureFile(const QString& path)
+{
+    if (m_readOnly || !m_link.field())
+        return false;
+    PictureBox loaded;
+    if (!loaded.loadFromFile(path))
+        return false;
+    bool ok = false;
+    const QByteArray bytes = loaded.toJpeg(&ok);
+    if (!ok || !m_link.write(bytes))
+        return false;
+    reload();
+    return true;
+}
+
+bool DBImage::clearPicture()
+{
+    if (m_readOnly || !m_link.field())
+        return false;
+    if (!m_link.write(QVariant()))
+        return false;
+    reload();
+    return true;
+}
+
+}  // namespace widgets

@@ -1,0 +1,169 @@
+#include "platform/widgets/lookupcombo.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace widgets {
+
+LookupComboBox::LookupComboBox(QWidget* parent) : CloseUpComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(15);
+    completer()->setCompletionMode(QCompleter::PopupCompletion);
+    completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    completer()->setFilterMode(Qt::MatchStartsWith);
+    connect(&m_link, &FieldLink::changed, this, &LookupComboBox::reload);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!m_loading)
+            choose(index);
+    });
+    connect(completer(), qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& text) {
+        choose(findItem(text));
+        emit closedUp();
+    });
+    connect(lineEdit(), &QLineEdit::returnPressed, this, &LookupComboBox::commitTyped);
+}
+
+void LookupComboBox::setLookup(db::Dataset* lookup, const QString& listField)
+{
+    if (m_lookupConnection)
+        disconnect(m_lookupConnection);
+    m_lookup = lookup;
+    m_listField = listField;
+    if (m_lookup)
+        m_lookupConnection = connect(m_lookup, &db::Dataset::rowsReset, this, &LookupComboBox::reloadList);
+    reloadList();
+}
+
+void LookupComboBox::reloadList()
+{
+    const QString shown = currentText();
+    m_loading = true;
+    clear();
+    if (m_lookup && m_lookup->Active()) {
+        if (const db::Field* f = m_lookup->field(m_listField)) {
+            QStringList items;
+            for (int row = 0; row < m_lookup->rowCount(); ++row)
+                items << m_lookup->rowText(row, f->Index());
+            addItems(items);
+        }
+    }
+    setCurrentIndex(-1);
+    setEditText(shown);
+    m_loading = false;
+}
+
+void LookupComboBox::bind(db::DataSource* source, const QString& fieldName)
+{
+    m_link.setFieldName(fieldName);
+    m_link.setDataSource(source);
+}
+
+QString LookupComboBox::value() const
+{
+    if (m_link.dataSource())
+        return m_link.hasRow() ? m_link.field()->AsString() : QString();
+    return currentText();
+}
+
+void LookupComboBox::showText(const QString& text)
+{
+    m_loading = true;
+    const int index = findText(text, Qt::MatchExactly);
+    setCurrentIndex(index);
+    setEditText(text);
+    m_loading = false;
+}
+
+void LookupComboBox::setValue(const QString& text)
+{
+    showText(text);
+    if (m_link.field() && text != value())
+        m_link.write(text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+int LookupComboBox::findItem(const QString& text) const
+{
+    if (text.isEmpty())
+        return -1;
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void LookupComboBox::reload()
+{
+    if (m_link.dataSource())
+        showText(value());
+}
+
+void LookupComboBox::choose(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    const QString text = itemText(index);
+    if (m_lookup && index < m_lookup->rowCount())
+        m_lookup->setCurrentIndex(index);
+    showText(text);
+    if (m_link.field() && !m_link.write(text))
+        reload();
+    emit valueChosen(text);
+}
+
+void LookupComboBox::clearValue()
+{
+    showText(QString());
+    if (m_link.field() && !m_link.write(QVariant()))
+        reload();
+    emit valueChosen(QString());
+}
+
+void LookupComboBox::commitTyped()
+{
+    const QString typed = currentText().trimmed();
+    if (typed.isEmpty()) {
+        if (!value().isEmpty())
+            clearValue();
+        return;
+    }
+    if (typed == value() && m_link.dataSource())
+        return;
+    const int index = findItem(typed);
+    if (index >= 0)
+        choose(index);
+    else if (m_link.dataSource())
+        reload();
+}
+
+void LookupComboBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool allSelected = lineEdit()->selectedText() == lineEdit()->text();
+    if (event->key() == Qt::Key_Delete && (event->modifiers().testFlag(Qt::ControlModifier) || allSelected)) {
+        clearValue();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!view()->isVisible()) {
+            commitTyped();
+            focusNextChild();
+            event->accept();
+            return;
+        }
+    }
+    CloseUpComboBox::keyPressEvent(event);
+}
+
+void LookupComboBox::focusOutEvent(QFocusEvent* event)
+{
+    if (!view()->isVisible() && !(completer()->popup() && completer()->popup()->isVisible()))
+        commitTyped();
+    CloseUpComboBox::focusOutEvent(event);
+}
+
+}  // namespace widgets

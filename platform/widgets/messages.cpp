@@ -1,0 +1,107 @@
+#include "platform/widgets/messages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace widgets {
+
+namespace {
+
+MessageResponder& messageResponder()
+{
+    static MessageResponder responder;
+    return responder;
+}
+
+OpenFileResponder& fileResponder()
+{
+    static OpenFileResponder responder;
+    return responder;
+}
+
+QMessageBox::Icon iconOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Plain: return QMessageBox::NoIcon;
+    case MessageKind::Information: return QMessageBox::Information;
+    case MessageKind::Warning: return QMessageBox::Warning;
+    case MessageKind::Error: return QMessageBox::Critical;
+    case MessageKind::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, const QString& text,
+                                           QMessageBox::StandardButtons buttons)
+{
+    if (messageResponder())
+        return messageResponder()({kind, text, buttons});
+    QMessageBox box(iconOf(kind), QApplication::applicationName(), text, buttons, parent);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void ShowMessage(QWidget* parent, const QString& text, MessageKind kind)
+{
+    ShowMessageBox(parent, kind, text, QMessageBox::Ok);
+}
+
+bool AskYesNo(QWidget* parent, const QString& text, MessageKind kind)
+{
+    return ShowMessageBox(parent, kind, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filter)
+{
+    if (fileResponder())
+        return fileResponder()(caption, filter);
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+void SetMessageResponder(MessageResponder responder)
+{
+    messageResponder() = std::move(responder);
+}
+
+void SetOpenFileResponder(OpenFileResponder responder)
+{
+    fileResponder() = std::move(responder);
+}
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    SetMessageResponder([this](const MessageRequest& request) {
+        m_messages << request;
+        if (!m_answers.isEmpty()) {
+            const QMessageBox::StandardButton b = m_answers.takeFirst();
+            if (request.buttons.testFlag(b))
+                return b;
+        }
+        if (request.buttons.testFlag(QMessageBox::Yes))
+            return QMessageBox::Yes;
+        if (request.buttons.testFlag(QMessageBox::Ok))
+            return QMessageBox::Ok;
+        return QMessageBox::NoButton;
+    });
+    SetOpenFileResponder([this](const QString&, const QString&) {
+        ++m_fileDialogs;
+        return m_files.isEmpty() ? QString() : m_files.takeFirst();
+    });
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    SetMessageResponder({});
+    SetOpenFileResponder({});
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const MessageRequest& m : m_messages)
+        out << m.text;
+    return out;
+}
+
+}  // namespace widgets

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace widgets {
+
+// Every message box and file dialog of a window goes through these functions,
+// never through QMessageBox or QFileDialog directly. Tests replace the real
+// boxes with a responder (ScriptedDialogs below), so windows run offscreen
+// without a modal loop: the test decides each answer and reads every text
+// that was shown.
+
+enum class MessageKind { Plain, Information, Warning, Error, Confirmation };
+
+struct MessageRequest {
+    MessageKind kind = MessageKind::Plain;
+    QString text;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+};
+
+// Shows a modal message box and returns the button pressed.
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, const QString& text,
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+// A box with the text and an OK button.
+void ShowMessage(QWidget* parent, const QString& text, MessageKind kind = MessageKind::Plain);
+// A box with Yes and No buttons; true for Yes.
+bool AskYesNo(QWidget* parent, const QString& text, MessageKind kind = MessageKind::Confirmation);
+
+// A file-open dialog; the chosen path, or "" when cancelled. An empty filter
+// lists every file.
+QString ChooseOpenFile(QWidget* parent, const QString& caption = {}, const QString& filter = {});
+
+using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest&)>;
+using OpenFileResponder = std::function<QString(const QString& caption, const QString& filter)>;
+// An empty function brings back the real dialogs.
+void SetMessageResponder(MessageResponder responder);
+void SetOpenFileResponder(OpenFileResponder responder);
+
+// For tests: while it lives, message boxes are recorded and answered from a
+// queue of buttons (Yes, then the box's default when the queue is empty), and
+// file dialogs answer from a queue of paths ("" = cancelled).
+class ScriptedDialogs {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs();
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    void answer(QMessageBox::StandardButton button) { m_answers << button; }
+    void chooseFile(const QString& path) { m_files << path; }
+
+    const QList<MessageRequest>& messages() const { return m_messages; }
+    QStringList texts() const;
+    QString lastText() const { return m_messages.isEmpty() ? QString() : m_messages.last().text; }
+    int fileDialogs() const { return m_fileDialogs; }
+    void clear() { m_messages.clear(); }
+
+private:
+    QList<QMessageBox::StandardButton> m_answers;
+    QStringList m_files;
+    QList<MessageRequest> m_messages;
+    int m_fileDialogs = 0;
+};
+
+}  // namespace widgets

@@ -1,0 +1,91 @@
+#include "platform/widgets/valuecombo.h"
+
+#include <QLineEdit>
+
+namespace widgets {
+
+void CloseUpComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    emit closedUp();
+}
+
+ValueComboBox::ValueComboBox(QWidget* parent) : CloseUpComboBox(parent)
+{
+    connect(&m_link, &FieldLink::changed, this, &ValueComboBox::reload);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading)
+            onUserChange();
+    });
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (!m_loading && isEditable() && lineEdit() && lineEdit()->isModified())
+            onUserChange();
+    });
+}
+
+void ValueComboBox::addValueItem(const QString& text, const QString& value)
+{
+    m_loading = true;
+    addItem(text, value);
+    m_loading = false;
+}
+
+void ValueComboBox::addValueItems(const QStringList& texts, const QStringList& values)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        addValueItem(texts[i], values.value(i, texts[i]));
+}
+
+QString ValueComboBox::valueOfText(const QString& text) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i) == text) {
+            const QVariant v = itemData(i);
+            return v.isValid() ? v.toString() : text;
+        }
+    }
+    return text;
+}
+
+QString ValueComboBox::value() const
+{
+    return valueOfText(currentText());
+}
+
+void ValueComboBox::setValue(const QString& value)
+{
+    m_loading = true;
+    int found = -1;
+    for (int i = 0; i < count() && found < 0; ++i) {
+        const QVariant v = itemData(i);
+        if ((v.isValid() ? v.toString() : itemText(i)) == value)
+            found = i;
+    }
+    setCurrentIndex(found);
+    if (found < 0 && isEditable())
+        setEditText(value);
+    m_loading = false;
+}
+
+void ValueComboBox::bind(db::DataSource* source, const QString& fieldName)
+{
+    m_link.setFieldName(fieldName);
+    m_link.setDataSource(source);
+}
+
+void ValueComboBox::reload()
+{
+    if (!m_link.dataSource())
+        return;
+    setValue(m_link.hasRow() ? m_link.field()->AsString() : QString());
+}
+
+void ValueComboBox::onUserChange()
+{
+    const QString v = value();
+    if (m_link.field() && !m_link.write(v.isEmpty() ? QVariant() : QVariant(v)))
+        reload();
+    emit valueChanged(v);
+}
+
+}  // namespace widgets
