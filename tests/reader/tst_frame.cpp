@@ -1,0 +1,148 @@
+#include "sheets/reader/frame.h"
+
+#include <QtTest>
+
+using namespace reader;
+
+class TestFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void findFrameLines_data();
+    void findFrameLines();
+    void frameBox_data();
+    void frameBox();
+    void profilesSumGrayAndScaleToNorm();
+    void profilesOfOneColour_data();
+    void profilesOfOneColour();
+    void workerClampsItsRectangle();
+};
+
+void TestFrame::findFrameLines_data()
+{
+    QTest::addColumn<QList<int>>("profile");
+    QTest::addColumn<int>("best1");
+    QTest::addColumn<int>("idx1");
+    QTest::addColumn<int>("best2");
+    QTest::addColumn<int>("idx2");
+
+    QTest::newRow("flat at 50: no rise, no peak") << QList<int>(20, 50) << 0 << 0 << 0 << 0;
+    QTest::newRow("two frame lines")
+        << QList<int>{0, 0, 10, 50, 10, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 10, 45, 10, 0, 0} << 50 << 3
+        << 45 << 16;
+    QTest::newRow("rise to the end is no peak")
+        << QList<int>{0, 10, 50, 10, 8, 20, 30, 40} << 50 << 2 << 0 << 0;
+    QTest::newRow("low entries do not break a rise or fall")
+        << QList<int>{10, 3, 20, 4, 15} << 20 << 2 << 0 << 0;
+    QTest::newRow("peak equal to the strongest becomes second")
+        << QList<int>{30, 50, 30, 50, 30} << 50 << 1 << 50 << 3;
+    QTest::newRow("peak equal to the second is ignored")
+        << QList<int>{30, 50, 30, 40, 30, 40, 30} << 50 << 1 << 40 << 3;
+    QTest::newRow("plateau: its first entry is the peak")
+        << QList<int>{10, 40, 40, 40, 10} << 40 << 1 << 0 << 0;
+    QTest::newRow("entries of 6 or less between lines hide the fall")
+        << QList<int>{0, 40, 0, 0, 50, 0} << 0 << 0 << 0 << 0;
+    QTest::newRow("255 and above are passed over")
+        << QList<int>{10, 300, 20, 255, 10} << 20 << 2 << 0 << 0;
+    QTest::newRow("a level step on a rising flank closes a peak")
+        << QList<int>{10, 49, 49, 50, 10} << 50 << 3 << 49 << 1;
+    QTest::newRow("empty") << QList<int>{} << 0 << 0 << 0 << 0;
+}
+
+void TestFrame::findFrameLines()
+{
+    QFETCH(QList<int>, profile);
+    QFETCH(int, best1);
+    QFETCH(int, idx1);
+    QFETCH(int, best2);
+    QFETCH(int, idx2);
+    const FramePeaks peaks = FindFrameLines(std::vector<int>(profile.begin(), profile.end()));
+    QCOMPARE(peaks.best1, best1);
+    QCOMPARE(peaks.idx1, idx1);
+    QCOMPARE(peaks.best2, best2);
+    QCOMPARE(peaks.idx2, idx2);
+    QCOMPARE(peaks.hasTwoPeaks(), best2 > 0);
+}
+
+void TestFrame::frameBox_data()
+{
+    QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<int>>("box");
+
+    const QList<int> twoLines{0, 0, 10, 50, 10, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 10, 45, 10, 0, 0};
+    QTest::newRow("lines inside by 5") << twoLines << twoLines << QList<int>{8, 8, 11, 11};
+    QTest::newRow("no peaks: the control size")
+        << QList<int>(30, 50) << QList<int>(30, 0) << QList<int>{5, 5, 635, 475};
+    QTest::newRow("one peak: from 5 to the peak less 5")
+        << QList<int>{0, 10, 50, 10, 8, 20, 30, 40} << twoLines << QList<int>{5, 8, -3, 11};
+    QTest::newRow("second line first: exchanged")
+        << QList<int>{0, 40, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 50, 8, 0} << twoLines
+        << QList<int>{6, 8, 12, 11};
+}
+
+void TestFrame::frameBox()
+{
+    QFETCH(QList<int>, columns);
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, box);
+    const FrameBox b = frameBoxFromPeaks(FindFrameLines({columns.begin(), columns.end()}),
+                                         FindFrameLines({rows.begin(), rows.end()}),
+                                         QSize(640, 480));
+    QCOMPARE((QList<int>{b.X1, b.Y1, b.X2, b.Y2}), box);
+}
+
+void TestFrame::profilesSumGrayAndScaleToNorm()
+{
+    // Column 2 and row 1 bright; the gray of (100, 200, 50) is
+    // (2100 + 14200 + 400) div 100 = 167.
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    for (int y = 0; y < 3; ++y)
+        image.setPixel(2, y, qRgb(255, 255, 255));
+    image.setPixel(0, 1, qRgb(100, 200, 50));
+    std::vector<int> rows, columns;
+    CalcDensityHistogram(image, rows, columns, 50, 50);
+    // Rows: 255, 255 + 167, 255 -> scaled by the largest.
+    QCOMPARE(rows, (std::vector<int>{int(255.0 / 422 * 50), 50, int(255.0 / 422 * 50)}));
+    // Columns: 167, 0, 765, 0.
+    QCOMPARE(columns, (std::vector<int>{int(167.0 / 765 * 50), 0, 50, 0}));
+}
+
+void TestFrame::profilesOfOneColour_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("value");
+    QTest::newRow("white") << QColor(Qt::white) << 50;
+    QTest::newRow("black") << QColor(Qt::black) << 0;
+}
+
+void TestFrame::profilesOfOneColour()
+{
+    QFETCH(QColor, colour);
+    QFETCH(int, value);
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    std::vector<int> rows, columns;
+    CalcDensityHistogram(image, rows, columns, 50, 50);
+    QCOMPARE(rows, std::vector<int>(20, value));
+    QCOMPARE(columns, std::vector<int>(30, value));
+    QCOMPARE(FindFrameLines(rows).idx1, 0);
+    QCOMPARE(FindFrameLines(columns).hasTwoPeaks(), false);
+}
+
+void TestFrame::workerClampsItsRectangle()
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::vector<int> rows, columns;
+    DensityHistogramWorker(image, 4, -3, 99, 2, 50, 50, rows, columns);
+    QCOMPARE(rows, (std::vector<int>{50, 50, 0, 0}));
+    QCOMPARE(columns, (std::vector<int>{0, 0, 0, 0, 50, 50}));
+
+    DensityHistogramWorker(QImage(), 0, 0, 10, 10, 50, 50, rows, columns);
+    QVERIFY(rows.empty());
+    QVERIFY(columns.empty());
+}
+
+QTEST_MAIN(TestFrame)
+#include "tst_frame.moc"

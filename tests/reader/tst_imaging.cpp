@@ -1,0 +1,325 @@
+#include "platform/imaging/imageops.h"
+
+#include <QPainter>
+#include <QtTest>
+
+using namespace imaging;
+
+class TestImaging : public QObject {
+    Q_OBJECT
+private slots:
+    void autoCropCutsAUniformBorder();
+    void autoCropKeepsAOneColourImage();
+    void autoCropWithoutCropOnlyMeasures();
+    void intensityPullsTheSidesOfTheLimitApart_data();
+    void intensityPullsTheSidesOfTheLimitApart();
+    void intensityOnChosenChannels();
+    void brightnessContrastSaturation_data();
+    void brightnessContrastSaturation();
+    void rotateLevelsALineThatDescendsToTheRight_data();
+    void rotateLevelsALineThatDescendsToTheRight();
+    void rotateFillsWithTheBorderColour();
+    void negative();
+    void crop_data();
+    void crop();
+    void gainOffsetFailsWithoutAPicture_data();
+    void gainOffsetFailsWithoutAPicture();
+    void gainOffsetEvensOutUnevenLight();
+    void whiteBalanceMakesTintedPaperWhite();
+    void whiteBalancePassesEqualRepeatedCalls();
+    void contrast_data();
+    void contrast();
+    void nullImagesAreLeftAlone();
+};
+
+namespace {
+
+QImage filled(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QRgb onePixel(void (*op)(QImage &), QRgb colour)
+{
+    QImage image = filled(1, 1, colour);
+    op(image);
+    return image.pixel(0, 0);
+}
+
+} // namespace
+
+void TestImaging::autoCropCutsAUniformBorder()
+{
+    // A grey border (10 left, 5 top, 7 right, 3 bottom) around a pattern.
+    QImage image = filled(100, 80, qRgb(120, 120, 120));
+    for (int y = 5; y < 77; ++y)
+        for (int x = 10; x < 93; ++x)
+            image.setPixel(x, y, ((x / 3 + y / 3) % 2) ? qRgb(250, 250, 250) : qRgb(20, 20, 20));
+    const QRect kept = AutoCrop2(image, 6.0, true);
+    QCOMPARE(kept, QRect(10, 5, 83, 72));
+    QCOMPARE(image.size(), QSize(83, 72));
+    QCOMPARE(image.pixel(0, 0), qRgb(20, 20, 20));
+}
+
+void TestImaging::autoCropKeepsAOneColourImage()
+{
+    QImage image = filled(50, 40, qRgb(200, 10, 10));
+    QCOMPARE(AutoCrop2(image, 6.0, true), QRect(0, 0, 50, 40));
+    QCOMPARE(image.size(), QSize(50, 40));
+}
+
+void TestImaging::autoCropWithoutCropOnlyMeasures()
+{
+    QImage image = filled(30, 30, qRgb(128, 128, 128));
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            image.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    QCOMPARE(AutoCrop2(image, 6.0, false), QRect(10, 10, 10, 10));
+    QCOMPARE(image.size(), QSize(30, 30));
+}
+
+void TestImaging::intensityPullsTheSidesOfTheLimitApart_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("result");
+    QTest::newRow("ink goes to black") << 40 << 0;
+    QTest::newRow("just below the limit") << 79 << 0;
+    QTest::newRow("at the limit") << 80 << 180;
+    QTest::newRow("shaded paper") << 120 << 220;
+    QTest::newRow("paper clamps to white") << 200 << 255;
+}
+
+void TestImaging::intensityPullsTheSidesOfTheLimitApart()
+{
+    QFETCH(int, value);
+    QFETCH(int, result);
+    QImage image = filled(2, 2, qRgb(value, value, value));
+    Intensity(image, 80, 255, 100, true, true, true, true);
+    QCOMPARE(image.pixel(1, 1), qRgb(result, result, result));
+}
+
+void TestImaging::intensityOnChosenChannels()
+{
+    // The average (150) decides, and only red and blue change.
+    QImage image = filled(1, 1, qRgb(100, 150, 200));
+    Intensity(image, 80, 255, 30, true, true, false, true);
+    QCOMPARE(image.pixel(0, 0), qRgb(130, 150, 230));
+    // Per channel: red 60 is below the limit, green 150 inside, blue 250 above.
+    image = filled(1, 1, qRgb(60, 150, 250));
+    Intensity(image, 80, 240, 30, false, true, true, true);
+    QCOMPARE(image.pixel(0, 0), qRgb(30, 180, 250));
+}
+
+void TestImaging::brightnessContrastSaturation_data()
+{
+    QTest::addColumn<QRgb>("in");
+    QTest::addColumn<int>("brightness");
+    QTest::addColumn<int>("contrast");
+    QTest::addColumn<int>("saturation");
+    QTest::addColumn<QRgb>("out");
+
+    QTest::newRow("brightness 50 adds 64") << qRgb(100, 100, 100) << 50 << 0 << 0
+                                           << qRgb(164, 164, 164);
+    QTest::newRow("contrast 10 around the middle") << qRgb(28, 128, 228) << 0 << 10 << 0
+                                                   << qRgb(18, 128, 238);
+    QTest::newRow("saturation 100 doubles the spread") << qRgb(100, 150, 200) << 0 << 0 << 100
+                                                       << qRgb(50, 150, 250);
+    QTest::newRow("the tick's values on black") << qRgb(0, 0, 0) << 50 << 10 << 10
+                                                << qRgb(51, 51, 51);
+    QTest::newRow("the tick's values on paper") << qRgb(200, 200, 200) << 50 << 10 << 10
+                                                << qRgb(255, 255, 255);
+}
+
+void TestImaging::brightnessContrastSaturation()
+{
+    QFETCH(QRgb, in);
+    QFETCH(int, brightness);
+    QFETCH(int, contrast);
+    QFETCH(int, saturation);
+    QFETCH(QRgb, out);
+    QImage image = filled(1, 1, in);
+    AdjustBrightnessContrastSaturation(image, brightness, contrast, saturation);
+    QCOMPARE(image.pixel(0, 0), out);
+}
+
+void TestImaging::rotateLevelsALineThatDescendsToTheRight_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::newRow("+5") << 5.0;
+    QTest::newRow("-5") << -5.0;
+    QTest::newRow("+12.3") << 12.3;
+}
+
+void TestImaging::rotateLevelsALineThatDescendsToTheRight()
+{
+    QFETCH(double, angle);
+    // A line through the centre whose y grows by tan(angle) per step right.
+    QImage image = filled(201, 151, qRgb(255, 255, 255));
+    const double t = std::tan(angle * M_PI / 180.0);
+    for (int x = 20; x <= 180; ++x)
+        image.setPixel(x, int(std::lround(75 + (x - 100) * t)), qRgb(0, 0, 0));
+    Rotate(image, angle, AntiAliasMode::Fast, -1);
+    QCOMPARE(image.size(), QSize(201, 151));
+    // Every dark pixel now lies within a pixel of the centre row.
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(image.pixel(x, y)) < 128) {
+                ++dark;
+                QVERIFY2(std::abs(y - 75) <= 1, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+    QVERIFY(dark > 120);
+}
+
+void TestImaging::rotateFillsWithTheBorderColour()
+{
+    QImage image = filled(60, 40, qRgb(90, 100, 110));
+    Rotate(image, 10, AntiAliasMode::Fast, -1);
+    QCOMPARE(image.pixel(0, 0), qRgb(90, 100, 110));
+    image = filled(60, 40, qRgb(90, 100, 110));
+    Rotate(image, 10, AntiAliasMode::Fast, 0x102030);
+    QCOMPARE(image.pixel(0, 0), qRgb(0x10, 0x20, 0x30));
+    QCOMPARE(image.pixel(30, 20), qRgb(90, 100, 110));
+    // A zero angle changes nothing.
+    image = filled(3, 3, qRgb(1, 2, 3));
+    image.setPixel(0, 0, qRgb(9, 9, 9));
+    Rotate(image, 0, AntiAliasMode::Fast, -1);
+    QCOMPARE(image.pixel(0, 0), qRgb(9, 9, 9));
+}
+
+void TestImaging::negative()
+{
+    QCOMPARE(onePixel(Negative, qRgb(0, 100, 255)), qRgb(255, 155, 0));
+}
+
+void TestImaging::crop_data()
+{
+    QTest::addColumn<QRect>("box"); // x1, y1 as the corner; x2, y2 from the size
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRgb>("corner");
+
+    QTest::newRow("inside") << QRect(2, 3, 5, 4) << QSize(5, 4) << qRgb(2, 3, 0);
+    QTest::newRow("partly outside: white") << QRect(-2, -1, 5, 4) << QSize(5, 4)
+                                           << qRgb(255, 255, 255);
+    QTest::newRow("whole image") << QRect(0, 0, 10, 8) << QSize(10, 8) << qRgb(0, 0, 0);
+    QTest::newRow("empty box: no image") << QRect(5, 5, 0, 3) << QSize() << QRgb(0);
+    QTest::newRow("inverted box: no image") << QRect(5, 5, -3, 3) << QSize() << QRgb(0);
+}
+
+void TestImaging::crop()
+{
+    QFETCH(QRect, box);
+    QFETCH(QSize, size);
+    QFETCH(QRgb, corner);
+    QImage image(10, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x)
+            image.setPixel(x, y, qRgb(x, y, 0));
+    Crop(image, box.x(), box.y(), box.x() + box.width(), box.y() + box.height());
+    if (!size.isValid()) {
+        QVERIFY(image.isNull());
+        return;
+    }
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.pixel(0, 0), corner);
+}
+
+void TestImaging::gainOffsetFailsWithoutAPicture_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("null") << QImage() << false;
+    QTest::newRow("one pixel") << filled(1, 1, qRgb(5, 5, 5)) << true;
+    QTest::newRow("black frame") << filled(64, 48, qRgb(0, 0, 0)) << true;
+}
+
+void TestImaging::gainOffsetFailsWithoutAPicture()
+{
+    QFETCH(QImage, image);
+    QFETCH(bool, ok);
+    QCOMPARE(AdjustGainOffset(image), ok);
+}
+
+void TestImaging::gainOffsetEvensOutUnevenLight()
+{
+    // Paper lit from 90 on the left to 230 on the right, with ink squares
+    // at a third of the paper's brightness on both sides.
+    QImage image(256, 128, QImage::Format_RGB32);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int paper = 90 + 140 * x / 255;
+            const bool ink = (x % 64 > 24 && x % 64 < 36) && (y % 64 > 24 && y % 64 < 36);
+            const int v = ink ? paper / 3 : paper;
+            image.setPixel(x, y, qRgb(v, v, v));
+        }
+    QVERIFY(AdjustGainOffset(image));
+    for (int x : {5, 100, 250}) {
+        QVERIFY2(qRed(image.pixel(x, 5)) >= 200, qPrintable(QString::number(qRed(image.pixel(x, 5)))));
+    }
+    for (int x : {30, 94, 222})
+        QVERIFY2(qRed(image.pixel(x, 30)) < 128, qPrintable(QString::number(qRed(image.pixel(x, 30)))));
+}
+
+void TestImaging::whiteBalanceMakesTintedPaperWhite()
+{
+    QImage image = filled(20, 20, qRgb(200, 220, 240));
+    image.setPixel(3, 3, qRgb(50, 50, 50));
+    WhiteBalance_AutoWhite(image);
+    QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(3, 3), qRgb(50 * 255 / 200, 50 * 255 / 220, 50 * 255 / 240));
+}
+
+void TestImaging::whiteBalancePassesEqualRepeatedCalls()
+{
+    // A gradient whose brightest 1/200 changes from pass to pass.
+    QImage once(100, 60, QImage::Format_RGB32);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            once.setPixel(x, y, qRgb(x * 2, 50 + y * 2, (x + y) % 180));
+    QImage thrice = once;
+    for (int i = 0; i < 3; ++i)
+        WhiteBalance_AutoWhite(once);
+    WhiteBalance_AutoWhite(thrice, 3);
+    QCOMPARE(thrice, once);
+}
+
+void TestImaging::contrast_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<int>("result");
+    QTest::newRow("middle stays") << 128 << 20.0 << 128;
+    QTest::newRow("light gets lighter") << 200 << 20.0 << 214;
+    QTest::newRow("dark gets darker") << 60 << 20.0 << 46;
+    QTest::newRow("clamped") << 250 << 20.0 << 255;
+    QTest::newRow("negative amount flattens") << 28 << -50.0 << 78;
+}
+
+void TestImaging::contrast()
+{
+    QFETCH(int, value);
+    QFETCH(double, amount);
+    QFETCH(int, result);
+    QImage image = filled(1, 1, qRgb(value, value, value));
+    Contrast(image, amount);
+    QCOMPARE(qRed(image.pixel(0, 0)), result);
+}
+
+void TestImaging::nullImagesAreLeftAlone()
+{
+    QImage image;
+    QCOMPARE(AutoCrop2(image, 6, true), QRect());
+    Intensity(image, 80, 255, 100, true, true, true, true);
+    AdjustBrightnessContrastSaturation(image, 50, 10, 10);
+    Rotate(image, 3, AntiAliasMode::Fast, -1);
+    Negative(image);
+    Crop(image, 0, 0, 5, 5);
+    WhiteBalance_AutoWhite(image, 3);
+    Contrast(image, 20);
+    QVERIFY(image.isNull());
+}
+
+QTEST_MAIN(TestImaging)
+#include "tst_imaging.moc"
