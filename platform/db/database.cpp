@@ -82,6 +82,7 @@ bool Database::Open()
 void Database::Close()
 {
     QSqlDatabase c = QSqlDatabase::database(m_connectionName, false);
+    m_depth = 0;
     if (c.isOpen()) {
         c.close();
         emit connectedChanged(false);
@@ -153,17 +154,29 @@ bool Database::exec(const QString& sql)
 
 bool Database::transaction()
 {
-    return exec(QStringLiteral("BEGIN"));
+    const bool ok = exec(m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    if (ok)
+        ++m_depth;
+    return ok;
 }
 
 bool Database::commit()
 {
-    return exec(QStringLiteral("COMMIT"));
+    if (m_depth == 0)
+        return exec(QStringLiteral("COMMIT"));
+    --m_depth;
+    return exec(m_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_depth));
 }
 
 bool Database::rollback()
 {
-    return exec(QStringLiteral("ROLLBACK"));
+    if (m_depth == 0)
+        return exec(QStringLiteral("ROLLBACK"));
+    --m_depth;
+    if (m_depth == 0)
+        return exec(QStringLiteral("ROLLBACK"));
+    const bool ok = exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
+    return exec(QStringLiteral("RELEASE sp%1").arg(m_depth)) && ok;
 }
 
 void Database::registerFieldDefs(const QString& table, const QList<FieldDef>& defs)

@@ -42,9 +42,11 @@ public:
 
     // Runs one statement that returns no rows.
     bool exec(const QString& sql);
+    // Transactions nest: an inner one is a savepoint of the outer one.
     bool transaction();
     bool commit();
     bool rollback();
+    bool inTransaction() const { return m_depth > 0; }
 
     // Field definitions the application declared, so query columns that are
     // plain table columns can show as dates, scores and so on.
@@ -65,6 +67,7 @@ private:
     QString m_folder;
     QString m_fileName = QString::fromLatin1(DefaultFileName);
     QString m_lastError;
+    int m_depth = 0;
     QHash<QString, QList<FieldDef>> m_registered;   // key: lower-case table name
 };
 

@@ -1,0 +1,396 @@
+#include <QFile>
+#include <QImage>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/data/schema.h"
+#include "app/data/seed.h"
+#include "app/data/tdm.h"
+
+namespace {
+
+QVariant scalar(db::Database* d, const QString& sql)
+{
+    QSqlQuery q(d->connection());
+    if (!q.exec(sql) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+bool run(db::Database* d, const QStringList& statements)
+{
+    for (const QString& s : statements)
+        if (!d->exec(s)) {
+            qWarning() << s << d->lastError();
+            return false;
+        }
+    return true;
+}
+
+const QString parentMessage = QStringLiteral("Sayın Veli, Öğrencimiz {adsoyad} {sinav} sınavından {puanlar} puan almıştır");
+
+// Turns a fresh database into the shape of an older installation: SnvSonuc
+// with VeliAdi, SBSFormul/SbsSnv/SBSSonuc without the added columns, rows in each.
+bool makeOldFormat(db::Database* d)
+{
+    QStringList s;
+    s << "ALTER TABLE SnvSonuc ADD COLUMN VeliAdi VARCHAR(20)"
+      << "INSERT INTO SnvSonuc (SinavKd, Ders, OgrNo, VeliAdi) VALUES ('K1', 'Fen', 7, 'Hasan')";
+    s << "ALTER TABLE SBSFormul DROP COLUMN DinK" << "ALTER TABLE SBSFormul DROP COLUMN DinSS";
+    for (const char* c : {"DinA", "DinB", "DinK", "TTK", "TMK", "TFK", "TSK", "TingK", "TDK", "DinSS"})
+        s << QString("ALTER TABLE SbsSnv DROP COLUMN %1").arg(c);
+    s << "INSERT INTO SbsSnv (SinavKd, SinavAdi, Sinif, Taban) VALUES ('S1', 'Birinci', '8', 100)"
+      << "INSERT INTO SbsSnv (SinavKd, SinavAdi, Sinif, Taban) VALUES ('S2', 'İkinci', '8', 100)"
+      << "INSERT INTO SbsSnv (SinavKd, SinavAdi, Sinif, Taban) VALUES ('S3', 'Üçüncü', '7', 100)";
+    for (const char* c : {"DinSS", "DinD", "DinY", "DinN", "DinCevap", "DinDCevap", "DinSonuc", "DinYuzde", "TP",
+                          "MP", "FP", "SP", "ingP", "DinP"})
+        s << QString("ALTER TABLE SBSSonuc DROP COLUMN %1").arg(c);
+    s << "INSERT INTO SBSSonuc (SinavKd, Sinif, OgrNo, SBSPuan) VALUES ('S1', '8', 7, 312.5)";
+    return run(d, s);
+}
+
+}  // namespace
+
+class TestDataModule : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpOnEmptyFolder();
+    void secondStartAddsNothing();
+    void installedContent();
+    void gradePicturesAreJpegs();
+    void schemaWidths_data();
+    void schemaWidths();
+    void oldFormatIsUpgraded();
+    void teogDefaultsOnFirstScroll();
+    void nonPositiveTtkGetsAllDefaults();
+    void emptyViewsAddNoRow();
+    void newExamGetsTeogDefaults();
+    void failingFirstUpgradeStopsTheRest();
+    void unusableFolder_data();
+    void unusableFolder();
+    void missingInstalledTableStopsStartUp();
+    void laterTableCreatedWhenMissingOnly();
+};
+
+void TestDataModule::startUpOnEmptyFolder()
+{
+    QTemporaryDir dir;
+    TDM dm(dir.path());
+    QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
+    QCOMPARE(DM, &dm);
+    QVERIFY(QFile::exists(dir.filePath("Data/kalevra.sqlite")));
+    for (const QList<TableSchema>* list : {&installedTables(), &laterTables()})
+        for (const TableSchema& t : *list)
+            QVERIFY2(dm.tableByName(t.name)->Active(), qPrintable(t.name));
+
+    // The message templates, exactly.
+    QCOMPARE(dm.SMSSABLON->RecordCount(), 4);
+    const QList<QStringList> templates = {{"GENEL", "TOPLU SMS", ""},
+                                          {"KTT", "KTT", parentMessage},
+                                          {"SBS", "SBS", parentMessage},
+                                          {"LGS", "LGS", parentMessage}};
+    dm.SMSSABLON->First();
+    for (const QStringList& row : templates) {
+        QCOMPARE(dm.SMSSABLON->FieldByName("MESAJTIP")->AsString(), row[0]);
+        QCOMPARE(dm.SMSSABLON->FieldByName("ADI")->AsString(), row[1]);
+        QCOMPARE(dm.SMSSABLON->FieldByName("MESAJ")->AsString(), row[2]);
+        dm.SMSSABLON->Next();
+    }
+
+    // LGS defaults for classes 2 to 8.
+    QCOMPARE(dm.TLgsFormul->RecordCount(), 7);
+    int cls = 2;
+    for (dm.TLgsFormul->First(); !dm.TLgsFormul->Eof(); dm.TLgsFormul->Next(), ++cls) {
+        db::Table* t = dm.TLgsFormul;
+        QCOMPARE(t->FieldByName("Sinif")->AsString(), QString::number(cls));
+        QVERIFY(t->FieldByName("ACK")->IsNull());
+        const QList<int> expected{100, 700, 50, 40, 20, 10, 10, 10, 20, 20};
+        const QStringList names{"Taban", "MaxP", "SozSS", "SaySS", "TurSS", "SosSS", "DinSS", "ingSS", "MatSS", "FenSS"};
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(t->FieldByName(names[i])->AsInteger(), expected[i]);
+    }
+    QCOMPARE(dm.SMSUSER->RecordCount(), 0);
+    QCOMPARE(dm.TLgsSnv->RecordCount(), 0);
+    QCOMPARE(dm.TLgsSonuc->RecordCount(), 0);
+    QCOMPARE(dm.TAyar->RecordCount(), 0);
+    QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='LgsSonuc'").toInt(), 3);
+    QVERIFY(dm.TLgsSonuc->setIndexName("LgsPuan"));
+}
+
+void TestDataModule::secondStartAddsNothing()
+{
+    QTemporaryDir dir;
+    QStringList counts;
+    for (int start = 0; start < 2; ++start) {
+        TDM dm(dir.path());
+        QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
+        QStringList now;
+        for (const char* t : {"SMSSABLON", "LgsFormul", "ilkod", "Brans", "SBSFormul", "SMSUSER"})
+            now << QString("%1=%2").arg(t).arg(scalar(dm.Data, QString("SELECT count(*) FROM %1").arg(t)).toInt());
+        if (start == 0)
+            counts = now;
+        else
+            QCOMPARE(now, counts);
+    }
+}
+
+void TestDataModule::installedContent()
+{
+    QTemporaryDir dir;
+    TDM dm(dir.path());
+    QCOMPARE(dm.Tilkod->RecordCount(), 973);
+    QCOMPARE(scalar(dm.Data, "SELECT count(DISTINCT ilKd) FROM ilkod").toInt(), 81);
+    QVERIFY(dm.Tilkod->Locate("ilceadi", QString("Çukurova")));
+    QCOMPARE(dm.Tilkod->FieldByName("ilAdi")->AsString(), QString("Adana"));
+    QCOMPARE(dm.Tilkod->FieldByName("ilcekd")->AsString(), QString("01003"));
+
+    // The settings window's province list.
+    QVERIFY2(dm.Qilkod->Open(), qPrintable(dm.Qilkod->lastError()));
+    QCOMPARE(dm.Qilkod->RecordCount(), 81);
+    QCOMPARE(dm.Qilkod->FieldByName("iladi")->DisplayLabel(), QString("Şehir"));
+    QVERIFY(!dm.Qilkod->FieldByName("ilkd")->Visible());
+
+    QVERIFY(dm.TBrans->RecordCount() >= 10);
+    QCOMPARE(dm.TBrans->field(0)->FieldName(), QString("ACK"));
+    QVERIFY(!dm.TBrans->FieldByName("KOD")->Visible());
+    QVERIFY(dm.TBrans->Locate("ACK", QString("Türkçe")));
+
+    QCOMPARE(dm.TSBSFormul->RecordCount(), 8);
+    for (dm.TSBSFormul->First(); !dm.TSBSFormul->Eof(); dm.TSBSFormul->Next()) {
+        QVERIFY(dm.TSBSFormul->FieldByName("Taban")->AsFloat() > 0);
+        QVERIFY(dm.TSBSFormul->FieldByName("TK")->AsFloat() > 0);
+        QVERIFY(dm.TSBSFormul->FieldByName("TSS")->AsInteger() > 0);
+        QVERIFY(!dm.TSBSFormul->FieldByName("DinK")->IsNull());
+    }
+}
+
+void TestDataModule::gradePicturesAreJpegs()
+{
+    for (const QString& name : gradePictureFields()) {
+        const QByteArray bytes = gradePicture(name);
+        QVERIFY2(bytes.startsWith("\xFF\xD8"), qPrintable(name));
+        QImage image;
+        QVERIFY(image.loadFromData(bytes, "JPG"));
+        QVERIFY(image.width() >= 32);
+    }
+    QVERIFY(gradePicture("logo").isEmpty());
+}
+
+void TestDataModule::schemaWidths_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("size");
+    QTest::newRow("SBS identity") << "SBSSonuc" << "Tckimlik" << 10;
+    QTest::newRow("LGS identity") << "LgsSonuc" << "Tckimlik" << 10;
+    QTest::newRow("student identity") << "Ogrenci" << "TCkimlik" << 11;
+    QTest::newRow("KTT lesson") << "SnvTanim" << "Ders" << 20;
+    QTest::newRow("lesson name") << "Dersler" << "DersAdi" << 30;
+    QTest::newRow("KTT code") << "SnvSonuc" << "SinavKd" << 30;
+    QTest::newRow("SBS code") << "SbsSnv" << "SinavKd" << 10;
+    QTest::newRow("KTT booklet") << "SnvSonuc" << "KT" << 10;
+    QTest::newRow("LGS booklet") << "LgsSonuc" << "KT" << 1;
+    QTest::newRow("formula class") << "LgsFormul" << "Sinif" << 30;
+    QTest::newRow("SBS key") << "SbsSnv" << "DinA" << 40;
+    QTest::newRow("LGS answers") << "LgsSonuc" << "SozCevap" << 50;
+    QTest::newRow("design name") << "RAPOR" << "AD" << 45;
+    QTest::newRow("report kind") << "RAPOR" << "FLAG" << 10;
+}
+
+void TestDataModule::schemaWidths()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    TDM dm(dir.path());
+    db::Table* t = dm.tableByName(table);
+    QCOMPARE(t->FieldByName(field)->Size(), size);
+    QCOMPARE(dm.Data->columnDefs(table).at(indexOfField(dm.Data->columnDefs(table), field)).size, size);
+    if (t->Append()) {
+        t->FieldByName(field)->setAsString(QString(60, 'x'));
+        QCOMPARE(t->FieldByName(field)->AsString().size(), size);
+        t->Cancel();
+    }
+}
+
+void TestDataModule::oldFormatIsUpgraded()
+{
+    QTemporaryDir dir;
+    {
+        TDM fresh(dir.path());
+        QVERIFY(makeOldFormat(fresh.Data));
+    }
+    TDM dm(dir.path());
+    QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
+    QVERIFY(!dm.Data->columns("SnvSonuc").contains("VeliAdi"));
+    QCOMPARE(scalar(dm.Data, "SELECT OgrNo FROM SnvSonuc WHERE SinavKd='K1'").toInt(), 7);
+    for (const char* c : {"DinK", "DinSS"})
+        QVERIFY(dm.Data->columns("SBSFormul").contains(c));
+    QCOMPARE(dm.TSBSFormul->RecordCount(), 8);
+    QVERIFY(dm.TSBSFormul->FieldByName("DinK")->IsNull());
+    for (const char* c : {"DinA", "DinB", "DinK", "TTK", "TMK", "TFK", "TSK", "TingK", "TDK", "DinSS"})
+        QVERIFY2(dm.Data->columns("SbsSnv").contains(c), c);
+    QCOMPARE(dm.TSbsSnv->RecordCount(), 3);
+    const QStringList sbsColumns = dm.Data->columns("SBSSonuc");
+    QCOMPARE(sbsColumns.mid(sbsColumns.indexOf("DinSS")),
+             (QStringList{"DinSS", "DinD", "DinY", "DinN", "DinCevap", "DinDCevap", "DinSonuc", "DinYuzde", "TP", "MP",
+                          "FP", "SP", "ingP", "DinP"}));
+    QCOMPARE(scalar(dm.Data, "SELECT SBSPuan FROM SBSSonuc WHERE OgrNo=7").toDouble(), 312.5);
+    QCOMPARE(dm.TSBSSonuc->FieldByName("SBSPuan")->DisplayText(), QString("312.500"));
+    // Opening is not a scroll: the exams keep their empty coefficients for now.
+    QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM SbsSnv WHERE TTK IS NULL").toInt(), 3);
+}
+
+void TestDataModule::teogDefaultsOnFirstScroll()
+{
+    QTemporaryDir dir;
+    {
+        TDM fresh(dir.path());
+        QVERIFY(makeOldFormat(fresh.Data));
+    }
+    TDM dm(dir.path());
+    QVERIFY(dm.TSbsSnv->Next());
+    QCOMPARE(dm.TSbsSnv->state(), db::Dataset::State::Browse);
+    QCOMPARE(scalar(dm.Data, "SELECT TTK||','||TMK||','||TFK||','||TSK||','||TingK||','||TDK FROM SbsSnv WHERE SinavKd='S2'")
+                 .toString(),
+             QString("4.0,4.0,4.0,2.0,2.0,2.0"));
+    QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM SbsSnv WHERE TTK IS NULL").toInt(), 2);
+    QCOMPARE(dm.TSbsSnv->FieldByName("SinavKd")->AsString(), QString("S2"));
+    QVERIFY(dm.TSbsSnv->Locate("SinavKd", QString("S3")));
+    QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM SbsSnv WHERE TTK IS NULL").toInt(), 1);
+    QCOMPARE(dm.TSbsSnv->RecordCount(), 3);
+}
+
+void TestDataModule::nonPositiveTtkGetsAllDefaults()
+{
+    QTemporaryDir dir;
+    TDM dm(dir.path());
+    QVERIFY(run(dm.Data, {"INSERT INTO SbsSnv (SinavKd, TTK, TMK, TFK, TSK, TingK, TDK) VALUES ('A', 5, 5, 5, 5, 5, 5)",
+                          "INSERT INTO SbsSnv (SinavKd, TTK, TMK, TFK, TSK, TingK, TDK) VALUES ('B', 0, 9, 9, 9, 9, 9)",
+                          "INSERT INTO SbsSnv (SinavKd, TTK, TMK) VALUES ('C', -1, 7)"}));
+    QVERIFY(dm.TSbsSnv->Refresh());
+    dm.TSbsSnv->Last();
+    dm.TSbsSnv->Prior();
+    dm.TSbsSnv->First();
+    const QString sum = "SELECT TTK+TMK+TFK+TSK+TingK+TDK FROM SbsSnv WHERE SinavKd='%1'";
+    QCOMPARE(scalar(dm.Data, sum.arg("A")).toDouble(), 30.0);   // typed coefficients stay
+    QCOMPARE(scalar(dm.Data, sum.arg("B")).toDouble(), 18.0);
+    QCOMPARE(scalar(dm.Data, sum.arg("C")).toDouble(), 18.0);
+}
+
+void TestDataModule::emptyViewsAddNoRow()
+{
+    QTemporaryDir dir;
+    TDM dm(dir.path());
+    QVERIFY(run(dm.Data, {"INSERT INTO SbsSnv (SinavKd, Sinif, TTK) VALUES ('A', '8', 4)"}));
+    dm.TSbsSnv->Refresh();
+    dm.TSbsSnv->setFiltered(false);
+    dm.TSbsSnv->setFilter("Sinif ='5'");
+    QVERIFY(dm.TSbsSnv->setFiltered(true));
+    QCOMPARE(dm.TSbsSnv->state(), db::Dataset::State::Browse);
+    dm.TSbsSnv->setFiltered(false);
+    dm.TSbsSnv->setFilter("Sinif ='8'");
+    dm.TSbsSnv->setFiltered(true);
+    QVERIFY(dm.TSbsSnv->Delete());
+    QCOMPARE(dm.TSbsSnv->state(), db::Dataset::State::Browse);
+    QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM SbsSnv").toInt(), 0);
+}
+
+void TestDataModule::newExamGetsTeogDefaults()
+{
+    QTemporaryDir dir;
+    TDM dm(dir.path());
+    QVERIFY(dm.TSbsSnv->Append());
+    QCOMPARE(dm.TSbsSnv->state(), db::Dataset::State::Insert);
+    QCOMPARE(dm.TSbsSnv->FieldByName("TTK")->AsFloat(), 4.0);
+    QCOMPARE(dm.TSbsSnv->FieldByName("TingK")->AsFloat(), 2.0);
+    QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM SbsSnv").toInt(), 0);
+    dm.TSbsSnv->FieldByName("SinavKd")->setAsString("Y1");
+    QVERIFY(dm.TSbsSnv->Post());
+    QCOMPARE(scalar(dm.Data, "SELECT TDK FROM SbsSnv WHERE SinavKd='Y1'").toDouble(), 2.0);
+}
+
+void TestDataModule::failingFirstUpgradeStopsTheRest()
+{
+    QTemporaryDir dir;
+    {
+        TDM fresh(dir.path());
+        QVERIFY(makeOldFormat(fresh.Data));
+        // An index on the column keeps SQLite from dropping it.
+        QVERIFY(run(fresh.Data, {"CREATE INDEX SnvSonucVeli ON SnvSonuc (VeliAdi)"}));
+    }
+    TDM dm(dir.path());
+    QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
+    QVERIFY(dm.Data->columns("SnvSonuc").contains("VeliAdi"));
+    QVERIFY(!dm.Data->columns("SBSFormul").contains("DinK"));
+    QVERIFY(!dm.Data->columns("SbsSnv").contains("TTK"));
+    QVERIFY(!dm.Data->columns("SBSSonuc").contains("DinP"));
+    QVERIFY(dm.TSbsSnv->Active());
+    QVERIFY(dm.TLgsSonuc->Active());
+    // Without the column the scroll handler leaves the exam alone.
+    QVERIFY(dm.TSbsSnv->Next());
+    QCOMPARE(dm.TSbsSnv->state(), db::Dataset::State::Browse);
+    QVERIFY(dm.TSbsSnv->field("TTK") == nullptr);
+}
+
+void TestDataModule::unusableFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("Data is a file") << "file";
+    QTest::newRow("database file is not a database") << "garbage";
+}
+
+void TestDataModule::unusableFolder()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    if (kind == "file") {
+        QFile f(dir.filePath("Data"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir("Data"));
+        QFile f(dir.filePath("Data/kalevra.sqlite"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    TDM dm(dir.path());
+    QVERIFY(!dm.lastError().isEmpty());
+    QVERIFY2(dm.lastError().startsWith("Veritabanı"), qPrintable(dm.lastError()));
+    QVERIFY(dm.lastError().contains("Data"));
+    QVERIFY(!dm.Togrenci->Active());
+    QVERIFY(!dm.Togrenci->Open());
+}
+
+void TestDataModule::missingInstalledTableStopsStartUp()
+{
+    QTemporaryDir dir;
+    {
+        TDM fresh(dir.path());
+        QVERIFY(run(fresh.Data, {"DROP TABLE Brans", "DROP TABLE SMSUSER"}));
+    }
+    TDM dm(dir.path());
+    QVERIFY(dm.lastError().contains("Brans"));
+    QVERIFY(dm.Tilkod->Active());
+    QVERIFY(!dm.TBrans->Active());
+    QVERIFY(!dm.TSnvTanim->Active());
+    QVERIFY(!dm.Data->tableExists("SMSUSER"));
+    QVERIFY(!dm.Data->tableExists("Brans"));
+}
+
+void TestDataModule::laterTableCreatedWhenMissingOnly()
+{
+    QTemporaryDir dir;
+    {
+        TDM fresh(dir.path());
+        QVERIFY(run(fresh.Data, {"DELETE FROM SMSSABLON", "DROP TABLE LgsFormul"}));
+    }
+    TDM dm(dir.path());
+    QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
+    QCOMPARE(dm.SMSSABLON->RecordCount(), 0);   // exists, so not seeded again
+    QCOMPARE(dm.TLgsFormul->RecordCount(), 7);  // recreated and seeded
+}
+
+QTEST_MAIN(TestDataModule)
+#include "tst_datamodule.moc"
