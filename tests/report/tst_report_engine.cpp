@@ -151,6 +151,7 @@ private slots:
     void rotatedTextRunsUpward();
     void exportsWriteFiles_data();
     void exportsWriteFiles();
+    void tiffHoldsEveryPage();
     void previewNavigatesFindsAndExports();
 };
 
@@ -936,7 +937,7 @@ void TstReportEngine::exportsWriteFiles_data()
     QTest::newRow("html") << "html" << QStringList{"out.html"} << QByteArray("<!DOCTYPE html>") << "5B SINIFI";
     QTest::newRow("txt") << "txt" << QStringList{"out.txt"} << QByteArray("\xEF\xBB\xBF") << "Toplam 215.50 Ortalama 71.83 Kişi 3\n";
     QTest::newRow("csv") << "csv" << QStringList{"out.csv"} << QByteArray("\xEF\xBB\xBF") << "1;1;Ali;80.00\n";
-    QTest::newRow("odt") << "odt" << QStringList{"out.odt"} << QByteArray("PK") << "";
+    QTest::newRow("odt") << "odt" << QStringList{"out.odt"} << QByteArray("PK") << "content.xml";
 }
 
 void TstReportEngine::exportsWriteFiles()
@@ -968,6 +969,48 @@ void TstReportEngine::exportsWriteFiles()
     }
     QVERIFY(!exportReport(r.prepared(), id, dir.filePath("no/such/folder/out." + exporter->suffix()), &error));
     QVERIFY2(error.startsWith("Dosya yazılamadı"), qPrintable(error));
+}
+
+void TstReportEngine::tiffHoldsEveryPage()
+{
+    ReportTemplate t;
+    Page &page = t.addPage();
+    page.landscape = true;
+    Band &title = page.addBand(BandType::ReportTitle, "ReportTitle1", 20);
+    title.addShape("Box", {0, 0, 96, 96}, ShapeKind::Rectangle).fillColor = Qt::black;
+    t.addPage().addBand(BandType::ReportTitle, "ReportTitle2", 20).addText("T", {0, 0, 50, 20}, "x");
+    Report r;
+    r.content() = t;
+    QVERIFY(r.prepare());
+    QCOMPARE(r.prepared().pageCount(), 2);
+    QTemporaryDir dir;
+    QVERIFY(exportReport(r.prepared(), "tiff", dir.filePath("a.tif")));
+    QFile f(dir.filePath("a.tif"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    auto u16 = [&](qsizetype at) { return quint16(uchar(b[at]) | uchar(b[at + 1]) << 8); };
+    auto u32 = [&](qsizetype at) { return quint32(u16(at) | quint32(u16(at + 2)) << 16); };
+    QList<QSize> sizes;
+    QList<QColor> corners;
+    for (quint32 ifd = u32(4); ifd != 0 && sizes.size() < 5; ) {
+        const int count = u16(ifd);
+        QHash<int, quint32> tags;
+        for (int i = 0; i < count; ++i) {
+            const qsizetype e = ifd + 2 + 12 * i;
+            tags.insert(u16(e), u16(e + 2) == 3 ? u16(e + 8) : u32(e + 8));
+        }
+        sizes << QSize(tags[256], tags[257]);
+        QCOMPARE(tags[279], tags[256] * tags[257] * 3);
+        QVERIFY(tags[273] + tags[279] <= quint32(b.size()));
+        const qsizetype px = tags[273] + (100 * tags[256] + 100) * 3;
+        corners << QColor(uchar(b[px]), uchar(b[px + 1]), uchar(b[px + 2]));
+        ifd = u32(ifd + 2 + 12 * count);
+    }
+    const double dpi = 150;
+    QCOMPARE(sizes, QList<QSize>({QSize(qRound(297 / 25.4 * dpi), qRound(210 / 25.4 * dpi)),
+                                  QSize(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi))}));
+    // Pixel (100, 100) lies in the black box of the first page only.
+    QCOMPARE(corners, QList<QColor>({QColor(Qt::black), QColor(Qt::white)}));
 }
 
 void TstReportEngine::previewNavigatesFindsAndExports()
