@@ -8,7 +8,10 @@
 //     <band type="masterData" name="MasterData1" height="18" dataset="Sorgu"
 //           columns="2" columnWidth=".." columnGap=".." condition=".."
 //           keepTogether="1" startNewPage="1" visible="0" onBeforePrint="..">
-//       <text name=".." left=".." top=".." width=".." height=".." ...>text</text>
+//       <text name=".." left=".." top=".." width=".." height=".." font="Arial"
+//             fontSize="10" bold="1" align="hcenter vcenter" rotation="90"
+//             frame="left top right bottom" (or "all") fill="#rrggbb"
+//             displayFormat="0.00" hideZeros="1">text with [expressions]</text>
 //       <picture .. dataField="&lt;ayar.&quot;Logo&quot;&gt;">base64 bytes</picture>
 //       <line/> <shape shape="ellipse"/> <gradient/> <chart/>
 //     </band>
@@ -46,6 +49,51 @@ constexpr NameOf<ObjectType> objectNames[] = {
 constexpr NameOf<ShapeKind> shapeNames[] = {
     {ShapeKind::Rectangle, "rectangle"}, {ShapeKind::Ellipse, "ellipse"}, {ShapeKind::RoundRect, "roundRect"},
 };
+
+// Flags written as words: align="hcenter vcenter", frame="left bottom".
+constexpr NameOf<int> alignNames[] = {
+    {Qt::AlignLeft, "left"}, {Qt::AlignRight, "right"}, {Qt::AlignHCenter, "hcenter"},
+    {Qt::AlignJustify, "justify"}, {Qt::AlignTop, "top"}, {Qt::AlignBottom, "bottom"},
+    {Qt::AlignVCenter, "vcenter"},
+};
+constexpr NameOf<int> frameNames[] = {
+    {FrameLeft, "left"}, {FrameTop, "top"}, {FrameRight, "right"}, {FrameBottom, "bottom"},
+};
+
+template <std::size_t N>
+QString flagWords(const NameOf<int> (&table)[N], int flags)
+{
+    QStringList words;
+    for (const auto &entry : table)
+        if (flags & entry.value)
+            words << QLatin1String(entry.name);
+    return words.join(QLatin1Char(' '));
+}
+
+template <std::size_t N>
+bool flagsOf(const NameOf<int> (&table)[N], const QString &text, int *flags)
+{
+    *flags = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool found = false;
+        for (const auto &entry : table) {
+            if (word == QLatin1String(entry.name)) {
+                *flags |= entry.value;
+                found = true;
+            }
+        }
+        if (word == QLatin1String("center")) {
+            *flags |= Qt::AlignCenter;
+            found = true;
+        } else if (word == QLatin1String("all")) {
+            *flags |= FrameAll;
+            found = true;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
 
 template <typename E, std::size_t N>
 const char *nameOf(const NameOf<E> (&table)[N], E value)
@@ -101,12 +149,12 @@ void writeObject(QXmlStreamWriter &xml, const ReportObject &o)
     w.flag("italic", o.font.italic(), false);
     w.flag("underline", o.font.underline(), false);
     w.color("textColor", o.textColor, d.textColor);
-    w.integer("align", int(o.alignment), int(d.alignment));
+    w.str("align", flagWords(alignNames, int(o.alignment)), flagWords(alignNames, int(d.alignment)));
     w.integer("rotation", o.rotation, 0);
     w.flag("wordWrap", o.wordWrap, d.wordWrap);
     w.str("displayFormat", o.displayFormat);
     w.flag("hideZeros", o.hideZeros, false);
-    w.integer("frame", o.frameSides, d.frameSides);
+    w.str("frame", o.frameSides == FrameAll ? QStringLiteral("all") : flagWords(frameNames, o.frameSides));
     w.dbl("frameWidth", o.frameWidth, d.frameWidth);
     w.color("frameColor", o.frameColor, d.frameColor);
     w.color("fill", o.fillColor, d.fillColor);
@@ -321,12 +369,19 @@ private:
         o->font.setItalic(flag(a, "italic", false));
         o->font.setUnderline(flag(a, "underline", false));
         o->textColor = color(a, "textColor", d.textColor);
-        o->alignment = Qt::Alignment(integer(a, "align", int(d.alignment)));
+        o->alignment = d.alignment;
+        if (a.hasAttribute(QLatin1String("align"))) {
+            int flags = 0;
+            if (!flagsOf(alignNames, str(a, "align"), &flags))
+                fail(tr("geçersiz hizalama: %1").arg(str(a, "align")));
+            o->alignment = Qt::Alignment(flags);
+        }
         o->rotation = integer(a, "rotation", 0);
         o->wordWrap = flag(a, "wordWrap", d.wordWrap);
         o->displayFormat = str(a, "displayFormat");
         o->hideZeros = flag(a, "hideZeros", false);
-        o->frameSides = integer(a, "frame", d.frameSides);
+        if (!flagsOf(frameNames, str(a, "frame"), &o->frameSides))
+            fail(tr("geçersiz çerçeve: %1").arg(str(a, "frame")));
         o->frameWidth = dbl(a, "frameWidth", d.frameWidth);
         o->frameColor = color(a, "frameColor", d.frameColor);
         o->fillColor = color(a, "fill", d.fillColor);

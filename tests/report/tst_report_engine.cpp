@@ -797,6 +797,8 @@ void TstReportEngine::saveAndLoadRoundTrip()
     QVERIFY(loaded == t);
     QCOMPARE(loaded.toXml(), xml);
 
+    QVERIFY(xml.contains("align=\"hcenter vcenter\""));
+    QVERIFY(xml.contains("frame=\"left bottom\""));
     // Defaults are not written.
     QVERIFY(!xml.contains("visible="));
     QVERIFY(!xml.contains("columns=\"1\""));
@@ -819,6 +821,7 @@ void TstReportEngine::damagedDesignIsRefused_data()
     QTest::newRow("unknown band") << QByteArray("<report><page><band type=\"crossTab\"/></page></report>") << "bilinmeyen bant türü";
     QTest::newRow("bad number") << QByteArray("<report><page left=\"abc\"/></report>") << "sayı değil";
     QTest::newRow("unknown object") << QByteArray("<report><page><band type=\"masterData\"><ole/></band></page></report>") << "bilinmeyen nesne türü";
+    QTest::newRow("bad alignment") << QByteArray("<report><page><band type=\"masterData\"><text align=\"middle\"/></band></page></report>") << "geçersiz hizalama";
 }
 
 void TstReportEngine::damagedDesignIsRefused()
