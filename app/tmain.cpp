@@ -3,6 +3,7 @@
 
 #include "app/backup.h"
 #include "app/data/programvalues.h"
+#include "app/data/tdm.h"
 #include "app/imagelist.h"
 #include "app/launchers.h"
 #include "app/makerserver.h"
@@ -244,6 +245,11 @@ void TMain::SMSSnavSonu1Click()
 
 void TMain::MesajGnderimi1Click()
 {
+    // Sending needs the school's gateway account.
+    if (!DM || DM->SMSUSER->RecordCount() <= 0) {
+        FDialogs->Message(this, QStringLiteral("Lütfen önce SMS Kullanıcı bilgilerinizi tanımlayınız."));
+        return;
+    }
     Launch(QStringLiteral("MesajGnderimi1"), AnyExamKind);
 }
 
