@@ -262,8 +262,23 @@ bool Dataset::Post()
     const int place = m_current;
     m_modified = false;
     setState(State::Browse);
-    if (!reload(row.id, place))
+    Row fresh;
+    bool inView = false;
+    if (refetch(row.id, &fresh, &inView, &error)) {
+        if (inView) {
+            m_rows[place] = fresh;
+            emit rowChanged(place);
+        } else {
+            // The row left the view (the filter no longer holds for it).
+            m_rows.removeAt(place);
+            m_bof = m_eof = m_rows.isEmpty();
+            emit rowsReset();
+            m_current = -2;
+            moveTo(m_rows.isEmpty() ? -1 : qMin(place, int(m_rows.size()) - 1), false);
+        }
+    } else if (!reload(row.id, place)) {
         return false;
+    }
     emit afterPost();
     return true;
 }
@@ -607,6 +622,11 @@ bool Dataset::writeInsert(Row&, QString* error)
 bool Dataset::writeUpdate(const Row&, const Row&, QString* error)
 {
     *error = tr("Bu veri kümesi yalnızca okunabilir.");
+    return false;
+}
+
+bool Dataset::refetch(qint64, Row*, bool*, QString*)
+{
     return false;
 }
 

@@ -129,9 +129,12 @@ signals:
     void currentRowChanged();
     // A field of the current row got a new value.
     void fieldChanged(int fieldIndex);
-    // The rows of the view were replaced (open, close, filter, order, post,
-    // delete, insert, cancel).
+    // The rows of the view were replaced (open, close, filter, order, refresh,
+    // delete, insert, cancel, or a post that moved or removed the row).
     void rowsReset();
+    // One row was read back after a Post and stayed in its place; its values
+    // may differ from what was typed (auto-increment, cut strings).
+    void rowChanged(int row);
     void errorOccurred(const QString& message);
 
 protected:
@@ -146,6 +149,10 @@ protected:
     virtual bool writeInsert(Row& row, QString* error);
     virtual bool writeUpdate(const Row& before, const Row& after, QString* error);
     virtual bool writeDelete(const Row& row, QString* error);
+    // Reads one written row back in the view's terms: *inView false when it no
+    // longer passes the filter. Returns false when the dataset cannot do it or
+    // the row's place in the order may have changed; Post then reads the view.
+    virtual bool refetch(qint64 id, Row* row, bool* inView, QString* error);
 
     QString activeFilter() const;
     bool fail(const QString& message);

@@ -38,6 +38,10 @@ void DataSource::setDataSet(Dataset* dataset)
             if (passing())
                 emit rowsReset();
         });
+        connect(dataset, &Dataset::rowChanged, this, [this](int row) {
+            if (passing())
+                emit rowChanged(row);
+        });
         connect(dataset, &Dataset::afterScroll, this, [this] {
             if (passing())
                 emit scrolled();

@@ -27,6 +27,7 @@ signals:
     void currentRowChanged();
     void fieldChanged(int fieldIndex);
     void rowsReset();
+    void rowChanged(int row);
     void scrolled();   // the dataset's afterScroll
 
 private:

@@ -165,6 +165,39 @@ bool Table::fetch(bool withDefs, QList<FieldDef>* defs, QList<Row>* rows, QStrin
     return true;
 }
 
+QString Table::selectList() const
+{
+    QStringList cols;
+    for (int i = 0; i < fieldCount(); ++i)
+        cols << quoteIdentifier(field(i)->FieldName());
+    return QStringLiteral("rowid, ") + cols.join(", ");
+}
+
+bool Table::refetch(qint64 id, Row* row, bool* inView, QString* error)
+{
+    // Under a named index the row may belong elsewhere: the view is read again.
+    if (!m_indexName.isEmpty())
+        return false;
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), quoteIdentifier(m_tableName));
+    const QString filter = activeFilter();
+    if (!filter.isEmpty())
+        sql += QStringLiteral(" AND (%1)").arg(filter);
+    QSqlQuery q(database()->connection());
+    q.prepare(sql);
+    q.addBindValue(id);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    *inView = q.next();
+    if (*inView) {
+        row->id = id;
+        for (int i = 0; i < fieldCount(); ++i)
+            row->values << fromStorage(field(i)->def(), q.value(i + 1));
+    }
+    return true;
+}
+
 bool Table::writeInsert(Row& row, QString* error)
 {
     QStringList cols;

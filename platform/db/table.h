@@ -34,10 +34,12 @@ protected:
     bool writeInsert(Row& row, QString* error) override;
     bool writeUpdate(const Row& before, const Row& after, QString* error) override;
     bool writeDelete(const Row& row, QString* error) override;
+    bool refetch(qint64 id, Row* row, bool* inView, QString* error) override;
 
 private:
     QList<FieldDef> columnsToShow(QString* error) const;
     QString orderClause() const;
+    QString selectList() const;
 
     QString m_tableName;
     QList<FieldDef> m_defs;

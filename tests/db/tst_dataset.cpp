@@ -444,7 +444,7 @@ void TestDataset::dataSourceFollowsDataset()
     db::DataSource source(&f.table);
     QSignalSpy current(&source, &db::DataSource::currentRowChanged);
     QSignalSpy fields(&source, &db::DataSource::fieldChanged);
-    QSignalSpy resets(&source, &db::DataSource::rowsReset);
+    QSignalSpy changedRows(&source, &db::DataSource::rowChanged);
     f.table.Next();
     QCOMPARE(current.count(), 1);
     f.table.Edit();
@@ -452,7 +452,8 @@ void TestDataset::dataSourceFollowsDataset()
     QCOMPARE(fields.count(), 1);
     QCOMPARE(fields.first().first().toInt(), f.table.field("Ad")->Index());
     f.table.Post();
-    QVERIFY(resets.count() >= 1);
+    QCOMPARE(changedRows.count(), 1);
+    QCOMPARE(changedRows.first().first().toInt(), 1);
 
     source.setEnabled(false);
     current.clear();
