@@ -22,7 +22,7 @@ LookupComboBox::LookupComboBox(QWidget* parent) : CloseUpComboBox(parent)
     });
     connect(completer(), qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& text) {
         choose(findItem(text));
-        emit closedUp();
+        announceCloseUp();
     });
     connect(lineEdit(), &QLineEdit::returnPressed, this, &LookupComboBox::commitTyped);
 }

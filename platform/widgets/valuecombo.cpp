@@ -7,7 +7,12 @@ namespace widgets {
 void CloseUpComboBox::hidePopup()
 {
     QComboBox::hidePopup();
-    emit closedUp();
+    announceCloseUp();
+}
+
+void CloseUpComboBox::announceCloseUp()
+{
+    QMetaObject::invokeMethod(this, &CloseUpComboBox::closedUp, Qt::QueuedConnection);
 }
 
 ValueComboBox::ValueComboBox(QWidget* parent) : CloseUpComboBox(parent)

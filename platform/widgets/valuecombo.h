@@ -8,7 +8,8 @@
 namespace widgets {
 
 // A combo box that says when its list closes (closedUp), for windows that act
-// on the choice at that moment.
+// on the choice made with it. The signal is posted, so it arrives after the
+// combo has taken the item chosen by the click that closed the list.
 class CloseUpComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -17,6 +18,9 @@ public:
 
 signals:
     void closedUp();
+
+protected:
+    void announceCloseUp();
 };
 
 // A combo whose items carry values: value() is the value of the item whose

@@ -317,8 +317,16 @@ void TestWidgets::lookupChoiceMovesLookupAndWritesField()
     QCOMPARE(combo.count(), 4);
     QCOMPARE(combo.currentText(), QString());
     QSignalSpy chosen(&combo, &LookupComboBox::valueChosen);
+    QStringList seenAtCloseUp;
+    connect(&combo, &CloseUpComboBox::closedUp, [&] { seenAtCloseUp << combo.value(); });
 
+    // A click on an item closes the list before the combo takes the item;
+    // the close-up notice still sees the item chosen.
+    combo.hidePopup();
     emit combo.activated(2);
+    QVERIFY(seenAtCloseUp.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(seenAtCloseUp, QStringList({"İZMİR"}));
     QCOMPARE(f.cities.RecNo(), 3);
     QCOMPARE(f.cities.FieldByName("Bolge")->AsString(), QString("E"));
     QCOMPARE(f.table.FieldByName("Il")->AsString(), QString("İZMİR"));
