@@ -10,6 +10,9 @@
 
 namespace {
 
+// Marks the windows this registry created; only they free themselves on close.
+constexpr char LaunchedProperty[] = "launchedWindow";
+
 QMdiSubWindow *subWindowOf(const QWidget *window)
 {
     return qobject_cast<QMdiSubWindow *>(window->parentWidget());
@@ -19,7 +22,7 @@ bool isOpen(const QWidget *window)
 {
     // Closing a launched window hides it (or its subwindow) and schedules its
     // deletion; until the event loop frees it, it must not be found again.
-    if (!window->property("launched").toBool())
+    if (!window->property(LaunchedProperty).toBool())
         return true;
     const QMdiSubWindow *sub = subWindowOf(window);
     return !window->isHidden() && !(sub && sub->isHidden());
@@ -94,7 +97,7 @@ QWidget *OpenWindow(const QString &windowName, WindowKind kind,
     if (window->objectName().isEmpty())
         window->setObjectName(windowName);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setProperty("launched", true);
+    window->setProperty(LaunchedProperty, true);
     if (kind == WindowKind::MdiChild && mdiArea) {
         QMdiSubWindow *sub = mdiArea->addSubWindow(window);
         // The subwindow goes with its widget when the widget closes itself.
@@ -102,8 +105,8 @@ QWidget *OpenWindow(const QString &windowName, WindowKind kind,
         sub->showMaximized();
         mdiArea->setActiveSubWindow(sub);
     } else {
+        // Top-level windows keep the size they were designed with.
         window->setParent(nullptr, window->windowFlags() | Qt::Window);
-        window->adjustSize();
         centreOnScreen(window);
         window->show();
     }

@@ -4,6 +4,9 @@
 #include "recordingdialogs.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -23,6 +26,8 @@ WindowFactory windowNamed(const QString &name)
     return [name] {
         auto *window = new QWidget;
         window->setObjectName(name);
+        // Designed larger than its contents need.
+        (new QVBoxLayout(window))->addWidget(new QLabel(name));
         window->resize(300, 200);
         created << window;
         return window;
@@ -190,6 +195,8 @@ void TestLaunchers::topLevelWindowAtItsSize()
     QVERIFY(reading->isWindow());
     QVERIFY(!reading->isMaximized());
     QCOMPARE(reading->size(), QSize(300, 200));
+    const QPoint screenCentre = reading->screen()->availableGeometry().center();
+    QVERIFY((reading->frameGeometry().center() - screenCentre).manhattanLength() < 40);
 }
 
 void TestLaunchers::closedWindowIsCreatedAnew_data()
