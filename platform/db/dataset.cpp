@@ -48,9 +48,16 @@ bool Dataset::Open()
     QString error;
     if (!fetch(true, &defs, &rows, &error))
         return fail(error);
-    m_fields.clear();
-    for (int i = 0; i < defs.size(); ++i)
-        m_fields.push_back(std::make_unique<Field>(this, i, defs[i]));
+    // Field objects live on across Close and Open while the columns stay the
+    // same, so controls holding them (and headings changed at run time) keep working.
+    bool same = int(m_fields.size()) == defs.size();
+    for (int i = 0; same && i < defs.size(); ++i)
+        same = m_fields[i]->FieldName() == defs[i].name && m_fields[i]->DataType() == defs[i].type;
+    if (!same) {
+        m_fields.clear();
+        for (int i = 0; i < defs.size(); ++i)
+            m_fields.push_back(std::make_unique<Field>(this, i, defs[i]));
+    }
     m_rows = rows;
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;

@@ -76,6 +76,9 @@ public:
     bool Filtered() const { return m_filtered; }
     bool setFiltered(bool filtered);         // false when the filter text is not valid
 
+    // Field objects stay valid while the dataset is reopened over the same
+    // columns; a query opened on other columns gets new ones (look them up
+    // again after afterOpen).
     int fieldCount() const { return int(m_fields.size()); }
     Field* field(int index) const;
     Field* field(const QString& name) const;   // nullptr when missing

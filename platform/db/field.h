@@ -28,6 +28,11 @@ public:
     int DisplayWidth() const { return m_def.effectiveWidth(); }
     bool Visible() const { return !m_def.hidden; }
     QString DisplayFormat() const { return m_def.displayFormat; }
+    // Grid presentation, changeable at run time.
+    void setDisplayLabel(const QString& label) { m_def.label = label; }
+    void setDisplayWidth(int width) { m_def.displayWidth = width; }
+    void setVisible(bool visible) { m_def.hidden = !visible; }
+    void setDisplayFormat(const QString& format) { m_def.displayFormat = format; }
     // False only for the stand-in that FieldByName returns for an unknown name.
     bool isValid() const { return m_dataset != nullptr && m_index >= 0; }
 

@@ -37,6 +37,8 @@ private slots:
     void failedPostStaysInEditState();
     void beforePostCanRefuse();
     void dataSourceFollowsDataset();
+    void fieldsSurviveReopen();
+    void editOnEmptyViewStartsNewRow();
 };
 
 void TestDataset::openReadsRowsInRowIdOrder()
@@ -465,6 +467,32 @@ void TestDataset::dataSourceFollowsDataset()
     QCOMPARE(current.count(), 1);   // only the one from enabling the source again
     f.table.EnableControls();
     QCOMPARE(current.count(), 2);
+}
+
+void TestDataset::fieldsSurviveReopen()
+{
+    FIXTURE(f);
+    db::Field* ad = f.table.FieldByName("Ad");
+    ad->setDisplayLabel("Adı");
+    f.table.Close();
+    QVERIFY(ad->AsString().isEmpty());
+    QVERIFY(f.table.Open());
+    QCOMPARE(f.table.FieldByName("Ad"), ad);
+    QCOMPARE(ad->AsString(), QString("Ali"));
+    QCOMPARE(ad->DisplayLabel(), QString("Adı"));
+}
+
+void TestDataset::editOnEmptyViewStartsNewRow()
+{
+    FIXTURE(f);
+    f.table.setFilter("Sinif='9'");
+    f.table.setFiltered(true);
+    QVERIFY(f.table.Edit());
+    QCOMPARE(f.table.state(), Dataset::State::Insert);
+    f.table.Cancel();
+    QCOMPARE(f.table.rowCount(), 0);
+    QVERIFY(!f.table.Delete());
+    QCOMPARE(f.stored("SELECT count(*) FROM Ogr").toInt(), 5);
 }
 
 QTEST_MAIN(TestDataset)

@@ -24,6 +24,7 @@ private slots:
     void alterAddAndDropConditionally();
     void alterUnconditionalOnExistingColumnFails();
     void alterMissingTableFails();
+    void scriptInsideOuterTransaction();
 };
 
 void TestQuery::splitStatements_data()
@@ -234,6 +235,22 @@ void TestQuery::alterMissingTableFails()
     q.setText("Alter Table Yok\nAdd Column IF NOT EXISTS A Integer");
     QVERIFY(!q.ExecSQL());
     QVERIFY(q.lastError().contains("Yok"));
+}
+
+void TestQuery::scriptInsideOuterTransaction()
+{
+    FIXTURE(f);
+    db::Query q;
+    q.setDatabase(&f.database);
+    QVERIFY(f.database.transaction());
+    q.setText("delete from Ogr where OgrNo=1");
+    QVERIFY(q.ExecSQL());
+    q.setText("delete from Ogr where OgrNo=2;\nbozuk komut");
+    QVERIFY(!q.ExecSQL());   // undoes only its own statements
+    QCOMPARE(f.stored("select count(*) from Ogr").toInt(), 4);
+    QVERIFY(f.database.rollback());
+    QVERIFY(!f.database.inTransaction());
+    QCOMPARE(f.stored("select count(*) from Ogr").toInt(), 5);
 }
 
 QTEST_MAIN(TestQuery)
