@@ -1,0 +1,207 @@
+#include "records/kttsnvfrm.h"
+
+#include "ui_kttsnvfrm.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDate>
+#include <QRegularExpressionValidator>
+
+#include "app/data/tdm.h"
+#include "platform/widgets/messages.h"
+#include "records/derstan.h"
+#include "records/examrules.h"
+
+using widgets::CharCase;
+using widgets::GridColumn;
+
+TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TKTTSNVFRM>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("KTTSNVFRM"));
+    setWindowTitle(QString());
+    ui->Page->setCurrentWidget(ui->TabSheet1);
+
+    ui->RzDBGrid1->setDataSource(DM->DTSnvTanim);
+    ui->RzDBGrid1->setColumns({GridColumn::pixels(QStringLiteral("Ders"), 126, QStringLiteral("Ders Adı")),
+                               GridColumn::pixels(QStringLiteral("SinavKd"), 91),
+                               GridColumn::chars(QStringLiteral("SinavAdi"), 0),
+                               GridColumn::pixels(QStringLiteral("SinavTar"), 134)});
+
+    ui->Ders->setLookup(DM->TDers, QStringLiteral("DersAdi"));
+    ui->Ders->setMaxVisibleItems(15);
+    ui->Ders->setMinimumContentsLength(20);
+    connect(ui->Ders, &widgets::CloseUpComboBox::closedUp, this, &TKTTSNVFRM::DersCloseUp);
+    // Leaving the combo: the focus has gone elsewhere, not into its own list.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool listOpen = ui->Ders->view()->isVisible()
+                              || (ui->Ders->completer() && ui->Ders->completer()->popup()->isVisible());
+        if (old == ui->Ders && now != ui->Ders && !listOpen)
+            DersExit();
+    });
+
+    ui->snvtur->setLookup(DM->TDers, QStringLiteral("DersAdi"));
+    ui->snvtur->bind(DM->DTSnvTanim, QStringLiteral("Ders"));
+    ui->snvtur->setMaxVisibleItems(15);
+    ui->snvtur->setMinimumContentsLength(20);
+
+    const struct {
+        widgets::DBEdit* edit;
+        const char* field;
+    } edits[] = {{ui->SinavKd, "SinavKd"},  {ui->RzDBEdit2, "SinavAdi"}, {ui->RzDBEdit7, "MaxPuan"},
+                 {ui->RzDBEdit1, "DY"},      {ui->ACEVAP, "CevapA"},     {ui->RzDBEdit4, "CevapB"},
+                 {ui->RzDBEdit5, "CevapC"},  {ui->RzDBEdit6, "CevapD"}};
+    for (const auto& e : edits) {
+        e.edit->bind(DM->DTSnvTanim, QString::fromLatin1(e.field));
+        e.edit->setCharCase(CharCase::Upper);
+    }
+    ui->RzDBDateTimeEdit1->bind(DM->DTSnvTanim, QStringLiteral("SinavTar"));
+    // A key field holds more than a teacher may type; the typing limit rides
+    // on a validator because the edit sets its length from the field.
+    for (widgets::DBEdit* key : {ui->ACEVAP, ui->RzDBEdit4, ui->RzDBEdit5, ui->RzDBEdit6}) {
+        key->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral(".{0,%1}").arg(KeyTypingLimit)), key));
+    }
+
+    connect(ui->RzToolButton1, &QAbstractButton::clicked, this, &TKTTSNVFRM::RzToolButton1Click);
+    connect(ui->RzToolButton2, &QAbstractButton::clicked, this, &TKTTSNVFRM::RzToolButton2Click);
+    connect(ui->RzToolButton3, &QAbstractButton::clicked, this, &TKTTSNVFRM::RzToolButton3Click);
+    connect(ui->RzToolButton4, &QAbstractButton::clicked, this, &TKTTSNVFRM::RzToolButton4Click);
+    connect(ui->RzToolButton5, &QAbstractButton::clicked, this, &TKTTSNVFRM::RzToolButton5Click);
+    connect(ui->RzToolButton7, &QAbstractButton::clicked, this, &TKTTSNVFRM::RzToolButton7Click);
+    connect(ui->RzToolButton8, &QAbstractButton::clicked, this, &TKTTSNVFRM::RzToolButton8Click);
+    // The key import from spreadsheets comes with its own window; until then
+    // RzToolButton6 has nothing to open.
+}
+
+TKTTSNVFRM::~TKTTSNVFRM() = default;
+
+void TKTTSNVFRM::showList()
+{
+    ui->Page->setCurrentWidget(ui->TabSheet1);
+}
+
+void TKTTSNVFRM::showDetail()
+{
+    ui->Page->setCurrentWidget(ui->TabSheet2);
+}
+
+void TKTTSNVFRM::DersCloseUp()
+{
+    const QString lesson = ui->Ders->currentText();
+    if (lesson.isEmpty())
+        records::RemoveFilter(DM->TSnvTanim);
+    else
+        records::ApplyFilter(DM->TSnvTanim, records::LessonFilter(lesson));
+}
+
+void TKTTSNVFRM::DersExit()
+{
+    const QString lesson = ui->Ders->currentText();
+    if (lesson.isEmpty())
+        records::RemoveFilter(DM->TSnvTanim);
+    else
+        records::ApplyFilter(DM->TSnvTanim, records::LessonFilterOnExit(lesson));
+}
+
+void TKTTSNVFRM::RzToolButton1Click()
+{
+    showDetail();
+    db::Table* exams = DM->TSnvTanim;
+    if (!exams->Append()) {
+        widgets::ShowMessage(this, exams->lastError(), widgets::MessageKind::Error);
+        showList();
+        return;
+    }
+    exams->FieldByName(QStringLiteral("DY"))->setAsInteger(0);
+    exams->FieldByName(QStringLiteral("MaxPuan"))->setAsFloat(100);
+    exams->FieldByName(QStringLiteral("SinavTar"))->setAsDate(QDate::currentDate());
+    ui->snvtur->setFocus();
+}
+
+void TKTTSNVFRM::RzToolButton2Click()
+{
+    showDetail();
+    db::Table* exams = DM->TSnvTanim;
+    if (!exams->isEditing() && !exams->Edit())
+        widgets::ShowMessage(this, exams->lastError(), widgets::MessageKind::Error);
+}
+
+void TKTTSNVFRM::RzToolButton7Click()
+{
+    db::Table* exams = DM->TSnvTanim;
+    if (ui->snvtur->currentText().isEmpty()) {
+        widgets::ShowMessage(this, QStringLiteral("Lütfen Ders Seçin"));
+        ui->snvtur->setFocus();
+        ui->snvtur->showPopup();
+        return;
+    }
+    if (ui->SinavKd->text().trimmed().isEmpty()) {
+        widgets::ShowMessageBox(this, widgets::MessageKind::Confirmation,
+                                QStringLiteral("Öncelikle Sınav Kodu Girmelisiniz."), QMessageBox::Ok);
+        ui->SinavKd->setFocus();
+        return;
+    }
+    if (ui->ACEVAP->text().trimmed().isEmpty()) {
+        widgets::ShowMessage(this, QStringLiteral("Lütfen Sınav Cevap Anahtarını Giriniz"));
+        ui->ACEVAP->setFocus();
+        return;
+    }
+    if (exams->state() == db::Dataset::State::Insert) {
+        // The lesson as the row stores it: a lesson name longer than the
+        // field is kept cut, and the test must compare what is stored.
+        const QString lesson = exams->FieldByName(QStringLiteral("Ders"))->AsString();
+        const QString code = ui->SinavKd->text();
+        if (records::SelectFindsRow(DM->Query1, records::KttDuplicateSql(lesson, code))) {
+            widgets::ShowMessage(this, records::KttDuplicateMessage(ui->snvtur->currentText(), code));
+            ui->SinavKd->setFocus();
+            return;
+        }
+    }
+    if (!exams->isEditing() && !exams->Edit()) {
+        widgets::ShowMessage(this, exams->lastError(), widgets::MessageKind::Error);
+        return;
+    }
+    db::Field* maxPuan = exams->FieldByName(QStringLiteral("MaxPuan"));
+    maxPuan->setAsFloat(records::KttMaxPoint(maxPuan->AsFloat()));
+    if (!exams->Post()) {
+        widgets::ShowMessage(this, exams->lastError(), widgets::MessageKind::Error);
+        return;
+    }
+    showList();
+}
+
+void TKTTSNVFRM::RzToolButton8Click()
+{
+    DM->TSnvTanim->Cancel();
+    showList();
+}
+
+void TKTTSNVFRM::RzToolButton3Click()
+{
+    db::Table* exams = DM->TSnvTanim;
+    if (exams->IsEmpty())
+        return;
+    if (!widgets::AskYesNo(this, QStringLiteral("Kaydı Silinecek Onaylıyormusunuz")))
+        return;
+    const QString code = exams->FieldByName(QStringLiteral("SinavKd"))->AsString();
+    const QString lesson = exams->FieldByName(QStringLiteral("Ders"))->AsString();
+    if (!records::RunLines(DM->Query1, records::KttResultDeleteSql(code, lesson))) {
+        widgets::ShowMessage(this, DM->Query1->lastError(), widgets::MessageKind::Error);
+        return;
+    }
+    if (!exams->Delete())
+        widgets::ShowMessage(this, exams->lastError(), widgets::MessageKind::Error);
+}
+
+void TKTTSNVFRM::RzToolButton4Click()
+{
+    TDersTan lessons(this);
+    lessons.exec();
+}
+
+void TKTTSNVFRM::RzToolButton5Click()
+{
+    close();
+}
