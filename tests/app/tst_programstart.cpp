@@ -1,0 +1,105 @@
+#include "app/data/programvalues.h"
+#include "app/data/tdm.h"
+#include "app/launchers.h"
+#include "app/makerserver.h"
+#include "app/programstart.h"
+#include "app/tmain.h"
+#include "recordingdialogs.h"
+#include "testfiles.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Program start with a real data module on a temporary program folder.
+class TestProgramStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void startOrder_data();
+    void startOrder();
+    void smsSendingNeedsAccount();
+
+private:
+    QList<QPointer<QWidget>> FCreated;
+};
+
+void TestProgramStart::initTestCase()
+{
+    SetMakerServerHost("127.0.0.1:9");
+    SetWindowFactory("SMSgonderim", [this] {
+        auto *window = new QWidget;
+        window->setObjectName("SMSgonderim");
+        FCreated << window;
+        return window;
+    });
+}
+
+void TestProgramStart::cleanup()
+{
+    EndProgram();
+    QVERIFY(!DM);
+    QVERIFY(!Main);
+}
+
+void TestProgramStart::startOrder_data()
+{
+    QTest::addColumn<bool>("dataIsFile");
+    QTest::newRow("new database") << false;
+    QTest::newRow("database folder blocked") << true;
+}
+
+void TestProgramStart::startOrder()
+{
+    QFETCH(bool, dataIsFile);
+    QTemporaryDir program;
+    if (dataIsFile)
+        writeFile(program.filePath("Data"), "not a folder");
+    RecordingDialogs dialogs;
+
+    TMain *window = StartProgram(program.path(), &dialogs);
+
+    QVERIFY(DM);
+    QCOMPARE(window, Main);
+    QCOMPARE(DM->programFolder(), program.path());
+    // A failed database start is reported, and the main window still comes.
+    QCOMPARE(dialogs.errors.size(), dataIsFile ? 1 : 0);
+    if (dataIsFile)
+        QCOMPARE(dialogs.errors.first(), DM->lastError());
+    QVERIFY(!window->Terminated());
+    QCOMPARE(ExeDir, QDir(program.path()).absolutePath() + "/");
+}
+
+void TestProgramStart::smsSendingNeedsAccount()
+{
+    QTemporaryDir program;
+    RecordingDialogs dialogs;
+    TMain *window = StartProgram(program.path(), &dialogs);
+    QVERIFY(dialogs.errors.isEmpty());
+    QAction *send = window->PopupMenu2()->actions().at(2);
+    QCOMPARE(send->objectName(), QString("MesajGnderimi1"));
+
+    QCOMPARE(DM->SMSUSER->RecordCount(), 0);
+    send->trigger();
+    QCOMPARE(dialogs.messages, QStringList("Lütfen önce SMS Kullanıcı bilgilerinizi tanımlayınız."));
+    QVERIFY(FCreated.isEmpty());
+
+    QVERIFY(DM->SMSUSER->Append());
+    QVERIFY(DM->SMSUSER->FieldByName("KAD")->setAsString("okul"));
+    QVERIFY(DM->SMSUSER->Post());
+    send->trigger();
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(FCreated.size(), 1);
+    QCOMPARE(window->MdiArea()->subWindowList().size(), 1);
+    QVERIFY(window->MdiArea()->subWindowList().first()->isMaximized());
+}
+
+QTEST_MAIN(TestProgramStart)
+#include "tst_programstart.moc"
