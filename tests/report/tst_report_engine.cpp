@@ -7,6 +7,7 @@
 #include "platform/report/report_preview.h"
 
 #include <QBuffer>
+#include <QPrinter>
 #include <QComboBox>
 #include <QLabel>
 #include <QProcess>
@@ -152,6 +153,7 @@ private slots:
     void exportsWriteFiles_data();
     void exportsWriteFiles();
     void tiffHoldsEveryPage();
+    void printerGetsEachPageInItsOrientation();
     void previewNavigatesFindsAndExports();
 };
 
@@ -1014,6 +1016,33 @@ void TstReportEngine::tiffHoldsEveryPage()
                                   QSize(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi))}));
     // Pixel (100, 100) lies in the black box of the first page only.
     QCOMPARE(corners, QList<QColor>({QColor(Qt::black), QColor(Qt::white)}));
+}
+
+void TstReportEngine::printerGetsEachPageInItsOrientation()
+{
+    ReportTemplate t;
+    t.addPage().addBand(BandType::ReportTitle, "ReportTitle1", 20).addText("A", {0, 0, 200, 20}, "DİKEY SAYFA");
+    Page &wide = t.addPage();
+    wide.landscape = true;
+    wide.addBand(BandType::ReportTitle, "ReportTitle2", 20).addText("B", {0, 0, 200, 20}, "YATAY SAYFA");
+    Report r;
+    r.content() = t;
+    QVERIFY(r.prepare());
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    QString error;
+    QVERIFY2(printReport(r.prepared(), &printer, &error), qPrintable(error));
+    QProcess info;
+    info.start("pdfinfo", {"-f", "1", "-l", "2", dir.filePath("printed.pdf")});
+    QVERIFY(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(out.contains(QRegularExpression("Page +1 size: +595[.\\d]* x 84[12]")), qPrintable(out));
+    QVERIFY2(out.contains(QRegularExpression("Page +2 size: +84[12][.\\d]* x 595")), qPrintable(out));
+    const QString text = pdfText(dir.filePath("printed.pdf"));
+    QVERIFY(text.contains("DİKEY SAYFA"));
+    QVERIFY(text.contains("YATAY SAYFA"));
 }
 
 void TstReportEngine::previewNavigatesFindsAndExports()
