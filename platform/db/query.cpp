@@ -101,9 +101,17 @@ bool Query::fetch(bool, QList<FieldDef>* defs, QList<Row>* rows, QString* error)
         sql = QStringLiteral("SELECT * FROM (%1) WHERE (%2)").arg(sql, filter);
     QSqlQuery q(database()->connection());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        *error = tr("Sorgu çalıştırılamadı: %1").arg(q.lastError().text());
-        return false;
+    // A column that several joined tables hold is read from the first table
+    // of the FROM clause, as the program's join texts expect.
+    static const QRegularExpression ambiguous(QStringLiteral("ambiguous column name: ([A-Za-z_][A-Za-z0-9_]*)"));
+    const QString firstTable = firstFromTable(sql);
+    for (int attempt = 0; !q.exec(sql); ++attempt) {
+        const auto m = ambiguous.match(q.lastError().text());
+        if (!m.hasMatch() || firstTable.isEmpty() || attempt > 50) {
+            *error = tr("Sorgu çalıştırılamadı: %1").arg(q.lastError().text());
+            return false;
+        }
+        sql = qualifyColumn(sql, m.captured(1), firstTable);
     }
     if (!q.isSelect()) {
         *error = tr("Sorgu kayıt döndürmedi.");

@@ -191,6 +191,46 @@ QString nameAggregateColumns(const QString& select)
     return select.left(listStart) + named.join(',') + select.mid(listEnd);
 }
 
+QString firstFromTable(const QString& select)
+{
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+(\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString found;
+    scanTopLevel(select, [&](int i, int depth) {
+        if (depth != 0)
+            return true;
+        const auto m = from.match(select, i, QRegularExpression::NormalMatch,
+                                  QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch() || (i > 0 && (select[i - 1].isLetterOrNumber() || select[i - 1] == '_')))
+            return true;
+        found = m.captured(1);
+        if (found.startsWith('"'))
+            found = found.mid(1, found.size() - 2);
+        return false;
+    });
+    return found;
+}
+
+QString qualifyColumn(const QString& sql, const QString& column, const QString& table)
+{
+    auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == '_'; };
+    QList<int> starts;
+    const int n = int(column.size());
+    scanTopLevel(sql, [&](int i, int) {
+        if (QStringView(sql).mid(i, n).compare(column, Qt::CaseInsensitive) != 0)
+            return true;
+        const QChar before = i > 0 ? sql[i - 1] : QChar(' ');
+        const QChar after = i + n < sql.size() ? sql[i + n] : QChar(' ');
+        if (!isWord(before) && before != '.' && !isWord(after) && after != '.' && after != '(')
+            starts << i;
+        return true;
+    });
+    QString out = sql;
+    for (auto it = starts.crbegin(); it != starts.crend(); ++it)
+        out.insert(*it, table + '.');
+    return out;
+}
+
 bool returnsRows(const QString& statement)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*\\(*\\s*(select|with|values|pragma)\\b"),

@@ -38,6 +38,13 @@ bool parseAlterTable(const QString& statement, AlterTable* out);
 // "Count Of X". Other statements come back unchanged.
 QString nameAggregateColumns(const QString& select);
 
+// The first table named after the first top-level FROM; "" when none.
+QString firstFromTable(const QString& select);
+
+// Puts "table." before every unqualified use of the column outside quotes, so
+// a name that several joined tables hold resolves to the given table.
+QString qualifyColumn(const QString& sql, const QString& column, const QString& table);
+
 // True when the statement starts with SELECT (or WITH / VALUES / PRAGMA).
 bool returnsRows(const QString& statement);
 

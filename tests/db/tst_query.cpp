@@ -25,6 +25,7 @@ private slots:
     void alterUnconditionalOnExistingColumnFails();
     void alterMissingTableFails();
     void scriptInsideOuterTransaction();
+    void joinReadsSharedColumnsFromFirstTable();
 };
 
 void TestQuery::splitStatements_data()
@@ -251,6 +252,27 @@ void TestQuery::scriptInsideOuterTransaction()
     QVERIFY(f.database.rollback());
     QVERIFY(!f.database.inTransaction());
     QCOMPARE(f.stored("select count(*) from Ogr").toInt(), 5);
+}
+
+void TestQuery::joinReadsSharedColumnsFromFirstTable()
+{
+    FIXTURE(f);
+    QVERIFY(f.database.exec("CREATE TABLE Sonuc (OgrNo INTEGER, Sinif VARCHAR(10), Sube VARCHAR(10), Puan FLOAT)"));
+    QVERIFY(f.database.exec("INSERT INTO Sonuc VALUES (3, '7', 'C', 80), (4, '7', 'C', 90), (9, '7', 'D', 70)"));
+    db::Query q;
+    q.setDatabase(&f.database);
+    q.SQL().add("Select Sonuc.OgrNo, Ad, Sinif, Sube, Puan From Sonuc LEFT JOIN Ogr on Ogr.OgrNo=Sonuc.OgrNo Where 1=1 ");
+    q.SQL().add(" And CAST(Sinif AS VARCHAR(24))='7'");
+    q.SQL().add(" And Sube='C'");
+    q.SQL().add("Group BY OgrNo");
+    q.SQL().add("Order By Sinif,Sube,OgrNo");
+    QVERIFY2(q.Open(), qPrintable(q.lastError()));
+    QCOMPARE(Fixture::numbers(q), (QList<int>{3, 4}));
+    QCOMPARE(q.FieldByName("Sinif")->AsString(), QString("7"));
+    QCOMPARE(q.FieldByName("Ad")->AsString(), QString("Ali"));
+    QCOMPARE(db::firstFromTable("select a from (select 1) x"), QString());
+    QCOMPARE(db::qualifyColumn("select Sinif, T.Sinif, 'Sinif', Sinifi from T where sinif=1", "Sinif", "T"),
+             QString("select T.Sinif, T.Sinif, 'Sinif', Sinifi from T where T.sinif=1"));
 }
 
 QTEST_MAIN(TestQuery)
