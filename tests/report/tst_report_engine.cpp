@@ -132,6 +132,7 @@ private slots:
     void listPagesBreakAndRepeatHeader();
     void listToPdf();
     void groupStartsNewPage();
+    void nestedGroupsCloseInnermostFirst();
     void twoColumnMasterBand();
     void scriptSetsBarWidthFromField();
     void scriptCountsIntoVariables();
@@ -423,6 +424,43 @@ void TstReportEngine::groupStartsNewPage()
     QCOMPARE(r.prepared().pageLines(0).at(1), QString("5A SINIFI"));
     QCOMPARE(r.prepared().pageLines(1).at(1), QString("5B SINIFI"));
     QVERIFY(r.prepared().pageLines(1).last().startsWith("Ortalamalar"));
+}
+
+void TstReportEngine::nestedGroupsCloseInnermostFirst()
+{
+    // A student's history: a page per student, a section per lesson with
+    // its own averages.
+    MemoryDataset ds({"OgrNo", "Ders", "SinavKd", "Puan"});
+    ds.appendRow({1, "Türkçe", "K1", 60.0});
+    ds.appendRow({1, "Türkçe", "K2", 80.0});
+    ds.appendRow({1, "Matematik", "K3", 50.0});
+    ds.appendRow({2, "Matematik", "K3", 90.0});
+    DatasetRegistration reg("Sorgu", &ds);
+    ReportTemplate t;
+    Page &page = t.addPage();
+    Band &student = page.addBand(BandType::GroupHeader, "GroupHeader1", 20);
+    student.condition = "Sorgu.\"OgrNo\"";
+    student.startNewPage = true;
+    student.addText("Student", {0, 0, 300, 20}, "ÖĞRENCİNİN TÜM SINAVLARI [Sorgu.\"OgrNo\"]");
+    Band &lesson = page.addBand(BandType::GroupHeader, "GroupHeader2", 20);
+    lesson.condition = "<Sorgu.\"Ders\">";
+    lesson.keepTogether = true;
+    lesson.addText("Lesson", {0, 0, 300, 20}, "[Uppercase(<Sorgu.\"Ders\">)]");
+    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 18);
+    rows.dataset = "Sorgu";
+    rows.addText("Row", {0, 0, 300, 18}, "[Line] [<Sorgu.\"SinavKd\">] [<Sorgu.\"Puan\">]");
+    Band &foot = page.addBand(BandType::GroupFooter, "GroupFooter1", 20);
+    foot.addText("Avg", {0, 0, 300, 20}, "Ortalamalar : [AVG(<Sorgu.\"Puan\">,MasterData1)] ([<Sorgu.\"Ders\">])")
+        .displayFormat = "0.00";
+    Report r;
+    r.content() = t;
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    QCOMPARE(r.prepared().pageCount(), 2);
+    QCOMPARE(r.prepared().pageLines(0), QStringList({"ÖĞRENCİNİN TÜM SINAVLARI 1", "TÜRKÇE", "1 K1 60", "2 K2 80",
+                                                     "Ortalamalar : 70.00 (Türkçe)", "MATEMATİK", "1 K3 50",
+                                                     "Ortalamalar : 50.00 (Matematik)"}));
+    QCOMPARE(r.prepared().pageLines(1), QStringList({"ÖĞRENCİNİN TÜM SINAVLARI 2", "MATEMATİK", "1 K3 90",
+                                                     "Ortalamalar : 90.00 (Matematik)"}));
 }
 
 void TstReportEngine::twoColumnMasterBand()
