@@ -7,9 +7,15 @@
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
 
+// The resource lives in a static library: it must be registered by hand,
+// once, before its first use.
 static void initSeedResources()
 {
-    Q_INIT_RESOURCE(kalevradata);
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(kalevradata);
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 namespace {

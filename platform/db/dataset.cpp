@@ -98,9 +98,9 @@ int Dataset::RecordCount() const
     return int(m_rows.size()) - (m_state == State::Insert ? 1 : 0);
 }
 
-void Dataset::moveTo(int index, bool scrolled)
+void Dataset::moveTo(int index, bool scrolled, bool force)
 {
-    const bool changed = index != m_current;
+    const bool changed = force || index != m_current;
     m_current = index;
     if (changed)
         emit currentRowChanged();
@@ -208,27 +208,15 @@ bool Dataset::Edit()
 
 bool Dataset::Append()
 {
-    clearError();
-    if (!canModify())
-        return fail(tr("Bu veri kümesi yalnızca okunabilir."));
-    if (!CheckBrowseMode())
-        return false;
-    Row row;
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        row.values << QVariant();
-    m_indexBeforeInsert = m_current;
-    m_rows.append(row);
-    m_modified = false;
-    m_bof = m_eof = false;
-    setState(State::Insert);
-    emit rowsReset();
-    moveTo(int(m_rows.size()) - 1, false);
-    emit afterInsert();
-    emit afterScroll();
-    return true;
+    return startNewRow(true);
 }
 
 bool Dataset::Insert()
+{
+    return startNewRow(false);
+}
+
+bool Dataset::startNewRow(bool atEnd)
 {
     clearError();
     if (!canModify())
@@ -238,15 +226,14 @@ bool Dataset::Insert()
     Row row;
     for (size_t i = 0; i < m_fields.size(); ++i)
         row.values << QVariant();
-    const int at = m_current < 0 ? 0 : m_current;
+    const int at = atEnd ? int(m_rows.size()) : qMax(m_current, 0);
     m_indexBeforeInsert = m_current;
     m_rows.insert(at, row);
     m_modified = false;
     m_bof = m_eof = false;
     setState(State::Insert);
     emit rowsReset();
-    m_current = -1;   // the new row is always a change of the current row
-    moveTo(at, false);
+    moveTo(at, false, true);
     emit afterInsert();
     emit afterScroll();
     return true;
@@ -280,8 +267,7 @@ bool Dataset::Post()
             m_rows.removeAt(place);
             m_bof = m_eof = m_rows.isEmpty();
             emit rowsReset();
-            m_current = -2;
-            moveTo(m_rows.isEmpty() ? -1 : qMin(place, int(m_rows.size()) - 1), false);
+            moveTo(m_rows.isEmpty() ? -1 : qMin(place, int(m_rows.size()) - 1), false, true);
         }
     } else if (!reload(row.id, place)) {
         return false;
@@ -312,8 +298,7 @@ void Dataset::Cancel()
         back = -1;
     m_bof = m_eof = m_rows.isEmpty();
     emit rowsReset();
-    m_current = -2;   // force the change notice
-    moveTo(back, false);
+    moveTo(back, false, true);
     emit afterCancel();
     emit afterScroll();
 }
@@ -344,8 +329,7 @@ bool Dataset::Delete()
     m_bof = m_rows.isEmpty();
     m_eof = m_rows.isEmpty();
     emit rowsReset();
-    m_current = -2;
-    moveTo(next, false);
+    moveTo(next, false, true);
     emit afterDelete();
     emit afterScroll();
     return true;
@@ -372,8 +356,7 @@ bool Dataset::reload(qint64 keepId, int fallbackIndex)
     if (m_rows.isEmpty())
         m_bof = m_eof = true;
     emit rowsReset();
-    m_current = -2;
-    moveTo(index, false);
+    moveTo(index, false, true);
     return true;
 }
 

@@ -170,7 +170,8 @@ protected:
 
 private:
     void setState(State state);
-    void moveTo(int index, bool scrolled);
+    void moveTo(int index, bool scrolled, bool force = false);
+    bool startNewRow(bool atEnd);
     bool matches(const Row& row, const QList<int>& fields, const QVariantList& values, LocateOptions options) const;
 
     Database* m_database = nullptr;
