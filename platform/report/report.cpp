@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -63,7 +64,10 @@ public:
 
     bool run()
     {
+        // Handlers reach the running copy through the report until the run
+        // ends, however it ends.
         m_report.m_running = &m_work;
+        const auto release = qScopeGuard([this] { m_report.m_running = nullptr; });
         try {
             for (const Variable &v : m_work.variables)
                 setVariable(v.name, v.value);
@@ -77,13 +81,11 @@ public:
             for (Page &page : m_work.pages)
                 runPage(page);
         } catch (const Abort &a) {
-            m_report.m_running = nullptr;
             m_report.m_prepared.clear();
             m_report.m_error = tr("Rapor hazırlanamadı: %1").arg(a.message);
             m_report.m_variables = m_variables;
             return false;
         }
-        m_report.m_running = nullptr;
         m_report.m_prepared = m_output;
         m_report.m_variables = m_variables;
         return true;
