@@ -32,11 +32,27 @@ TKTTOkuFrm::TKTTOkuFrm(QWidget *parent)
     setWindowTitle(QString());
     bindSharedControls(ui->Camayar, ui->RzBitBtn6, ui->RzToolButton1, ui->RzToolButton2);
     connect(ui->RzToolButton3, &QAbstractButton::clicked, this, &TKTTOkuFrm::RzToolButton3Click);
-    connect(ui->Ders, &QComboBox::activated, this, &TKTTOkuFrm::DersCloseUp);
-    connect(ui->Sinavkd, &QComboBox::activated, this, &TKTTOkuFrm::SinavkdCloseUp);
-    connect(ui->SubeCombo, &QComboBox::activated, this, &TKTTOkuFrm::SubeComboCloseUp);
+    ui->Ders->setLookup(DM->TDers, QStringLiteral("DersAdi"));
+    ui->Sinavkd->setLookup(DM->TSnvTanim, QStringLiteral("SinavKd"));
+    ui->SubeCombo->setLookup(DM->QSube, QStringLiteral("Sube"));
+    connect(ui->Ders, &widgets::LookupComboBox::valueChosen, this, &TKTTOkuFrm::DersCloseUp);
+    connect(ui->Sinavkd, &widgets::LookupComboBox::valueChosen, this, &TKTTOkuFrm::SinavkdCloseUp);
+    connect(ui->SubeCombo, &widgets::LookupComboBox::valueChosen, this, &TKTTOkuFrm::SubeComboCloseUp);
     // The grid's current row is the row that delete-one removes.
-    ui->RzDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->RzDBGrid1->setDataSource(DM->DTSnvSonuc);
+    ui->RzDBGrid1->setReadOnly(true);
+    using widgets::GridColumn;
+    ui->RzDBGrid1->setColumns({GridColumn::chars(QStringLiteral("OgrNo"), 5, QStringLiteral("No")),
+                               GridColumn::chars(QStringLiteral("Ad"), 10),
+                               GridColumn::chars(QStringLiteral("Soyad"), 10),
+                               GridColumn::chars(QStringLiteral("Sinif"), 3, QStringLiteral("SNF")),
+                               GridColumn::chars(QStringLiteral("Sube"), 3, QStringLiteral("ŞB")),
+                               GridColumn::chars(QStringLiteral("KT"), 2),
+                               GridColumn::chars(QStringLiteral("SS"), 3),
+                               GridColumn::chars(QStringLiteral("D"), 3),
+                               GridColumn::chars(QStringLiteral("Y"), 3),
+                               GridColumn::chars(QStringLiteral("N"), 5),
+                               GridColumn::chars(QStringLiteral("Puan"), 5)});
 }
 
 TKTTOkuFrm::~TKTTOkuFrm() = default;
@@ -72,26 +88,21 @@ void TKTTOkuFrm::showEvent(QShowEvent *event)
 
 QString TKTTOkuFrm::lesson() const
 {
-    return choiceValue(ui->Ders);
+    return ui->Ders->value();
 }
 
 QString TKTTOkuFrm::examCode() const
 {
-    return choiceValue(ui->Sinavkd);
+    return ui->Sinavkd->value();
 }
 
 void TKTTOkuFrm::FormShow()
 {
-    fillChoices(ui->Ders, *DM->TDers, {QStringLiteral("DersAdi")}, QStringLiteral("DersAdi"));
-    fillChoices(ui->Sinavkd, *DM->TSnvTanim, {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi")},
-                QStringLiteral("SinavKd"));
     setResultFilter();
     DM->QSube->Close();
     DM->QSube->SQL().clear();
     DM->QSube->SQL().add(QStringLiteral("Select Distinct(Sinif),Sube From Ogrenci"));
     DM->QSube->Open();
-    fillChoices(ui->SubeCombo, *DM->QSube, {QStringLiteral("Sube"), QStringLiteral("Sinif")},
-                QStringLiteral("Sube;Sinif"));
 }
 
 // The results of the chosen lesson and exam, of every class and branch.
@@ -116,15 +127,12 @@ void TKTTOkuFrm::DersCloseUp()
 {
     const QString chosen = lesson();
     setTableFilter(*DM->TSnvTanim, chosen.isEmpty() ? QString() : QStringLiteral("Ders =") + Q(chosen));
-    fillChoices(ui->Sinavkd, *DM->TSnvTanim, {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi")},
-                QStringLiteral("SinavKd"));
     if (!chosen.isEmpty())
         ui->Sinavkd->showPopup();
 }
 
 void TKTTOkuFrm::SinavkdCloseUp()
 {
-    chooseRow(ui->Sinavkd, *DM->TSnvTanim);
     setResultFilter();
     updateCount();
     if (!DM->TSnvTanim->FieldByName(QStringLiteral("CevapA"))->AsString().trimmed().isEmpty()) {
@@ -139,11 +147,10 @@ void TKTTOkuFrm::SinavkdCloseUp()
 
 void TKTTOkuFrm::SubeComboCloseUp()
 {
-    if (ui->SubeCombo->currentIndex() < 0) {
+    if (ui->SubeCombo->value().isEmpty()) {
         setResultFilter();
         return;
     }
-    chooseRow(ui->SubeCombo, *DM->QSube);
     setTableFilter(*DM->TSnvSonuc,
                    QStringLiteral("SinavKd =") + Q(examCode()) + QStringLiteral(" And Ders =") + Q(lesson())
                        + QStringLiteral(" And Sube =") + Q(DM->QSube->FieldByName(QStringLiteral("Sube"))->AsString())
@@ -163,7 +170,7 @@ bool TKTTOkuFrm::checkSelections()
         return false;
     }
     // The chosen exam is the current definition row the tick scores against.
-    chooseRow(ui->Sinavkd, *DM->TSnvTanim);
+    DM->TSnvTanim->Locate(QStringLiteral("SinavKd"), examCode());
     return true;
 }
 
@@ -176,7 +183,7 @@ bool TKTTOkuFrm::prepareScanning()
     else
         inform(QStringLiteral("Seçilen Sınava Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"));
 
-    if (ui->SubeCombo->currentIndex() >= 0) {
+    if (!ui->SubeCombo->value().isEmpty()) {
         SubeComboCloseUp();
         setTableFilter(*DM->Togrenci,
                        QStringLiteral("Sube =") + Q(DM->QSube->FieldByName(QStringLiteral("Sube"))->AsString())

@@ -29,6 +29,16 @@ db::Table &TLgsOku::results() const
     return *DM->TLgsSonuc;
 }
 
+db::DataSource *TLgsOku::resultSource() const
+{
+    return DM->DLgsSonuc;
+}
+
+QString TLgsOku::scoreField() const
+{
+    return QStringLiteral("LgsPuan");
+}
+
 QString TLgsOku::resultTableName() const
 {
     return QStringLiteral("LgsSonuc");

@@ -27,6 +27,8 @@ public:
 protected:
     db::Table &definitions() const override;
     db::Table &results() const override;
+    db::DataSource *resultSource() const override;
+    QString scoreField() const override;
     QString resultTableName() const override;
     void showKeys() override;
     reader::SheetKind sheetKind() const override;

@@ -16,7 +16,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include <exception>
@@ -146,7 +145,10 @@ void OkuForm::Disconnect()
 bool OkuForm::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate)
+    // Showing the window counts as activating it, also on platforms that do
+    // not activate windows, so the input list is never empty after showing.
+    if (event->type() == QEvent::WindowActivate
+        || (event->type() == QEvent::Show && ComboBox1->count() == 0))
         FormActivate();
     return handled;
 }
@@ -394,56 +396,6 @@ bool OkuForm::setTableFilter(db::Dataset &table, const QString &filter)
 QString OkuForm::Q(const QString &value)
 {
     return db::quoteString(value);
-}
-
-namespace {
-
-const int KeyRole = Qt::UserRole;
-const int KeyFieldsRole = Qt::UserRole + 1;
-
-}  // namespace
-
-void OkuForm::fillChoices(QComboBox *combo, db::Dataset &list, const QStringList &shown,
-                          const QString &keyFields)
-{
-    const QStringList keys = keyFields.split(QLatin1Char(';'));
-    QSignalBlocker block(combo);
-    combo->clear();
-    for (int row = 0; row < list.rowCount(); ++row) {
-        if (list.isNewRow(row))
-            continue;
-        QStringList texts;
-        for (const QString &name : shown) {
-            if (db::Field *f = list.field(name))
-                texts << list.rowText(row, f->Index());
-        }
-        QVariantList values;
-        for (const QString &name : keys) {
-            db::Field *f = list.field(name);
-            values << (f ? list.rowValue(row, f->Index()) : QVariant());
-        }
-        combo->addItem(texts.join(QStringLiteral(" - ")));
-        combo->setItemData(combo->count() - 1, values, KeyRole);
-        combo->setItemData(combo->count() - 1, keyFields, KeyFieldsRole);
-    }
-    combo->setCurrentIndex(-1);
-}
-
-QString OkuForm::choiceValue(const QComboBox *combo)
-{
-    if (combo->currentIndex() < 0)
-        return {};
-    const QVariantList values = combo->currentData(KeyRole).toList();
-    return values.isEmpty() ? QString() : values.first().toString();
-}
-
-bool OkuForm::chooseRow(const QComboBox *combo, db::Dataset &list)
-{
-    if (combo->currentIndex() < 0)
-        return false;
-    const QVariantList values = combo->currentData(KeyRole).toList();
-    const QString fields = combo->currentData(KeyFieldsRole).toString();
-    return list.Locate(fields, values.size() == 1 ? values.first() : QVariant(values));
 }
 
 void OkuForm::GetJpegImageFromBlobField(QLabel *view, db::Field *field)

@@ -136,16 +136,6 @@ protected:
     // Text in single quotes with inner quotes doubled, for filters and SQL.
     static QString Q(const QString &value);
 
-    // Choice lists over a dataset: one item per row, showing the values of
-    // `shown` joined by " - " and keeping the values of `keyFields`
-    // (separated by ';'); the first key field is the choice's value.
-    static void fillChoices(QComboBox *combo, db::Dataset &list, const QStringList &shown,
-                            const QString &keyFields);
-    // The value of the chosen item; empty when nothing is chosen.
-    static QString choiceValue(const QComboBox *combo);
-    // Makes the chosen item's row the current row of the list.
-    static bool chooseRow(const QComboBox *combo, db::Dataset &list);
-
     // Shows the JPEG picture of a blob field; an empty field empties the
     // view, and bytes that are no picture leave it empty too.
     static void GetJpegImageFromBlobField(QLabel *view, db::Field *field);

@@ -74,6 +74,16 @@ db::Table &TSBSOku::results() const
     return *DM->TSBSSonuc;
 }
 
+db::DataSource *TSBSOku::resultSource() const
+{
+    return DM->DTSBSSonuc;
+}
+
+QString TSBSOku::scoreField() const
+{
+    return QStringLiteral("SBSPuan");
+}
+
 QString TSBSOku::resultTableName() const
 {
     return QStringLiteral("SbsSonuc");

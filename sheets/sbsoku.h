@@ -39,6 +39,8 @@ public:
 protected:
     db::Table &definitions() const override;
     db::Table &results() const override;
+    db::DataSource *resultSource() const override;
+    QString scoreField() const override;
     QString resultTableName() const override;
     void showKeys() override;
     bool checkFormType() override;

@@ -3,6 +3,9 @@
 #include "app/data/tdm.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "platform/widgets/dbgrid.h"
+#include "platform/widgets/lookupcombo.h"
+#include "platform/widgets/valuecombo.h"
 #include "sheets/ranking.h"
 #include "sheets/scoring/scoringtexts.h"
 
@@ -21,26 +24,39 @@ void SinifOkuForm::bindSinifControls(QAbstractButton *cameraSettings, QAbstractB
                                      QAbstractButton *deleteOne, QAbstractButton *deleteAll)
 {
     bindSharedControls(cameraSettings, settingsPanel, deleteOne, deleteAll);
-    SinifCombo = findChild<QComboBox *>(QStringLiteral("SinifCombo"));
-    SinavCombo = findChild<QComboBox *>(QStringLiteral("SinavCombo"));
-    SubeCombo = findChild<QComboBox *>(QStringLiteral("SubeCombo"));
+    SinifCombo = findChild<widgets::ValueComboBox *>(QStringLiteral("SinifCombo"));
+    SinavCombo = findChild<widgets::LookupComboBox *>(QStringLiteral("SinavCombo"));
+    SubeCombo = findChild<widgets::LookupComboBox *>(QStringLiteral("SubeCombo"));
     LOgrSay = findChild<QLabel *>(QStringLiteral("LOgrSay"));
     LSube = findChild<QLabel *>(QStringLiteral("LSube"));
     LKT = findChild<QLabel *>(QStringLiteral("LKT"));
     Q_ASSERT(SinifCombo && SinavCombo && SubeCombo && LOgrSay && LSube && LKT);
 
     for (int i = 1; i <= 8; ++i)
-        SinifCombo->addItem(QStringLiteral("%1. Sınıf").arg(i), QString::number(i));
-    SinifCombo->addItem(QStringLiteral("Sınıf Seçiniz."), QStringLiteral("0"));
-    SinifCombo->setCurrentIndex(SinifCombo->count() - 1);
+        SinifCombo->addValueItem(QStringLiteral("%1. Sınıf").arg(i), QString::number(i));
+    SinifCombo->addValueItem(QStringLiteral("Sınıf Seçiniz."), QStringLiteral("0"));
+    SinifCombo->setValue(QStringLiteral("0"));
+    SinavCombo->setLookup(&definitions(), QStringLiteral("SinavKd"));
+    SubeCombo->setLookup(DM->QSube, QStringLiteral("Sube"));
 
     connect(SinifCombo, &QComboBox::activated, this, [this] {
         SinifComboSelect();
         SinifComboCloseUp();
     });
-    connect(SinavCombo, &QComboBox::activated, this, &SinifOkuForm::SinavComboCloseUp);
-    connect(SubeCombo, &QComboBox::activated, this, &SinifOkuForm::SubeComboCloseUp);
+    connect(SinavCombo, &widgets::LookupComboBox::valueChosen, this, &SinifOkuForm::SinavComboCloseUp);
+    connect(SubeCombo, &widgets::LookupComboBox::valueChosen, this, &SinifOkuForm::SubeComboCloseUp);
     SubeCombo->installEventFilter(this);
+
+    auto *grid = findChild<widgets::DBGrid *>(QStringLiteral("RzDBGrid1"));
+    grid->setDataSource(resultSource());
+    grid->setReadOnly(true);
+    using widgets::GridColumn;
+    grid->setColumns({GridColumn::chars(QStringLiteral("Sinif"), 3, QStringLiteral("Snf")),
+                      GridColumn::chars(QStringLiteral("Sube"), 3, QStringLiteral("Şb")),
+                      GridColumn::chars(QStringLiteral("OgrNo"), 5, QStringLiteral("No")),
+                      GridColumn::chars(QStringLiteral("OgrAd"), 10, QStringLiteral("Ad")),
+                      GridColumn::chars(QStringLiteral("OgrSoyad"), 10, QStringLiteral("Soyad")),
+                      GridColumn::chars(scoreField(), 8, QStringLiteral("Puan"))});
 }
 
 bool SinifOkuForm::eventFilter(QObject *watched, QEvent *event)
@@ -67,18 +83,18 @@ bool SinifOkuForm::cameraFailureStopsPreview() const
 
 QString SinifOkuForm::classValue() const
 {
-    const QString value = SinifCombo->currentData().toString();
+    const QString value = SinifCombo->value();
     return value.isEmpty() ? QStringLiteral("0") : value;
 }
 
 QString SinifOkuForm::branch() const
 {
-    return choiceValue(SubeCombo);
+    return SubeCombo->value();
 }
 
 QString SinifOkuForm::examCode() const
 {
-    return choiceValue(SinavCombo);
+    return SinavCombo->value();
 }
 
 void SinifOkuForm::setResultFilter()
@@ -102,19 +118,15 @@ void SinifOkuForm::FormCreate()
 
 void SinifOkuForm::SinifComboSelect()
 {
-    SinavCombo->clear();
-    SubeCombo->clear();
+    SinavCombo->clearValue();
+    SubeCombo->clearValue();
     setTableFilter(definitions(), QStringLiteral("Sinif =") + Q(classValue()));
-    fillChoices(SinavCombo, definitions(),
-                {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi"), QStringLiteral("SinavTar")},
-                QStringLiteral("SinavKd"));
     db::Query &sube = *DM->QSube;
     sube.Close();
     sube.SQL().clear();
     sube.SQL().add(QStringLiteral("Select Distinct(Sinif),Sube From Ogrenci Where (sinif=") + Q(classValue())
                    + QStringLiteral(")"));
     sube.Open();
-    fillChoices(SubeCombo, sube, {QStringLiteral("Sube")}, QStringLiteral("Sube;Sinif"));
     SinavCombo->showPopup();
 }
 
@@ -125,7 +137,6 @@ void SinifOkuForm::SinifComboCloseUp()
 
 void SinifOkuForm::SinavComboCloseUp()
 {
-    chooseRow(SinavCombo, definitions());
     setResultFilter();
     updateCount();
     showKeys();
@@ -157,7 +168,7 @@ bool SinifOkuForm::checkSelections()
         return false;
     }
     // The chosen exam is the current definition row the tick scores against.
-    chooseRow(SinavCombo, definitions());
+    definitions().Locate(QStringLiteral("SinavKd"), examCode());
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "sheets/okuform.h"
 #include "sheets/ranking.h"
 
-class QComboBox;
 class QLabel;
 
 #include <QByteArray>
@@ -11,7 +10,13 @@ class QLabel;
 #include <QPair>
 
 namespace db {
+class DataSource;
 class Table;
+}
+
+namespace widgets {
+class LookupComboBox;
+class ValueComboBox;
 }
 
 // What the SBS-TEOG and LGS reading windows share: the class, exam and
@@ -47,6 +52,9 @@ protected:
 
     virtual db::Table &definitions() const = 0;
     virtual db::Table &results() const = 0;
+    virtual db::DataSource *resultSource() const = 0;
+    // The score field shown in the grid.
+    virtual QString scoreField() const = 0;
     // Name of the result table in the delete statement.
     virtual QString resultTableName() const = 0;
     // Shows the booklet-A keys and question counts of the chosen exam.
@@ -76,9 +84,9 @@ protected:
     // The ranking button: stops scanning and ranks the chosen exam and class.
     void rank(ranking::ResultKind kind);
 
-    QComboBox *SinifCombo = nullptr;
-    QComboBox *SinavCombo = nullptr;
-    QComboBox *SubeCombo = nullptr;
+    widgets::ValueComboBox *SinifCombo = nullptr;
+    widgets::LookupComboBox *SinavCombo = nullptr;
+    widgets::LookupComboBox *SubeCombo = nullptr;
     QLabel *LOgrSay = nullptr;
     QLabel *LSube = nullptr;
     QLabel *LKT = nullptr;

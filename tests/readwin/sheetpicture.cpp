@@ -64,6 +64,26 @@ QImage sheetPicture(reader::SheetKind kind, const SheetMarks &marks)
     p.fillRect(lineRight, lineTop, 2, lineBottom - lineTop + 2, Qt::black);
     const Box inner{lineLeft + 5, lineTop + 5, box.w, box.h};
 
+    // The printed bubbles: rings wider than the reader's sampling window, so
+    // only filled bubbles count as marks.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(40, 40, 40), 1.5));
+    auto rings = [&](const QList<double> &columns, int firstRow, int rowCount) {
+        for (double column : columns) {
+            for (int r = firstRow; r < firstRow + rowCount; ++r)
+                p.drawEllipse(QPointF(inner.x + place(column, inner.w), inner.y + place(layout.rows.at(r - 1), inner.h)),
+                              8.5, 8.5);
+        }
+    };
+    rings(layout.numberColumns, 1, layout.numberRowCount);
+    if (layout.sessionRow > 0)
+        rings(layout.numberColumns, layout.sessionRow, 1);
+    rings(layout.numberColumns, layout.bookletRow, 1);
+    for (const QList<double> &block : layout.answerColumns)
+        rings(block, 1, layout.answerRowCount);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+
     for (int c = 0; c < marks.number.size() && c < layout.numberColumns.size(); ++c) {
         const QChar digit = marks.number.at(c);
         if (digit.isDigit())

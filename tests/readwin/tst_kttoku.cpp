@@ -1,0 +1,472 @@
+#include "readwinfixture.h"
+#include "sheetpicture.h"
+
+#include "app/data/programvalues.h"
+#include "platform/capture/image_source.h"
+#include "platform/widgets/dbgrid.h"
+#include "platform/widgets/lamp.h"
+#include "platform/widgets/lookupcombo.h"
+#include "platform/widgets/messages.h"
+#include "sheets/kttoku.h"
+#include "ui_kttoku.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString KeyA = QStringLiteral("ABCDEABCDEABCDEABCDEABCDEABCDEABCDEABCDE");
+// Student 42's sheet: 30 right, 7 wrong, 3 blank against key A.
+const QString Answers42 = QStringLiteral("ABCDEABCDEABCDEABCDEABCDEABCDEBCDEABC   ");
+
+QByteArray jpeg(QColor colour)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG");
+    return bytes;
+}
+
+}  // namespace
+
+// The KTT reading window driven offscreen with pictures in place of a camera.
+class TestKttOku : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ReadWinFixture> f;
+    std::unique_ptr<widgets::ScriptedDialogs> dialogs;
+    QPointer<TKTTOkuFrm> w;
+    ImageSource *source = nullptr;
+
+    db::Table &results() { return *f->dm->TSnvSonuc; }
+
+    void openWindow(const QList<QImage> &frames)
+    {
+        w = new TKTTOkuFrm;
+        source = new ImageSource(frames);
+        w->setVideoSource(source);
+        w->show();
+    }
+
+    static void choose(widgets::LookupComboBox *combo, const QString &text)
+    {
+        const int index = combo->findItem(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        combo->hidePopup();
+    }
+
+    void chooseExam(const QString &lesson = "Matematik", const QString &code = "M1")
+    {
+        choose(w->ui->Ders, lesson);
+        choose(w->ui->Sinavkd, code);
+    }
+
+    void setPicture(const char *field, const QByteArray &bytes)
+    {
+        db::Table &ayar = *f->dm->TAyar;
+        ayar.First();
+        ayar.Edit();
+        ayar.FieldByName(field)->setAsBytes(bytes);
+        QVERIFY(ayar.Post());
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<ReadWinFixture>();
+        dialogs = std::make_unique<widgets::ScriptedDialogs>();
+        ExeDir = QDir(qEnvironmentVariable("KALEVRA_SOURCE_DIR")).absolutePath() + QLatin1Char('/');
+        f->setSettings(10, 3, "False");
+        f->addLesson("Matematik");
+        f->addLesson("Türkçe");
+        f->addStudent(42, "7", "A", "Ayşe", "Yılmaz");
+        f->addStudent(43, "7", "B", "Mehmet", "Kaya");
+        f->addKttExam("Matematik", "M1", "Birinci Yazılı", KeyA, {}, 100, 4);
+        f->addKttExam("Türkçe", "T1", "Türkçe Yazılı", {});
+    }
+    void cleanup()
+    {
+        delete w;
+        dialogs.reset();
+        f.reset();
+    }
+
+    // The main road: a sheet held for three seconds is one row, written as
+    // new once and updated twice, and shown in the labels.
+    void heldSheetGivesOneRow()
+    {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        QCOMPARE(w->windowTitle(), QString("Matematik Dersi - Birinci Yazılı Sınavı"));
+        QSignalSpy inserted(&results(), &db::Dataset::afterInsert);
+        QSignalSpy posted(&results(), &db::Dataset::afterPost);
+
+        w->BaslaClick();
+        QVERIFY(w->isScanning());
+        QVERIFY(w->isCameraOn());
+        QCOMPARE(w->ui->Basla->text(), QString("TARAMAYI DURDUR"));
+        QVERIFY(w->Timer1->isActive());
+        for (int i = 0; i < 3; ++i)
+            w->Timer1Timer();
+
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(posted.count(), 3);
+        QCOMPARE(results().RecordCount(), 1);
+        QVERIFY(dialogs->texts().isEmpty());
+        QVERIFY(w->ui->Led->isActive());
+        QVERIFY(!w->ui->ImageEn3->pixmap().isNull());
+
+        QCOMPARE(results().FieldByName("OgrNo")->AsInteger(), 42);
+        QCOMPARE(results().FieldByName("KT")->AsString(), QString("A"));
+        QCOMPARE(results().FieldByName("D")->AsInteger(), 30);
+        QCOMPARE(results().FieldByName("Y")->AsInteger(), 7);
+        QCOMPARE(results().FieldByName("N")->AsFloat(), 28.25);
+        QCOMPARE(results().FieldByName("Puan")->AsFloat(), 70.63);
+        QCOMPARE(results().FieldByName("Kontrol")->AsString(),
+                 QString("DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDYYYYYYYBBB"));
+
+        QCOMPARE(w->ui->LOgrNo->text(), QString("42"));
+        QCOMPARE(w->ui->LOgrAd->text(), QString("Ayşe\nYılmaz"));
+        QCOMPARE(w->ui->LSNF->text(), QString("7/A"));
+        QCOMPARE(w->ui->LKT->text(), QString("A"));
+        QCOMPARE(w->ui->LSoruS->text(), QString("40"));
+        QCOMPARE(w->ui->LDogru->text(), QString("30"));
+        QCOMPARE(w->ui->LYanlis->text(), QString("7"));
+        QCOMPARE(w->ui->LNet->text(), QString("28.25"));
+        QCOMPARE(w->ui->LPuan->text(), QString("70.63"));
+        QCOMPARE(w->ui->LYuzde->text(), QString("70.63"));
+        QCOMPARE(w->ui->OgrSay->text(), QString("Okunan Öğrenci Sayısı 1 Adet"));
+        QCOMPARE(w->ui->RzDBGrid1->model()->rowCount(), 1);
+    }
+
+    void unknownStudentWritesNothing()
+    {
+        openWindow({kttSheet("0077", "A", Answers42)});
+        chooseExam();
+        w->BaslaClick();
+        w->Timer1Timer();
+        QCOMPARE(w->ui->LOgrAd->text(), QString("77 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+        QCOMPARE(results().RecordCount(), 0);
+        results().setFiltered(false);
+        QCOMPARE(results().RecordCount(), 0);
+        QVERIFY(!w->ui->ImageEn3->pixmap().isNull());
+        QVERIFY(w->isScanning());
+    }
+
+    // With a class and branch chosen only their students are found.
+    void branchNarrowsTheLookup()
+    {
+        openWindow({kttSheet("0043", "A", Answers42)});
+        chooseExam();
+        choose(w->ui->SubeCombo, "A");
+        w->BaslaClick();
+        w->Timer1Timer();
+        QCOMPARE(w->ui->LOgrAd->text(), QString("43 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+        QCOMPARE(results().RecordCount(), 0);
+    }
+
+    void frameThatIsNoSheetIsIgnored()
+    {
+        QImage desk(640, 480, QImage::Format_RGB32);
+        desk.fill(QColor(120, 120, 120));
+        openWindow({desk});
+        chooseExam();
+        w->BaslaClick();
+        w->Timer1Timer();
+        QVERIFY(!w->ui->Led->isActive());
+        QVERIFY(w->isScanning());
+        QVERIFY(dialogs->texts().isEmpty());
+        QCOMPARE(results().RecordCount(), 0);
+    }
+
+    void emptyCameraStopsScanning()
+    {
+        openWindow({});
+        chooseExam();
+        w->BaslaClick();
+        QVERIFY(w->Timer1->isActive());
+        w->Timer1Timer();
+        QCOMPARE(dialogs->texts(), QStringList{OkuForm::cameraFailureText()});
+        QCOMPARE(OkuForm::cameraFailureText(),
+                 QString("Kameradan Görüntü Alınamıyor Lütfen \nKameranızın Takılı oldğundan veya \n"
+                         "Driver Yazılımının Yüklü Olduğundan Emin Olunuz. "));
+        QVERIFY(!w->isScanning());
+        QCOMPARE(w->ui->Basla->property("imageIndex").toInt(), OkuForm::ScanStoppedImage);
+        QCOMPARE(w->ui->Basla->text(), QString("TARAMAYI BAŞLAT"));
+        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!w->Timer2->isActive());
+        QVERIFY(!w->ui->Led->isActive());
+    }
+
+    void startNeedsLessonAndExam_data()
+    {
+        QTest::addColumn<QString>("lesson");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no lesson") << "" << "Öncelikle Ders Seçiniz.";
+        QTest::newRow("no exam") << "Matematik" << "Öncelikle Sınav Seçiniz.";
+    }
+    void startNeedsLessonAndExam()
+    {
+        QFETCH(QString, lesson);
+        QFETCH(QString, message);
+        openWindow({kttSheet("0042", "A", Answers42)});
+        if (!lesson.isEmpty())
+            choose(w->ui->Ders, lesson);
+        w->BaslaClick();
+        QCOMPARE(dialogs->lastText(), message);
+        QVERIFY(!w->isScanning());
+        QVERIFY(!w->isCameraOn());
+        QVERIFY(!w->Timer1->isActive());
+    }
+
+    void examWithoutKeyWarnsAndStarts()
+    {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam("Türkçe", "T1");
+        const QString warning =
+            "Seçilen Sınava Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!";
+        QCOMPARE(dialogs->lastText(), warning);
+        dialogs->clear();
+        w->BaslaClick();
+        QCOMPARE(dialogs->texts(), QStringList{warning});
+        QVERIFY(w->isScanning());
+    }
+
+    void cameraButtonSwitchesOnAndOff()
+    {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        QCOMPARE(w->ui->CamOn->property("imageIndex").toInt(), OkuForm::CameraOffImage);
+        w->CamOnClick();
+        QCOMPARE(w->ui->CamOn->property("imageIndex").toInt(), OkuForm::CameraOnImage);
+        QCOMPARE(w->ui->CamOn->text(), QString("Kamerayı KAPAT"));
+        QVERIFY(source->isConnected() && source->isRunning());
+        QVERIFY(w->Timer2->isActive());
+        w->Timer2Timer();
+        QVERIFY(!w->ui->ImageEn2->pixmap().isNull());
+
+        chooseExam();
+        w->BaslaClick();
+        w->CamOnClick();
+        QCOMPARE(w->ui->CamOn->text(), QString("Kamerayı AÇ"));
+        QVERIFY(!source->isConnected());
+        QVERIFY(!w->isScanning());
+        QVERIFY(!w->Timer1->isActive() && !w->Timer2->isActive());
+        QVERIFY(w->ui->ImageEn2->pixmap().isNull());
+    }
+
+    // Activating the window again (after one of its own message boxes, for
+    // instance) must not release a running camera.
+    void activationKeepsTheRunningCamera()
+    {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->BaslaClick();
+        QVERIFY(source->isConnected());
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(w, &activate);
+        w->FormActivate();
+        QVERIFY(source->isConnected());
+        QVERIFY(source->isRunning());
+        w->Timer1Timer();
+        QCOMPARE(results().RecordCount(), 1);
+    }
+
+    void activationProbesAStoppedCamera()
+    {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        w->FormActivate();
+        QCOMPARE(w->findChild<QComboBox *>("ComboBox1")->count(), source->videoInputs().size());
+        QCOMPARE(w->findChild<QComboBox *>("ComboBox1")->currentIndex(), 0);
+        QVERIFY(!source->isConnected());
+    }
+
+    void soundOnlyForANewRow_data()
+    {
+        QTest::addColumn<QString>("sesuyari");
+        QTest::addColumn<bool>("sounds");
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("False") << "False" << false;
+        QTest::newRow("true") << "true" << false;
+    }
+    void soundOnlyForANewRow()
+    {
+        QFETCH(QString, sesuyari);
+        QFETCH(bool, sounds);
+        f->setSettings(10, 3, sesuyari);
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->BaslaClick();
+        w->Timer1Timer();
+        QCOMPARE(w->Uyar->source().isEmpty(), !sounds);
+        if (sounds)
+            QCOMPARE(w->Uyar->source().toLocalFile(), QDir(ExeDir).filePath("ses/iyi.wav"));
+        w->Uyar->setSource(QUrl());
+        w->Timer1Timer();
+        QVERIFY(w->Uyar->source().isEmpty());
+    }
+
+    // Neither a missing sound nor a broken grade picture keeps the row from
+    // being stored.
+    void missingSoundAndBrokenPictureStillStore()
+    {
+        ExeDir = f->dir.path() + QLatin1Char('/');
+        f->setSettings(10, 3, "True");
+        setPicture("iyi", QByteArray("not a picture"));
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->BaslaClick();
+        w->Timer1Timer();
+        QCOMPARE(results().RecordCount(), 1);
+        QVERIFY(w->isScanning());
+        QVERIFY(dialogs->texts().isEmpty());
+    }
+
+    void gradePictureFollowsTheBand()
+    {
+        setPicture("iyi", jpeg(Qt::green));
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->BaslaClick();
+        w->Timer1Timer();
+        const QImage shown = w->ui->image2->pixmap().toImage();
+        QVERIFY(!shown.isNull());
+        QVERIFY(qGreen(shown.pixel(4, 4)) > 200 && qRed(shown.pixel(4, 4)) < 60);
+    }
+
+    // A failure inside the tick stops scanning and is shown once; the stored
+    // rows stay as they were.
+    void databaseErrorInTheTickIsShownOnce()
+    {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->BaslaClick();
+        results().setBeforePost([] { return false; });
+        w->Timer1Timer();
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY(!w->isScanning());
+        QVERIFY(!w->Timer1->isActive());
+        results().setBeforePost({});
+        results().Refresh();
+        QCOMPARE(results().RecordCount(), 0);
+    }
+
+    void settingsPanelThresholdsCountAtOnce()
+    {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->ui->RzBitBtn6->click();
+        QVERIFY(w->ui->RzPanel6->isVisible());
+        // A threshold above every mark reads the sheet as unmarked: number 0.
+        w->ui->MinOkuma->setText("200");
+        emit w->ui->MinOkuma->textEdited("200");
+        w->BaslaClick();
+        w->Timer1Timer();
+        QCOMPARE(w->ui->LOgrAd->text(), QString("0 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+        w->ui->SpeedButton8->click();
+        QVERIFY(!w->ui->RzPanel6->isVisible());
+        f->dm->TAyar->Refresh();
+        QCOMPARE(f->dm->TAyar->FieldByName("MinOkuma")->AsInteger(), 200);
+    }
+
+    void reevaluationScoresStoredRowsAgain()
+    {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->BaslaClick();
+        w->Timer1Timer();
+        w->BaslaClick();
+        db::Table &exams = *f->dm->TSnvTanim;
+        exams.Edit();
+        exams.FieldByName("CevapA")->setValue(QString(Answers42).replace(' ', 'A'));
+        QVERIFY(exams.Post());
+        w->ui->RzToolButton3->click();
+        QCOMPARE(results().FieldByName("D")->AsInteger(), 37);
+        QCOMPARE(results().FieldByName("Y")->AsInteger(), 0);
+        QCOMPARE(results().FieldByName("Kontrol")->AsString().count('B'), 3);
+    }
+
+    void deleteAllAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("left");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << 1;
+        QTest::newRow("no") << int(QMessageBox::No) << 3;
+        QTest::newRow("closed") << int(QMessageBox::NoButton) << 3;
+    }
+    void deleteAllAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, left);
+        f->addKttExam("Matematik", "M2", "İkinci Yazılı", KeyA);
+        ReadWinFixture::put(results(), {{"Ders", "Matematik"}, {"SinavKd", "M1"}, {"OgrNo", 42}, {"Sinif", "7"}});
+        ReadWinFixture::put(results(), {{"Ders", "Matematik"}, {"SinavKd", "M1"}, {"OgrNo", 50}, {"Sinif", "8"}});
+        ReadWinFixture::put(results(), {{"Ders", "Matematik"}, {"SinavKd", "M2"}, {"OgrNo", 42}, {"Sinif", "7"}});
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->BaslaClick();
+        QStringList asked;
+        widgets::SetMessageResponder([&](const widgets::MessageRequest &request) {
+            asked << request.text;
+            return QMessageBox::StandardButton(answer);
+        });
+        w->ui->RzToolButton2->click();
+        widgets::SetMessageResponder({});
+        QCOMPARE(asked, QStringList{"M1Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?"});
+        QVERIFY(!w->isScanning());
+        results().setFiltered(false);
+        QCOMPARE(results().RecordCount(), left);
+    }
+
+    void deleteOneNeedsAYes_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("left");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << 0;
+        QTest::newRow("no") << int(QMessageBox::No) << 1;
+        QTest::newRow("closed") << int(QMessageBox::NoButton) << 1;
+    }
+    void deleteOneNeedsAYes()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, left);
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->BaslaClick();
+        w->Timer1Timer();
+        QStringList asked;
+        widgets::SetMessageResponder([&](const widgets::MessageRequest &request) {
+            asked << request.text;
+            return QMessageBox::StandardButton(answer);
+        });
+        w->ui->RzToolButton1->click();
+        widgets::SetMessageResponder({});
+        QCOMPARE(asked, QStringList{"Ayşe Yılmaz Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?"});
+        QCOMPARE(results().RecordCount(), left);
+    }
+
+    void closingRemovesTheStudentAndResultFilters()
+    {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        choose(w->ui->SubeCombo, "A");
+        w->BaslaClick();
+        QVERIFY(f->dm->Togrenci->Filtered());
+        w->close();
+        QVERIFY(!f->dm->Togrenci->Filtered());
+        QVERIFY(!results().Filtered());
+    }
+};
+
+QTEST_MAIN(TestKttOku)
+#include "tst_kttoku.moc"
