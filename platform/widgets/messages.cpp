@@ -38,7 +38,12 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, co
 {
     if (messageResponder())
         return messageResponder()({kind, text, buttons});
-    QMessageBox box(iconOf(kind), QApplication::applicationName(), text, buttons, parent);
+    // Messages may join their lines with carriage returns; Qt's labels break
+    // lines only at line feeds.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(iconOf(kind), QApplication::applicationName(), shown, buttons, parent);
     return QMessageBox::StandardButton(box.exec());
 }
 
