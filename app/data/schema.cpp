@@ -341,12 +341,16 @@ const QList<QuerySchema>& moduleQueries()
         QList<FieldDef> students = ogrenciFields();
         for (FieldDef& f : students) {
             f.hidden = !QStringList{"OgrNo", "Sinif", "Sube", "Ad", "Soyad"}.contains(f.name);
-            if (f.name == "OgrNo")
+            f.label.clear();
+            f.displayWidth = 0;
+            if (f.name == "OgrNo") {
+                f.label = QStringLiteral("Numara");
                 f.displayWidth = 10;
-            else if (f.name == "Sinif")
+            } else if (f.name == "Sinif") {
                 f.label = QStringLiteral("Sınıf");
-            else if (f.name == "Sube")
+            } else if (f.name == "Sube") {
                 f.label = QStringLiteral("Şube");
+            }
         }
         FieldDef ilkd = str("ilkd", 10);
         ilkd.hidden = true;

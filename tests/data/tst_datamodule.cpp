@@ -59,6 +59,9 @@ private slots:
     void secondStartAddsNothing();
     void installedContent();
     void gradePicturesAreJpegs();
+    void resultTableColumnOrder_data();
+    void resultTableColumnOrder();
+    void gridColumns();
     void schemaWidths_data();
     void schemaWidths();
     void oldFormatIsUpgraded();
@@ -175,6 +178,64 @@ void TestDataModule::gradePicturesAreJpegs()
         QVERIFY(image.width() >= 32);
     }
     QVERIFY(gradePicture("logo").isEmpty());
+}
+
+void TestDataModule::resultTableColumnOrder_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("columns");
+    const QString head = "Ref SinavKd Sinavadi SinavTar Sinif Sube OgrNo Tckimlik OgrAd OgrSoyad ";
+    const QString ranks = "OklSira SubeSira GnlSira ilSira ilceSira ";
+    QTest::newRow("SBSSonuc")
+        << "SBSSonuc"
+        << head + "TSS MSS FSS SSS ingSS TopSS TD MD FD SD ingD TopD TY MY FY SY ingY TopY TN MN FN SN ingN TopN KT "
+                  "TCevap MCevap FCevap SCevap ingCevap TDCevap MDCevap FDCevap SDCevap ingDCevap "
+                  "TSonuc MSonuc FSonuc SSonuc ingSonuc SBSPuan " + ranks +
+               "TYuzde MYuzde Fyuzde SYuzde ingYuzde TopYuzde DinSS DinD DinY DinN DinCevap DinDCevap DinSonuc "
+               "DinYuzde TP MP FP SP ingP DinP";
+    QTest::newRow("LgsSonuc")
+        << "LgsSonuc"
+        << head + "SozSS SozD SozY SozN SozP SaySS SayD SayY SayN SayP TurSS TurD TurY TurN SosSS SosD SosY SosN "
+                  "DinSS DinD DinY DinN ingSS ingD ingY ingN MatSS MatD MatY MatN FenSS FenD FenY FenN "
+                  "TopSS TopD TopY TopN KT SozCevap SayCevap SozDCevap SayDCevap SozSonuc SaySonuc LgsPuan " + ranks +
+               "SozYuzde SayYuzde TopYuzde";
+    QTest::newRow("SbsSnv fields as the module lists them")
+        << "SbsSnv"
+        << "SinavKd SinavAdi DinA DinB DinK DinSS TTK TMK TFK TSK TingK TDK SinavTar REF TurkceA TurkceB MatA MatB "
+           "FenA FenB SosA SosB ingA ingB Taban TK MK SK FK ingK Sinif DY TSS MSS FSS SSS ingSS";
+}
+
+void TestDataModule::resultTableColumnOrder()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, columns);
+    QTemporaryDir dir;
+    TDM dm(dir.path());
+    QCOMPARE(dm.tableByName(table)->fieldNames().join(' '), columns);
+}
+
+void TestDataModule::gridColumns()
+{
+    QTemporaryDir dir;
+    TDM dm(dir.path());
+    QStringList shown;
+    for (int i = 0; i < dm.Togrenci->fieldCount(); ++i)
+        if (dm.Togrenci->field(i)->Visible())
+            shown << dm.Togrenci->field(i)->DisplayLabel() + ':' + QString::number(dm.Togrenci->field(i)->DisplayWidth());
+    QCOMPARE(shown, (QStringList{"SINIF:10", "ŞUBE:10", "Numara:6", "AD:20", "SOYAD:20", "T.C Kimlik No:15", "VeliTel:15"}));
+    QVERIFY(dm.Togrenci->setIndexName("IDXRef"));
+    QCOMPARE(dm.TSnvTanim->IndexName(), QString("IDXSinavKD"));
+    QCOMPARE(dm.TFrekans->IndexName(), QString("IDXFr"));
+
+    QVERIFY(dm.QOgrenci->Open());
+    QStringList queryShown;
+    for (int i = 0; i < dm.QOgrenci->fieldCount(); ++i)
+        if (dm.QOgrenci->field(i)->Visible())
+            queryShown << dm.QOgrenci->field(i)->DisplayLabel();
+    QCOMPARE(queryShown, (QStringList{"Sınıf", "Şube", "Numara", "Ad", "Soyad"}));
+    QCOMPARE(dm.QOgrenci->FieldByName("OgrNo")->DisplayWidth(), 10);
+    QVERIFY(dm.QSube->Open());
+    QCOMPARE(dm.QSube->FieldByName("Sube")->DisplayLabel(), QString("Şube"));
 }
 
 void TestDataModule::schemaWidths_data()
