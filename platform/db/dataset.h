@@ -17,13 +17,19 @@ namespace db {
 class Database;
 
 // A cursor over rows of the database, kept in memory while open and written
-// through on Post and Delete. Rows are read at Open, Refresh, on filter and
-// order changes and after each Post.
+// through on Post and Delete. The view is read at Open, Refresh and on filter
+// and order changes; a Post reads back the written row only (the whole view
+// when a named index orders it). A row that no longer passes the filter after
+// its Post leaves the view.
 //
 // Navigation follows the usual dataset rules: First/Last always report a
 // scroll; Next/Prior past the end set Eof/Bof and stay; moving, locating,
 // filtering or starting a new row while a row is being edited posts it first
-// (an unchanged new row is dropped instead).
+// (an unchanged new row is dropped instead). Append/Insert report afterInsert
+// and then afterScroll; Delete reports afterDelete and then afterScroll;
+// cancelling a new row reports afterCancel and afterScroll; Open reports no
+// scroll. Failures return false and leave the reason in lastError() (also
+// sent as errorOccurred); a failed Post keeps the row in its edit state.
 class Dataset : public QObject {
     Q_OBJECT
 public:
