@@ -1,5 +1,9 @@
 #include "app/launchers.h"
 
+#include "sheets/kttoku.h"
+#include "sheets/lgsoku.h"
+#include "sheets/sbsoku.h"
+
 QList<LaunchEntry> &LaunchTable()
 {
     // A window joins the program when its row here gets a factory: a lambda
@@ -8,9 +12,9 @@ QList<LaunchEntry> &LaunchTable()
         {QStringLiteral("RzToolButton1"), 0, QStringLiteral("KTTSNVFRM"), WindowKind::MdiChild, {}},
         {QStringLiteral("RzToolButton1"), 1, QStringLiteral("SBSSnv"), WindowKind::MdiChild, {}},
         {QStringLiteral("RzToolButton1"), 2, QStringLiteral("LgsSnv"), WindowKind::MdiChild, {}},
-        {QStringLiteral("RzToolButton2"), 0, QStringLiteral("KTTOkuFrm"), WindowKind::TopLevel, {}},
-        {QStringLiteral("RzToolButton2"), 1, QStringLiteral("SBSOKU"), WindowKind::TopLevel, {}},
-        {QStringLiteral("RzToolButton2"), 2, QStringLiteral("LgsOKU"), WindowKind::TopLevel, {}},
+        {QStringLiteral("RzToolButton2"), 0, QStringLiteral("KTTOkuFrm"), WindowKind::TopLevel, [] { return new TKTTOkuFrm; }},
+        {QStringLiteral("RzToolButton2"), 1, QStringLiteral("SBSOKU"), WindowKind::TopLevel, [] { return new TSBSOku; }},
+        {QStringLiteral("RzToolButton2"), 2, QStringLiteral("LgsOKU"), WindowKind::TopLevel, [] { return new TLgsOku; }},
         {QStringLiteral("RzToolButton4"), 0, QStringLiteral("KTTRAPFrm"), WindowKind::MdiChild, {}},
         {QStringLiteral("RzToolButton4"), 1, QStringLiteral("SBSRapor"), WindowKind::MdiChild, {}},
         {QStringLiteral("RzToolButton4"), 2, QStringLiteral("LgsRapor"), WindowKind::MdiChild, {}},
