@@ -1,0 +1,497 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/data/tdm.h"
+#include "platform/widgets/dbgrid.h"
+#include "platform/widgets/dbimage.h"
+#include "platform/widgets/messages.h"
+#include "records/ogrfrm.h"
+
+using widgets::ScriptedDialogs;
+
+namespace {
+
+// A fresh data module with five students:
+//   OgrNo Sinif Sube Ad
+//   1     5     A    ALİ
+//   2     5     B    AYŞE
+//   3     6     A    CAN
+//   4     6     A    DENİZ
+//   5     7     C    EMRE
+struct Fixture {
+    QTemporaryDir dir;
+    TDM dm{dir.path()};
+
+    Fixture()
+    {
+        QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
+        QSqlQuery q(dm.Data->connection());
+        QVERIFY(q.exec("INSERT INTO Ogrenci (OgrNo, Sinif, Sube, Ad, Soyad) VALUES "
+                       "(1, '5', 'A', 'ALİ', 'KAYA'), (2, '5', 'B', 'AYŞE', 'ÖZ'), (3, '6', 'A', 'CAN', 'AK'), "
+                       "(4, '6', 'A', 'DENİZ', 'SU'), (5, '7', 'C', 'EMRE', 'TAŞ')"));
+        QVERIFY(dm.Togrenci->Refresh());
+        QVERIFY(dm.Togrenci->First());
+    }
+
+    QVariant stored(const QString& sql)
+    {
+        QSqlQuery q(dm.Data->connection());
+        if (!q.exec(sql) || !q.next())
+            return QVariant();
+        return q.value(0);
+    }
+    int count(const QString& where = QStringLiteral("1=1"))
+    {
+        return stored("SELECT COUNT(*) FROM Ogrenci WHERE " + where).toInt();
+    }
+};
+
+#define FIXTURE(f)                  \
+    Fixture f;                      \
+    if (QTest::currentTestFailed()) \
+        return
+
+struct Window {
+    TOgrFrm form;
+    explicit Window(bool shown = false)
+    {
+        if (shown) {
+            form.show();
+            QApplication::setActiveWindow(&form);
+            (void)QTest::qWaitForWindowActive(&form);
+        }
+    }
+    template <typename T = QWidget>
+    T* get(const char* name)
+    {
+        T* w = form.findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void click(const char* name) { get<QAbstractButton>(name)->click(); }
+    int page() { return get<QStackedWidget>("Page")->currentIndex(); }
+    void type(const char* name, const QString& text)
+    {
+        auto* edit = get<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+    }
+    void erase(const char* name)
+    {
+        auto* edit = get<QLineEdit>(name);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+};
+
+QByteArray encoded(const char* format)
+{
+    QImage image(30, 40, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+}
+
+}  // namespace
+
+class TestStudents : public QObject {
+    Q_OBJECT
+private slots:
+    void searchFilters_data();
+    void searchFilters();
+    void numberSql();
+    void newStudentIsSaved();
+    void duplicateNumberRefused_data();
+    void duplicateNumberRefused();
+    void changedNumberMustStayUnique();
+    void emptyNumberRefused();
+    void cancelDropsChanges();
+    void photoStoredAsJpeg_data();
+    void photoStoredAsJpeg();
+    void photoCleared();
+    void deleteOne();
+    void deleteListed();
+    void searchFromTitleAndLeaving();
+    void filterStaysAfterClose();
+    void gridEditsAndDeletes();
+};
+
+void TestStudents::searchFilters_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("class") << "sinifara" << "5" << "Sinif like '5%'";
+    QTest::newRow("class emptied") << "sinifara" << "" << "Sinif like '%'";
+    QTest::newRow("branch") << "subeara" << "5" << "Sube='5'";
+    QTest::newRow("branch emptied") << "subeara" << "" << "Sube=''";
+    QTest::newRow("number") << "noara" << "5" << "OgrNo=5";
+    QTest::newRow("number letters") << "noara" << "5a" << "";
+    QTest::newRow("number emptied") << "noara" << "" << "";
+    QTest::newRow("number too long") << "noara" << "99999999999" << "";
+    QTest::newRow("name quoted") << "adara" << "O'B" << "Ad Like 'O''B%'";
+    QTest::newRow("surname") << "soyadara" << "5" << "SoyAd Like '5%'";
+}
+
+void TestStudents::searchFilters()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, filter);
+    QCOMPARE(StudentSearchFilter(edit, text), filter);
+}
+
+void TestStudents::numberSql()
+{
+    QCOMPARE(StudentNumberSql(12, std::nullopt), QString("Select * From Ogrenci Where OgrNo=12"));
+    QCOMPARE(StudentNumberSql(12, 7), QString("Select * From Ogrenci Where OgrNo=12 And REF<>7"));
+}
+
+void TestStudents::newStudentIsSaved()
+{
+    FIXTURE(f);
+    Window w;
+    ScriptedDialogs dialogs;
+    QCOMPARE(w.form.windowTitle(), QString("Öğrenci Bilgileri"));
+    QCOMPARE(w.page(), 0);
+    w.click("SpeedButton1");
+    QCOMPARE(w.page(), 1);
+    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Insert);
+    w.type("RzDBEdit1", "12");
+    w.type("RzDBEdit2", "şirin");
+    w.type("RzDBEdit3", "ılgaz");
+    w.type("RzDBEdit4", "8");
+    w.type("RzDBEdit5", "b");
+    w.type("RzDBEdit10", "05551112233");
+    w.click("RzBitBtn1");
+    QCOMPARE(dialogs.messages().size(), 0);
+    QCOMPARE(w.page(), 0);
+    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Browse);
+    QCOMPARE(f.stored("SELECT Ad || ' ' || Soyad || ' ' || Sinif || Sube || ' ' || VeliTel FROM Ogrenci WHERE OgrNo=12")
+                 .toString(),
+             QString("ŞİRİN ILGAZ 8B 05551112233"));
+}
+
+void TestStudents::duplicateNumberRefused_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::newRow("whole list") << "";
+    QTest::newRow("other class listed") << "6";
+}
+
+void TestStudents::duplicateNumberRefused()
+{
+    QFETCH(QString, search);
+    FIXTURE(f);
+    Window w(true);
+    ScriptedDialogs dialogs;
+    if (!search.isEmpty()) {
+        w.form.wwDBGrid1TitleButtonClick("Sinif");
+        w.type("sinifara", search);
+        QCOMPARE(f.dm.Togrenci->RecordCount(), 2);
+    }
+    w.click("SpeedButton1");
+    w.type("RzDBEdit1", "5");
+    w.type("RzDBEdit2", "yeni");
+    w.click("RzBitBtn1");
+    QCOMPARE(dialogs.texts(),
+             QStringList({"5 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\nLütfen Numarayı Kontrol Edip Tekrar Deneyin"}));
+    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Insert);
+    QCOMPARE(w.page(), 1);
+    QVERIFY(w.get("RzDBEdit1")->hasFocus());
+    QCOMPARE(f.count(), 5);
+    QCOMPARE(f.count("Ad='YENİ'"), 0);
+
+    // Corrected, the same row saves.
+    w.type("RzDBEdit1", "6");
+    w.click("RzBitBtn1");
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(f.count("OgrNo=6 AND Ad='YENİ'"), 1);
+}
+
+void TestStudents::changedNumberMustStayUnique()
+{
+    FIXTURE(f);
+    Window w(true);
+    ScriptedDialogs dialogs;
+    QVERIFY(f.dm.Togrenci->Locate("OgrNo", 3));
+    w.click("SpeedButton2");
+    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Edit);
+    w.type("RzDBEdit1", "4");
+    w.click("RzBitBtn1");
+    QCOMPARE(dialogs.lastText(), QString("4 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\n"
+                                         "Lütfen Numarayı Kontrol Edip Tekrar Deneyin"));
+    QCOMPARE(f.stored("SELECT Ad FROM Ogrenci WHERE OgrNo=4").toString(), QString("DENİZ"));
+    QCOMPARE(f.count("OgrNo=3"), 1);
+    QVERIFY(w.get("RzDBEdit1")->hasFocus());
+
+    // The row's own number is no duplicate; a free number is taken.
+    w.type("RzDBEdit1", "3");
+    w.type("RzDBEdit2", "cem");
+    w.click("RzBitBtn1");
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(f.stored("SELECT Ad FROM Ogrenci WHERE OgrNo=3").toString(), QString("CEM"));
+    w.click("SpeedButton2");
+    w.type("RzDBEdit1", "30");
+    w.click("RzBitBtn1");
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(f.stored("SELECT Ad FROM Ogrenci WHERE OgrNo=30").toString(), QString("CEM"));
+}
+
+void TestStudents::emptyNumberRefused()
+{
+    FIXTURE(f);
+    Window w(true);
+    ScriptedDialogs dialogs;
+    w.click("SpeedButton2");
+    w.erase("RzDBEdit1");
+    w.click("RzBitBtn1");
+    QCOMPARE(dialogs.texts(), QStringList({"Lütfen Öğrenci Numarası Giriniz"}));
+    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Edit);
+    QCOMPARE(f.count("OgrNo IS NULL"), 0);
+
+    w.click("RzBitBtn2");
+    w.click("SpeedButton1");
+    w.type("RzDBEdit2", "adsız");
+    w.click("RzBitBtn1");
+    QCOMPARE(dialogs.messages().size(), 2);
+    QCOMPARE(f.count(), 5);
+}
+
+void TestStudents::cancelDropsChanges()
+{
+    FIXTURE(f);
+    Window w;
+    w.click("SpeedButton2");
+    w.type("RzDBEdit2", "başka");
+    w.click("RzBitBtn2");
+    QCOMPARE(w.page(), 0);
+    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Browse);
+    QCOMPARE(f.stored("SELECT Ad FROM Ogrenci WHERE OgrNo=1").toString(), QString("ALİ"));
+    w.click("SpeedButton1");
+    w.type("RzDBEdit1", "44");
+    w.click("RzBitBtn2");
+    QCOMPARE(f.count(), 5);
+}
+
+void TestStudents::photoStoredAsJpeg_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("png") << "foto.png" << QByteArray("png");
+    QTest::newRow("bmp") << "foto.bmp" << QByteArray("bmp");
+    QTest::newRow("jpeg") << "foto.jpg" << QByteArray("jpeg");
+}
+
+void TestStudents::photoStoredAsJpeg()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, format);
+    FIXTURE(f);
+    const QByteArray fileBytes = encoded(format.constData());
+    const QString path = writeFile(f.dir, fileName, fileBytes);
+    Window w;
+    ScriptedDialogs dialogs;
+    QVERIFY(f.dm.Togrenci->Locate("OgrNo", 2));
+    w.click("SpeedButton2");
+    dialogs.chooseFile(path);
+    w.click("SpeedButton7");
+    QCOMPARE(dialogs.fileDialogs(), 1);
+    QVERIFY(f.stored("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").isNull());   // not before Kaydet
+    w.click("RzBitBtn1");
+    const QByteArray stored = f.stored("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").toByteArray();
+    QVERIFY(stored.startsWith("\xFF\xD8\xFF"));
+    QCOMPARE(stored == fileBytes, format == "jpeg");
+    QVERIFY(!w.get<widgets::DBImage>("ImageEnDBView1")->isEmpty());
+
+    // A file that is no picture, or a cancelled dialog, leaves the photo.
+    w.click("SpeedButton2");
+    dialogs.chooseFile(writeFile(f.dir, "bozuk.png", "junk"));
+    w.click("SpeedButton7");
+    w.click("SpeedButton7");
+    w.click("RzBitBtn1");
+    QCOMPARE(f.stored("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").toByteArray(), stored);
+}
+
+void TestStudents::photoCleared()
+{
+    FIXTURE(f);
+    QSqlQuery q(f.dm.Data->connection());
+    q.prepare("UPDATE Ogrenci SET RESIMJPG=? WHERE OgrNo=1");
+    q.addBindValue(encoded("jpeg"));
+    QVERIFY(q.exec());
+    QVERIFY(f.dm.Togrenci->Refresh());
+    QVERIFY(f.dm.Togrenci->Locate("OgrNo", 1));
+    Window w;
+    QVERIFY(!w.get<widgets::DBImage>("ImageEnDBView1")->isEmpty());
+    w.click("SpeedButton2");
+    w.click("SpeedButton11");
+    QVERIFY(w.get<widgets::DBImage>("imageEn1")->isEmpty());
+    w.click("RzBitBtn2");   // "Vazgeç" keeps the photo
+    QVERIFY(!f.stored("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=1").isNull());
+    w.click("SpeedButton2");
+    w.click("SpeedButton11");
+    w.click("RzBitBtn1");
+    QVERIFY(f.stored("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=1").isNull());
+    QVERIFY(w.get<widgets::DBImage>("ImageEnDBView1")->isEmpty());
+}
+
+void TestStudents::deleteOne()
+{
+    FIXTURE(f);
+    Window w;
+    ScriptedDialogs dialogs;
+    QVERIFY(f.dm.Togrenci->Locate("OgrNo", 2));
+    dialogs.answer(QMessageBox::No);
+    w.click("SpeedButton3");
+    QCOMPARE(dialogs.texts(), QStringList({"Öğrenci Kaydı Silinecek Onaylıyormusunuz"}));
+    QCOMPARE(w.page(), 0);
+    QCOMPARE(f.count(), 5);
+    w.click("SpeedButton3");
+    QCOMPARE(f.count(), 4);
+    QCOMPARE(f.count("OgrNo=2"), 0);
+
+    // An empty list: the detail page, no question.
+    f.dm.Togrenci->setFilter("OgrNo=99");
+    f.dm.Togrenci->setFiltered(true);
+    w.click("SpeedButton3");
+    QCOMPARE(dialogs.messages().size(), 2);
+    QCOMPARE(w.page(), 1);
+}
+
+void TestStudents::deleteListed()
+{
+    FIXTURE(f);
+    Window w(true);
+    ScriptedDialogs dialogs;
+    w.form.wwDBGrid1TitleButtonClick("Sinif");
+    w.type("sinifara", "6");
+    dialogs.answer(QMessageBox::No);
+    w.click("SpeedButton5");
+    QCOMPARE(dialogs.lastText(), QString("Listelenen Tüm Öğrenciler Silinecek.\nOnaylıyor musunuz? ......"));
+    QCOMPARE(dialogs.messages().last().kind, widgets::MessageKind::Warning);
+    QCOMPARE(f.count(), 5);
+    w.click("SpeedButton5");
+    QCOMPARE(f.count(), 3);
+    QCOMPARE(f.count("Sinif='6'"), 0);
+    w.click("SpeedButton5");
+    QCOMPARE(dialogs.lastText(), QString("Öğrenci Kaydı Yok"));
+
+    // With no filter in force, every student goes.
+    f.dm.Togrenci->setFiltered(false);
+    w.click("SpeedButton5");
+    QCOMPARE(f.count(), 0);
+}
+
+void TestStudents::searchFromTitleAndLeaving()
+{
+    FIXTURE(f);
+    Window w(true);
+    auto* noara = w.get<QLineEdit>("noara");
+    QVERIFY(noara->isHidden());
+    w.form.wwDBGrid1TitleButtonClick("TCkimlik");
+    QVERIFY(noara->isHidden());
+    w.form.wwDBGrid1TitleButtonClick("OgrNo");
+    QVERIFY(noara->isVisible());
+    QVERIFY(noara->hasFocus());
+    w.type("noara", "4");
+    QCOMPARE(f.dm.Togrenci->Filter(), QString("OgrNo=4"));
+    QCOMPARE(f.dm.Togrenci->RecordCount(), 1);
+    w.type("noara", "x");   // no number: the whole table
+    QVERIFY(!f.dm.Togrenci->Filtered());
+    QCOMPARE(f.dm.Togrenci->RecordCount(), 5);
+
+    // Enter moves on; an edit left with text stays, an empty one hides.
+    w.type("noara", "5");
+    QTest::keyClick(noara, Qt::Key_Return);
+    QVERIFY(noara->isVisible());
+    QVERIFY(f.dm.Togrenci->Filtered());
+    w.form.wwDBGrid1TitleButtonClick("Ad");
+    w.type("adara", "a");
+    QCOMPARE(f.dm.Togrenci->Filter(), QString("Ad Like 'A%'"));
+    QCOMPARE(f.dm.Togrenci->RecordCount(), 2);
+    w.erase("adara");
+    QCOMPARE(f.dm.Togrenci->Filter(), QString("Ad Like '%'"));
+    w.get("wwDBGrid1")->setFocus();
+    QVERIFY(w.get("adara")->isHidden());
+    QVERIFY(!f.dm.Togrenci->Filtered());
+}
+
+void TestStudents::filterStaysAfterClose()
+{
+    FIXTURE(f);
+    {
+        auto* w = new Window(true);
+        w->form.wwDBGrid1TitleButtonClick("Sube");
+        w->type("subeara", "a");
+        QCOMPARE(f.dm.Togrenci->RecordCount(), 3);
+        w->click("SpeedButton1");
+        w->type("RzDBEdit1", "77");
+        QVERIFY(w->form.close());
+        delete w;
+    }
+    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Browse);   // the new row was dropped
+    QCOMPARE(f.count(), 5);
+    QVERIFY(f.dm.Togrenci->Filtered());
+    QCOMPARE(f.dm.Togrenci->Filter(), QString("Sube='A'"));
+
+    Window again;
+    QVERIFY(again.get("subeara")->isHidden());
+    QVERIFY(again.get<QLineEdit>("subeara")->text().isEmpty());
+    QCOMPARE(again.get<widgets::DBGrid>("wwDBGrid1")->gridModel()->rowCount(), 3);
+}
+
+void TestStudents::gridEditsAndDeletes()
+{
+    FIXTURE(f);
+    Window w;
+    ScriptedDialogs dialogs;
+    auto* grid = w.get<widgets::DBGrid>("wwDBGrid1");
+    widgets::DBGridModel* model = grid->gridModel();
+    QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QString("T.C Kimlik No"));
+    const int number = model->columnOf("OgrNo");
+    QVERIFY(model->setData(model->index(0, model->columnOf("Ad")), "VELİ"));
+    QCOMPARE(f.stored("SELECT Ad FROM Ogrenci WHERE OgrNo=1").toString(), QString("VELİ"));
+
+    // A number another student has is refused in the grid too.
+    QVERIFY(!model->setData(model->index(0, number), "2"));
+    QCOMPARE(dialogs.lastText(), DuplicateNumberMessage("2"));
+    QCOMPARE(f.count("OgrNo=1"), 1);
+    QVERIFY(model->setData(model->index(0, number), "21"));
+    QCOMPARE(f.count("OgrNo=21"), 1);
+
+    dialogs.answer(QMessageBox::Yes);
+    grid->setCurrentIndex(model->index(4, 0));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(dialogs.lastText(), widgets::DBGrid::deleteQuestion());
+    QCOMPARE(f.count(), 4);
+}
+
+QTEST_MAIN(TestStudents)
+#include "tst_ogrfrm.moc"
