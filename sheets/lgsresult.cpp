@@ -3,10 +3,6 @@
 #include "platform/db/dataset.h"
 #include "sheets/reader/marks.h"
 #include "sheets/scoring/answercheck.h"
-#include "sheets/scoring/decimals.h"
-#include "sheets/scoring/scoringtexts.h"
-
-#include <QLocale>
 
 namespace lgsresult {
 
@@ -18,8 +14,6 @@ using scoring::LgsLessonCount;
 constexpr std::array<LgsLesson, LgsLessonCount> kLessons{LgsLesson::Tur, LgsLesson::Sos,
                                                          LgsLesson::Din, LgsLesson::Ing,
                                                          LgsLesson::Mat, LgsLesson::Fen};
-
-QString twoDecimals(double value) { return scoring::formatFixed(value, 2, QLocale()); }
 
 db::Field *fieldOf(db::Dataset &table, const QString &prefix, const char *suffix)
 {
@@ -102,33 +96,13 @@ bool writeRow(db::Dataset &results, const scoring::LgsRow &row)
     return ok;
 }
 
-bool copy(db::Dataset &to, const QString &toField, db::Dataset &from, const QString &fromField)
-{
-    return to.FieldByName(toField)->setValue(from.FieldByName(fromField)->Value());
-}
-
-bool copyExamAndStudent(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
-                        const QString &examCode)
-{
-    bool ok = results.FieldByName(QStringLiteral("SinavKd"))->setAsString(examCode);
-    ok &= copy(results, QStringLiteral("Sinavadi"), definitions, QStringLiteral("SinavAdi"));
-    ok &= copy(results, QStringLiteral("SinavTar"), definitions, QStringLiteral("SinavTar"));
-    ok &= copy(results, QStringLiteral("Sinif"), students, QStringLiteral("Sinif"));
-    ok &= copy(results, QStringLiteral("Sube"), students, QStringLiteral("Sube"));
-    ok &= copy(results, QStringLiteral("OgrNo"), students, QStringLiteral("OgrNo"));
-    ok &= copy(results, QStringLiteral("Tckimlik"), students, QStringLiteral("TCkimlik"));
-    ok &= copy(results, QStringLiteral("OgrAd"), students, QStringLiteral("Ad"));
-    ok &= copy(results, QStringLiteral("OgrSoyad"), students, QStringLiteral("Soyad"));
-    return ok;
-}
-
 void setSessionLabels(QString &ss, QString &d, QString &y, QString &n,
                       const scoring::LgsSessionValues &s)
 {
     ss = QString::number(s.SS);
     d = QString::number(s.D);
     y = QString::number(s.Y);
-    n = twoDecimals(s.N);
+    n = resultrow::netText(s.N);
 }
 
 }  // namespace
@@ -152,56 +126,41 @@ scoring::LgsDefinition definitionOf(db::Dataset &definitions)
 QString settleBooklet(const QString &read, const scoring::LgsSheet &sheet,
                       const scoring::LgsDefinition &definition)
 {
-    QString letter = read.trimmed();
-    if (letter.isEmpty() || letter == QLatin1String("*")) {
+    const auto detect = [&] {
         const int n = int(sheet.verbal.size());
         const int m = int(sheet.numerical.size());
-        letter = reader::DetectBooklet(
+        return reader::DetectBooklet(
             scoring::detectionPiece(definition.SozA, n) + scoring::detectionPiece(definition.SayA, m),
             scoring::detectionPiece(definition.SozB, n) + scoring::detectionPiece(definition.SayB, m),
             sheet.verbal + sheet.numerical);
-    }
-    if (letter == QLatin1String("B") && definition.SozB.trimmed().isEmpty()
-        && definition.SayB.trimmed().isEmpty())
-        letter = QStringLiteral("A");
-    // A letter the sheet cannot carry is read as booklet A.
-    if (letter != QLatin1String("B"))
-        letter = QStringLiteral("A");
-    return letter;
+    };
+    const bool hasBKeys =
+        !definition.SozB.trimmed().isEmpty() || !definition.SayB.trimmed().isEmpty();
+    return resultrow::settleBooklet(read, detect, hasBKeys);
 }
 
-QList<QPair<QString, QString>> LgsLabels::texts() const
+resultrow::LabelTexts LgsLabels::texts() const
 {
-    return {{QStringLiteral("LOgrAd"), LOgrAd},       {QStringLiteral("LOgrNo"), LOgrNo},
-            {QStringLiteral("LSube"), LSube},         {QStringLiteral("LKT"), LKT},
-            {QStringLiteral("SozCevap"), SozCevap},   {QStringLiteral("SozDCevap"), SozDCevap},
-            {QStringLiteral("SayCevap"), SayCevap},   {QStringLiteral("SayDCevap"), SayDCevap},
-            {QStringLiteral("SozSS1"), SozSS1},       {QStringLiteral("SozD1"), SozD1},
-            {QStringLiteral("SozY1"), SozY1},         {QStringLiteral("SozN1"), SozN1},
-            {QStringLiteral("SaySS1"), SaySS1},       {QStringLiteral("SayD1"), SayD1},
-            {QStringLiteral("SayY1"), SayY1},         {QStringLiteral("SayN1"), SayN1},
-            {QStringLiteral("TopSS"), TopSS},         {QStringLiteral("TopD"), TopD},
-            {QStringLiteral("TopY"), TopY},           {QStringLiteral("TopN"), TopN},
-            {QStringLiteral("LgsPuan"), LgsPuan},     {QStringLiteral("LOgrSay"), LOgrSay}};
+    resultrow::LabelTexts list = headTexts();
+    list += {{QStringLiteral("SozCevap"), SozCevap}, {QStringLiteral("SozDCevap"), SozDCevap},
+             {QStringLiteral("SayCevap"), SayCevap}, {QStringLiteral("SayDCevap"), SayDCevap},
+             {QStringLiteral("SozSS1"), SozSS1},     {QStringLiteral("SozD1"), SozD1},
+             {QStringLiteral("SozY1"), SozY1},       {QStringLiteral("SozN1"), SozN1},
+             {QStringLiteral("SaySS1"), SaySS1},     {QStringLiteral("SayD1"), SayD1},
+             {QStringLiteral("SayY1"), SayY1},       {QStringLiteral("SayN1"), SayN1}};
+    list += totalTexts();
+    list.append({QStringLiteral("LgsPuan"), LgsPuan});
+    return list;
 }
 
 LgsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
                        const QString &examCode, const reader::SheetTexts &sheet)
 {
     LgsOutcome outcome;
-    const bool found = results.Locate(QStringLiteral("OgrNo"), sheet.SheetNumber.trimmed().toInt());
-    if (!found && !results.lastError().isEmpty()) {
-        outcome.error = results.lastError();
+    if (!resultrow::startRow(results, sheet.SheetNumber, outcome))
         return outcome;
-    }
-    outcome.newRow = !found;
-    const scoring::LgsRow stored = found ? storedRow(results) : scoring::LgsRow{};
-    if (!(found ? results.Edit() : results.Append())) {
-        outcome.error = results.lastError();
-        return outcome;
-    }
-
-    bool ok = copyExamAndStudent(results, students, definitions, examCode);
+    const scoring::LgsRow stored = outcome.newRow ? scoring::LgsRow{} : storedRow(results);
+    bool ok = resultrow::copyExamAndStudent(results, students, definitions, examCode);
 
     const scoring::LgsDefinition def = definitionOf(definitions);
     scoring::LgsSheet lgsSheet;
@@ -214,20 +173,13 @@ LgsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     outcome.row = scoring::scoreLgs(stored, lgsSheet, booklet, def);
     ok &= writeRow(results, outcome.row);
 
-    if (!ok || !results.Post()) {
-        outcome.error = results.lastError();
-        results.Cancel();
+    if (!resultrow::finishRow(results, ok, outcome))
         return outcome;
-    }
-    outcome.stored = true;
 
     LgsLabels &labels = outcome.labels;
-    labels.LOgrAd = students.FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char(' ')
-                    + students.FieldByName(QStringLiteral("Soyad"))->AsString();
-    labels.LOgrNo = sheet.SheetNumber;
-    labels.LSube = students.FieldByName(QStringLiteral("Sinif"))->AsString() + QLatin1Char('-')
-                   + students.FieldByName(QStringLiteral("Sube"))->AsString();
-    labels.LKT = scoring::bookletLabel(booklet);
+    resultrow::fillSheetLabels(labels, outcome, results, students, sheet.SheetNumber, booklet,
+                               outcome.row.TopSS, outcome.row.TopD, outcome.row.TopY,
+                               outcome.row.TopN);
     // The strings as the row held them before this scoring marked them.
     const bool verbal = scoring::lgsCarriesVerbal(lgsSheet.session);
     const bool numerical = scoring::lgsCarriesNumerical(lgsSheet.session);
@@ -237,13 +189,7 @@ LgsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     labels.SayDCevap = outcome.row.Say.DCevap;
     setSessionLabels(labels.SozSS1, labels.SozD1, labels.SozY1, labels.SozN1, outcome.row.Soz);
     setSessionLabels(labels.SaySS1, labels.SayD1, labels.SayY1, labels.SayN1, outcome.row.Say);
-    labels.TopSS = QString::number(outcome.row.TopSS);
-    labels.TopD = QString::number(outcome.row.TopD);
-    labels.TopY = QString::number(outcome.row.TopY);
-    labels.TopN = twoDecimals(outcome.row.TopN);
-    labels.LgsPuan = scoring::formatFixed(outcome.row.LgsPuan, 3, QLocale());
-    labels.LOgrSay = scoring::readCountText(results.RecordCount());
-    outcome.photo = students.FieldByName(QStringLiteral("RESIMJPG"))->AsBytes();
+    labels.LgsPuan = resultrow::scoreText(outcome.row.LgsPuan);
     return outcome;
 }
 

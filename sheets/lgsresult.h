@@ -1,11 +1,9 @@
 #pragma once
 
 #include "sheets/reader/pipeline.h"
+#include "sheets/resultrow.h"
 #include "sheets/scoring/lgsscoring.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QPair>
 #include <QString>
 
 namespace db {
@@ -29,33 +27,25 @@ scoring::LgsDefinition definitionOf(db::Dataset &definitions);
 QString settleBooklet(const QString &read, const scoring::LgsSheet &sheet,
                       const scoring::LgsDefinition &definition);
 
-// The texts of the window's labels after a sheet, each named after its label.
-struct LgsLabels {
-    QString LOgrAd;  // first name, a blank, surname
-    QString LOgrNo;  // the sheet's number
-    QString LSube;   // class "-" branch
-    QString LKT;     // "KT:" and the booklet
+// The texts of the window's labels after a sheet, each named after its label
+// (LOgrAd, LOgrNo, LSube, LKT, TopSS, TopD, TopY, TopN and LOgrSay come from
+// SheetLabels).
+struct LgsLabels : resultrow::SheetLabels {
     // The row's strings as they stand before scoring: the answers of a
     // session just read unmarked, those of the other session as last marked.
     QString SozCevap, SozDCevap, SayCevap, SayDCevap;
     QString SozSS1, SozD1, SozY1, SozN1;
     QString SaySS1, SayD1, SayY1, SayN1;
-    QString TopSS, TopD, TopY, TopN;
     QString LgsPuan;  // "0.000"
-    QString LOgrSay;  // "Okunan Öğrenci Sayısı <n> Adet"
 
-    // (label objectName, text) of every label above, in the order the window
-    // shows them.
-    QList<QPair<QString, QString>> texts() const;
+    // (label objectName, text) of every label above.
+    resultrow::LabelTexts texts() const;
 };
 
-struct LgsOutcome {
-    bool stored = false;  // the row was posted
-    bool newRow = false;  // the student had no row in the view before
+// stored, newRow, photo and error come from RowOutcome.
+struct LgsOutcome : resultrow::RowOutcome {
     scoring::LgsRow row;  // the values now stored
     LgsLabels labels;     // set when stored
-    QByteArray photo;     // the student's RESIMJPG, empty when there is none
-    QString error;        // why the row was not stored
 };
 
 // Scores a sheet into the row of `results` (the window's view of LgsSonuc,

@@ -3,10 +3,6 @@
 #include "platform/db/dataset.h"
 #include "sheets/reader/marks.h"
 #include "sheets/scoring/answercheck.h"
-#include "sheets/scoring/decimals.h"
-#include "sheets/scoring/scoringtexts.h"
-
-#include <QLocale>
 
 namespace sbsresult {
 
@@ -41,8 +37,6 @@ db::Field *fieldOf(db::Dataset &table, SbsLesson lesson, const char *suffix)
 {
     return table.FieldByName(prefix(lesson) + QLatin1String(suffix));
 }
-
-QString twoDecimals(double value) { return scoring::formatFixed(value, 2, QLocale()); }
 
 scoring::SbsRow storedRow(db::Dataset &results)
 {
@@ -98,26 +92,6 @@ bool writeRow(db::Dataset &results, const scoring::SbsRow &row, scoring::SbsForm
     return ok;
 }
 
-bool copy(db::Dataset &to, const QString &toField, db::Dataset &from, const QString &fromField)
-{
-    return to.FieldByName(toField)->setValue(from.FieldByName(fromField)->Value());
-}
-
-bool copyExamAndStudent(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
-                        const QString &examCode)
-{
-    bool ok = results.FieldByName(QStringLiteral("SinavKd"))->setAsString(examCode);
-    ok &= copy(results, QStringLiteral("Sinavadi"), definitions, QStringLiteral("SinavAdi"));
-    ok &= copy(results, QStringLiteral("SinavTar"), definitions, QStringLiteral("SinavTar"));
-    ok &= copy(results, QStringLiteral("Sinif"), students, QStringLiteral("Sinif"));
-    ok &= copy(results, QStringLiteral("Sube"), students, QStringLiteral("Sube"));
-    ok &= copy(results, QStringLiteral("OgrNo"), students, QStringLiteral("OgrNo"));
-    ok &= copy(results, QStringLiteral("Tckimlik"), students, QStringLiteral("TCkimlik"));
-    ok &= copy(results, QStringLiteral("OgrAd"), students, QStringLiteral("Ad"));
-    ok &= copy(results, QStringLiteral("OgrSoyad"), students, QStringLiteral("Soyad"));
-    return ok;
-}
-
 // A lesson's labels in the order of kLabelSuffixes; labels named after the
 // lesson prefix and the suffix.
 const std::array<const char *, 6> kLabelSuffixes{"SS1", "D1", "Y1", "N1", "Cevap", "DCevap"};
@@ -156,7 +130,7 @@ void setLessonLabels(SbsLabels &labels, SbsLesson lesson, const scoring::SbsLess
     *texts[0] = QString::number(v.SS);
     *texts[1] = QString::number(v.D);
     *texts[2] = QString::number(v.Y);
-    *texts[3] = twoDecimals(v.N);
+    *texts[3] = resultrow::netText(v.N);
     *texts[4] = answersAsRead;
     *texts[5] = v.DCevap;
 }
@@ -182,8 +156,7 @@ QString settleBooklet(const QString &read,
                       const std::array<QString, SbsLessonCount> &lessonAnswers,
                       const scoring::SbsDefinition &definition)
 {
-    QString letter = read.trimmed();
-    if (letter.isEmpty() || letter == QLatin1String("*")) {
+    const auto detect = [&] {
         QString textA, textB, answers;
         for (const SbsLesson l : kDetectionOrder) {
             const int width = int(lessonAnswers[at(l)].size());
@@ -191,31 +164,18 @@ QString settleBooklet(const QString &read,
             textB += scoring::detectionPiece(definition.keyB[at(l)], width);
             answers += lessonAnswers[at(l)];
         }
-        letter = reader::DetectBooklet(textA, textB, answers);
-    }
-    if (letter == QLatin1String("B")) {
-        bool anyB = false;
-        for (const SbsLesson l : {SbsLesson::T, SbsLesson::M, SbsLesson::F, SbsLesson::S, SbsLesson::Ing})
-            anyB = anyB || !definition.keyB[at(l)].trimmed().isEmpty();
-        if (!anyB)
-            letter = QStringLiteral("A");
-    }
-    // A letter the sheet cannot carry is read as booklet A.
-    if (letter != QLatin1String("B"))
-        letter = QStringLiteral("A");
-    return letter;
+        return reader::DetectBooklet(textA, textB, answers);
+    };
+    // Religion's B key alone does not make booklet B usable.
+    bool hasBKeys = false;
+    for (const SbsLesson l : {SbsLesson::T, SbsLesson::M, SbsLesson::F, SbsLesson::S, SbsLesson::Ing})
+        hasBKeys = hasBKeys || !definition.keyB[at(l)].trimmed().isEmpty();
+    return resultrow::settleBooklet(read, detect, hasBKeys);
 }
 
-QList<QPair<QString, QString>> SbsLabels::texts() const
+resultrow::LabelTexts SbsLabels::texts() const
 {
-    QList<QPair<QString, QString>> list;
-    const auto add = [&](const char *name, const QString &text) {
-        list.append({QLatin1String(name), text});
-    };
-    add("LOgrAd", LOgrAd);
-    add("LOgrNo", LOgrNo);
-    add("LSube", LSube);
-    add("LKT", LKT);
+    resultrow::LabelTexts list = headTexts();
     for (const SbsLesson l : kLessons) {
         const auto texts = lessonLabels(*this, l);
         // Every lesson a sheet carries shows its question count.
@@ -224,12 +184,8 @@ QList<QPair<QString, QString>> SbsLabels::texts() const
         for (std::size_t i = 0; i < texts.size(); ++i)
             list.append({prefix(l) + QLatin1String(kLabelSuffixes[i]), *texts[i]});
     }
-    add("TopSS", TopSS);
-    add("TopD", TopD);
-    add("TopY", TopY);
-    add("TopN", TopN);
-    add("SBSPuan", SBSPuan);
-    add("LOgrSay", LOgrSay);
+    list += totalTexts();
+    list.append({QStringLiteral("SBSPuan"), SBSPuan});
     return list;
 }
 
@@ -247,19 +203,10 @@ SbsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
         return outcome;
     }
 
-    const bool found = results.Locate(QStringLiteral("OgrNo"), sheet.SheetNumber.trimmed().toInt());
-    if (!found && !results.lastError().isEmpty()) {
-        outcome.error = results.lastError();
+    if (!resultrow::startRow(results, sheet.SheetNumber, outcome))
         return outcome;
-    }
-    outcome.newRow = !found;
-    const scoring::SbsRow stored = found ? storedRow(results) : scoring::SbsRow{};
-    if (!(found ? results.Edit() : results.Append())) {
-        outcome.error = results.lastError();
-        return outcome;
-    }
-
-    bool ok = copyExamAndStudent(results, students, definitions, examCode);
+    const scoring::SbsRow stored = outcome.newRow ? scoring::SbsRow{} : storedRow(results);
+    bool ok = resultrow::copyExamAndStudent(results, students, definitions, examCode);
 
     const scoring::SbsDefinition def = definitionOf(definitions);
     const std::array<QString, 5> blocks{sheet.SheetBlock1, sheet.SheetBlock2, sheet.SheetBlock3,
@@ -270,30 +217,17 @@ SbsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     outcome.row = scoring::mergeSbsSession(stored, session, form, def);
     ok &= writeRow(results, outcome.row, form);
 
-    if (!ok || !results.Post()) {
-        outcome.error = results.lastError();
-        results.Cancel();
+    if (!resultrow::finishRow(results, ok, outcome))
         return outcome;
-    }
-    outcome.stored = true;
 
     SbsLabels &labels = outcome.labels;
-    labels.LOgrAd = students.FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char(' ')
-                    + students.FieldByName(QStringLiteral("Soyad"))->AsString();
-    labels.LOgrNo = sheet.SheetNumber;
-    labels.LSube = students.FieldByName(QStringLiteral("Sinif"))->AsString() + QLatin1Char('-')
-                   + students.FieldByName(QStringLiteral("Sube"))->AsString();
-    labels.LKT = scoring::bookletLabel(booklet);
+    resultrow::fillSheetLabels(labels, outcome, results, students, sheet.SheetNumber, booklet,
+                               outcome.row.TopSS, outcome.row.TopD, outcome.row.TopY,
+                               outcome.row.TopN);
     for (const SbsLesson l : kLessons)
         if (scoring::sbsFormCarries(form, l))
             setLessonLabels(labels, l, outcome.row.lesson(l), answers[at(l)]);
-    labels.TopSS = QString::number(outcome.row.TopSS);
-    labels.TopD = QString::number(outcome.row.TopD);
-    labels.TopY = QString::number(outcome.row.TopY);
-    labels.TopN = twoDecimals(outcome.row.TopN);
-    labels.SBSPuan = scoring::formatFixed(outcome.row.SBSPuan, 3, QLocale());
-    labels.LOgrSay = scoring::readCountText(results.RecordCount());
-    outcome.photo = students.FieldByName(QStringLiteral("RESIMJPG"))->AsBytes();
+    labels.SBSPuan = resultrow::scoreText(outcome.row.SBSPuan);
     return outcome;
 }
 

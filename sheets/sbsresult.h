@@ -1,11 +1,9 @@
 #pragma once
 
 #include "sheets/reader/pipeline.h"
+#include "sheets/resultrow.h"
 #include "sheets/scoring/sbsscoring.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QPair>
 #include <QString>
 
 namespace db {
@@ -30,40 +28,31 @@ QString settleBooklet(const QString &read,
                       const std::array<QString, scoring::SbsLessonCount> &lessonAnswers,
                       const scoring::SbsDefinition &definition);
 
-// The texts of the window's labels after a sheet, each named after its label.
-// A lesson the form type does not carry has empty texts: its labels keep what
-// they show.
-struct SbsLabels {
-    QString LOgrAd;  // first name, a blank, surname
-    QString LOgrNo;  // the sheet's number
-    QString LSube;   // class "-" branch
-    QString LKT;     // "KT:" and the booklet
-    QString TSS1, TD1, TY1, TN1, TCevap, TDCevap;
+// The texts of the window's labels after a sheet, each named after its label
+// (LOgrAd, LOgrNo, LSube, LKT, TopSS, TopD, TopY, TopN and LOgrSay come from
+// SheetLabels). A lesson the form type does not carry has empty texts: its
+// labels keep what they show.
+struct SbsLabels : resultrow::SheetLabels {
+    QString TSS1, TD1, TY1, TN1, TCevap, TDCevap;  // TCevap: the answers as read
     QString MSS1, MD1, MY1, MN1, MCevap, MDCevap;
     QString FSS1, FD1, FY1, FN1, FCevap, FDCevap;
     QString SSS1, SD1, SY1, SN1, SCevap, SDCevap;
     QString ingSS1, ingD1, ingY1, ingN1, ingCevap, ingDCevap;
     QString DinSS1, DinD1, DinY1, DinN1, DinCevap, DinDCevap;
-    QString TopSS, TopD, TopY, TopN;
     QString SBSPuan;  // "0.000"
-    QString LOgrSay;  // "Okunan Öğrenci Sayısı <n> Adet"
 
-    // (label objectName, text) of every label this sheet sets, in the order
-    // the window shows them; the lessons the form type does not carry are
-    // left out.
-    QList<QPair<QString, QString>> texts() const;
+    // (label objectName, text) of every label this sheet sets; the lessons
+    // the form type does not carry are left out.
+    resultrow::LabelTexts texts() const;
 };
 
-struct SbsOutcome {
-    bool stored = false;   // the row was posted
-    bool newRow = false;   // the student had no row in the view before
+// stored, newRow, photo and error come from RowOutcome.
+struct SbsOutcome : resultrow::RowOutcome {
     // The session marker contradicts the form type: nothing was written,
     // `error` holds the window's message for it.
     bool refused = false;
-    scoring::SbsRow row;   // the values now stored
-    SbsLabels labels;      // set when stored
-    QByteArray photo;      // the student's RESIMJPG, empty when there is none
-    QString error;         // why the row was not stored
+    scoring::SbsRow row;  // the values now stored
+    SbsLabels labels;     // set when stored
 };
 
 // Scores a sheet into the row of `results` (the window's view of SBSSonuc,

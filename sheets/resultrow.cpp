@@ -1,0 +1,117 @@
+#include "sheets/resultrow.h"
+
+#include "platform/db/dataset.h"
+#include "sheets/scoring/decimals.h"
+#include "sheets/scoring/scoringtexts.h"
+
+#include <QLocale>
+
+namespace resultrow {
+
+namespace {
+
+bool copy(db::Dataset &to, const QString &toField, db::Dataset &from, const QString &fromField)
+{
+    return to.FieldByName(toField)->setValue(from.FieldByName(fromField)->Value());
+}
+
+QString text(db::Dataset &table, const QString &field)
+{
+    return table.FieldByName(field)->AsString();
+}
+
+}  // namespace
+
+LabelTexts SheetLabels::headTexts() const
+{
+    return {{QStringLiteral("LOgrAd"), LOgrAd},
+            {QStringLiteral("LOgrNo"), LOgrNo},
+            {QStringLiteral("LSube"), LSube},
+            {QStringLiteral("LKT"), LKT}};
+}
+
+LabelTexts SheetLabels::totalTexts() const
+{
+    return {{QStringLiteral("TopSS"), TopSS},
+            {QStringLiteral("TopD"), TopD},
+            {QStringLiteral("TopY"), TopY},
+            {QStringLiteral("TopN"), TopN},
+            {QStringLiteral("LOgrSay"), LOgrSay}};
+}
+
+bool startRow(db::Dataset &results, const QString &number, RowOutcome &outcome)
+{
+    const bool found = results.Locate(QStringLiteral("OgrNo"), number.trimmed().toInt());
+    if (!found && !results.lastError().isEmpty()) {
+        outcome.error = results.lastError();
+        return false;
+    }
+    outcome.newRow = !found;
+    if (!(found ? results.Edit() : results.Append())) {
+        outcome.error = results.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool copyExamAndStudent(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
+                        const QString &examCode)
+{
+    bool ok = results.FieldByName(QStringLiteral("SinavKd"))->setAsString(examCode);
+    ok &= copy(results, QStringLiteral("Sinavadi"), definitions, QStringLiteral("SinavAdi"));
+    ok &= copy(results, QStringLiteral("SinavTar"), definitions, QStringLiteral("SinavTar"));
+    ok &= copy(results, QStringLiteral("Sinif"), students, QStringLiteral("Sinif"));
+    ok &= copy(results, QStringLiteral("Sube"), students, QStringLiteral("Sube"));
+    ok &= copy(results, QStringLiteral("OgrNo"), students, QStringLiteral("OgrNo"));
+    // The result's field is ten characters wide: an eleven-digit number keeps
+    // its first ten digits.
+    ok &= copy(results, QStringLiteral("Tckimlik"), students, QStringLiteral("TCkimlik"));
+    ok &= copy(results, QStringLiteral("OgrAd"), students, QStringLiteral("Ad"));
+    ok &= copy(results, QStringLiteral("OgrSoyad"), students, QStringLiteral("Soyad"));
+    return ok;
+}
+
+bool finishRow(db::Dataset &results, bool written, RowOutcome &outcome)
+{
+    if (!written || !results.Post()) {
+        outcome.error = results.lastError();
+        results.Cancel();
+        return false;
+    }
+    outcome.stored = true;
+    return true;
+}
+
+void fillSheetLabels(SheetLabels &labels, RowOutcome &outcome, db::Dataset &results,
+                     db::Dataset &students, const QString &number, const QString &booklet,
+                     int topSS, int topD, int topY, double topN)
+{
+    labels.LOgrAd = text(students, QStringLiteral("Ad")) + QLatin1Char(' ')
+                    + text(students, QStringLiteral("Soyad"));
+    labels.LOgrNo = number;
+    labels.LSube = text(students, QStringLiteral("Sinif")) + QLatin1Char('-')
+                   + text(students, QStringLiteral("Sube"));
+    labels.LKT = scoring::bookletLabel(booklet);
+    labels.TopSS = QString::number(topSS);
+    labels.TopD = QString::number(topD);
+    labels.TopY = QString::number(topY);
+    labels.TopN = netText(topN);
+    labels.LOgrSay = scoring::readCountText(results.RecordCount());
+    outcome.photo = students.FieldByName(QStringLiteral("RESIMJPG"))->AsBytes();
+}
+
+QString settleBooklet(const QString &read, const std::function<QString()> &detect, bool hasBKeys)
+{
+    QString letter = read.trimmed();
+    if (letter.isEmpty() || letter == QLatin1String("*"))
+        letter = detect();
+    if (letter == QLatin1String("B") && hasBKeys)
+        return letter;
+    return QStringLiteral("A");
+}
+
+QString netText(double value) { return scoring::formatFixed(value, 2, QLocale()); }
+
+QString scoreText(double value) { return scoring::formatFixed(value, 3, QLocale()); }
+
+}  // namespace resultrow

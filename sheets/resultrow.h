@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace db {
+class Dataset;
+}
+
+// What the SBS-TEOG and LGS result rows share: the student's row found or
+// started in the window's result view, the exam and student copied into it,
+// and the labels both windows show after a sheet.
+namespace resultrow {
+
+using LabelTexts = QList<QPair<QString, QString>>;
+
+// Labels every SBS-TEOG and LGS sheet sets, each named after its label.
+struct SheetLabels {
+    QString LOgrAd;  // first name, a blank, surname
+    QString LOgrNo;  // the sheet's number
+    QString LSube;   // class "-" branch
+    QString LKT;     // "KT:" and the booklet
+    QString TopSS, TopD, TopY;
+    QString TopN;     // "0.00"
+    QString LOgrSay;  // "Okunan Öğrenci Sayısı <n> Adet"
+
+    // (label objectName, text) of the student and booklet labels, and of the
+    // totals and the count.
+    LabelTexts headTexts() const;
+    LabelTexts totalTexts() const;
+};
+
+// What storing a sheet gave, for both kinds.
+struct RowOutcome {
+    bool stored = false;  // the row was posted
+    bool newRow = false;  // the student had no row in the view before
+    QByteArray photo;     // the student's RESIMJPG, empty when there is none
+    QString error;        // why the row was not stored
+};
+
+// Finds the row whose OgrNo is the sheet's number in `results` and edits it,
+// or appends a new row. False, with the reason in `outcome.error`, when the
+// view could not be searched or the row not started.
+bool startRow(db::Dataset &results, const QString &number, RowOutcome &outcome);
+
+// Copies the exam code, the name and date of the current definition row and
+// the student of the current student row into the row being edited.
+bool copyExamAndStudent(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
+                        const QString &examCode);
+
+// Posts the row when every write went well; otherwise, or when the post
+// fails, cancels it so the stored row stays as it was.
+bool finishRow(db::Dataset &results, bool written, RowOutcome &outcome);
+
+// The labels and the photo after a posted row.
+void fillSheetLabels(SheetLabels &labels, RowOutcome &outcome, db::Dataset &results,
+                     db::Dataset &students, const QString &number, const QString &booklet,
+                     int topSS, int topD, int topY, double topN);
+
+// The booklet of an SBS-TEOG or LGS sheet: the read letter, or for a blank
+// or a double mark the one `detect` gives; "B" becomes "A" when the exam has
+// no B keys, and so does any letter other than "B".
+QString settleBooklet(const QString &read, const std::function<QString()> &detect, bool hasBKeys);
+
+// A net with two decimals, a score with three, with the system's separator.
+QString netText(double value);
+QString scoreText(double value);
+
+}  // namespace resultrow
