@@ -151,13 +151,17 @@ PrintedGeometry printedGeometry(SheetForm form, Placement placement, double pxPe
     if (placement == Placement::Printed)
         return g;
     const reader::KindLayout &layout = reader::kindLayout(kindOf(form));
-    // The frame lines are 4 units wide around the frame rectangle; the box
-    // starts 5 pixels inside their outer edges.
-    const double inset = 5.0 / pxPerUnit - 2.0;
+    // The frame lines are 4 units wide around the frame rectangle. The
+    // reader finds each line at its first fully covered pixel, which on
+    // these drawings lies about 2 pixels inside the line's left (top) edge,
+    // and keeps its box 5 pixels inside the lines found.
     auto units = [&](const QList<double> &percents, double extent) {
+        constexpr double edge = 2.0;
+        const double first = -2.0 + (5.0 + edge) / pxPerUnit;
+        const double last = extent - 2.0 - (5.0 - edge) / pxPerUnit;
         QList<double> out;
         for (double p : percents)
-            out.append(inset + p * (extent - 2 * inset) / 100.0);
+            out.append(first + p * (last - first) / 100.0);
         return out;
     };
     const QList<double> rows = units(layout.rows, g.frameHeight);

@@ -1,0 +1,430 @@
+#include "bench/reader/sheetimage.h"
+#include "sheets/reader/pipeline.h"
+
+#include <QtTest>
+
+using namespace reader;
+using namespace sheetimage;
+
+Q_DECLARE_METATYPE(sheetimage::SheetForm)
+Q_DECLARE_METATYPE(reader::SheetKind)
+
+class TestPipeline : public QObject {
+    Q_OBJECT
+private slots:
+    void readsSyntheticSheetsBack_data();
+    void readsSyntheticSheetsBack();
+    void readsThePrintedPlacesToo_data();
+    void readsThePrintedPlacesToo();
+    void ratioBoundsAreStrict_data();
+    void ratioBoundsAreStrict();
+    void sheetNumberIsNormalised_data();
+    void sheetNumberIsNormalised();
+    void badFramesNeverCrash_data();
+    void badFramesNeverCrash();
+    void anEmptyFrameIsNoSheet();
+    void rejectedFrameKeepsTheLastTexts();
+    void acceptedFrameResetsTheKindsTexts();
+    void lgsSessionChoosesTheBlocks_data();
+    void lgsSessionChoosesTheBlocks();
+    void samplesArePaintedOnTheWorkingImage();
+    void shiftsMoveTheGrid();
+
+private:
+    static SheetHead read(const QImage &frame, SheetKind kind, SheetTexts &texts,
+                          const ReadSettings &settings = {});
+};
+
+SheetHead TestPipeline::read(const QImage &frame, SheetKind kind, SheetTexts &texts,
+                             const ReadSettings &settings)
+{
+    SheetHead head = readSheetHead(frame, kind, settings, texts);
+    readSheetBody(head, kind, settings, texts);
+    return head;
+}
+
+namespace {
+
+void compareTexts(const SheetTexts &t, const ExpectedTexts &e, SheetKind kind)
+{
+    QCOMPARE(t.SheetNumber, e.number);
+    QCOMPARE(t.SheetBooklet, e.booklet);
+    switch (kind) {
+    case SheetKind::KTT:
+        QCOMPARE(t.SheetAnswers, e.answers);
+        break;
+    case SheetKind::SBS:
+        QCOMPARE(t.SheetSession, e.session);
+        QCOMPARE((QStringList{t.SheetBlock1, t.SheetBlock2, t.SheetBlock3, t.SheetBlock4,
+                              t.SheetBlock5}),
+                 e.sbsBlocks);
+        break;
+    case SheetKind::LGS:
+        QCOMPARE(t.SheetSession, e.session);
+        QCOMPARE(t.SheetVerbal, e.verbal);
+        QCOMPARE(t.SheetNumerical, e.numerical);
+        break;
+    }
+}
+
+// The same sheet held in front of the camera for a few ticks: a hand never
+// keeps it quite still, so each frame is turned and scaled a little.
+QList<QImage> heldSheet(SheetForm form, const SheetMarks &marks, const CameraOptions &base,
+                        Placement placement = Placement::ReadingTables)
+{
+    QList<QImage> frames;
+    for (double scale : {1.0, 0.96})
+        for (double turn : {0.0, 0.35, -0.45}) {
+            CameraOptions options = base;
+            options.angle += turn;
+            options.sheetHeight *= scale;
+            options.seed += frames.size();
+            frames.append(cameraShot(form, marks, options, placement));
+        }
+    return frames;
+}
+
+// The first frame of a held sheet that the reader takes as a sheet.
+QImage acceptedFrame(SheetForm form, const SheetMarks &marks, const CameraOptions &base = {})
+{
+    for (const QImage &frame : heldSheet(form, marks, base)) {
+        SheetTexts texts;
+        if (readSheetHead(frame, kindOf(form), {}, texts).accepted)
+            return frame;
+    }
+    return {};
+}
+
+QImage filled(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+void TestPipeline::readsSyntheticSheetsBack_data()
+{
+    QTest::addColumn<SheetForm>("form");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QChar>("booklet");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("blur");
+    QTest::addColumn<bool>("doubles");
+
+    const struct {
+        const char *name;
+        SheetForm form;
+        QString number;
+        QChar booklet;
+    } forms[] = {
+        {"KTT", SheetForm::Questions40, QStringLiteral("1234"), u'C'},
+        {"SBS", SheetForm::SBS, QStringLiteral("0042"), u'B'},
+        {"TEOG 1", SheetForm::TEOG1, QStringLiteral("  77"), u'A'},
+        {"TEOG 2", SheetForm::TEOG2, QStringLiteral("9005"), u' '},
+        {"LGS", SheetForm::LGS, QStringLiteral("0308"), u'A'},
+        {"LGS 1", SheetForm::LGS1, QStringLiteral("4*21"), u'B'},
+        {"LGS 2", SheetForm::LGS2, QStringLiteral("2 17"), u'*'},
+    };
+    for (const auto &f : forms) {
+        QTest::addRow("%s level, sharp", f.name) << f.form << f.number << f.booklet << 0.0 << 0 << true;
+        QTest::addRow("%s +3, blurred", f.name) << f.form << f.number << f.booklet << 3.0 << 1 << false;
+        QTest::addRow("%s -2.5, blurred", f.name) << f.form << f.number << f.booklet << -2.5 << 1 << false;
+    }
+}
+
+void TestPipeline::readsSyntheticSheetsBack()
+{
+    QFETCH(SheetForm, form);
+    QFETCH(QString, number);
+    QFETCH(QChar, booklet);
+    QFETCH(double, angle);
+    QFETCH(int, blur);
+    QFETCH(bool, doubles);
+    if (!doubles) {
+        number.replace(u'*', u'3');
+        if (booklet == u'*')
+            booklet = u'A';
+    }
+    const SheetMarks marks = sampleMarks(form, number, booklet, doubles);
+    CameraOptions options;
+    options.angle = angle;
+    options.blurRadius = blur;
+    options.noise = blur ? 3 : 0;
+    options.lightFrom = blur ? 0.8 : 1.0;
+    // A window that clips the edge of one of two full marks counts a few
+    // pixels less; the double-mark gap allows for it.
+    ReadSettings settings;
+    if (doubles)
+        settings.Ciftark = 15;
+    const SheetKind kind = kindOf(form);
+    const ExpectedTexts expected = expectedTexts(form, marks);
+    int accepted = 0;
+    for (const QImage &frame : heldSheet(form, marks, options)) {
+        SheetTexts texts;
+        const SheetHead head = read(frame, kind, texts, settings);
+        QVERIFY(!head.cameraFailure);
+        if (!head.accepted)
+            continue;
+        ++accepted;
+        QVERIFY2(std::abs(head.skew - angle) <= 0.6, qPrintable(QString::number(head.skew)));
+        compareTexts(texts, expected, kind);
+    }
+    QVERIFY(accepted > 0);
+}
+
+void TestPipeline::readsThePrintedPlacesToo_data()
+{
+    QTest::addColumn<SheetForm>("form");
+    QTest::newRow("KTT") << SheetForm::Questions40;
+    QTest::newRow("SBS") << SheetForm::SBS;
+    QTest::newRow("LGS") << SheetForm::LGS;
+}
+
+void TestPipeline::readsThePrintedPlacesToo()
+{
+    // The printed sheets put their bubbles one to two percent of the frame
+    // right of and below the table places; single marks still read.
+    QFETCH(SheetForm, form);
+    const SheetMarks marks = sampleMarks(form, QStringLiteral("5160"), u'B', false);
+    CameraOptions options;
+    options.angle = 1.5;
+    const SheetKind kind = kindOf(form);
+    int accepted = 0;
+    for (const QImage &frame : heldSheet(form, marks, options, Placement::Printed)) {
+        SheetTexts texts;
+        if (!read(frame, kind, texts).accepted)
+            continue;
+        ++accepted;
+        compareTexts(texts, expectedTexts(form, marks), kind);
+    }
+    QVERIFY(accepted > 0);
+}
+
+void TestPipeline::ratioBoundsAreStrict_data()
+{
+    QTest::addColumn<SheetKind>("kind");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("KTT lower bound") << SheetKind::KTT << 0.9 << false;
+    QTest::newRow("KTT upper bound") << SheetKind::KTT << 0.99 << false;
+    QTest::newRow("KTT printed frame") << SheetKind::KTT << 0.957 << true;
+    QTest::newRow("SBS lower bound") << SheetKind::SBS << 1.185 << false;
+    QTest::newRow("SBS upper bound") << SheetKind::SBS << 1.36 << false;
+    QTest::newRow("SBS printed frame") << SheetKind::SBS << 1.227 << true;
+    QTest::newRow("SBS control size 630/470") << SheetKind::SBS << 630.0 / 470 << true;
+    QTest::newRow("LGS lower bound") << SheetKind::LGS << 1.1 << false;
+    QTest::newRow("LGS upper bound") << SheetKind::LGS << 1.26 << false;
+    QTest::newRow("LGS printed frame") << SheetKind::LGS << 1.153 << true;
+    QTest::newRow("LGS takes no SBS frame") << SheetKind::LGS << 1.3 << false;
+}
+
+void TestPipeline::ratioBoundsAreStrict()
+{
+    QFETCH(SheetKind, kind);
+    QFETCH(double, ratio);
+    QFETCH(bool, accepted);
+    QCOMPARE(ratioAccepted(kind, ratio), accepted);
+}
+
+void TestPipeline::sheetNumberIsNormalised_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("leading zeros") << "0042" << "42";
+    QTest::newRow("blank leading digits") << "  42" << "42";
+    QTest::newRow("blank trailing digits") << "42  " << "42";
+    QTest::newRow("blank between digits") << "4 2 " << "0";
+    QTest::newRow("double-marked digit") << "4*21" << "0";
+    QTest::newRow("nothing marked") << "    " << "0";
+    QTest::newRow("four digits") << "9876" << "9876";
+    QTest::newRow("all zeros") << "0000" << "0";
+}
+
+void TestPipeline::sheetNumberIsNormalised()
+{
+    QFETCH(QString, digits);
+    QFETCH(QString, number);
+    QCOMPARE(normaliseSheetNumber(digits), number);
+}
+
+void TestPipeline::badFramesNeverCrash_data()
+{
+    QTest::addColumn<QImage>("frame");
+    QTest::addColumn<bool>("cameraFailure");
+    QImage corrupt;
+    corrupt.loadFromData(QByteArray("\x89PNG\r\n\x1a\nnot really a picture"));
+    QTest::newRow("no picture") << QImage() << true;
+    QTest::newRow("corrupt file") << corrupt << true;
+    QTest::newRow("one pixel") << filled(QSize(1, 1), qRgb(200, 200, 200)) << false;
+    QTest::newRow("tiny") << filled(QSize(7, 5), qRgb(10, 10, 10)) << false;
+    QTest::newRow("white") << filled(QSize(640, 480), qRgb(255, 255, 255)) << false;
+    QTest::newRow("black") << filled(QSize(1280, 720), qRgb(0, 0, 0)) << false;
+    QImage stripes = filled(QSize(320, 240), qRgb(255, 255, 255));
+    for (int y = 0; y < 240; y += 8)
+        for (int x = 0; x < 320; ++x)
+            stripes.setPixel(x, y, qRgb(0, 0, 0));
+    QTest::newRow("stripes") << stripes << false;
+    QTest::newRow("grey indexed") << filled(QSize(100, 80), qRgb(90, 90, 90))
+                                         .convertToFormat(QImage::Format_Indexed8)
+                                  << false;
+}
+
+void TestPipeline::badFramesNeverCrash()
+{
+    QFETCH(QImage, frame);
+    QFETCH(bool, cameraFailure);
+    for (SheetKind kind : {SheetKind::KTT, SheetKind::SBS, SheetKind::LGS}) {
+        SheetTexts texts;
+        texts.SheetNumber = QStringLiteral("17");
+        const SheetHead head = read(frame, kind, texts);
+        QCOMPARE(head.cameraFailure, cameraFailure);
+        QVERIFY(!head.accepted);
+        QCOMPARE(texts.SheetNumber, QStringLiteral("17"));
+    }
+}
+
+void TestPipeline::anEmptyFrameIsNoSheet()
+{
+    // Without frame lines the box falls back to the 640 x 480 view: 630/470
+    // lies inside the SBS-TEOG band, but there is no sheet to read.
+    SheetTexts texts;
+    const SheetHead head = read(filled(QSize(640, 480), qRgb(180, 175, 170)), SheetKind::SBS, texts);
+    QCOMPARE((QList<int>{head.box.X1, head.box.Y1, head.box.X2, head.box.Y2}),
+             (QList<int>{5, 5, 635, 475}));
+    QVERIFY(ratioAccepted(SheetKind::SBS, head.ratio));
+    QVERIFY(!head.frameFound);
+    QVERIFY(!head.accepted);
+    QVERIFY(texts.SheetNumber.isEmpty());
+}
+
+void TestPipeline::rejectedFrameKeepsTheLastTexts()
+{
+    // A 40-question sheet shown to the LGS reader lies outside the LGS band.
+    const SheetMarks marks = sampleMarks(SheetForm::Questions40, QStringLiteral("0101"), u'A');
+    const QImage frame = acceptedFrame(SheetForm::Questions40, marks);
+    QVERIFY(!frame.isNull());
+    SheetTexts texts;
+    texts.SheetNumber = QStringLiteral("55");
+    texts.SheetVerbal = QStringLiteral("ABCD");
+    texts.SheetSession = QStringLiteral("2");
+    const SheetHead head = read(frame, SheetKind::LGS, texts);
+    QVERIFY(head.frameFound);
+    QVERIFY(!head.accepted);
+    QCOMPARE(texts.SheetNumber, QStringLiteral("55"));
+    QCOMPARE(texts.SheetVerbal, QStringLiteral("ABCD"));
+    QCOMPARE(texts.SheetSession, QStringLiteral("2"));
+}
+
+void TestPipeline::acceptedFrameResetsTheKindsTexts()
+{
+    // Only the head is read: the texts the body would read stay reset.
+    auto headOnly = [](SheetForm form, SheetTexts &texts) {
+        const SheetMarks marks = sampleMarks(form, QStringLiteral("0003"), u'A');
+        return readSheetHead(acceptedFrame(form, marks), kindOf(form), {}, texts);
+    };
+    SheetTexts ktt;
+    ktt.SheetBooklet = QStringLiteral("C");
+    ktt.SheetAnswers = QStringLiteral("kept until read");
+    QVERIFY(headOnly(SheetForm::Questions40, ktt).accepted);
+    QCOMPARE(ktt.SheetNumber, QStringLiteral("3"));
+    QCOMPARE(ktt.SheetBooklet, QString());
+    QCOMPARE(ktt.SheetAnswers, QStringLiteral("kept until read"));
+
+    SheetTexts sbs;
+    sbs.SheetBooklet = QStringLiteral("B");
+    sbs.SheetBlock1 = sbs.SheetBlock5 = QStringLiteral("old");
+    QVERIFY(headOnly(SheetForm::TEOG2, sbs).accepted);
+    QCOMPARE(sbs.SheetSession, QStringLiteral("2"));
+    QCOMPARE(sbs.SheetBooklet, QString());
+    QCOMPARE(sbs.SheetBlock1, QString());
+    QCOMPARE(sbs.SheetBlock5, QString());
+
+    SheetTexts lgs;
+    lgs.SheetVerbal = lgs.SheetNumerical = QStringLiteral("old");
+    QVERIFY(headOnly(SheetForm::LGS, lgs).accepted);
+    QCOMPARE(lgs.SheetSession, QString());
+    QCOMPARE(lgs.SheetVerbal, QString());
+    QCOMPARE(lgs.SheetNumerical, QString());
+}
+
+void TestPipeline::lgsSessionChoosesTheBlocks_data()
+{
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<bool>("verbal");
+    QTest::addColumn<bool>("numerical");
+    QTest::newRow("both sessions") << "" << true << true;
+    QTest::newRow("first session") << "1" << true << false;
+    QTest::newRow("second session") << "2" << false << true;
+    QTest::newRow("double-marked session") << "*" << false << false;
+}
+
+void TestPipeline::lgsSessionChoosesTheBlocks()
+{
+    QFETCH(QString, session);
+    QFETCH(bool, verbal);
+    QFETCH(bool, numerical);
+    const SheetMarks marks = sampleMarks(SheetForm::LGS, QStringLiteral("0011"), u'B', false);
+    SheetTexts texts;
+    SheetHead head = readSheetHead(acceptedFrame(SheetForm::LGS, marks), SheetKind::LGS, {}, texts);
+    QVERIFY(head.accepted);
+    texts.SheetSession = session; // as a sheet with that marker would have read
+    readSheetBody(head, SheetKind::LGS, {}, texts);
+    const ExpectedTexts expected = expectedTexts(SheetForm::LGS, marks);
+    QCOMPARE(texts.SheetVerbal, verbal ? expected.verbal : QString());
+    QCOMPARE(texts.SheetNumerical, numerical ? expected.numerical : QString());
+    QCOMPARE(texts.SheetBooklet, QStringLiteral("B"));
+}
+
+void TestPipeline::samplesArePaintedOnTheWorkingImage()
+{
+    const SheetMarks marks = sampleMarks(SheetForm::Questions40, QStringLiteral("0001"), u'A');
+    SheetTexts texts;
+    const SheetHead head = read(acceptedFrame(SheetForm::Questions40, marks), SheetKind::KTT, texts);
+    QVERIFY(head.accepted);
+    QCOMPARE(head.working.size(), QSize(head.box.width(), head.box.height()));
+    QCOMPARE(head.readCopy.size(), head.working.size());
+    int red = 0, yellow = 0, readCopyPainted = 0;
+    for (int y = 0; y < head.working.height(); ++y)
+        for (int x = 0; x < head.working.width(); ++x) {
+            const QRgb p = head.working.pixel(x, y);
+            red += p == qRgb(255, 0, 0);
+            yellow += p == qRgb(255, 255, 0);
+            readCopyPainted += head.readCopy.pixel(x, y) == qRgb(255, 255, 0);
+        }
+    // 244 windows of 121 pixels, some overlapping at the frame's edge.
+    QVERIFY(red + yellow > 200 * 121);
+    QVERIFY(red > 20 * 100);
+    QCOMPARE(readCopyPainted, 0);
+}
+
+void TestPipeline::shiftsMoveTheGrid()
+{
+    // Every sampled window moves by the shifts: the painted area with it.
+    const SheetMarks marks = sampleMarks(SheetForm::SBS, QStringLiteral("1111"), u'A', false);
+    const QImage frame = acceptedFrame(SheetForm::SBS, marks);
+    QVERIFY(!frame.isNull());
+    auto paintedCorner = [&](const ReadSettings &settings) {
+        SheetTexts texts;
+        const SheetHead head = read(frame, SheetKind::SBS, texts, settings);
+        QPoint corner(head.working.width(), head.working.height());
+        for (int y = 0; y < head.working.height(); ++y)
+            for (int x = 0; x < head.working.width(); ++x) {
+                const QRgb p = head.working.pixel(x, y);
+                if (p == qRgb(255, 0, 0) || p == qRgb(255, 255, 0)) {
+                    corner.setX(std::min(corner.x(), x));
+                    corner.setY(std::min(corner.y(), y));
+                }
+            }
+        return corner;
+    };
+    ReadSettings shifted;
+    shifted.DKaydir = 3;
+    shifted.YKaydir = -2;
+    QCOMPARE(paintedCorner(shifted) - paintedCorner({}), QPoint(3, -2));
+}
+
+QTEST_MAIN(TestPipeline)
+#include "tst_pipeline.moc"
