@@ -1,21 +1,18 @@
 #include "app/programstart.h"
 
 #include "app/data/tdm.h"
-#include "app/shelldialogs.h"
 #include "app/tmain.h"
+#include "platform/widgets/messages.h"
 
-TMain *StartProgram(const QString &programFolder, ShellDialogs *dialogs)
+TMain *StartProgram(const QString &programFolder, ShellServices *services)
 {
-    ShellDialogs standard;
-    ShellDialogs *ask = dialogs ? dialogs : &standard;
-
     // The data module comes first: every window reaches the tables through
     // it. The program goes on with the tables that did open.
     DM = new TDM(programFolder);
     if (!DM->lastError().isEmpty())
-        ask->Error(nullptr, DM->lastError());
+        widgets::ShowMessage(nullptr, DM->lastError(), widgets::MessageKind::Error);
 
-    Main = new TMain(programFolder, dialogs);
+    Main = new TMain(programFolder, services);
 
     // The report module is created here, after the main window, once it is
     // part of the program.

@@ -2,15 +2,14 @@
 
 #include <QString>
 
-class ShellDialogs;
+class ShellServices;
 class TMain;
 
 // Creates the program's modules in their order: the data module into DM (an
 // error of its start-up is shown and the start goes on), then the main window
 // into Main, whose creation runs the version check before any window is
-// visible. dialogs answers the windows' questions (the Qt dialogs when
-// nullptr; not owned). Returns Main.
-TMain *StartProgram(const QString &programFolder, ShellDialogs *dialogs = nullptr);
+// visible. services goes to the main window (see TMain). Returns Main.
+TMain *StartProgram(const QString &programFolder, ShellServices *services = nullptr);
 
 // Frees the main window and the data module.
 void EndProgram();

@@ -9,8 +9,9 @@
 #include "app/makerserver.h"
 #include "app/programfolder.h"
 #include "app/programtitle.h"
-#include "app/shelldialogs.h"
+#include "app/shellservices.h"
 #include "app/versionfile.h"
+#include "platform/widgets/messages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -31,13 +32,13 @@ bool IsInternetConnected()
            == QNetworkInformation::Reachability::Online;
 }
 
-TMain::TMain(const QString &programFolder, ShellDialogs *dialogs, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TMain>()), FDialogs(dialogs),
+TMain::TMain(const QString &programFolder, ShellServices *services, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TMain>()), FServices(services),
       FProgramFolder(programFolder)
 {
-    if (!FDialogs) {
-        FOwnDialogs = std::make_unique<ShellDialogs>();
-        FDialogs = FOwnDialogs.get();
+    if (!FServices) {
+        FOwnServices = std::make_unique<ShellServices>();
+        FServices = FOwnServices.get();
     }
     ui->setupUi(this);
     SetUpControls();
@@ -108,7 +109,7 @@ void TMain::SetUpControls()
 void TMain::FormCreate()
 {
     if (!ProgramFolderWritable(FProgramFolder)) {
-        FDialogs->Message(this, RightsMessage());
+        widgets::ShowMessage(this, RightsMessage());
         TerminateApplication();
         return;
     }
@@ -120,7 +121,7 @@ void TMain::FormCreate()
     const LocalVersion version = ReadLocalVersionFile(LocalVersionFileName);
     LocalVersionNo = version.number;
     if (!version.ok()) {
-        FDialogs->Error(this, version.error);
+        widgets::ShowMessage(this, version.error, widgets::MessageKind::Error);
         return;
     }
     AppUpdate();
@@ -197,7 +198,8 @@ void TMain::Launch(const QString &trigger, int examKind)
     if (!entry)
         return;
     if (!entry->factory) {
-        FDialogs->Message(this, QStringLiteral("Bu bölüm henüz hazır değil."));
+        widgets::ShowMessage(this, QStringLiteral("Bu bölüm henüz hazır değil."),
+                             widgets::MessageKind::Information);
         return;
     }
     OpenWindow(entry->windowName, entry->kind, entry->factory, ui->MdiArea);
@@ -247,7 +249,7 @@ void TMain::MesajGnderimi1Click()
 {
     // Sending needs the school's gateway account.
     if (!DM || DM->SMSUSER->RecordCount() <= 0) {
-        FDialogs->Message(this, QStringLiteral("Lütfen önce SMS Kullanıcı bilgilerinizi tanımlayınız."));
+        widgets::ShowMessage(this, QStringLiteral("Lütfen önce SMS Kullanıcı bilgilerinizi tanımlayınız."));
         return;
     }
     Launch(QStringLiteral("MesajGnderimi1"), AnyExamKind);
@@ -255,14 +257,17 @@ void TMain::MesajGnderimi1Click()
 
 void TMain::RzToolButton8Click()
 {
-    FDialogs->OpenUrl(MakerServerUrl(QStringLiteral("/index.php?r=sss")));
+    FServices->OpenUrl(MakerServerUrl(QStringLiteral("/index.php?r=sss")));
 }
 
 void TMain::RzToolButton9Click()
 {
-    if (!FDialogs->Confirm(this, QStringLiteral("Yedekleme İşlemi Başlayacaktır. Lütfen bir klasör seçiniz")))
+    if (widgets::ShowMessageBox(this, widgets::MessageKind::Confirmation,
+                                QStringLiteral("Yedekleme İşlemi Başlayacaktır. Lütfen bir klasör seçiniz"),
+                                QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
         return;
-    const QString archivePath = FDialogs->SaveFileName(
+    const QString archivePath = FServices->SaveFileName(
         this, QStringLiteral("Zip dosyası (*.zip)"), QStringLiteral("zip"), QDir::homePath());
     if (archivePath.isEmpty())
         return;
@@ -272,7 +277,7 @@ void TMain::RzToolButton9Click()
     const QString error = ZipFolder(ExeDir, archivePath);
     QApplication::restoreOverrideCursor();
     if (error.isEmpty())
-        FDialogs->Message(this, QStringLiteral("Yedekleme işlemi başarı ile tamamlandı."));
+        widgets::ShowMessage(this, QStringLiteral("Yedekleme işlemi başarı ile tamamlandı."));
     else
-        FDialogs->Error(this, QStringLiteral("Exception: ") + error);
+        widgets::ShowMessage(this, QStringLiteral("Exception: ") + error, widgets::MessageKind::Error);
 }

@@ -10,7 +10,7 @@ class QMenu;
 class QNetworkAccessManager;
 class QTextBrowser;
 class QUrl;
-class ShellDialogs;
+class ShellServices;
 
 namespace Ui {
 class TMain;
@@ -24,9 +24,9 @@ class TMain : public QMainWindow
     Q_OBJECT
 
 public:
-    // programFolder is the folder of the running program; dialogs answers
-    // the window's questions (the Qt dialogs when nullptr; not owned).
-    explicit TMain(const QString &programFolder, ShellDialogs *dialogs = nullptr,
+    // programFolder is the folder of the running program; services gives
+    // the save dialog and the browser (the desktop's when nullptr; not owned).
+    explicit TMain(const QString &programFolder, ShellServices *services = nullptr,
                    QWidget *parent = nullptr);
     ~TMain() override;
 
@@ -73,8 +73,8 @@ private:
     void Launch(const QString &trigger, int examKind);
 
     std::unique_ptr<Ui::TMain> ui;
-    std::unique_ptr<ShellDialogs> FOwnDialogs;
-    ShellDialogs *FDialogs;
+    std::unique_ptr<ShellServices> FOwnServices;
+    ShellServices *FServices;
     QString FProgramFolder;
     QButtonGroup *FRGsnvGroup = nullptr;
     QMenu *FPopupMenu2 = nullptr;

@@ -1,7 +1,7 @@
 #include "app/launchers.h"
 #include "app/makerserver.h"
 #include "app/tmain.h"
-#include "recordingdialogs.h"
+#include "recordingservices.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -63,7 +63,8 @@ private slots:
 
 private:
     QTemporaryDir FProgram;
-    RecordingDialogs FDialogs;
+    RecordingServices FServices;
+    std::unique_ptr<widgets::ScriptedDialogs> FDialogs;
     std::unique_ptr<TMain> FMain;
 
     void click(const char *button) { QTest::mouseClick(FMain->findChild<QToolButton *>(button), Qt::LeftButton); }
@@ -83,8 +84,8 @@ void TestLaunchers::initTestCase()
 void TestLaunchers::init()
 {
     created.clear();
-    FDialogs = RecordingDialogs();
-    FMain = std::make_unique<TMain>(FProgram.path(), &FDialogs);
+    FDialogs = std::make_unique<widgets::ScriptedDialogs>();
+    FMain = std::make_unique<TMain>(FProgram.path(), &FServices);
     FMain->show();
 }
 
@@ -93,6 +94,7 @@ void TestLaunchers::cleanup()
     for (const QPointer<QWidget> &window : std::as_const(created))
         delete window.data();
     FMain.reset();
+    FDialogs.reset();
     processDeletions();
 }
 
@@ -136,7 +138,7 @@ void TestLaunchers::examKindFollowsRGsnv()
     QVERIFY(opened->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(FMain->MdiArea()->subWindowList().size(), mdiChild ? 1 : 0);
     QCOMPARE(opened->isWindow(), !mdiChild);
-    QVERIFY(FDialogs.messages.isEmpty());
+    QVERIFY(FDialogs->messages().isEmpty());
 }
 
 void TestLaunchers::secondClickShowsSameMdiChild()
@@ -244,7 +246,7 @@ void TestLaunchers::windowWithoutFactorySaysNotReady()
     click("RzToolButton7");
     SetWindowFactory("Formlar", windowNamed("Formlar"));
 
-    QCOMPARE(FDialogs.messages, QStringList("Bu bölüm henüz hazır değil."));
+    QCOMPARE(FDialogs->texts(), QStringList("Bu bölüm henüz hazır değil."));
     QVERIFY(created.isEmpty());
     QVERIFY(FMain->MdiArea()->subWindowList().isEmpty());
 }

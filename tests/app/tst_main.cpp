@@ -4,7 +4,7 @@
 #include "app/programfolder.h"
 #include "app/tmain.h"
 #include "app/versionfile.h"
-#include "recordingdialogs.h"
+#include "recordingservices.h"
 #include "testfiles.h"
 
 #include <QAction>
@@ -81,13 +81,16 @@ private:
     QTemporaryDir FProgram;
     QTemporaryDir FWork;
     QString FStartDir;
-    RecordingDialogs FDialogs;
+    RecordingServices FServices;
+    std::unique_ptr<widgets::ScriptedDialogs> FDialogs;
     std::unique_ptr<TMain> FMain;
 
     void createMain()
     {
-        FMain = std::make_unique<TMain>(FProgram.path(), &FDialogs);
+        FMain = std::make_unique<TMain>(FProgram.path(), &FServices);
     }
+    QStringList messages() const { return TextsOf(*FDialogs, widgets::MessageKind::Plain); }
+    QStringList errors() const { return TextsOf(*FDialogs, widgets::MessageKind::Error); }
 };
 
 void TestMain::initTestCase()
@@ -98,7 +101,8 @@ void TestMain::initTestCase()
 
 void TestMain::init()
 {
-    FDialogs = RecordingDialogs();
+    FServices = RecordingServices();
+    FDialogs = std::make_unique<widgets::ScriptedDialogs>();
     ExeDir = "unset";
     LocalVersionNo = -1;
     QVERIFY(QDir::setCurrent(FWork.path()));
@@ -107,6 +111,7 @@ void TestMain::init()
 void TestMain::cleanup()
 {
     FMain.reset();
+    FDialogs.reset();
     QFile::remove(FWork.filePath(LocalVersionFileName));
     QDir::setCurrent(FStartDir);
 }
@@ -213,8 +218,8 @@ void TestMain::programFolderAndVersion()
 
     QCOMPARE(ExeDir, QDir(FProgram.path()).absolutePath() + "/");
     QCOMPARE(LocalVersionNo, version);
-    QCOMPARE(FDialogs.errors.size(), error ? 1 : 0);
-    QVERIFY(FDialogs.messages.isEmpty());
+    QCOMPARE(errors().size(), error ? 1 : 0);
+    QVERIFY(messages().isEmpty());
     QVERIFY(!FMain->Terminated());
 }
 
@@ -236,14 +241,14 @@ void TestMain::unwritableProgramFolderEnds()
     const QString program = FProgram.filePath("missing");
     writeFile(FWork.filePath(LocalVersionFileName), "[Update]\nVersiyon=206 \n");
 
-    FMain = std::make_unique<TMain>(program, &FDialogs);
+    FMain = std::make_unique<TMain>(program, &FServices);
 
-    QCOMPARE(FDialogs.messages, QStringList(RightsMessage()));
+    QCOMPARE(messages(), QStringList(RightsMessage()));
     QVERIFY(FMain->Terminated());
     // Nothing after the probe ran: no program folder, no version file read.
     QCOMPARE(ExeDir, QString("unset"));
     QCOMPARE(LocalVersionNo, -1);
-    QVERIFY(FDialogs.errors.isEmpty());
+    QVERIFY(errors().isEmpty());
 }
 
 void TestMain::rightsMessageLines()
@@ -267,7 +272,7 @@ void TestMain::helpOpensPage()
 {
     createMain();
     QTest::mouseClick(FMain->findChild<QToolButton *>("RzToolButton8"), Qt::LeftButton);
-    QCOMPARE(FDialogs.urls, QStringList("http://127.0.0.1:9/index.php?r=sss"));
+    QCOMPARE(FServices.urls, QStringList("http://127.0.0.1:9/index.php?r=sss"));
 }
 
 void TestMain::backupCancelled_data()
@@ -283,15 +288,15 @@ void TestMain::backupCancelled()
     QFETCH(bool, confirm);
     QFETCH(int, saveCalls);
     createMain();
-    FDialogs.confirmAnswer = confirm;
-    FDialogs.saveAnswer.clear();
+    FDialogs->answer(confirm ? QMessageBox::Ok : QMessageBox::Cancel);
+    FServices.saveAnswer.clear();
     QTest::mouseClick(FMain->findChild<QToolButton *>("RzToolButton9"), Qt::LeftButton);
 
-    QCOMPARE(FDialogs.confirms,
+    QCOMPARE(TextsOf(*FDialogs, widgets::MessageKind::Confirmation),
              QStringList("Yedekleme İşlemi Başlayacaktır. Lütfen bir klasör seçiniz"));
-    QCOMPARE(FDialogs.saveCalls, saveCalls);
-    QVERIFY(FDialogs.messages.isEmpty());
-    QVERIFY(FDialogs.errors.isEmpty());
+    QCOMPARE(FServices.saveCalls, saveCalls);
+    QVERIFY(messages().isEmpty());
+    QVERIFY(errors().isEmpty());
     QCOMPARE(QDir(FWork.path()).entryList(QDir::Files), QStringList());
 }
 
@@ -302,30 +307,30 @@ void TestMain::backupArchivesProgramFolder()
     writeFile(FWork.filePath("not-in-backup.txt"), "work");
     createMain();
     // Saved inside the program folder: the archive does not hold itself.
-    FDialogs.saveAnswer = FProgram.filePath("yedek.zip");
+    FServices.saveAnswer = FProgram.filePath("yedek.zip");
     QTest::mouseClick(FMain->findChild<QToolButton *>("RzToolButton9"), Qt::LeftButton);
 
-    QCOMPARE(FDialogs.saveFilter, QString("Zip dosyası (*.zip)"));
-    QCOMPARE(FDialogs.saveSuffix, QString("zip"));
-    QCOMPARE(FDialogs.messages, QStringList("Yedekleme işlemi başarı ile tamamlandı."));
-    QVERIFY(FDialogs.errors.isEmpty());
-    QCOMPARE(ZipEntries(FDialogs.saveAnswer).keys(),
+    QCOMPARE(FServices.saveFilter, QString("Zip dosyası (*.zip)"));
+    QCOMPARE(FServices.saveSuffix, QString("zip"));
+    QCOMPARE(messages(), QStringList("Yedekleme işlemi başarı ile tamamlandı."));
+    QVERIFY(errors().isEmpty());
+    QCOMPARE(ZipEntries(FServices.saveAnswer).keys(),
              QStringList({"Data/", "Data/kalevra.db", "ses/", "ses/iyi.wav"}));
-    QFile::remove(FDialogs.saveAnswer);
+    QFile::remove(FServices.saveAnswer);
 }
 
 void TestMain::backupFailureSaysException()
 {
     writeFile(FProgram.filePath("Data/kalevra.db"), "db");
     createMain();
-    FDialogs.saveAnswer = FWork.filePath("yok/yedek.zip");
+    FServices.saveAnswer = FWork.filePath("yok/yedek.zip");
     QTest::mouseClick(FMain->findChild<QToolButton *>("RzToolButton9"), Qt::LeftButton);
 
-    QVERIFY(FDialogs.messages.isEmpty());
-    QCOMPARE(FDialogs.errors.size(), 1);
-    QVERIFY2(FDialogs.errors.first().startsWith("Exception: "), qPrintable(FDialogs.errors.first()));
-    QVERIFY(FDialogs.errors.first().size() > QString("Exception: ").size());
-    QVERIFY(!QFile::exists(FDialogs.saveAnswer));
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(errors().size(), 1);
+    QVERIFY2(errors().first().startsWith("Exception: "), qPrintable(errors().first()));
+    QVERIFY(errors().first().size() > QString("Exception: ").size());
+    QVERIFY(!QFile::exists(FServices.saveAnswer));
 }
 
 void TestMain::webStrip_data()

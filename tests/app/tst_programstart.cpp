@@ -4,7 +4,7 @@
 #include "app/makerserver.h"
 #include "app/programstart.h"
 #include "app/tmain.h"
-#include "recordingdialogs.h"
+#include "recordingservices.h"
 #include "testfiles.h"
 
 #include <QAction>
@@ -62,17 +62,18 @@ void TestProgramStart::startOrder()
     QTemporaryDir program;
     if (dataIsFile)
         writeFile(program.filePath("Data"), "not a folder");
-    RecordingDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
 
-    TMain *window = StartProgram(program.path(), &dialogs);
+    TMain *window = StartProgram(program.path());
 
     QVERIFY(DM);
     QCOMPARE(window, Main);
     QCOMPARE(DM->programFolder(), program.path());
     // A failed database start is reported, and the main window still comes.
-    QCOMPARE(dialogs.errors.size(), dataIsFile ? 1 : 0);
+    const QStringList errors = TextsOf(dialogs, widgets::MessageKind::Error);
+    QCOMPARE(errors.size(), dataIsFile ? 1 : 0);
     if (dataIsFile)
-        QCOMPARE(dialogs.errors.first(), DM->lastError());
+        QCOMPARE(errors.first(), DM->lastError());
     QVERIFY(!window->Terminated());
     QCOMPARE(ExeDir, QDir(program.path()).absolutePath() + "/");
 }
@@ -80,22 +81,22 @@ void TestProgramStart::startOrder()
 void TestProgramStart::smsSendingNeedsAccount()
 {
     QTemporaryDir program;
-    RecordingDialogs dialogs;
-    TMain *window = StartProgram(program.path(), &dialogs);
-    QVERIFY(dialogs.errors.isEmpty());
+    widgets::ScriptedDialogs dialogs;
+    TMain *window = StartProgram(program.path());
+    QVERIFY(dialogs.messages().isEmpty());
     QAction *send = window->PopupMenu2()->actions().at(2);
     QCOMPARE(send->objectName(), QString("MesajGnderimi1"));
 
     QCOMPARE(DM->SMSUSER->RecordCount(), 0);
     send->trigger();
-    QCOMPARE(dialogs.messages, QStringList("Lütfen önce SMS Kullanıcı bilgilerinizi tanımlayınız."));
+    QCOMPARE(dialogs.texts(), QStringList("Lütfen önce SMS Kullanıcı bilgilerinizi tanımlayınız."));
     QVERIFY(FCreated.isEmpty());
 
     QVERIFY(DM->SMSUSER->Append());
     QVERIFY(DM->SMSUSER->FieldByName("KAD")->setAsString("okul"));
     QVERIFY(DM->SMSUSER->Post());
     send->trigger();
-    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(FCreated.size(), 1);
     QCOMPARE(window->MdiArea()->subWindowList().size(), 1);
     QVERIFY(window->MdiArea()->subWindowList().first()->isMaximized());
