@@ -108,18 +108,18 @@ const QStringList& LgsDefaultFields()
     return fields;
 }
 
-bool CopyClassDefaults(db::Dataset* defaults, db::Dataset* target, const QString& classValue,
-                       const QStringList& fields)
+CopyResult CopyClassDefaults(db::Dataset* defaults, db::Dataset* target, const QString& classValue,
+                             const QStringList& fields)
 {
     if (!defaults->Locate(QStringLiteral("Sinif"), classValue))
-        return false;
+        return CopyResult::NoDefaults;
     if (!target->isEditing() && !target->Edit())
-        return false;
+        return CopyResult::Failed;
     for (const QString& name : fields) {
         if (!target->FieldByName(name)->setValue(defaults->FieldByName(name)->Value()))
-            return false;
+            return CopyResult::Failed;
     }
-    return true;
+    return CopyResult::Copied;
 }
 
 double KttMaxPoint(double typed)

@@ -54,9 +54,10 @@ const QStringList& LgsDefaultFields();
 
 // Moves defaults to the row whose Sinif is classValue (exact match) and copies
 // the fields into the current row of target, putting it into edit state
-// unless it is being edited or inserted. False when the class has no row (and
-// nothing is copied) or the row could not take a value.
-bool CopyClassDefaults(db::Dataset* defaults, db::Dataset* target, const QString& classValue,
+// unless it is being edited or inserted. A class without a row copies
+// nothing; Failed leaves the reason in target->lastError().
+enum class CopyResult { Copied, NoDefaults, Failed };
+CopyResult CopyClassDefaults(db::Dataset* defaults, db::Dataset* target, const QString& classValue,
                        const QStringList& fields);
 
 // The KTT maximum point that is saved: 0 (or empty) becomes 100.

@@ -35,9 +35,11 @@ TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     connect(ui->Ders, &widgets::CloseUpComboBox::closedUp, this, &TKTTSNVFRM::DersCloseUp);
     // Leaving the combo: the focus has gone elsewhere, not into its own list.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old != ui->Ders || now == ui->Ders || !now)
+            return;
         const bool listOpen = ui->Ders->view()->isVisible()
                               || (ui->Ders->completer() && ui->Ders->completer()->popup()->isVisible());
-        if (old == ui->Ders && now != ui->Ders && !listOpen)
+        if (!listOpen)
             DersExit();
     });
 
@@ -75,7 +77,11 @@ TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     // RzToolButton6 has nothing to open.
 }
 
-TKTTSNVFRM::~TKTTSNVFRM() = default;
+TKTTSNVFRM::~TKTTSNVFRM()
+{
+    // The controls go before this object does; they must not report leaving.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TKTTSNVFRM::showList()
 {

@@ -1,0 +1,334 @@
+#include <QAbstractItemView>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "examfixture.h"
+#include "platform/widgets/dbgrid.h"
+#include "records/derstan.h"
+#include "records/examrules.h"
+#include "records/kttsnvfrm.h"
+
+using widgets::ScriptedDialogs;
+
+// The KTT definition window driven as a teacher drives it.
+class TestKttDefinitions : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ExamFixture> fx;
+    std::unique_ptr<TKTTSNVFRM> window;
+
+    void addResult(const QString& lesson, const QString& code, int number)
+    {
+        ExamFixture::put(*fx->dm->TSnvSonuc, {{"Ders", lesson}, {"SinavKd", code}, {"OgrNo", number}});
+    }
+
+    QString page() const { return control<QStackedWidget>(window.get(), "Page")->currentWidget()->objectName(); }
+
+    // A new definition with lesson, code and key A typed in.
+    void fillNew(const QString& lesson, const QString& code, const QString& keyA)
+    {
+        click(window.get(), "RzToolButton1");
+        if (!lesson.isEmpty())
+            pick(window.get(), "snvtur", lesson);
+        type(window.get(), "SinavKd", code);
+        type(window.get(), "ACEVAP", keyA);
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<ExamFixture>();
+        for (const char* lesson : {"MATEMATİK", "TÜRKÇE", "FEN BİLİMLERİ VE TEKNOLOJİ"})
+            ExamFixture::put(*fx->dm->TDers, {{"DersAdi", QString::fromUtf8(lesson)}});
+        window = std::make_unique<TKTTSNVFRM>();
+        QVERIFY(showActive(window.get()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        fx.reset();
+    }
+
+    void opensOnTheListWithTheSharedFilterKept()
+    {
+        QCOMPARE(window->objectName(), QStringLiteral("KTTSNVFRM"));
+        QCOMPARE(window->windowTitle(), QString());
+        QCOMPARE(page(), QStringLiteral("TabSheet1"));
+        QCOMPARE(labelText(window.get(), "RzLabel2"), QStringLiteral("SINAV TANIMLAMA İŞLEMLERİ"));
+        const auto* grid = control<widgets::DBGrid>(window.get(), "RzDBGrid1");
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ders Adı"));
+        QCOMPARE(grid->columnWidth(0), 126);
+        QCOMPARE(grid->columnWidth(1), 91);
+        QCOMPARE(grid->columnWidth(3), 134);
+    }
+
+    void newDefinitionTakesItsDefaults()
+    {
+        click(window.get(), "RzToolButton1");
+        QCOMPARE(page(), QStringLiteral("TabSheet2"));
+        db::Table* exams = fx->dm->TSnvTanim;
+        QCOMPARE(exams->state(), db::Dataset::State::Insert);
+        QCOMPARE(exams->FieldByName("DY")->AsInteger(), 0);
+        QCOMPARE(exams->FieldByName("MaxPuan")->AsFloat(), 100.0);
+        QCOMPARE(exams->FieldByName("SinavTar")->AsDate(), QDate::currentDate());
+        QCOMPARE(control<QLineEdit>(window.get(), "RzDBEdit7")->text(), QStringLiteral("100"));
+        QCOMPARE(control<QLineEdit>(window.get(), "RzDBDateTimeEdit1")->text(),
+                 QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    void saveRefusesIncompleteInput_data()
+    {
+        QTest::addColumn<QString>("lesson");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("keyA");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no lesson") << "" << "K1" << "ABCD" << "Lütfen Ders Seçin" << "snvtur";
+        QTest::newRow("no code") << "TÜRKÇE" << "" << "ABCD" << "Öncelikle Sınav Kodu Girmelisiniz." << "SinavKd";
+        QTest::newRow("blank code") << "TÜRKÇE" << "   " << "ABCD" << "Öncelikle Sınav Kodu Girmelisiniz."
+                                    << "SinavKd";
+        QTest::newRow("no key") << "TÜRKÇE" << "K1" << "" << "Lütfen Sınav Cevap Anahtarını Giriniz" << "ACEVAP";
+        QTest::newRow("blank key") << "TÜRKÇE" << "K1" << "    " << "Lütfen Sınav Cevap Anahtarını Giriniz"
+                                   << "ACEVAP";
+    }
+
+    void saveRefusesIncompleteInput()
+    {
+        QFETCH(QString, lesson);
+        QFETCH(QString, code);
+        QFETCH(QString, keyA);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        ScriptedDialogs dialogs;
+        fillNew(lesson, code, keyA);
+        click(window.get(), "RzToolButton7");
+        // A missing lesson drops the lesson list down instead.
+        auto* lessons = control<QComboBox>(window.get(), "snvtur");
+        const bool dropped = lessons->view()->isVisible();
+        lessons->hidePopup();
+        QCOMPARE(dialogs.texts(), QStringList{message});
+        if (focus == "snvtur")
+            QVERIFY(dropped);
+        else
+            QCOMPARE(focusName(), focus);
+        QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Insert);
+        QCOMPARE(page(), QStringLiteral("TabSheet2"));
+        QCOMPARE(fx->count("SnvTanim"), 0);
+    }
+
+    void missingCodeAsksWithAQuestionIconAndOneButton()
+    {
+        ScriptedDialogs dialogs;
+        fillNew("TÜRKÇE", "", "ABCD");
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(dialogs.messages()[0].kind, widgets::MessageKind::Confirmation);
+        QCOMPARE(dialogs.messages()[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void saveStoresTheDefinition_data()
+    {
+        QTest::addColumn<QString>("maxTyped");
+        QTest::addColumn<double>("maxStored");
+        QTest::newRow("kept") << "85" << 85.0;
+        QTest::newRow("zero") << "0" << 100.0;
+        QTest::newRow("emptied") << "" << 100.0;
+    }
+
+    void saveStoresTheDefinition()
+    {
+        QFETCH(QString, maxTyped);
+        QFETCH(double, maxStored);
+        ScriptedDialogs dialogs;
+        fillNew("TÜRKÇE", "ara sınav", "abcde");
+        type(window.get(), "RzDBEdit2", "birinci dönem");
+        type(window.get(), "RzDBEdit7", maxTyped);
+        type(window.get(), "RzDBEdit4", "edcba");
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(dialogs.texts(), QStringList());
+        QCOMPARE(page(), QStringLiteral("TabSheet1"));
+        QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Browse);
+        QCOMPARE(fx->rows("select Ders, SinavKd, SinavAdi, CevapA, CevapB, CevapC, DY from SnvTanim"),
+                 QStringList{"TÜRKÇE|ARA SINAV|BİRİNCİ DÖNEM|ABCDE|EDCBA||0"});
+        QCOMPARE(fx->rows("select MaxPuan from SnvTanim").value(0).toDouble(), maxStored);
+    }
+
+    void keysAreTypedUpToFiftyCharacters()
+    {
+        fillNew("TÜRKÇE", "K1", QString(60, QLatin1Char('a')));
+        QCOMPARE(control<QLineEdit>(window.get(), "ACEVAP")->text(), QString(50, QLatin1Char('A')));
+    }
+
+    void sameCodeIsRefusedOnlyWithinOneLesson()
+    {
+        ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
+        ScriptedDialogs dialogs;
+        fillNew("MATEMATİK", "K1", "ABC");
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(dialogs.texts(), QStringList());
+        QCOMPARE(fx->count("SnvTanim"), 2);
+
+        fillNew("TÜRKÇE", "K1", "ABC");
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(dialogs.texts(), QStringList{"TÜRKÇE Dersi İçin K1 Kodlu Başka Bir Sınav Tanımlanmış\n"
+                                              "Lütfen Bu Sınava Başka Bir Kod Vermeyi Deneyin"});
+        QCOMPARE(focusName(), QStringLiteral("SinavKd"));
+        QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Insert);
+        QCOMPARE(fx->count("SnvTanim"), 2);
+        QCOMPARE(fx->dm->Query1->text(),
+                 QStringLiteral("Select *  from snvtanim where (Ders='TÜRKÇE') and (SinavKd='K1')"));
+    }
+
+    // A lesson name longer than the definition's lesson field is stored cut;
+    // the uniqueness test must look for what is stored.
+    void longLessonNamesAreTestedAsStored()
+    {
+        ScriptedDialogs dialogs;
+        fillNew("FEN BİLİMLERİ VE TEKNOLOJİ", "K1", "ABC");
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(fx->rows("select Ders from SnvTanim"), QStringList{"FEN BİLİMLERİ VE TEK"});
+        fillNew("FEN BİLİMLERİ VE TEKNOLOJİ", "K1", "ABC");
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(fx->count("SnvTanim"), 1);
+    }
+
+    void editingNeverTestsUniqueness()
+    {
+        ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
+        ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K2"}, {"CevapA", "AB"}});
+        ScriptedDialogs dialogs;
+        click(window.get(), "RzToolButton2");
+        QCOMPARE(page(), QStringLiteral("TabSheet2"));
+        QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Edit);
+        type(window.get(), "SinavKd", "K1");
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(dialogs.texts(), QStringList());
+        QCOMPARE(fx->rows("select SinavKd from SnvTanim order by SinavKd"), (QStringList{"K1", "K1"}));
+    }
+
+    void cancelDropsTheNewRow()
+    {
+        fillNew("TÜRKÇE", "K1", "ABC");
+        click(window.get(), "RzToolButton8");
+        QCOMPARE(page(), QStringLiteral("TabSheet1"));
+        QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Browse);
+        QCOMPARE(fx->count("SnvTanim"), 0);
+    }
+
+    void deleteRemovesTheExamWithItsResultsOnly()
+    {
+        ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
+        ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "MATEMATİK"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
+        addResult("TÜRKÇE", "K1", 1);
+        addResult("TÜRKÇE", "K1", 2);
+        addResult("MATEMATİK", "K1", 1);
+        addResult("TÜRKÇE", "K2", 1);
+        fx->dm->TSnvTanim->Locate("Ders", "TÜRKÇE");
+
+        ScriptedDialogs dialogs;
+        dialogs.answer(QMessageBox::No);
+        click(window.get(), "RzToolButton3");
+        QCOMPARE(dialogs.texts(), QStringList{"Kaydı Silinecek Onaylıyormusunuz"});
+        QCOMPARE(fx->count("SnvSonuc"), 4);
+
+        dialogs.answer(QMessageBox::Yes);
+        click(window.get(), "RzToolButton3");
+        QCOMPARE(fx->rows("select Ders from SnvTanim"), QStringList{"MATEMATİK"});
+        QCOMPARE(fx->rows("select Ders, SinavKd from SnvSonuc order by Ders, SinavKd"),
+                 (QStringList{"MATEMATİK|K1", "TÜRKÇE|K2"}));
+        QCOMPARE(fx->dm->Query1->SQL().lines(),
+                 (QStringList{"Delete From SnvSonuc Where (SinavKd='K1')", "And (Ders='TÜRKÇE')"}));
+        QCOMPARE(page(), QStringLiteral("TabSheet1"));
+    }
+
+    void deleteOnAnEmptyListAsksNothing()
+    {
+        ScriptedDialogs dialogs;
+        click(window.get(), "RzToolButton3");
+        QCOMPARE(dialogs.messages().size(), 0);
+    }
+
+    void gridDeletionLeavesTheResults()
+    {
+        ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
+        addResult("TÜRKÇE", "K1", 1);
+        ScriptedDialogs dialogs;
+        auto* grid = control<widgets::DBGrid>(window.get(), "RzDBGrid1");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(fx->count("SnvTanim"), 0);
+        QCOMPARE(fx->count("SnvSonuc"), 1);
+    }
+
+    void lessonFilterFollowsTheComboAndOutlivesTheWindow()
+    {
+        ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
+        ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "MATEMATİK"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
+        db::Table* exams = fx->dm->TSnvTanim;
+        pick(window.get(), "Ders", "TÜRKÇE");
+        QVERIFY(exams->Filtered());
+        QCOMPARE(exams->Filter(), QStringLiteral("Ders ='TÜRKÇE'"));
+        QCOMPARE(exams->RecordCount(), 1);
+
+        // Leaving the combo sets the filter again without the blank.
+        auto* combo = control<QComboBox>(window.get(), "Ders");
+        combo->setFocus();
+        control<QWidget>(window.get(), "RzDBGrid1")->setFocus();
+        QCOMPARE(exams->Filter(), QStringLiteral("Ders='TÜRKÇE'"));
+
+        // Emptied with the clear key and left: every definition again.
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClick(combo, Qt::Key_Delete);
+        QCOMPARE(combo->currentText(), QString());
+        control<QWidget>(window.get(), "RzDBGrid1")->setFocus();
+        QVERIFY(!exams->Filtered());
+        QCOMPARE(exams->RecordCount(), 2);
+
+        pick(window.get(), "Ders", "MATEMATİK");
+        window->close();
+        window.reset();
+        QVERIFY(exams->Filtered());
+        QCOMPARE(exams->RecordCount(), 1);
+        QCOMPARE(exams->FieldByName("Ders")->AsString(), QStringLiteral("MATEMATİK"));
+    }
+
+    void lessonListOpensModallyAndIsFreed()
+    {
+        QPointer<QDialog> opened;
+        QTimer::singleShot(0, [&] {
+            opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (opened)
+                opened->reject();
+        });
+        click(window.get(), "RzToolButton4");
+        QVERIFY(opened.isNull());
+        QVERIFY(window->findChildren<TDersTan*>().isEmpty());
+    }
+
+    void lessonListEditsWithItsNavigator()
+    {
+        TDersTan lessons;
+        lessons.show();
+        const auto* grid = control<widgets::DBGrid>(&lessons, "RxDBGrid1");
+        QCOMPARE(grid->model()->columnCount(), 1);
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ders Adı"));
+        QCOMPARE(grid->columnWidth(0), 276);
+
+        ScriptedDialogs dialogs;
+        click(&lessons, "NavInsert");
+        fx->dm->TDers->FieldByName("DersAdi")->setAsString("SOSYAL BİLGİLER");
+        click(&lessons, "NavPost");
+        QCOMPARE(fx->count("Dersler"), 4);
+        fx->dm->TDers->Locate("DersAdi", "TÜRKÇE");
+        click(&lessons, "NavDelete");
+        QCOMPARE(dialogs.messages().size(), 0);
+        QCOMPARE(fx->rows("select DersAdi from Dersler where DersAdi = 'TÜRKÇE'"), QStringList());
+        QCOMPARE(fx->count("Dersler"), 3);
+    }
+};
+
+QTEST_MAIN(TestKttDefinitions)
+#include "tst_ktt_definitions.moc"
