@@ -1,5 +1,6 @@
 #include "sheets/ranking.h"
 
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/table.h"
@@ -33,6 +34,20 @@ bool setViewFilter(db::Table &results, const QString &filter)
 bool differs(db::Field *field, int rank)
 {
     return field->IsNull() || field->AsInteger() != rank;
+}
+
+// Gives the row of `rank.key` its ranks; a row that has them already is
+// left as it is.
+bool writeRanks(db::Table &results, const scoring::RankResult &rank)
+{
+    if (!results.Locate(QStringLiteral("Ref"), rank.key))
+        return false;
+    db::Field *general = results.FieldByName(QStringLiteral("GnlSira"));
+    db::Field *branch = results.FieldByName(QStringLiteral("SubeSira"));
+    if (!differs(general, rank.GnlSira) && !differs(branch, rank.SubeSira))
+        return true;
+    return results.Edit() && general->setAsInteger(rank.GnlSira)
+           && branch->setAsInteger(rank.SubeSira) && results.Post();
 }
 
 }  // namespace
@@ -99,23 +114,28 @@ RankOutcome rankExam(db::Table &results, db::Query &query1, ResultKind kind,
         results.Next();
     }
 
+    // One transaction: a class is ranked whole or not at all, and the rows
+    // are written at once rather than one disk write each.
+    db::Database *database = results.database();
+    if (!database->transaction()) {
+        outcome.error = database->lastError();
+        return outcome;
+    }
+    const auto undo = [&](const QString &error) {
+        outcome.error = error;
+        outcome.rows = 0;
+        results.Cancel();
+        database->rollback();
+        results.Refresh();
+        return outcome;
+    };
     for (const scoring::RankResult &rank : scoring::rankResults(entries)) {
-        if (!results.Locate(QStringLiteral("Ref"), rank.key)) {
-            outcome.error = results.lastError();
-            return outcome;
-        }
-        db::Field *general = results.FieldByName(QStringLiteral("GnlSira"));
-        db::Field *branch = results.FieldByName(QStringLiteral("SubeSira"));
-        if (differs(general, rank.GnlSira) || differs(branch, rank.SubeSira)) {
-            if (!results.Edit() || !general->setAsInteger(rank.GnlSira)
-                || !branch->setAsInteger(rank.SubeSira) || !results.Post()) {
-                outcome.error = results.lastError();
-                results.Cancel();
-                return outcome;
-            }
-        }
+        if (!writeRanks(results, rank))
+            return undo(results.lastError());
         ++outcome.rows;
     }
+    if (!database->commit())
+        return undo(database->lastError());
     results.First();
 
     // The report and SMS windows read the ranked rows from the scratch query.

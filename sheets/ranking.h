@@ -35,7 +35,7 @@ QString completedMessage();
 struct RankOutcome {
     RankCheck check = RankCheck::Ok;
     int rows = 0;   // rows ranked
-    QString error;  // a database failure; the ranks written before it stay
+    QString error;  // a database failure; then no rank of the class changed
     bool ok() const { return check == RankCheck::Ok && error.isEmpty(); }
 };
 

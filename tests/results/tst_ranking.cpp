@@ -185,6 +185,34 @@ private slots:
         QCOMPARE(ResultsFixture::integer(table(ResultKind::Sbs), "GnlSira"), 5);
     }
 
+    void failedWriteChangesNoRank()
+    {
+        for (int i = 1; i <= 4; ++i)
+            addRow(ResultKind::Sbs, "S1", "8", "A", i, 100 * i, 7);
+        int posts = 0;
+        table(ResultKind::Sbs).setBeforePost([&posts] { return ++posts < 3; });
+        const auto out = rank(ResultKind::Sbs, "S1", "8");
+        table(ResultKind::Sbs).setBeforePost({});
+        QVERIFY(!out.ok());
+        QVERIFY(!out.error.isEmpty());
+        QCOMPARE(posts, 3);
+        QCOMPARE(table(ResultKind::Sbs).state(), db::Dataset::State::Browse);
+        for (int i = 1; i <= 4; ++i) {
+            QVERIFY(ResultsFixture::rowOf(table(ResultKind::Sbs), i));
+            QCOMPARE(ResultsFixture::integer(table(ResultKind::Sbs), "GnlSira"), 7);
+        }
+        // Fresh from the database, not only the view's copy.
+        table(ResultKind::Sbs).Close();
+        QVERIFY(table(ResultKind::Sbs).Open());
+        QVERIFY(ResultsFixture::rowOf(table(ResultKind::Sbs), 4));
+        QCOMPARE(ResultsFixture::integer(table(ResultKind::Sbs), "GnlSira"), 7);
+
+        // A second press ranks them.
+        QVERIFY(rank(ResultKind::Sbs, "S1", "8").ok());
+        QVERIFY(ResultsFixture::rowOf(table(ResultKind::Sbs), 4));
+        QCOMPARE(ResultsFixture::integer(table(ResultKind::Sbs), "GnlSira"), 1);
+    }
+
     void texts()
     {
         QCOMPARE(ranking::completedMessage(),
