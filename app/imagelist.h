@@ -1,9 +1,17 @@
 #pragma once
 
 #include <QIcon>
+#include <QString>
+#include <QVariant>
 
 // The main window's picture list. Buttons of other windows keep their on/off
 // state as an index into it, in the property ImageIndexProperty.
+//
+// Everything here is inline, so windows in libraries below the program can
+// include it without linking the program's library; the pictures themselves
+// are registered by LoadImageList(), which the main window calls when it is
+// created (before any other window exists). Without it the icons are empty
+// and only the indexes are kept.
 enum ImageListIndex : int {
     ImgProgram = 0,
     ImgExamDefinitions = 1,
@@ -28,11 +36,28 @@ enum ImageListIndex : int {
 inline constexpr int ImageListCount = 18;
 inline constexpr char ImageIndexProperty[] = "imageIndex";
 
+// Registers the pictures of the list; safe to call more than once.
+void LoadImageList();
+
 // Icon number index of the list; a null icon outside 0..ImageListCount-1.
-QIcon ImageListIcon(int index);
+inline QIcon ImageListIcon(int index)
+{
+    if (index < 0 || index >= ImageListCount)
+        return {};
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(index, 2, 10, QLatin1Char('0')));
+}
 
 // Sets the button's picture index property and its icon together. Works on
-// any widget with an "icon" property (QAbstractButton, QAction's widgets).
-void SetImageIndex(QObject *button, int index);
+// any object with an "icon" property (buttons, actions).
+inline void SetImageIndex(QObject *button, int index)
+{
+    button->setProperty(ImageIndexProperty, index);
+    button->setProperty("icon", ImageListIcon(index));
+}
+
 // The picture index of a button, -1 when it has none.
-int ImageIndex(const QObject *button);
+inline int ImageIndex(const QObject *button)
+{
+    const QVariant value = button->property(ImageIndexProperty);
+    return value.isValid() ? value.toInt() : -1;
+}

@@ -53,6 +53,7 @@ TMain::~TMain()
 
 void TMain::SetUpControls()
 {
+    LoadImageList();
     setWindowTitle(ProgramTitle);
     setWindowIcon(ImageListIcon(ImgProgram));
 

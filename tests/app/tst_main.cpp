@@ -173,6 +173,7 @@ void TestMain::examKindChoice()
 
 void TestMain::buttonsCarryPictures()
 {
+    LoadImageList();
     for (int i = 0; i < ImageListCount; ++i)
         QVERIFY2(!ImageListIcon(i).pixmap(16, 16).isNull(), qPrintable(QString::number(i)));
     QVERIFY(ImageListIcon(ImageListCount).isNull());
