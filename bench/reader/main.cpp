@@ -1,12 +1,14 @@
 // Times the sheet reader on synthetic camera frames of three sizes: the
 // whole pipeline and each stage, median of several runs on one core.
-// With --write DIR it also saves the frames it reads, for sheetread.
+// Each sheet is shown as the tick sees it while a hand holds it: the first
+// of a few slightly different frames that the reader accepts is timed.
+// With --write DIR the timed frames are saved, for sheetread.
 
 #include "bench/reader/sheetimage.h"
 #include "sheets/reader/pipeline.h"
 
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <algorithm>
@@ -60,37 +62,47 @@ int main(int argc, char *argv[])
     const QString writeDir = writeAt > 0 ? args.value(writeAt + 1) : QString();
     if (!writeDir.isEmpty())
         QDir().mkpath(writeDir);
-    const int runs = 15;
+    const int runs = 21;
 
     QTextStream out(stdout);
-    out << "frame      sheet  cleanup    skew   frame   marks   total  (ms, median of " << runs
-        << ")  read\n";
+    out << "frame      sheet  cleanup    skew   frame   marks   total   (ms, median of " << runs
+        << " runs)  read\n";
     const QList<QSize> sizes{{640, 480}, {1280, 720}, {1920, 1080}};
     const Case cases[] = {{"ktt", SheetForm::Questions40}, {"sbs", SheetForm::SBS},
                           {"lgs", SheetForm::LGS}};
     for (const QSize &size : sizes) {
         for (const Case &c : cases) {
-            const SheetMarks marks = sampleMarks(c.form, QStringLiteral("0427"), u'B');
+            const SheetMarks marks = sampleMarks(c.form, QStringLiteral("0427"), u'B', false);
             CameraOptions options;
             options.size = size;
             options.angle = 3.0;
             options.noise = 4;
             options.lightFrom = 0.8;
             options.lightTo = 1.05;
-            const QImage frame = cameraShot(c.form, marks, options);
+            const SheetKind kind = kindOf(c.form);
+            const QList<QImage> held = heldSheet(c.form, marks, options);
+            QImage frame = held.first();
+            for (const QImage &candidate : held) {
+                SheetTexts texts;
+                if (readSheetHead(candidate, kind, {}, texts).accepted) {
+                    frame = candidate;
+                    break;
+                }
+            }
             if (!writeDir.isEmpty())
                 frame.save(QStringLiteral("%1/%2-%3x%4.png")
                                .arg(writeDir, QString::fromLatin1(c.name))
                                .arg(size.width())
                                .arg(size.height()));
-            const SheetKind kind = kindOf(c.form);
             std::vector<double> cleanup, skew, frameMs, marksMs, total;
-            bool ok = true;
+            QString verdict;
             for (int i = 0; i < runs; ++i) {
                 SheetTexts texts;
                 SheetHead head = readSheetHead(frame, kind, ReadSettings(), texts);
                 readSheetBody(head, kind, ReadSettings(), texts);
-                ok = ok && head.accepted && readsBack(texts, expectedTexts(c.form, marks), kind);
+                verdict = !head.accepted ? QStringLiteral("rejected")
+                    : readsBack(texts, expectedTexts(c.form, marks), kind) ? QStringLiteral("exact")
+                                                                            : QStringLiteral("WRONG");
                 cleanup.push_back(head.times.cleanup);
                 skew.push_back(head.times.skew);
                 frameMs.push_back(head.times.frame);
@@ -101,7 +113,7 @@ int main(int argc, char *argv[])
                 << QString::fromLatin1(c.name).leftJustified(5);
             for (const auto *v : {&cleanup, &skew, &frameMs, &marksMs, &total})
                 out << QString::number(median(*v), 'f', 2).rightJustified(8);
-            out << "                    " << (ok ? "exact" : "WRONG") << '\n';
+            out << "                        " << verdict << '\n';
             out.flush();
         }
     }

@@ -336,6 +336,21 @@ QImage cameraShot(SheetForm form, const SheetMarks &marks, const CameraOptions &
     return view;
 }
 
+QList<QImage> heldSheet(SheetForm form, const SheetMarks &marks, const CameraOptions &base,
+                        Placement placement)
+{
+    QList<QImage> frames;
+    for (double scale : {1.0, 0.96})
+        for (double turn : {0.0, 0.35, -0.45}) {
+            CameraOptions options = base;
+            options.angle += turn;
+            options.sheetHeight *= scale;
+            options.seed += quint32(frames.size());
+            frames.append(cameraShot(form, marks, options, placement));
+        }
+    return frames;
+}
+
 SheetMarks sampleMarks(SheetForm form, const QString &number, QChar booklet, bool doubleMarks)
 {
     SheetMarks marks;

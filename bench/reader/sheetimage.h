@@ -84,6 +84,12 @@ struct CameraOptions {
 QImage cameraShot(SheetForm form, const SheetMarks &marks, const CameraOptions &options,
                   Placement placement = Placement::ReadingTables);
 
+// The same sheet held in front of the camera for a few reading ticks: a
+// hand never keeps it quite still, so each of the six frames is turned and
+// scaled a little (and has its own noise).
+QList<QImage> heldSheet(SheetForm form, const SheetMarks &marks, const CameraOptions &base,
+                        Placement placement = Placement::ReadingTables);
+
 // Marks for a sheet of the given form: a fixed pattern of answers with
 // blanks (and double marks when asked), and the number and booklet given.
 SheetMarks sampleMarks(SheetForm form, const QString &number, QChar booklet,

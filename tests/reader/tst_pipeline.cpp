@@ -67,23 +67,6 @@ void compareTexts(const SheetTexts &t, const ExpectedTexts &e, SheetKind kind)
     }
 }
 
-// The same sheet held in front of the camera for a few ticks: a hand never
-// keeps it quite still, so each frame is turned and scaled a little.
-QList<QImage> heldSheet(SheetForm form, const SheetMarks &marks, const CameraOptions &base,
-                        Placement placement = Placement::ReadingTables)
-{
-    QList<QImage> frames;
-    for (double scale : {1.0, 0.96})
-        for (double turn : {0.0, 0.35, -0.45}) {
-            CameraOptions options = base;
-            options.angle += turn;
-            options.sheetHeight *= scale;
-            options.seed += frames.size();
-            frames.append(cameraShot(form, marks, options, placement));
-        }
-    return frames;
-}
-
 // The first frame of a held sheet that the reader takes as a sheet.
 QImage acceptedFrame(SheetForm form, const SheetMarks &marks, const CameraOptions &base = {})
 {
