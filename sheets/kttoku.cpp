@@ -215,7 +215,7 @@ bool TKTTOkuFrm::Hesapla()
         *DM->TSnvSonuc, student, *DM->TSnvTanim, {lesson(), examCode()},
         {texts.SheetNumber, texts.SheetBooklet, texts.SheetAnswers});
     if (!outcome.stored) {
-        tickFailed(QStringLiteral("Sınav sonucu kaydedilemedi. Tarama durduruldu.\n") + outcome.error);
+        resultNotStored(outcome.error);
         return false;
     }
 

@@ -62,14 +62,7 @@ void TLgsOku::showKeys()
 
 bool TLgsOku::Hesapla()
 {
-    const lgsresult::LgsOutcome outcome =
-        lgsresult::storeResult(results(), *DM->Togrenci, definitions(), examCode(), texts);
-    if (!outcome.stored) {
-        tickFailed(QStringLiteral("Sınav sonucu kaydedilemedi. Tarama durduruldu.\n") + outcome.error);
-        return false;
-    }
-    showLabels(outcome.labels.texts(), outcome.photo);
-    return true;
+    return showOutcome(lgsresult::storeResult(results(), *DM->Togrenci, definitions(), examCode(), texts));
 }
 
 void TLgsOku::RzToolButton5Click()

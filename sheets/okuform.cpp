@@ -274,6 +274,11 @@ void OkuForm::tickFailed(const QString &text)
     inform(text);
 }
 
+void OkuForm::resultNotStored(const QString &error)
+{
+    tickFailed(QStringLiteral("Sınav sonucu kaydedilemedi. Tarama durduruldu.\n") + error);
+}
+
 void OkuForm::Timer1Timer()
 {
     QElapsedTimer elapsed;

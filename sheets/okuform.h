@@ -129,6 +129,9 @@ protected:
     // Shows a failure of the tick once: scanning stops first, so the next
     // second does not show it again.
     void tickFailed(const QString &text);
+    // A result row the database refused: scanning stops and the reason is
+    // shown once.
+    void resultNotStored(const QString &error);
 
     // Sets a filter on a shared table in three steps: filtering off, the
     // new text, filtering on. An empty text leaves the table unfiltered.

@@ -169,14 +169,7 @@ bool TSBSOku::Hesapla()
         return false;
     const sbsresult::SbsOutcome outcome =
         sbsresult::storeResult(results(), *DM->Togrenci, definitions(), examCode(), *form, texts);
-    if (outcome.refused)
-        return false;
-    if (!outcome.stored) {
-        tickFailed(QStringLiteral("Sınav sonucu kaydedilemedi. Tarama durduruldu.\n") + outcome.error);
-        return false;
-    }
-    showLabels(outcome.labels.texts(), outcome.photo);
-    return true;
+    return !outcome.refused && showOutcome(outcome);
 }
 
 void TSBSOku::RzToolButton5Click()

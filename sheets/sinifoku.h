@@ -78,8 +78,18 @@ protected:
     void setResultFilter();
     void updateCount();
 
-    // Shows the texts of a scored sheet in the labels named with them, and
-    // the student's photo.
+    // After the scoring of a sheet: the texts in the labels named with them
+    // and the student's photo when the row was stored, else the failure.
+    template <class Outcome>
+    bool showOutcome(const Outcome &outcome)
+    {
+        if (!outcome.stored) {
+            resultNotStored(outcome.error);
+            return false;
+        }
+        showLabels(outcome.labels.texts(), outcome.photo);
+        return true;
+    }
     void showLabels(const QList<QPair<QString, QString>> &labels, const QByteArray &photo);
     // The ranking button: stops scanning and ranks the chosen exam and class.
     void rank(ranking::ResultKind kind);
