@@ -229,6 +229,7 @@ void OkuForm::startScanning()
     setImageIndex(Basla, ScanRunningImage);
     Basla->setText(runningCaption());
     ensureCameraRunning();
+    m_ticksWithoutFrame = 0;
     Timer1->start();
 }
 
@@ -285,10 +286,18 @@ void OkuForm::Timer1Timer()
     elapsed.start();
     try {
         const QImage frame = videoSource()->newestFrame();
+        if (frame.isNull() && videoSource()->isRunning() && m_ticksWithoutFrame < StartupTicks) {
+            // A camera that has just started may need a moment before its
+            // first picture.
+            ++m_ticksWithoutFrame;
+            Led->setActive(false);
+            return;
+        }
         if (frame.isNull() || !readFrame(frame)) {
             cameraFailed();
             return;
         }
+        m_ticksWithoutFrame = 0;
     } catch (const std::exception &error) {
         tickFailed(QString::fromLocal8Bit(error.what()));
         return;

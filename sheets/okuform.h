@@ -38,6 +38,9 @@ public:
     static constexpr int CameraOnImage = 7;
     static constexpr int ScanStoppedImage = 17;
     static constexpr int ScanRunningImage = 16;
+    // Ticks that a running camera may take to deliver its first picture
+    // before the window reports that it gives none.
+    static constexpr int StartupTicks = 3;
 
     ~OkuForm() override;
 
@@ -188,4 +191,5 @@ private:
     void ensureCameraRunning();
 
     QPointer<VideoSource> m_source;
+    int m_ticksWithoutFrame = 0;
 };

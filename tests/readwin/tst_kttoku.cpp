@@ -196,6 +196,11 @@ private slots:
         chooseExam();
         w->BaslaClick();
         QVERIFY(w->Timer1->isActive());
+        // A running camera gets a few seconds for its first picture.
+        for (int i = 0; i < OkuForm::StartupTicks; ++i)
+            w->Timer1Timer();
+        QVERIFY(dialogs->texts().isEmpty());
+        QVERIFY(w->isScanning());
         w->Timer1Timer();
         QCOMPARE(dialogs->texts(), QStringList{OkuForm::cameraFailureText()});
         QCOMPARE(OkuForm::cameraFailureText(),
@@ -207,6 +212,18 @@ private slots:
         QVERIFY(!w->Timer1->isActive());
         QVERIFY(!w->Timer2->isActive());
         QVERIFY(!w->ui->Led->isActive());
+    }
+
+    // A camera that was lost gives no picture at once: no waiting.
+    void disconnectedCameraFailsAtOnce()
+    {
+        openWindow({});
+        chooseExam();
+        w->BaslaClick();
+        source->disconnectInput();
+        w->Timer1Timer();
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY(!w->isScanning());
     }
 
     void startNeedsLessonAndExam_data()

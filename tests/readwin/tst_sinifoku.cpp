@@ -340,7 +340,8 @@ private slots:
         choose(lgs->ui->SinifCombo, "8. Sınıf");
         choose(lgs->ui->SinavCombo, "L1");
         lgs->BaslaClick();
-        lgs->Timer1Timer();
+        for (int i = 0; i <= OkuForm::StartupTicks; ++i)
+            lgs->Timer1Timer();
         QCOMPARE(dialogs->texts(), QStringList{OkuForm::cameraFailureText()});
         QVERIFY(!lgs->isScanning());
         QCOMPARE(lgs->ui->Basla->text(), QString("Başla"));
