@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QTimer>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -257,6 +258,37 @@ private slots:
         dialogs->clear();
         w->BaslaClick();
         QCOMPARE(dialogs->texts(), QStringList{warning});
+        QVERIFY(w->isScanning());
+    }
+
+    void resultListStartsEmpty()
+    {
+        ReadWinFixture::put(results(), {{"Ders", "Matematik"}, {"SinavKd", "M1"}, {"OgrNo", 42}});
+        openWindow({});
+        QCOMPARE(w->ui->RzDBGrid1->model()->rowCount(), 0);
+        QCOMPARE(w->ui->OgrSay->text(), QString("Okunan Öğrenci Sayısı: 0"));
+        QCOMPARE(w->windowTitle(), QString());
+        chooseExam();
+        QCOMPARE(w->ui->RzDBGrid1->model()->rowCount(), 1);
+        QCOMPARE(w->ui->OgrSay->text(), QString("Okunan Öğrenci Sayısı 1 Adet"));
+    }
+
+    // The settings button while the preview runs starts scanning (after the
+    // usual checks) before the settings appear.
+    void cameraSettingsStartScanningFirst()
+    {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->CamOnClick();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                shown = true;
+                dialog->close();
+            }
+        });
+        w->ui->Camayar->click();
+        QVERIFY(shown);
         QVERIFY(w->isScanning());
     }
 

@@ -11,6 +11,7 @@
 #include "ui_lgsoku.h"
 #include "ui_sbsoku.h"
 
+#include <QAbstractItemView>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -105,7 +106,10 @@ private slots:
 
     void captionsAtStart()
     {
+        ReadWinFixture::put(*f->dm->TSBSSonuc, {{"SinavKd", "D1"}, {"Sinif", "8"}, {"OgrNo", 42}});
         openSbs({});
+        // No exam chosen yet: the result list starts empty.
+        QCOMPARE(sbs->findChild<QAbstractItemView *>("RzDBGrid1")->model()->rowCount(), 0);
         QCOMPARE(sbs->windowTitle(), QString("SBS- TEOG Sınavları Okuma"));
         QCOMPARE(sbs->ui->SinifCombo->currentText(), QString("Sınıf Seçiniz."));
         QCOMPARE(sbs->classValue(), QString("0"));
