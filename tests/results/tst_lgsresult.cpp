@@ -240,8 +240,15 @@ private slots:
         QCOMPARE(ResultsFixture::text(results(), "SozCevap").left(3), verbal.left(3).toLower());
     }
 
-    void doubleMarkedSessionStoresNoAnswers()
+    void unreadableMarkerStoresNoAnswers_data()
     {
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("double mark") << "*";
+        QTest::newRow("unknown") << "3";
+    }
+    void unreadableMarkerStoresNoAnswers()
+    {
+        QFETCH(QString, marker);
         addExam();
         QVERIFY(read(sheet(201, "1", "A", answers(kVerbal, {{1, 30}}), {})).stored);
         current(201);
@@ -250,7 +257,7 @@ private slots:
         fx->dm->Togrenci->FieldByName("Soyad")->setAsString("Demirci");
         QVERIFY(fx->dm->Togrenci->Post());
 
-        const auto out = read(sheet(201, "*", "A", answers(kVerbal, {{1, 50}}), answers(kNumerical, {{1, 40}})));
+        const auto out = read(sheet(201, marker, "A", answers(kVerbal, {{1, 50}}), answers(kNumerical, {{1, 40}})));
         QVERIFY(out.stored);
         current(201);
         QCOMPARE(ResultsFixture::text(results(), "SozCevap"), stored);

@@ -318,10 +318,17 @@ private slots:
         QCOMPARE(results().RecordCount(), 1);
     }
 
-    void doubleMarkedSessionPasses()
+    void unreadableMarkerIsScoredByTheFormType_data()
     {
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("double mark") << "*";
+        QTest::newRow("unknown") << "7";
+    }
+    void unreadableMarkerIsScoredByTheFormType()
+    {
+        QFETCH(QString, marker);
         addExam({kKey20, kKey20, kKey20, kKey10, kKey10, kKey10});
-        const auto out = read(SbsFormType::Teog2, sheet(101, "*", "A", {block(kKey20, 20)}));
+        const auto out = read(SbsFormType::Teog2, sheet(101, marker, "A", {block(kKey20, 20)}));
         QVERIFY(out.stored);
         QVERIFY(!out.refused);
         QCOMPARE(ResultsFixture::integer(results(), "FD"), 20);
