@@ -1,5 +1,7 @@
 // Times the sheet reader on synthetic camera frames of three sizes: the
-// whole pipeline and each stage, median of several runs on one core.
+// whole pipeline and each stage, median of several runs on one core, and
+// the best whole run (what the pipeline costs when nothing else competes
+// for the core).
 // Each sheet is shown as the tick sees it while a hand holds it: the first
 // of a few slightly different frames that the reader accepts is timed.
 // With --write DIR the timed frames are saved, for sheetread.
@@ -62,11 +64,11 @@ int main(int argc, char *argv[])
     const QString writeDir = writeAt > 0 ? args.value(writeAt + 1) : QString();
     if (!writeDir.isEmpty())
         QDir().mkpath(writeDir);
-    const int runs = 21;
+    const int runs = 31;
 
     QTextStream out(stdout);
-    out << "frame      sheet  cleanup    skew   frame   marks   total   (ms, median of " << runs
-        << " runs)  read\n";
+    out << "frame      sheet  cleanup    skew   frame   marks   total    best   (ms, median of "
+        << runs << " runs)  read\n";
     const QList<QSize> sizes{{640, 480}, {1280, 720}, {1920, 1080}};
     const Case cases[] = {{"ktt", SheetForm::Questions40}, {"sbs", SheetForm::SBS},
                           {"lgs", SheetForm::LGS}};
@@ -113,7 +115,9 @@ int main(int argc, char *argv[])
                 << QString::fromLatin1(c.name).leftJustified(5);
             for (const auto *v : {&cleanup, &skew, &frameMs, &marksMs, &total})
                 out << QString::number(median(*v), 'f', 2).rightJustified(8);
-            out << "                        " << verdict << '\n';
+            out << QString::number(*std::min_element(total.begin(), total.end()), 'f', 2)
+                       .rightJustified(8)
+                << "                        " << verdict << '\n';
             out.flush();
         }
     }

@@ -92,25 +92,55 @@ LineStats rowStats(const QImage &image, int y, int x0, int x1)
     return {mean, std::sqrt(std::max(0.0, squares / n - mean * mean))};
 }
 
-LineStats columnStats(const QImage &image, int x, int y0, int y1)
-{
-    double sum = 0, squares = 0;
-    const uchar *bits = image.constBits();
-    const qsizetype stride = image.bytesPerLine();
-    for (int y = y0; y < y1; ++y) {
-        const int g = grayOf(reinterpret_cast<const QRgb *>(bits + y * stride)[x]);
-        sum += g;
-        squares += double(g) * g;
+// Statistics of the columns x of rows y0..y1-1, worked out for 32 columns at
+// a time in one sweep along the rows, as the walk from a side asks for them.
+class ColumnStats {
+public:
+    ColumnStats(const QImage &image, int y0, int y1)
+        : image(image), y0(y0), y1(y1), sums(size_t(image.width())),
+          squares(size_t(image.width())), done(size_t((image.width() + block - 1) / block))
+    {
     }
-    const double n = y1 - y0;
-    const double mean = sum / n;
-    return {mean, std::sqrt(std::max(0.0, squares / n - mean * mean))};
-}
+
+    LineStats operator()(int x)
+    {
+        const int b = x / block;
+        if (!done[size_t(b)])
+            fill(b);
+        const double n = y1 - y0;
+        const double mean = double(sums[size_t(x)]) / n;
+        return {mean, std::sqrt(std::max(0.0, double(squares[size_t(x)]) / n - mean * mean))};
+    }
+
+private:
+    static constexpr int block = 32;
+
+    void fill(int b)
+    {
+        const int x0 = b * block, x1 = std::min(image.width(), x0 + block);
+        const uchar *bits = image.constBits();
+        const qsizetype stride = image.bytesPerLine();
+        for (int y = y0; y < y1; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(bits + y * stride);
+            for (int x = x0; x < x1; ++x) {
+                const qint64 g = grayOf(line[x]);
+                sums[size_t(x)] += g;
+                squares[size_t(x)] += g * g;
+            }
+        }
+        done[size_t(b)] = true;
+    }
+
+    const QImage &image;
+    int y0, y1;
+    std::vector<qint64> sums, squares;
+    std::vector<bool> done;
+};
 
 // Walks from `from` towards `to` (exclusive) while the lines stay uniform and
 // close to the first one; returns the first line that is not border.
 template<typename Stats>
-int borderEnd(int from, int to, double rate, Stats stats)
+int borderEnd(int from, int to, double rate, Stats &&stats)
 {
     const int step = from < to ? 1 : -1;
     const double reference = stats(from).mean;
@@ -158,7 +188,7 @@ QRect AutoCrop2(QImage &image, double BorderRate, bool DoCrop)
     if (top == h)
         return whole; // one colour all over: nothing to tell border from sheet
     const int bottom = borderEnd(h - 1, top - 1, BorderRate, rows);
-    auto columns = [&](int x) { return columnStats(image, x, top, bottom + 1); };
+    ColumnStats columns(image, top, bottom + 1);
     const int left = borderEnd(0, w, BorderRate, columns);
     const int right = borderEnd(w - 1, left - 1, BorderRate, columns);
     const QRect kept(QPoint(left, top), QPoint(right, bottom));
@@ -197,15 +227,24 @@ void Intensity(QImage &image, int LoLimit, int HiLimit, int Change, bool UseAver
     std::array<uchar, 766> classOf;
     for (int sum = 0; sum < 766; ++sum)
         classOf[sum] = uchar(sum / 3 < LoLimit ? 0 : (sum / 3 <= HiLimit ? 1 : 2));
-    const Lut *tables[3][3] = {{DoRed ? &down : &same, DoGreen ? &down : &same, DoBlue ? &down : &same},
-                               {DoRed ? &up : &same, DoGreen ? &up : &same, DoBlue ? &up : &same},
-                               {&same, &same, &same}};
+    // Per channel, the three classes' tables one after the other.
+    std::array<std::array<uchar, 768>, 3> tables;
+    const bool chosen[3] = {DoRed, DoGreen, DoBlue};
+    for (int ch = 0; ch < 3; ++ch)
+        for (int v = 0; v < 256; ++v) {
+            tables[ch][v] = chosen[ch] ? down[v] : uchar(v);
+            tables[ch][256 + v] = chosen[ch] ? up[v] : uchar(v);
+            tables[ch][512 + v] = uchar(v);
+        }
+    std::array<int, 766> offsetOf;
+    for (int sum = 0; sum < 766; ++sum)
+        offsetOf[sum] = classOf[sum] * 256;
     forEachLine(image, [&](QRgb *line, int w) {
         for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
             const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            const Lut *const *t = tables[classOf[r + g + b]];
-            line[x] = pack((*t[0])[r], (*t[1])[g], (*t[2])[b]);
+            const int o = offsetOf[r + g + b];
+            line[x] = pack(tables[0][o + r], tables[1][o + g], tables[2][o + b]);
         }
     });
 }
@@ -356,16 +395,18 @@ bool AdjustGainOffset(QImage &image)
     for (int x = 0; x < w; ++x)
         axis(x, cols, ix0[x], ix1[x], tx[x]);
     std::vector<float> rowLevel(cols);
+    std::vector<int> gains(w);
     for (int y = 0; y < h; ++y) {
         int iy0, iy1;
         float ty;
         axis(y, rows, iy0, iy1, ty);
         for (int c = 0; c < cols; ++c)
             rowLevel[c] = level[size_t(iy0) * cols + c] * (1 - ty) + level[size_t(iy1) * cols + c] * ty;
+        for (int x = 0; x < w; ++x)
+            gains[x] = int(255.0f * 256.0f / (rowLevel[ix0[x]] * (1 - tx[x]) + rowLevel[ix1[x]] * tx[x]));
         auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
         for (int x = 0; x < w; ++x) {
-            const float paper = rowLevel[ix0[x]] * (1 - tx[x]) + rowLevel[ix1[x]] * tx[x];
-            const int gain = int(255.0f * 256.0f / paper);
+            const int gain = gains[x];
             const QRgb p = line[x];
             line[x] = pack(std::min(255, int(((p >> 16) & 0xff) * gain) >> 8),
                            std::min(255, int(((p >> 8) & 0xff) * gain) >> 8),

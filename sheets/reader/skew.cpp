@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace reader {
 
@@ -218,6 +219,15 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
             const size_t i = size_t(r) * C + c;
+            // Most of the map is 0: pass over eight of those at a time.
+            if (c + 8 <= c1) {
+                uint64_t eight;
+                std::memcpy(&eight, &bli[i], sizeof eight);
+                if (eight == 0) {
+                    c += 7;
+                    continue;
+                }
+            }
             if (!bli[i])
                 continue;
             bool candidate;
@@ -367,9 +377,9 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
     const int voted = std::max(0, lastVoted - firstRow + 1);
     std::vector<int32_t> accumulator(size_t(scanned) * cols, 0);
 
-    auto rnd = [](qint64 v) -> int32_t {
-        return int32_t(v >= 0 ? (v + 65536) >> 17 : -((-v + 65536) >> 17));
-    };
+    // v / 131072 to the nearest integer, halves away from zero: for a
+    // negative v, ceil((v - 65536) / 131072) = floor((v + 65535) / 131072).
+    auto rnd = [](qint64 v) -> int32_t { return int32_t((v + 65536 + (v >> 63)) >> 17); };
     // The black pixels, found byte by byte: all-white bytes are passed over.
     std::vector<int32_t> xs, ys;
     for (int y = 0; y < H; ++y) {
@@ -392,18 +402,27 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
     // sine term of every image row and the cosine term of every column are
     // tabled for the row, and each vote is two look-ups and an addition.
     std::vector<int32_t> sinTerm(static_cast<size_t>(H)), cosTerm(static_cast<size_t>(W));
+    std::vector<int32_t> lanes(size_t(4) * cols);
     for (int l = 0; l < voted; ++l) {
         const qint64 sl = sinT[size_t(firstRow + l)], cl = cosT[size_t(firstRow + l)];
         for (int y = 0; y < H; ++y)
             sinTerm[size_t(y)] = rnd(sl * (y - H / 2)) + halfDiag;
         for (int x = 0; x < W; ++x)
             cosTerm[size_t(x)] = rnd(cl * (x - W / 2));
-        int32_t *acc = accumulator.data() + size_t(l) * cols;
-        for (size_t i = 0; i < xs.size(); ++i) {
+        // Neighbouring pixels of a line vote for the same cell; four
+        // interleaved copies of the row keep those increments from waiting
+        // on each other.
+        int32_t *copies = lanes.data();
+        std::fill(lanes.begin(), lanes.end(), 0);
+        const size_t n = xs.size();
+        for (size_t i = 0; i < n; ++i) {
             const int32_t rho = sinTerm[size_t(ys[i])] + cosTerm[size_t(xs[i])];
             if (rho >= 0 && rho < cols)
-                ++acc[rho];
+                ++copies[size_t(i & 3) * cols + rho];
         }
+        int32_t *acc = accumulator.data() + size_t(l) * cols;
+        for (int rho = 0; rho < cols; ++rho)
+            acc[rho] = copies[rho] + copies[cols + rho] + copies[2 * cols + rho] + copies[3 * cols + rho];
     }
 
     int best = 0, bestRow = 0;
