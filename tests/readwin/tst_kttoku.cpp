@@ -393,6 +393,25 @@ private slots:
         QVERIFY(qGreen(shown.pixel(4, 4)) > 200 && qRed(shown.pixel(4, 4)) < 60);
     }
 
+    // A negative net has no grade: the picture stays and no sound plays.
+    void negativeNetKeepsThePicture()
+    {
+        f->setSettings(10, 3, "True");
+        setPicture("kotu", jpeg(Qt::blue));
+        f->addKttExam("Matematik", "M3", "Ceza", KeyA, {}, 100, 1);
+        openWindow({kttSheet("0042", "A", QString(40, 'B'))});
+        chooseExam("Matematik", "M3");
+        QPixmap red(8, 8);
+        red.fill(Qt::red);
+        w->ui->image2->setPixmap(red);
+        w->BaslaClick();
+        w->Timer1Timer();
+        QCOMPARE(results().FieldByName("N")->AsFloat(), -24.0);
+        QCOMPARE(w->ui->LNet->text(), QString("-24.00"));
+        QCOMPARE(w->ui->image2->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
+        QVERIFY(w->Uyar->source().isEmpty());
+    }
+
     // A failure inside the tick stops scanning and is shown once; the stored
     // rows stay as they were.
     void databaseErrorInTheTickIsShownOnce()
