@@ -61,10 +61,7 @@ scoring::LgsRow storedRow(db::Dataset &results)
 // one stays, and a new row keeps it empty.
 bool writeSession(db::Dataset &results, const QString &p, const scoring::LgsSessionValues &s)
 {
-    bool ok = fieldOf(results, p, "SS")->setAsInteger(s.SS);
-    ok &= fieldOf(results, p, "D")->setAsInteger(s.D);
-    ok &= fieldOf(results, p, "Y")->setAsInteger(s.Y);
-    ok &= fieldOf(results, p, "N")->setAsFloat(s.N);
+    bool ok = resultrow::writeCounts(results, p, s.SS, s.D, s.Y, s.N);
     ok &= fieldOf(results, p, "Cevap")->setAsString(s.Cevap);
     ok &= fieldOf(results, p, "DCevap")->setAsString(s.DCevap);
     ok &= fieldOf(results, p, "Sonuc")->setAsString(s.Sonuc);
@@ -79,19 +76,10 @@ bool writeRow(db::Dataset &results, const scoring::LgsRow &row)
     ok &= writeSession(results, QStringLiteral("Soz"), row.Soz);
     ok &= writeSession(results, QStringLiteral("Say"), row.Say);
     for (const LgsLesson l : kLessons) {
-        const QString p = scoring::lgsLessonPrefix(l);
         const scoring::LgsLessonValues &v = row.lesson(l);
-        ok &= fieldOf(results, p, "SS")->setAsInteger(v.SS);
-        ok &= fieldOf(results, p, "D")->setAsInteger(v.D);
-        ok &= fieldOf(results, p, "Y")->setAsInteger(v.Y);
-        ok &= fieldOf(results, p, "N")->setAsFloat(v.N);
+        ok &= resultrow::writeCounts(results, scoring::lgsLessonPrefix(l), v.SS, v.D, v.Y, v.N);
     }
-    ok &= results.FieldByName(QStringLiteral("TopSS"))->setAsInteger(row.TopSS);
-    ok &= results.FieldByName(QStringLiteral("TopD"))->setAsInteger(row.TopD);
-    ok &= results.FieldByName(QStringLiteral("TopY"))->setAsInteger(row.TopY);
-    ok &= results.FieldByName(QStringLiteral("TopN"))->setAsFloat(row.TopN);
-    if (row.TopSS > 0)
-        ok &= results.FieldByName(QStringLiteral("TopYuzde"))->setAsFloat(row.TopYuzde);
+    ok &= resultrow::writeTotals(results, row.TopSS, row.TopD, row.TopY, row.TopN, row.TopYuzde);
     ok &= results.FieldByName(QStringLiteral("LgsPuan"))->setAsFloat(row.LgsPuan);
     return ok;
 }

@@ -71,6 +71,25 @@ bool copyExamAndStudent(db::Dataset &results, db::Dataset &students, db::Dataset
     return ok;
 }
 
+bool writeCounts(db::Dataset &results, const QString &prefix, int questions, int correct,
+                 int wrong, double net)
+{
+    bool ok = results.FieldByName(prefix + QLatin1String("SS"))->setAsInteger(questions);
+    ok &= results.FieldByName(prefix + QLatin1String("D"))->setAsInteger(correct);
+    ok &= results.FieldByName(prefix + QLatin1String("Y"))->setAsInteger(wrong);
+    ok &= results.FieldByName(prefix + QLatin1String("N"))->setAsFloat(net);
+    return ok;
+}
+
+bool writeTotals(db::Dataset &results, int questions, int correct, int wrong, double net,
+                 double percent)
+{
+    bool ok = writeCounts(results, QStringLiteral("Top"), questions, correct, wrong, net);
+    if (questions > 0)
+        ok &= results.FieldByName(QStringLiteral("TopYuzde"))->setAsFloat(percent);
+    return ok;
+}
+
 bool finishRow(db::Dataset &results, bool written, RowOutcome &outcome)
 {
     if (!written || !results.Post()) {

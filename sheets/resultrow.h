@@ -51,6 +51,16 @@ bool startRow(db::Dataset &results, const QString &number, RowOutcome &outcome);
 bool copyExamAndStudent(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
                         const QString &examCode);
 
+// Writes the question count, correct, wrong and net fields named after
+// `prefix` (TSS, TD, TY, TN for "T").
+bool writeCounts(db::Dataset &results, const QString &prefix, int questions, int correct,
+                 int wrong, double net);
+
+// Writes TopSS, TopD, TopY, TopN, and TopYuzde only where there are
+// questions, so a stored percent stays.
+bool writeTotals(db::Dataset &results, int questions, int correct, int wrong, double net,
+                 double percent);
+
 // Posts the row when every write went well; otherwise, or when the post
 // fails, cancels it so the stored row stays as it was.
 bool finishRow(db::Dataset &results, bool written, RowOutcome &outcome);

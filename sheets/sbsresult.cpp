@@ -68,10 +68,7 @@ bool writeRow(db::Dataset &results, const scoring::SbsRow &row, scoring::SbsForm
     for (const SbsLesson l : kLessons) {
         const scoring::SbsLessonValues &v = row.lesson(l);
         if (scoring::sbsFormCarries(form, l)) {
-            ok &= fieldOf(results, l, "SS")->setAsInteger(v.SS);
-            ok &= fieldOf(results, l, "D")->setAsInteger(v.D);
-            ok &= fieldOf(results, l, "Y")->setAsInteger(v.Y);
-            ok &= fieldOf(results, l, "N")->setAsFloat(v.N);
+            ok &= resultrow::writeCounts(results, prefix(l), v.SS, v.D, v.Y, v.N);
             ok &= fieldOf(results, l, "Cevap")->setAsString(v.Cevap);
             ok &= fieldOf(results, l, "DCevap")->setAsString(v.DCevap);
             ok &= fieldOf(results, l, "Sonuc")->setAsString(v.Sonuc);
@@ -81,12 +78,7 @@ bool writeRow(db::Dataset &results, const scoring::SbsRow &row, scoring::SbsForm
         if (teog && v.SS > 0)
             ok &= fieldOf(results, l, "P")->setAsFloat(v.P);
     }
-    ok &= results.FieldByName(QStringLiteral("TopSS"))->setAsInteger(row.TopSS);
-    ok &= results.FieldByName(QStringLiteral("TopD"))->setAsInteger(row.TopD);
-    ok &= results.FieldByName(QStringLiteral("TopY"))->setAsInteger(row.TopY);
-    ok &= results.FieldByName(QStringLiteral("TopN"))->setAsFloat(row.TopN);
-    if (row.TopSS > 0)
-        ok &= results.FieldByName(QStringLiteral("TopYuzde"))->setAsFloat(row.TopYuzde);
+    ok &= resultrow::writeTotals(results, row.TopSS, row.TopD, row.TopY, row.TopN, row.TopYuzde);
     ok &= results.FieldByName(QStringLiteral("KT"))->setAsString(row.KT);
     ok &= results.FieldByName(QStringLiteral("SBSPuan"))->setAsFloat(row.SBSPuan);
     return ok;
