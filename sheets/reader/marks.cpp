@@ -29,6 +29,10 @@ int MarkSampler::CountMarkPixels(int x, int y)
     if (source.isNull())
         return 0;
     const bool painting = paint && !paint->isNull() && paint->size() == source.size();
+    const uchar *from = source.constBits();
+    const qsizetype fromStride = source.bytesPerLine();
+    uchar *to = painting ? paint->bits() : nullptr;
+    const qsizetype toStride = painting ? paint->bytesPerLine() : 0;
     int count = 0;
     for (int xx = x - 5; xx <= x + 5; ++xx) {
         if (xx < 0 || xx >= source.width())
@@ -36,10 +40,9 @@ int MarkSampler::CountMarkPixels(int x, int y)
         for (int yy = y - 5; yy <= y + 5; ++yy) {
             if (yy < 0 || yy >= source.height())
                 continue;
-            const bool dark =
-                qRed(reinterpret_cast<const QRgb *>(source.constScanLine(yy))[xx]) < 128;
+            const bool dark = qRed(reinterpret_cast<const QRgb *>(from + yy * fromStride)[xx]) < 128;
             if (painting)
-                reinterpret_cast<QRgb *>(paint->scanLine(yy))[xx] =
+                reinterpret_cast<QRgb *>(to + yy * toStride)[xx] =
                     dark ? qRgb(255, 0, 0) : qRgb(255, 255, 0);
             count += dark;
         }

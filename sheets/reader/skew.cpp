@@ -402,7 +402,7 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
     // sine term of every image row and the cosine term of every column are
     // tabled for the row, and each vote is two look-ups and an addition.
     std::vector<int32_t> sinTerm(static_cast<size_t>(H)), cosTerm(static_cast<size_t>(W));
-    std::vector<int32_t> lanes(size_t(4) * cols);
+    std::vector<int32_t> lanes(size_t(4) * cols, 0);
     for (int l = 0; l < voted; ++l) {
         const qint64 sl = sinT[size_t(firstRow + l)], cl = cosT[size_t(firstRow + l)];
         for (int y = 0; y < H; ++y)
@@ -411,18 +411,29 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
             cosTerm[size_t(x)] = rnd(cl * (x - W / 2));
         // Neighbouring pixels of a line vote for the same cell; four
         // interleaved copies of the row keep those increments from waiting
-        // on each other.
-        int32_t *copies = lanes.data();
-        std::fill(lanes.begin(), lanes.end(), 0);
+        // on each other. The copies are emptied again as they are summed.
+        int32_t *lane[4] = {lanes.data(), lanes.data() + cols, lanes.data() + 2 * cols,
+                            lanes.data() + 3 * cols};
         const size_t n = xs.size();
-        for (size_t i = 0; i < n; ++i) {
+        auto vote = [&](int32_t *counts, size_t i) {
             const int32_t rho = sinTerm[size_t(ys[i])] + cosTerm[size_t(xs[i])];
             if (rho >= 0 && rho < cols)
-                ++copies[size_t(i & 3) * cols + rho];
+                ++counts[rho];
+        };
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            vote(lane[0], i);
+            vote(lane[1], i + 1);
+            vote(lane[2], i + 2);
+            vote(lane[3], i + 3);
         }
+        for (; i < n; ++i)
+            vote(lane[0], i);
         int32_t *acc = accumulator.data() + size_t(l) * cols;
-        for (int rho = 0; rho < cols; ++rho)
-            acc[rho] = copies[rho] + copies[cols + rho] + copies[2 * cols + rho] + copies[3 * cols + rho];
+        for (int rho = 0; rho < cols; ++rho) {
+            acc[rho] = lane[0][rho] + lane[1][rho] + lane[2][rho] + lane[3][rho];
+            lane[0][rho] = lane[1][rho] = lane[2][rho] = lane[3][rho] = 0;
+        }
     }
 
     int best = 0, bestRow = 0;
