@@ -29,20 +29,35 @@ std::optional<SheetKind> kindFromText(const QString &text)
     return std::nullopt;
 }
 
+QString readerError(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::FileNotFoundError:
+        return QStringLiteral("Resim okunamadı: dosya bulunamadı.");
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("Resim okunamadı: resim biçimi tanınmıyor.");
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("Resim okunamadı: resim verisi bozuk.");
+    case QImageReader::DeviceError:
+        return QStringLiteral("Resim okunamadı: dosya açılamadı.");
+    default:
+        return QStringLiteral("Resim okunamadı.");
+    }
+}
+
 QJsonObject readFile(const QString &file, SheetKind kind, const ReadSettings &settings)
 {
     QJsonObject out{{QStringLiteral("file"), file}};
     QImageReader imageReader(file);
     const QImage frame = imageReader.read();
     if (frame.isNull()) {
-        out.insert(QStringLiteral("error"),
-                   QStringLiteral("Resim okunamadı: %1").arg(imageReader.errorString()));
+        out.insert(QStringLiteral("error"), readerError(imageReader.error()));
         return out;
     }
     SheetTexts texts;
     SheetHead head = readSheetHead(frame, kind, settings, texts);
     if (head.cameraFailure) {
-        out.insert(QStringLiteral("error"), QStringLiteral("Resimde kullanılabilir görüntü yok"));
+        out.insert(QStringLiteral("error"), QStringLiteral("Resimde kullanılabilir görüntü yok."));
         return out;
     }
     readSheetBody(head, kind, settings, texts);
