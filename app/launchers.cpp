@@ -1,5 +1,8 @@
 #include "app/launchers.h"
 
+#include "app/ayar.h"
+#include "records/ogrfrm.h"
+
 #include "sheets/kttoku.h"
 #include "sheets/lgsoku.h"
 #include "sheets/sbsoku.h"
@@ -18,13 +21,13 @@ QList<LaunchEntry> &LaunchTable()
         {QStringLiteral("RzToolButton4"), 0, QStringLiteral("KTTRAPFrm"), WindowKind::MdiChild, {}},
         {QStringLiteral("RzToolButton4"), 1, QStringLiteral("SBSRapor"), WindowKind::MdiChild, {}},
         {QStringLiteral("RzToolButton4"), 2, QStringLiteral("LgsRapor"), WindowKind::MdiChild, {}},
-        {QStringLiteral("RzToolButton3"), AnyExamKind, QStringLiteral("OgrFrm"), WindowKind::MdiChild, {}},
+        {QStringLiteral("RzToolButton3"), AnyExamKind, QStringLiteral("OgrFrm"), WindowKind::MdiChild, [] { return new TOgrFrm; }},
         {QStringLiteral("RzToolButton7"), AnyExamKind, QStringLiteral("Formlar"), WindowKind::MdiChild, {}},
         {QStringLiteral("SmsKullancBilgileri1"), AnyExamKind, QStringLiteral("SMSKullanicifrm"), WindowKind::TopLevel, {}},
         {QStringLiteral("SMSSnavSonu1"), AnyExamKind, QStringLiteral("SmsSablon"), WindowKind::TopLevel, {}},
         {QStringLiteral("MesajGnderimi1"), AnyExamKind, QStringLiteral("SMSgonderim"), WindowKind::MdiChild, {}},
         // The settings window is never looked up: every click runs a new one.
-        {QStringLiteral("RzToolButton5"), AnyExamKind, QStringLiteral("Ayar"), WindowKind::Modal, {}},
+        {QStringLiteral("RzToolButton5"), AnyExamKind, QStringLiteral("Ayar"), WindowKind::Modal, [] { return new TAyar; }},
     };
     return table;
 }

@@ -1,0 +1,326 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/ayar.h"
+#include "app/launchers.h"
+#include "records/ogrfrm.h"
+#include "app/data/seed.h"
+#include "app/data/tdm.h"
+#include "platform/widgets/dbcheckbox.h"
+#include "platform/widgets/lookupcombo.h"
+#include "platform/widgets/messages.h"
+#include "platform/widgets/picturebox.h"
+
+using widgets::ScriptedDialogs;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    TDM dm{dir.path()};
+
+    Fixture() { QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError())); }
+
+    QVariant stored(const QString& column)
+    {
+        QSqlQuery q(dm.Data->connection());
+        if (!q.exec("SELECT " + column + " FROM Ayar") || !q.next())
+            return QVariant();
+        return q.value(0);
+    }
+    int count()
+    {
+        QSqlQuery q(dm.Data->connection());
+        q.exec("SELECT COUNT(*) FROM Ayar");
+        q.next();
+        return q.value(0).toInt();
+    }
+};
+
+#define FIXTURE(f)                  \
+    Fixture f;                      \
+    if (QTest::currentTestFailed()) \
+        return
+
+struct Window {
+    TAyar form;
+    Window()
+    {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        (void)QTest::qWaitForWindowActive(&form);
+    }
+    template <typename T = QWidget>
+    T* get(const char* name)
+    {
+        T* w = form.findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void type(const char* name, const QString& text)
+    {
+        auto* edit = get<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+    }
+    // Chooses an item by its text as a click in the list would, then closes the list.
+    void choose(const char* combo, const QString& text)
+    {
+        auto* c = get<widgets::LookupComboBox>(combo);
+        c->hidePopup();
+        emit c->activated(c->findItem(text));
+        QCoreApplication::processEvents();
+    }
+};
+
+QByteArray encoded(const char* format)
+{
+    QImage image(64, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+}
+
+bool isJpeg(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xFF\xD8\xFF");
+}
+
+}  // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void firstOpeningCreatesTheRow();
+    void editsFollowTheirCase();
+    void cityChoiceFiltersDistricts();
+    void cityListClosedWithoutCity();
+    void logoStoredAsJpeg_data();
+    void logoStoredAsJpeg();
+    void logoKeptOnFailedLoadAndCleared();
+    void launchersCreateTheWindows();
+};
+
+void TestSettings::firstOpeningCreatesTheRow()
+{
+    FIXTURE(f);
+    QCOMPARE(f.count(), 0);
+    {
+        Window w;
+        QCOMPARE(w.form.objectName(), QString("Ayar"));
+        QCOMPARE(f.dm.TAyar->state(), db::Dataset::State::Insert);
+        QCOMPARE(w.get<widgets::DBCheckBox>("RzDBCheckBox3")->text(), QString("Sınav Okurken Sesli  Uyarı Ver"));
+        QVERIFY(!w.get<widgets::DBCheckBox>("RzDBCheckBox3")->isChecked());
+        QVERIFY(w.get("ilcecombo")->isHidden());
+        QVERIFY(w.get("Label24")->isHidden());
+        QVERIFY(w.form.close());
+    }
+    QCOMPARE(f.count(), 1);
+    QCOMPARE(f.stored("MinOkuma").toInt(), 10);
+    QCOMPARE(f.stored("Ciftark").toInt(), 3);
+    QCOMPARE(f.stored("Sesuyari").toString(), QString("False"));
+    QCOMPARE(f.stored("OgrKayit").toString(), QString("False"));
+    for (const QString& grade : gradePictureFields())
+        QCOMPARE(f.stored(grade).toByteArray(), gradePicture(grade));
+    QVERIFY(isJpeg(f.stored("kotu").toByteArray()));
+    QCOMPARE(f.dm.TAyar->state(), db::Dataset::State::Browse);
+
+    // The next opening edits that row and sets no defaults.
+    QSqlQuery(QStringLiteral("UPDATE Ayar SET MinOkuma=25, Sesuyari='True'"), f.dm.Data->connection());
+    QVERIFY(f.dm.TAyar->Refresh());
+    {
+        Window w;
+        QCOMPARE(f.dm.TAyar->state(), db::Dataset::State::Edit);
+        QVERIFY(w.get<widgets::DBCheckBox>("RzDBCheckBox3")->isChecked());
+        w.get<widgets::DBCheckBox>("RzDBCheckBox1")->click();
+        w.get<QLabel>("LblBaslik");   // the heading exists
+        w.get<widgets::PictureBox>("Image1a")->clicked();   // the close picture
+        QVERIFY(!w.form.isVisible());
+    }
+    QCOMPARE(f.count(), 1);
+    QCOMPARE(f.stored("MinOkuma").toInt(), 25);
+    QCOMPARE(f.stored("ZumreB").toString(), QString("True"));
+}
+
+void TestSettings::editsFollowTheirCase()
+{
+    FIXTURE(f);
+    {
+        Window w;
+        w.type("EdtOgrNo", "ayşe ışık");
+        w.type("RzDBEdit4", "istiklal cad.");
+        w.type("RzDBEdit7", "0312");
+        w.type("RzDBEdit8", "0555");
+        w.type("RzDBEdit2", "Ayse.ISIK@Okul.K12.TR");
+        w.type("RzDBEdit1", "atatürk ilkokulu");
+        w.choose("BransCombo", "Türkçe");
+        w.get("EdtOgrNo")->setFocus();
+        QTest::keyClick(w.get("EdtOgrNo"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w.get("RzDBEdit4"));
+        w.form.reject();   // Esc closes and saves as well
+    }
+    QCOMPARE(f.stored("OGRETMEN").toString(), QString("AYŞE IŞIK"));
+    QCOMPARE(f.stored("Adres1").toString(), QString("İSTİKLAL CAD."));
+    QCOMPARE(f.stored("EPosta1").toString(), QString("ayse.ısık@okul.k12.tr"));
+    QCOMPARE(f.stored("OKUL").toString(), QString("ATATÜRK İLKOKULU"));
+    QCOMPARE(f.stored("CepTel").toString(), QString("0312"));
+    QCOMPARE(f.stored("Brans").toString(), QString("Türkçe"));
+}
+
+void TestSettings::cityChoiceFiltersDistricts()
+{
+    FIXTURE(f);
+    {
+        Window w;
+        auto* city = w.get<widgets::LookupComboBox>("ilcombo");
+        auto* district = w.get<widgets::LookupComboBox>("ilcecombo");
+        QCOMPARE(city->count(), 81);
+        w.choose("ilcombo", "Ankara");
+        QVERIFY(f.dm.Tilkod->Filtered());
+        QCOMPARE(f.dm.Tilkod->Filter(), QString("iladi ='Ankara'"));
+        QVERIFY(district->isVisible());
+        QVERIFY(w.get("Label24")->isVisible());
+        QCOMPARE(district->count(), 25);
+        w.choose("ilcecombo", "Çankaya");
+        QVERIFY(w.form.close());
+    }
+    QCOMPARE(f.stored("Sehir").toString(), QString("Ankara"));
+    QCOMPARE(f.stored("ilce").toString(), QString("Çankaya"));
+    // The district filter and the city list stay as the window left them.
+    QCOMPARE(f.dm.Tilkod->Filter(), QString("iladi ='Ankara'"));
+    QVERIFY(f.dm.Tilkod->Filtered());
+    QVERIFY(f.dm.Qilkod->Active());
+
+    // With a city stored the district controls show at once; the list keeps
+    // the filter of the last choice.
+    Window again;
+    QVERIFY(again.get("ilcecombo")->isVisible());
+    QCOMPARE(again.get<widgets::LookupComboBox>("ilcecombo")->currentText(), QString("Çankaya"));
+    QCOMPARE(again.get<widgets::LookupComboBox>("ilcecombo")->count(), 25);
+}
+
+void TestSettings::cityListClosedWithoutCity()
+{
+    FIXTURE(f);
+    Window w;
+    ScriptedDialogs dialogs;
+    w.get<widgets::LookupComboBox>("ilcombo")->hidePopup();
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogs.texts(), QStringList({"Lütfen Yaşadığınız Şehri Seçiniz."}));
+    QVERIFY(w.get("ilcecombo")->isHidden());
+    QVERIFY(!f.dm.Tilkod->Filtered());
+}
+
+void TestSettings::logoStoredAsJpeg_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("png") << "logo.png" << QByteArray("png");
+    QTest::newRow("bmp") << "logo.bmp" << QByteArray("bmp");
+    QTest::newRow("jpeg") << "logo.jpeg" << QByteArray("jpeg");
+}
+
+void TestSettings::logoStoredAsJpeg()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, format);
+    FIXTURE(f);
+    const QByteArray fileBytes = encoded(format.constData());
+    {
+        Window w;
+        ScriptedDialogs dialogs;
+        dialogs.chooseFile(writeFile(f.dir, fileName, fileBytes));
+        w.get<QAbstractButton>("SpeedButton1")->click();
+        QVERIFY(!w.get<widgets::PictureBox>("Image1")->isEmpty());
+        QVERIFY(w.form.close());
+    }
+    const QByteArray logo = f.stored("logo").toByteArray();
+    QVERIFY(isJpeg(logo));
+    QCOMPARE(logo == fileBytes, format == "jpeg");
+    QCOMPARE(QImage::fromData(logo).size(), QSize(64, 20));
+
+    Window again;
+    QCOMPARE(again.get<widgets::PictureBox>("Image1")->image().size(), QSize(64, 20));
+}
+
+void TestSettings::logoKeptOnFailedLoadAndCleared()
+{
+    FIXTURE(f);
+    const QByteArray jpeg = encoded("jpeg");
+    {
+        Window w;
+        ScriptedDialogs dialogs;
+        dialogs.chooseFile(writeFile(f.dir, "logo.jpg", jpeg));
+        w.get<QAbstractButton>("SpeedButton1")->click();
+        QVERIFY(w.form.close());
+    }
+    {
+        Window w;
+        ScriptedDialogs dialogs;
+        dialogs.chooseFile(writeFile(f.dir, "bozuk.png", "no picture here"));
+        w.get<QAbstractButton>("SpeedButton1")->click();
+        w.get<QAbstractButton>("SpeedButton1")->click();   // cancelled dialog
+        QCOMPARE(dialogs.fileDialogs(), 2);
+        QCOMPARE(dialogs.messages().size(), 0);
+        QVERIFY(!w.get<widgets::PictureBox>("Image1")->isEmpty());
+        QVERIFY(w.form.close());
+    }
+    QCOMPARE(f.stored("logo").toByteArray(), jpeg);
+    {
+        Window w;
+        w.get<QAbstractButton>("SpeedButton11")->click();
+        QVERIFY(w.get<widgets::PictureBox>("Image1")->isEmpty());
+        QCOMPARE(w.get("SpeedButton11")->toolTip(), QString("Panodaki Resmi Yapıştır"));
+        QVERIFY(w.form.close());
+    }
+    QVERIFY(f.stored("logo").isNull());
+}
+
+void TestSettings::launchersCreateTheWindows()
+{
+    FIXTURE(f);
+    for (int kind = 0; kind < 3; ++kind) {
+        const LaunchEntry* settings = FindLaunchEntry("RzToolButton5", kind);
+        QVERIFY(settings && settings->factory);
+        QCOMPARE(settings->kind, WindowKind::Modal);
+        std::unique_ptr<QWidget> dialog(settings->factory());
+        QVERIFY(qobject_cast<TAyar*>(dialog.get()));
+        dialog.reset();
+        f.dm.TAyar->Cancel();
+
+        const LaunchEntry* students = FindLaunchEntry("RzToolButton3", kind);
+        QVERIFY(students && students->factory);
+        std::unique_ptr<QWidget> window(students->factory());
+        QVERIFY(qobject_cast<TOgrFrm*>(window.get()));
+        QCOMPARE(window->objectName(), QString("OgrFrm"));
+    }
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_ayar.moc"
