@@ -23,7 +23,8 @@ scoring::SbsDefinition definitionOf(db::Dataset &definitions);
 // double mark the booklet whose keys the lesson answers match best (ties give
 // "A"); "B" falls back to "A" when the B keys of T, M, F, S and ing are all
 // empty. Each key piece is cut or filled to the length of its lesson's
-// answers, so a short key cannot shift the lessons after it.
+// answers, so a short key cannot shift the lessons after it, and the
+// religion answers count for both booklets.
 QString settleBooklet(const QString &read,
                       const std::array<QString, scoring::SbsLessonCount> &lessonAnswers,
                       const scoring::SbsDefinition &definition);
