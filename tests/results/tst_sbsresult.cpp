@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(ResultsFixture::integer(r, "TopSS"), 90);
         QCOMPARE(ResultsFixture::integer(r, "TopD"), 10 + 5 + 4 + 2 + 6);
         QCOMPARE(ResultsFixture::number(r, "TopN"), 27.0);
-        // 200 + 10·2 + 5·2 + 0·2 + 4·1 + 2·1; religion's coefficient plays no part.
+        // 200 + 10·2 + 5·2 + 0·2 + 4·1 + 2·1; religion's coefficient is not used.
         QCOMPARE(ResultsFixture::number(r, "SBSPuan"), 236.0);
         // The net percents the TEOG reading wrote stay.
         QCOMPARE(ResultsFixture::number(r, "DinP"), 60.0);
