@@ -13,7 +13,7 @@ namespace reader {
 // Fills vertHist with one entry per image row and horizHist with one entry
 // per image column: the sum of gray = (21 R + 71 G + 8 B) div 100 over that
 // row or column, then scaled to Trunc(v / max * norm). Both come out all
-// zero for a null image or one whose pixels are all black.
+// zero for an image whose pixels are all black, and empty for a null image.
 void CalcDensityHistogram(const QImage &image, std::vector<int> &vertHist,
                           std::vector<int> &horizHist, int normVert, int normHoriz);
 

@@ -118,9 +118,9 @@ SheetHead readSheetHead(const QImage &frame, SheetKind kind, const ReadSettings 
     head.frameFound = columns.hasTwoPeaks() && rows.hasTwoPeaks();
     head.times.frame += lap(stage);
 
+    // The working image is not cut to the box and turned back to normal
+    // polarity here: it is replaced by the reading copy once that is ready.
     const FrameBox &b = head.box;
-    Crop(work, b.X1, b.Y1, b.X2, b.Y2);
-    Negative(work);
     if (!AdjustGainOffset(readCopy)) {
         head.cameraFailure = true;
         head.times.cleanup += lap(stage);
