@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -160,9 +161,12 @@ void OkuForm::FormActivate()
     if (isCameraOn())
         return;
     VideoSource *source = videoSource();
+    // The input the teacher chose stays chosen while it is still there, so
+    // a message box closing does not switch cameras.
+    const QString chosen = ComboBox1->currentText();
     ComboBox1->clear();
     ComboBox1->addItems(source->videoInputs());
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
+    ComboBox1->setCurrentIndex(std::max(0, ComboBox1->findText(chosen)));
     Connect();
     Disconnect();
 }

@@ -340,6 +340,27 @@ private slots:
         QVERIFY(!source->isConnected());
     }
 
+    // Activation keeps the input the teacher chose.
+    void activationKeepsTheChosenInput()
+    {
+        struct TwoInputs : ImageSource {
+            using ImageSource::ImageSource;
+            QStringList videoInputs() override { return {"Kamera 1", "Kamera 2"}; }
+        };
+        w = new TKTTOkuFrm;
+        auto *twoInputs = new TwoInputs(QList<QImage>{kttSheet("0042", "A", Answers42)});
+        w->setVideoSource(twoInputs);
+        w->show();
+        auto *inputs = w->findChild<QComboBox *>("ComboBox1");
+        QCOMPARE(inputs->count(), 2);
+        QCOMPARE(inputs->currentIndex(), 0);
+        inputs->setCurrentIndex(1);
+        w->FormActivate();
+        QCOMPARE(inputs->currentIndex(), 1);
+        w->CamOnClick();
+        QCOMPARE(twoInputs->selectedVideoInput(), 1);
+    }
+
     void soundOnlyForANewRow_data()
     {
         QTest::addColumn<QString>("sesuyari");
