@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
 #include <QNetworkAccessManager>
@@ -140,6 +141,15 @@ void TMain::showEvent(QShowEvent *event)
         FShown = true;
         FormShow();
     }
+}
+
+void TMain::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // Closing the main window ends the program, even while top-level working
+    // windows (the reading windows, the SMS windows) are still open.
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 void TMain::FormShow()

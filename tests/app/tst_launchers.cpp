@@ -60,6 +60,7 @@ private slots:
     void windowWithoutFactorySaysNotReady();
     void settingsIsFreshModalEachTime();
     void accountAndTemplateWindowsOpen();
+    void closingMainEndsProgram();
 
 private:
     QTemporaryDir FProgram;
@@ -285,5 +286,22 @@ void TestLaunchers::accountAndTemplateWindowsOpen()
     QVERIFY(created.at(1)->isWindow());
 }
 
+void TestLaunchers::closingMainEndsProgram()
+{
+    FMain->SetRGsnvItemIndex(0);
+    click("RzToolButton2");
+    QVERIFY(created.value(0) && created.value(0)->isVisible());
+
+    // Without the main window's own ending, the open reading window would
+    // keep the program running until the guard ends it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+    QTimer::singleShot(0, FMain.get(), &QWidget::close);
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
 QTEST_MAIN(TestLaunchers)
 #include "tst_launchers.moc"
+
