@@ -23,6 +23,7 @@ private slots:
     void badFramesNeverCrash_data();
     void badFramesNeverCrash();
     void anEmptyFrameIsNoSheet();
+    void aBoxWithoutHeightIsRejectedWithoutDivision();
     void rejectedFrameKeepsTheLastTexts();
     void acceptedFrameResetsTheKindsTexts();
     void lgsSessionChoosesTheBlocks_data();
@@ -281,6 +282,25 @@ void TestPipeline::anEmptyFrameIsNoSheet()
     QVERIFY(!head.frameFound);
     QVERIFY(!head.accepted);
     QVERIFY(texts.SheetNumber.isEmpty());
+}
+
+void TestPipeline::aBoxWithoutHeightIsRejectedWithoutDivision()
+{
+    // Two frame lines across, but only one along, near the top: the rows
+    // give the box 5 .. 3 - 5.
+    QImage frame = filled(QSize(320, 240), qRgb(250, 250, 250));
+    for (int y = 0; y < 240; ++y)
+        for (int x : {40, 41, 42, 280, 281, 282})
+            frame.setPixel(x, y, qRgb(0, 0, 0));
+    for (int x = 0; x < 320; ++x)
+        for (int y : {2, 3, 4})
+            frame.setPixel(x, y, qRgb(0, 0, 0));
+    frame.setPixel(0, 239, qRgb(40, 40, 40)); // keeps the border from being cut
+    SheetTexts texts;
+    const SheetHead head = read(frame, SheetKind::SBS, texts);
+    QVERIFY(head.box.height() <= 0);
+    QCOMPARE(head.ratio, 0.0);
+    QVERIFY(!head.accepted);
 }
 
 void TestPipeline::rejectedFrameKeepsTheLastTexts()
