@@ -308,6 +308,9 @@ private slots:
         sbs->ui->RzToolButton5->click();
         QVERIFY(!sbs->isScanning());
         QVERIFY(!sbs->ui->Led->isActive());
+        // Stopped as by the start button: the form type can be chosen again.
+        QVERIFY(sbs->ui->SBSOku->isEnabled());
+        QVERIFY(!sbs->formType());
         QCOMPARE(dialogs->lastText(),
                  QString("Sınav Tamamlandı RAPORLAR Bölümünden Çıktılarınızı Alabilirsiniz."));
         db::Table &rows = *f->dm->TSBSSonuc;
