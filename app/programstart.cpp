@@ -4,6 +4,9 @@
 #include "app/tmain.h"
 #include "platform/widgets/messages.h"
 
+#include <QApplication>
+#include <QPointer>
+
 TMain *StartProgram(const QString &programFolder, ShellServices *services)
 {
     // The data module comes first: every window reaches the tables through
@@ -21,6 +24,16 @@ TMain *StartProgram(const QString &programFolder, ShellServices *services)
 
 void EndProgram()
 {
+    // Every window goes before the data module: a working window may still
+    // reach the tables while it is freed.
     delete Main;
+    QList<QPointer<QWidget>> windows;
+    const QWidgetList topLevel = QApplication::topLevelWidgets();
+    for (QWidget *window : topLevel) {
+        if (!window->parentWidget())
+            windows << window;
+    }
+    for (const QPointer<QWidget> &window : std::as_const(windows))
+        delete window.data();
     delete DM;
 }

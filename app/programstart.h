@@ -11,5 +11,6 @@ class TMain;
 // visible. services goes to the main window (see TMain). Returns Main.
 TMain *StartProgram(const QString &programFolder, ShellServices *services = nullptr);
 
-// Frees the main window and the data module.
+// Frees the main window, every other window still open, then the data
+// module.
 void EndProgram();

@@ -26,6 +26,7 @@ private slots:
     void startOrder_data();
     void startOrder();
     void smsSendingNeedsAccount();
+    void windowsGoBeforeDataModule();
 
 private:
     QList<QPointer<QWidget>> FCreated;
@@ -100,6 +101,33 @@ void TestProgramStart::smsSendingNeedsAccount()
     QCOMPARE(FCreated.size(), 1);
     QCOMPARE(window->MdiArea()->subWindowList().size(), 1);
     QVERIFY(window->MdiArea()->subWindowList().first()->isMaximized());
+}
+
+namespace {
+
+// Reads the tables while it is freed, as a working window saving its state.
+class TableReadingWindow : public QWidget
+{
+public:
+    explicit TableReadingWindow(bool *dataModuleAlive) : FAlive(dataModuleAlive) {}
+    ~TableReadingWindow() override { *FAlive = DM && DM->SMSUSER->Active(); }
+
+private:
+    bool *FAlive;
+};
+
+} // namespace
+
+void TestProgramStart::windowsGoBeforeDataModule()
+{
+    QTemporaryDir program;
+    widgets::ScriptedDialogs dialogs;
+    StartProgram(program.path());
+    bool aliveAtClose = false;
+    (new TableReadingWindow(&aliveAtClose))->show();
+
+    EndProgram();
+    QVERIFY(aliveAtClose);
 }
 
 QTEST_MAIN(TestProgramStart)
