@@ -313,22 +313,19 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
     // Pixels of G = 0 never start a trace, so the candidates, in row order,
     // are all the starting points there are.
     for (uint32_t start : candidates) {
-        {
-            const int r = int(start / uint32_t(C)), c = int(start % uint32_t(C));
-            if (!(G[start] > high) || !traceable(r, c))
-                continue;
-            int pr = r, pc = c;
-            for (;;) {
-                const size_t i = size_t(pr) * C + pc;
-                E[i] = G[i] > low ? 1 : 255;
-                int n = 0;
-                while (n < 8 && !traceable(pr + dr[n], pc + dc[n]))
-                    ++n;
-                if (n == 8)
-                    break;
-                pr += dr[n];
-                pc += dc[n];
-            }
+        int r = int(start / uint32_t(C)), c = int(start % uint32_t(C));
+        if (!(G[start] > high) || !traceable(r, c))
+            continue;
+        for (;;) {
+            const size_t i = size_t(r) * C + c;
+            E[i] = G[i] > low ? 1 : 255;
+            int n = 0;
+            while (n < 8 && !traceable(r + dr[n], c + dc[n]))
+                ++n;
+            if (n == 8)
+                break;
+            r += dr[n];
+            c += dc[n];
         }
     }
 
@@ -445,6 +442,8 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
                 bestRow = firstRow + l;
             }
     }
+    if (best == 0)
+        return 0.0; // no vote was cast: no line to go by
     return bestRow / double(steps) - 90.0;
 }
 

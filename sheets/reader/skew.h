@@ -45,8 +45,9 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio = 0.99, double smoo
 // directions within angleRange / 2 degrees of horizontal, searched in steps
 // of precision degrees (cut to one decimal). Positive: the line descends to
 // the right. A precision outside 0.1..1 or an angle range outside 0..180
-// gives 0. An edge image without edges gives 0 as well: there is no line,
-// and the sheet is taken as level.
+// gives 0. When no vote is cast (an edge image without edges, or an angle
+// range too small to hold a voting row) the result is 0 as well: there is
+// no line, and the sheet is taken as level rather than turned a quarter.
 double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precision);
 
 // The skew angle of a colour image: its edges, then the line search. A null

@@ -129,6 +129,10 @@ void TestSkew::houghWithoutEdgesGivesLevel()
     // empty search, which would turn the frame a quarter turn.
     QCOMPARE(SkewHoughTransform(EdgeImage(320, 240), 30, 0.1), 0.0);
     QCOMPARE(SkewHoughTransform(EdgeImage(0, 0), 30, 0.1), 0.0);
+    // A zero angle range has no row to vote in: no vote either.
+    EdgeImage edges(320, 240);
+    drawLine(edges, 0.0);
+    QCOMPARE(SkewHoughTransform(edges, 0, 0.1), 0.0);
 }
 
 void TestSkew::houghRejectsBadArguments_data()
