@@ -1,7 +1,6 @@
 #include "sheets/lgsresult.h"
 
 #include "platform/db/dataset.h"
-#include "sheets/reader/marks.h"
 #include "sheets/scoring/answercheck.h"
 
 namespace lgsresult {
@@ -111,22 +110,6 @@ scoring::LgsDefinition definitionOf(db::Dataset &definitions)
     return def;
 }
 
-QString settleBooklet(const QString &read, const scoring::LgsSheet &sheet,
-                      const scoring::LgsDefinition &definition)
-{
-    const auto detect = [&] {
-        const int n = int(sheet.verbal.size());
-        const int m = int(sheet.numerical.size());
-        return reader::DetectBooklet(
-            scoring::detectionPiece(definition.SozA, n) + scoring::detectionPiece(definition.SayA, m),
-            scoring::detectionPiece(definition.SozB, n) + scoring::detectionPiece(definition.SayB, m),
-            sheet.verbal + sheet.numerical);
-    };
-    const bool hasBKeys =
-        !definition.SozB.trimmed().isEmpty() || !definition.SayB.trimmed().isEmpty();
-    return resultrow::settleBooklet(read, detect, hasBKeys);
-}
-
 resultrow::LabelTexts LgsLabels::texts() const
 {
     resultrow::LabelTexts list = headTexts();
@@ -157,7 +140,7 @@ LgsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     lgsSheet.verbal = scoring::lgsCarriesVerbal(lgsSheet.session) ? sheet.SheetVerbal : QString();
     lgsSheet.numerical =
         scoring::lgsCarriesNumerical(lgsSheet.session) ? sheet.SheetNumerical : QString();
-    const QString booklet = settleBooklet(sheet.SheetBooklet, lgsSheet, def);
+    const QString booklet = scoring::settleLgsBooklet(lgsSheet, def);
     outcome.row = scoring::scoreLgs(stored, lgsSheet, booklet, def);
     ok &= writeRow(results, outcome.row);
 

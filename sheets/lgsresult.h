@@ -19,14 +19,6 @@ namespace lgsresult {
 // the four session keys, the six question counts, Taban, MaxP and DY.
 scoring::LgsDefinition definitionOf(db::Dataset &definitions);
 
-// The booklet a sheet is scored with: the read letter, or for a blank or a
-// double mark the booklet whose keys the sheet's answers match best (ties
-// give "A"); "B" falls back to "A" when SozB and SayB are both empty. The
-// verbal key piece is cut or filled to the length of the verbal answers, so
-// a short verbal key cannot shift the numerical answers.
-QString settleBooklet(const QString &read, const scoring::LgsSheet &sheet,
-                      const scoring::LgsDefinition &definition);
-
 // The texts of the window's labels after a sheet, each named after its label
 // (LOgrAd, LOgrNo, LSube, LKT, TopSS, TopD, TopY, TopN and LOgrSay come from
 // SheetLabels).

@@ -119,16 +119,6 @@ void fillSheetLabels(SheetLabels &labels, RowOutcome &outcome, db::Dataset &resu
     outcome.photo = students.FieldByName(QStringLiteral("RESIMJPG"))->AsBytes();
 }
 
-QString settleBooklet(const QString &read, const std::function<QString()> &detect, bool hasBKeys)
-{
-    QString letter = read.trimmed();
-    if (letter.isEmpty() || letter == QLatin1String("*"))
-        letter = detect();
-    if (letter == QLatin1String("B") && hasBKeys)
-        return letter;
-    return QStringLiteral("A");
-}
-
 QString netText(double value) { return scoring::formatFixed(value, 2, QLocale()); }
 
 QString scoreText(double value) { return scoring::formatFixed(value, 3, QLocale()); }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <functional>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -69,11 +68,6 @@ bool finishRow(db::Dataset &results, bool written, RowOutcome &outcome);
 void fillSheetLabels(SheetLabels &labels, RowOutcome &outcome, db::Dataset &results,
                      db::Dataset &students, const QString &number, const QString &booklet,
                      int topSS, int topD, int topY, double topN);
-
-// The booklet of an SBS-TEOG or LGS sheet: the read letter, or for a blank
-// or a double mark the one `detect` gives; "B" becomes "A" when the exam has
-// no B keys, and so does any letter other than "B".
-QString settleBooklet(const QString &read, const std::function<QString()> &detect, bool hasBKeys);
 
 // A net with two decimals, a score with three, with the system's separator.
 QString netText(double value);

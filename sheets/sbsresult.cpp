@@ -1,7 +1,6 @@
 #include "sheets/sbsresult.h"
 
 #include "platform/db/dataset.h"
-#include "sheets/reader/marks.h"
 #include "sheets/scoring/answercheck.h"
 
 namespace sbsresult {
@@ -144,27 +143,6 @@ scoring::SbsDefinition definitionOf(db::Dataset &definitions)
     return def;
 }
 
-QString settleBooklet(const QString &read,
-                      const std::array<QString, SbsLessonCount> &lessonAnswers,
-                      const scoring::SbsDefinition &definition)
-{
-    const auto detect = [&] {
-        QString textA, textB, answers;
-        for (const SbsLesson l : kDetectionOrder) {
-            const int width = int(lessonAnswers[at(l)].size());
-            textA += scoring::detectionPiece(definition.keyA[at(l)], width);
-            textB += scoring::detectionPiece(definition.keyB[at(l)], width);
-            answers += lessonAnswers[at(l)];
-        }
-        return reader::DetectBooklet(textA, textB, answers);
-    };
-    // Religion's B key alone does not make booklet B usable.
-    bool hasBKeys = false;
-    for (const SbsLesson l : {SbsLesson::T, SbsLesson::M, SbsLesson::F, SbsLesson::S, SbsLesson::Ing})
-        hasBKeys = hasBKeys || !definition.keyB[at(l)].trimmed().isEmpty();
-    return resultrow::settleBooklet(read, detect, hasBKeys);
-}
-
 resultrow::LabelTexts SbsLabels::texts() const
 {
     resultrow::LabelTexts list = headTexts();
@@ -204,7 +182,7 @@ SbsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     const std::array<QString, 5> blocks{sheet.SheetBlock1, sheet.SheetBlock2, sheet.SheetBlock3,
                                         sheet.SheetBlock4, sheet.SheetBlock5};
     const auto answers = scoring::sbsLessonAnswers(form, blocks);
-    const QString booklet = settleBooklet(sheet.SheetBooklet, answers, def);
+    const QString booklet = scoring::settleSbsBooklet(sheet.SheetBooklet, answers, def);
     const scoring::SbsRow session = scoring::scoreSbsSession(form, booklet, answers, def);
     outcome.row = scoring::mergeSbsSession(stored, session, form, def);
     ok &= writeRow(results, outcome.row, form);

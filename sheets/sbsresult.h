@@ -19,16 +19,6 @@ namespace sbsresult {
 // (SbsSnv): the twelve keys, Taban, the SBS and TEOG coefficients and DY.
 scoring::SbsDefinition definitionOf(db::Dataset &definitions);
 
-// The booklet a sheet is scored with: the read letter, or for a blank or a
-// double mark the booklet whose keys the lesson answers match best (ties give
-// "A"); "B" falls back to "A" when the B keys of T, M, F, S and ing are all
-// empty. Each key piece is cut or filled to the length of its lesson's
-// answers, so a short key cannot shift the lessons after it, and the
-// religion answers count for both booklets.
-QString settleBooklet(const QString &read,
-                      const std::array<QString, scoring::SbsLessonCount> &lessonAnswers,
-                      const scoring::SbsDefinition &definition);
-
 // The texts of the window's labels after a sheet, each named after its label
 // (LOgrAd, LOgrNo, LSube, LKT, TopSS, TopD, TopY, TopN and LOgrSay come from
 // SheetLabels). A lesson the form type does not carry has empty texts: its

@@ -322,8 +322,10 @@ private slots:
         s.verbal = sozB + answers(kVerbal, {{31, 20}}).mid(30);
         s.numerical = kNumericalB + QString(10, ' ');
         // A matches 20 verbal answers, B matches 30 verbal and 40 numerical ones.
-        QCOMPARE(lgsresult::settleBooklet("", s, def), QString("B"));
-        QCOMPARE(lgsresult::settleBooklet("*", s, def), QString("B"));
+        s.booklet = "";
+        QCOMPARE(scoring::settleLgsBooklet(s, def), QString("B"));
+        s.booklet = "*";
+        QCOMPARE(scoring::settleLgsBooklet(s, def), QString("B"));
     }
 
     void allCountsZeroGiveADefinedScore()

@@ -456,8 +456,8 @@ private slots:
                                    ? answers.value(i).leftJustified(25, ' ')
                                    : QString();
         }
-        QCOMPARE(sbsresult::settleBooklet("", lessonAnswers, def), booklet);
-        QCOMPARE(sbsresult::settleBooklet("*", lessonAnswers, def), booklet);
+        QCOMPARE(scoring::settleSbsBooklet("", lessonAnswers, def), booklet);
+        QCOMPARE(scoring::settleSbsBooklet("*", lessonAnswers, def), booklet);
     }
 
     void failedPostLeavesTheStoredRow()
