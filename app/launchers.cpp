@@ -1,7 +1,10 @@
 #include "app/launchers.h"
 
 #include "app/ayar.h"
+#include "records/kttsnvfrm.h"
+#include "records/lgssnv.h"
 #include "records/ogrfrm.h"
+#include "records/sbssnv.h"
 
 #include "sheets/kttoku.h"
 #include "sheets/lgsoku.h"
@@ -12,9 +15,9 @@ QList<LaunchEntry> &LaunchTable()
     // A window joins the program when its row here gets a factory: a lambda
     // that returns a new instance of its class.
     static QList<LaunchEntry> table = {
-        {QStringLiteral("RzToolButton1"), 0, QStringLiteral("KTTSNVFRM"), WindowKind::MdiChild, {}},
-        {QStringLiteral("RzToolButton1"), 1, QStringLiteral("SBSSnv"), WindowKind::MdiChild, {}},
-        {QStringLiteral("RzToolButton1"), 2, QStringLiteral("LgsSnv"), WindowKind::MdiChild, {}},
+        {QStringLiteral("RzToolButton1"), 0, QStringLiteral("KTTSNVFRM"), WindowKind::MdiChild, [] { return new TKTTSNVFRM; }},
+        {QStringLiteral("RzToolButton1"), 1, QStringLiteral("SBSSnv"), WindowKind::MdiChild, [] { return new TSBSSnv; }},
+        {QStringLiteral("RzToolButton1"), 2, QStringLiteral("LgsSnv"), WindowKind::MdiChild, [] { return new TLgsSnv; }},
         {QStringLiteral("RzToolButton2"), 0, QStringLiteral("KTTOkuFrm"), WindowKind::TopLevel, [] { return new TKTTOkuFrm; }},
         {QStringLiteral("RzToolButton2"), 1, QStringLiteral("SBSOKU"), WindowKind::TopLevel, [] { return new TSBSOku; }},
         {QStringLiteral("RzToolButton2"), 2, QStringLiteral("LgsOKU"), WindowKind::TopLevel, [] { return new TLgsOku; }},
