@@ -93,22 +93,23 @@ void TKTTSNVFRM::showDetail()
     ui->Page->setCurrentWidget(ui->TabSheet2);
 }
 
-void TKTTSNVFRM::DersCloseUp()
+void TKTTSNVFRM::filterByLesson(QString (*filterOf)(const QString&))
 {
     const QString lesson = ui->Ders->currentText();
     if (lesson.isEmpty())
         records::RemoveFilter(DM->TSnvTanim);
     else
-        records::ApplyFilter(DM->TSnvTanim, records::LessonFilter(lesson));
+        records::ApplyFilter(DM->TSnvTanim, filterOf(lesson));
+}
+
+void TKTTSNVFRM::DersCloseUp()
+{
+    filterByLesson(records::LessonFilter);
 }
 
 void TKTTSNVFRM::DersExit()
 {
-    const QString lesson = ui->Ders->currentText();
-    if (lesson.isEmpty())
-        records::RemoveFilter(DM->TSnvTanim);
-    else
-        records::ApplyFilter(DM->TSnvTanim, records::LessonFilterOnExit(lesson));
+    filterByLesson(records::LessonFilterOnExit);
 }
 
 void TKTTSNVFRM::RzToolButton1Click()

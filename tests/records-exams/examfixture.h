@@ -7,41 +7,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
-#include <memory>
-
-#include "app/data/tdm.h"
 #include "platform/db/query.h"
 #include "platform/widgets/messages.h"
+#include "tests/readwin/readwinfixture.h"
 
-// A data module on a temporary program folder, with helpers that type and
-// click in a window the way a teacher does and read the tables back.
-struct ExamFixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDM> dm;
-
-    ExamFixture()
-    {
-        dm = std::make_unique<TDM>(dir.path());
-        if (!dm->lastError().isEmpty())
-            qFatal("data module: %s", qPrintable(dm->lastError()));
-    }
-
-    static void put(db::Dataset& table, const QList<QPair<QString, QVariant>>& values)
-    {
-        if (!table.Append())
-            qFatal("append: %s", qPrintable(table.lastError()));
-        for (const auto& [name, value] : values) {
-            if (!table.FieldByName(name)->setValue(value))
-                qFatal("%s: %s", qPrintable(name), qPrintable(table.lastError()));
-        }
-        if (!table.Post())
-            qFatal("post: %s", qPrintable(table.lastError()));
-    }
-
+// The data module of the reading-window tests, with helpers that read the
+// tables back.
+struct ExamFixture : ReadWinFixture {
     // Rows of a select, each row's columns joined with "|".
     QStringList rows(const QString& select) const
     {
