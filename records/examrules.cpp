@@ -40,6 +40,11 @@ QString KttDuplicateSql(const QString& lesson, const QString& code)
            + QStringLiteral(") and (SinavKd=") + quoteString(code) + QStringLiteral(")");
 }
 
+QString KttDuplicateSqlExcept(const QString& lesson, const QString& code, qint64 ref)
+{
+    return KttDuplicateSql(lesson, code) + QStringLiteral(" and (REF<>") + QString::number(ref) + QStringLiteral(")");
+}
+
 QStringList KttResultDeleteSql(const QString& code, const QString& lesson)
 {
     return {QStringLiteral("Delete From SnvSonuc Where (SinavKd=") + quoteString(code) + QStringLiteral(")"),

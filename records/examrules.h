@@ -23,6 +23,8 @@ QString ClassFilter(const QString& classValue);
 
 // The select that finds a KTT definition with this lesson and code.
 QString KttDuplicateSql(const QString& lesson, const QString& code);
+// The same select for a stored definition, leaving out its own row.
+QString KttDuplicateSqlExcept(const QString& lesson, const QString& code, qint64 ref);
 // The two-line delete of the KTT result rows of one exam.
 QStringList KttResultDeleteSql(const QString& code, const QString& lesson);
 

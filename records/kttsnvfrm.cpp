@@ -155,16 +155,20 @@ void TKTTSNVFRM::RzToolButton7Click()
         ui->ACEVAP->setFocus();
         return;
     }
-    if (exams->state() == db::Dataset::State::Insert) {
-        // The lesson as the row stores it: a lesson name longer than the
-        // field is kept cut, and the test must compare what is stored.
-        const QString lesson = exams->FieldByName(QStringLiteral("Ders"))->AsString();
-        const QString code = ui->SinavKd->text();
-        if (records::SelectFindsRow(DM->Query1, records::KttDuplicateSql(lesson, code))) {
-            widgets::ShowMessage(this, records::KttDuplicateMessage(ui->snvtur->currentText(), code));
-            ui->SinavKd->setFocus();
-            return;
-        }
+    // The lesson as the row stores it: a lesson name longer than the field is
+    // kept cut, and the test must compare what is stored. A stored definition
+    // is tested too, without its own row: two definitions under one lesson and
+    // code would share their result rows.
+    const QString lesson = exams->FieldByName(QStringLiteral("Ders"))->AsString();
+    const QString code = ui->SinavKd->text();
+    const QString select = exams->state() == db::Dataset::State::Insert
+                               ? records::KttDuplicateSql(lesson, code)
+                               : records::KttDuplicateSqlExcept(lesson, code,
+                                                                exams->FieldByName(QStringLiteral("REF"))->AsLargeInt());
+    if (records::SelectFindsRow(DM->Query1, select)) {
+        widgets::ShowMessage(this, records::KttDuplicateMessage(ui->snvtur->currentText(), code));
+        ui->SinavKd->setFocus();
+        return;
     }
     if (!exams->isEditing() && !exams->Edit()) {
         widgets::ShowMessage(this, exams->lastError(), widgets::MessageKind::Error);

@@ -194,7 +194,10 @@ private slots:
         QCOMPARE(fx->count("SnvTanim"), 1);
     }
 
-    void editingNeverTestsUniqueness()
+    // A stored definition changed to the lesson and code of another would
+    // share that exam's result rows: it is refused like a new one, while
+    // saving it unchanged is not.
+    void editingTestsUniquenessWithoutTheRowItself()
     {
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K2"}, {"CevapA", "AB"}});
@@ -202,10 +205,20 @@ private slots:
         click(window.get(), "RzToolButton2");
         QCOMPARE(page(), QStringLiteral("TabSheet2"));
         QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Edit);
-        type(window.get(), "SinavKd", "K1");
+        type(window.get(), "RzDBEdit2", "yeni ad");
         click(window.get(), "RzToolButton7");
         QCOMPARE(dialogs.texts(), QStringList());
-        QCOMPARE(fx->rows("select SinavKd from SnvTanim order by SinavKd"), (QStringList{"K1", "K1"}));
+        QCOMPARE(page(), QStringLiteral("TabSheet1"));
+
+        click(window.get(), "RzToolButton2");
+        const QString other = fx->dm->TSnvTanim->FieldByName("SinavKd")->AsString() == "K1" ? "K2" : "K1";
+        type(window.get(), "SinavKd", other);
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(dialogs.texts(), QStringList{"TÜRKÇE Dersi İçin " + other + " Kodlu Başka Bir Sınav Tanımlanmış\n"
+                                              "Lütfen Bu Sınava Başka Bir Kod Vermeyi Deneyin"});
+        QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Edit);
+        QCOMPARE(fx->rows("select SinavKd from SnvTanim order by SinavKd"), (QStringList{"K1", "K2"}));
+        click(window.get(), "RzToolButton8");
     }
 
     void cancelDropsTheNewRow()
