@@ -251,12 +251,16 @@ ClassExamEditor* ClassExamList::showEditor()
 void ClassExamList::RzBitBtn1Click()
 {
     db::Table* exams = definitions();
-    if (!exams->Append()) {
-        reportFailure(this, exams->lastError());
-        return;
+    // A new definition still open in the editor is brought back rather than
+    // posted unchecked by the next append.
+    if (exams->state() != db::Dataset::State::Insert) {
+        if (!exams->Append()) {
+            reportFailure(this, exams->lastError());
+            return;
+        }
+        exams->FieldByName(QStringLiteral("SinavTar"))->setAsDate(QDate::currentDate());
+        exams->FieldByName(QStringLiteral("DY"))->setAsInteger(m_kind.newDy);
     }
-    exams->FieldByName(QStringLiteral("SinavTar"))->setAsDate(QDate::currentDate());
-    exams->FieldByName(QStringLiteral("DY"))->setAsInteger(m_kind.newDy);
     showEditor()->setHeadEnabled(true);
 }
 
@@ -267,7 +271,9 @@ void ClassExamList::RzBitBtn2Click()
         reportFailure(this, exams->lastError());
         return;
     }
-    showEditor()->setHeadEnabled(false);
+    // Class and code of a stored definition cannot be changed; those of a
+    // new one still being typed can.
+    showEditor()->setHeadEnabled(exams->state() == db::Dataset::State::Insert);
 }
 
 void ClassExamList::RzBitBtn3Click()

@@ -116,6 +116,10 @@ void TKTTSNVFRM::RzToolButton1Click()
 {
     showDetail();
     db::Table* exams = DM->TSnvTanim;
+    // A closed window leaves its new definition pending on the shared
+    // dataset; it is brought back rather than posted unchecked by an append.
+    if (exams->state() == db::Dataset::State::Insert)
+        return;
     if (!exams->Append()) {
         widgets::ShowMessage(this, exams->lastError(), widgets::MessageKind::Error);
         showList();

@@ -399,6 +399,24 @@ private slots:
                  QStringList{"DEĞİŞTİ"});
     }
 
+    // A half-typed new definition is neither posted unchecked nor lost when
+    // the list's buttons are pressed again.
+    void pendingNewExamIsBroughtBack_data() { addKinds(); }
+    void pendingNewExamIsBroughtBack()
+    {
+        QFETCH(bool, sbs);
+        openList(sbs);
+        ClassExamEditor* editor = newExam();
+        type(editor, "SinavKd", "K9");
+        click(list.get(), "RzBitBtn1");
+        QCOMPARE(list->openEditor(), editor);
+        QCOMPARE(exams(sbs)->state(), db::Dataset::State::Insert);
+        QCOMPARE(control<QLineEdit>(editor, "SinavKd")->text(), QStringLiteral("K9"));
+        click(list.get(), "RzBitBtn2");
+        QVERIFY(control(editor, "SinavKd")->isEnabled());
+        QCOMPARE(fx->count(sbs ? "SbsSnv" : "LgsSnv"), 0);
+    }
+
     void deleteRemovesTheExamWithItsResultsOnly_data() { addKinds(); }
     void deleteRemovesTheExamWithItsResultsOnly()
     {

@@ -230,6 +230,21 @@ private slots:
         QCOMPARE(fx->count("SnvTanim"), 0);
     }
 
+    // Closing the window leaves a new definition pending on the shared
+    // dataset; the next "Yeni Sınav" brings it back instead of posting it.
+    void pendingNewDefinitionIsBroughtBack()
+    {
+        fillNew("TÜRKÇE", "K7", "");
+        window->close();
+        window = std::make_unique<TKTTSNVFRM>();
+        QVERIFY(showActive(window.get()));
+        click(window.get(), "RzToolButton1");
+        QCOMPARE(page(), QStringLiteral("TabSheet2"));
+        QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Insert);
+        QCOMPARE(control<QLineEdit>(window.get(), "SinavKd")->text(), QStringLiteral("K7"));
+        QCOMPARE(fx->count("SnvTanim"), 0);
+    }
+
     void deleteRemovesTheExamWithItsResultsOnly()
     {
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
