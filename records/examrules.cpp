@@ -84,12 +84,12 @@ bool RunLines(db::Query* query, const QStringList& lines)
 QString KttDuplicateMessage(const QString& lesson, const QString& code)
 {
     return lesson + QStringLiteral(" Dersi İçin ") + code + QStringLiteral(" Kodlu Başka Bir Sınav Tanımlanmış")
-           + LineBreak + QStringLiteral("Lütfen Bu Sınava Başka Bir Kod Vermeyi Deneyin");
+           + MessageLineBreak + QStringLiteral("Lütfen Bu Sınava Başka Bir Kod Vermeyi Deneyin");
 }
 
 QString ClassExamDuplicateMessage()
 {
-    return QStringLiteral("Bu Sınav Kodu Daha Önce Kullanılmıştır.") + LineBreak
+    return QStringLiteral("Bu Sınav Kodu Daha Önce Kullanılmıştır.") + MessageLineBreak
            + QStringLiteral("Lütfen Sınav Kodunu Degiştirip Tekrar Deneyiniz.");
 }
 
@@ -141,9 +141,9 @@ long double SbsMaxPoint(const SbsMaxPointTerms& t)
 QString SbsMaxPointText(const SbsMaxPointTexts& shown, long double maximum)
 {
     return QStringLiteral("MAX PUAN :(") + shown.taban + QStringLiteral("+(Türkçe Net x ") + shown.tk
-           + QStringLiteral(")+") + LineBreak + QStringLiteral("(MAT. Net x ") + shown.mk + QStringLiteral(")+")
-           + LineBreak + QStringLiteral("(FEN/H.Bil. Net x ") + shown.fk + QStringLiteral(")+") + LineBreak
-           + QStringLiteral("(Sos. Net x ") + shown.sk + QStringLiteral(")+") + LineBreak
+           + QStringLiteral(")+") + LabelLineBreak + QStringLiteral("(MAT. Net x ") + shown.mk + QStringLiteral(")+")
+           + LabelLineBreak + QStringLiteral("(FEN/H.Bil. Net x ") + shown.fk + QStringLiteral(")+") + LabelLineBreak
+           + QStringLiteral("(Sos. Net x ") + shown.sk + QStringLiteral(")+") + LabelLineBreak
            + QStringLiteral("(İngilizce. Net x ") + shown.ingK + QStringLiteral(")=")
            + db::formatNumber(double(maximum), QStringLiteral("0.000"));
 }

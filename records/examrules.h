@@ -81,7 +81,9 @@ struct SbsMaxPointTexts {
 };
 QString SbsMaxPointText(const SbsMaxPointTexts& shown, long double maximum);
 
-// The line break of messages and labels that span several lines.
-inline constexpr QChar LineBreak = QChar('\n');
+// Messages join their lines with a carriage return; the message boxes show
+// each on a line of its own. Labels break lines at a line feed.
+inline constexpr QChar MessageLineBreak = QChar('\r');
+inline constexpr QChar LabelLineBreak = QChar('\n');
 
 }  // namespace records

@@ -338,7 +338,7 @@ private slots:
         editor = newExam();
         fill(editor, sbs, "7. Sınıf", "K1", "İKİNCİ", "abc");
         click(editor, "RzToolButton1");
-        QCOMPARE(dialogs.texts(), QStringList{"Bu Sınav Kodu Daha Önce Kullanılmıştır.\n"
+        QCOMPARE(dialogs.texts(), QStringList{"Bu Sınav Kodu Daha Önce Kullanılmıştır.\r"
                                               "Lütfen Sınav Kodunu Degiştirip Tekrar Deneyiniz."});
         QCOMPARE(focusName(), QStringLiteral("SinavKd"));
         QCOMPARE(list->openEditor(), editor);

@@ -171,7 +171,7 @@ private slots:
 
         fillNew("TÜRKÇE", "K1", "ABC");
         click(window.get(), "RzToolButton7");
-        QCOMPARE(dialogs.texts(), QStringList{"TÜRKÇE Dersi İçin K1 Kodlu Başka Bir Sınav Tanımlanmış\n"
+        QCOMPARE(dialogs.texts(), QStringList{"TÜRKÇE Dersi İçin K1 Kodlu Başka Bir Sınav Tanımlanmış\r"
                                               "Lütfen Bu Sınava Başka Bir Kod Vermeyi Deneyin"});
         QCOMPARE(focusName(), QStringLiteral("SinavKd"));
         QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Insert);
@@ -214,7 +214,7 @@ private slots:
         const QString other = fx->dm->TSnvTanim->FieldByName("SinavKd")->AsString() == "K1" ? "K2" : "K1";
         type(window.get(), "SinavKd", other);
         click(window.get(), "RzToolButton7");
-        QCOMPARE(dialogs.texts(), QStringList{"TÜRKÇE Dersi İçin " + other + " Kodlu Başka Bir Sınav Tanımlanmış\n"
+        QCOMPARE(dialogs.texts(), QStringList{"TÜRKÇE Dersi İçin " + other + " Kodlu Başka Bir Sınav Tanımlanmış\r"
                                               "Lütfen Bu Sınava Başka Bir Kod Vermeyi Deneyin"});
         QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Edit);
         QCOMPARE(fx->rows("select SinavKd from SnvTanim order by SinavKd"), (QStringList{"K1", "K2"}));
