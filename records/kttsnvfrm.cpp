@@ -12,6 +12,7 @@
 #include "platform/widgets/messages.h"
 #include "records/derstan.h"
 #include "records/examrules.h"
+#include "records/fixedpitch.h"
 
 using widgets::CharCase;
 using widgets::GridColumn;
@@ -19,6 +20,7 @@ using widgets::GridColumn;
 TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TKTTSNVFRM>())
 {
     ui->setupUi(this);
+    KeepFixedPitch(this);
     setObjectName(QStringLiteral("KTTSNVFRM"));
     setWindowTitle(QString());
     ui->Page->setCurrentWidget(ui->TabSheet1);

@@ -2,9 +2,12 @@
 
 #include "ui_lgssnvalt.h"
 
+#include "records/fixedpitch.h"
+
 TLgsSnvAlt::TLgsSnvAlt(QWidget* parent) : ClassExamEditor(LgsExamKind(), parent), ui(std::make_unique<Ui::TLgsSnvAlt>())
 {
     ui->setupUi(this);
+    KeepFixedPitch(this);
     setObjectName(QStringLiteral("LgsSnvAlt"));
     ui->Image3->setImage(style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(32).toImage());
     setUpHead({ui->SnfCombo, ui->SinavKd, ui->SinavAdi, ui->SinavTar, ui->SozA, ui->RzToolButton1, ui->Image3});

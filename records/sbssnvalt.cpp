@@ -5,10 +5,12 @@
 #include <QMouseEvent>
 
 #include "records/examrules.h"
+#include "records/fixedpitch.h"
 
 TSBSSnvAlt::TSBSSnvAlt(QWidget* parent) : ClassExamEditor(SbsExamKind(), parent), ui(std::make_unique<Ui::TSBSSnvAlt>())
 {
     ui->setupUi(this);
+    KeepFixedPitch(this);
     setObjectName(QStringLiteral("SBSSnvAlt"));
     ui->Image3->setImage(style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(32).toImage());
     setUpHead({ui->SnfCombo, ui->SinavKd, ui->SinavAdi, ui->SinavTar, ui->TACevap, ui->RzToolButton1, ui->Image3});
