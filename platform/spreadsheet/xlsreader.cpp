@@ -1,0 +1,89 @@
+#include "platform/spreadsheet/xlsreader.h"
+
+#include <QFile>
+
+#include <freexl.h>
+
+#include "platform/spreadsheet/celltext.h"
+
+namespace spreadsheet {
+
+namespace {
+
+// Closes the freexl handle however the read ends.
+class XlsHandle {
+public:
+    ~XlsHandle()
+    {
+        if (handle)
+            freexl_close(handle);
+    }
+    const void* handle = nullptr;
+};
+
+QString cellText(const FreeXL_CellValue& cell)
+{
+    switch (cell.type) {
+    case FREEXL_CELL_INT:
+        return numberText(cell.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return numberText(cell.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_TIME:
+        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+        return cell.value.text_value ? isoDateText(QString::fromUtf8(cell.value.text_value)) : QString();
+    default:
+        return QString();
+    }
+}
+
+}  // namespace
+
+bool readXls(const QString& path, QList<Sheet>* sheets, QString* error)
+{
+    const QString unreadable = QStringLiteral("Excel dosyası okunamadı (bozuk ya da desteklenmeyen .xls dosyası): %1").arg(path);
+    XlsHandle xls;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &xls.handle);
+    if (opened != FREEXL_OK) {
+        *error = unreadable;
+        return false;
+    }
+    unsigned int info = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
+        *error = QStringLiteral("Excel dosyası şifreli olduğu için okunamadı: %1").arg(path);
+        return false;
+    }
+    unsigned int sheetCount = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK) {
+        *error = unreadable;
+        return false;
+    }
+    for (unsigned int s = 0; s < sheetCount; ++s) {
+        Sheet sheet;
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(xls.handle, (unsigned short)s, &name) == FREEXL_OK && name)
+            sheet.setName(QString::fromUtf8(name));
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_select_active_worksheet(xls.handle, (unsigned short)s) != FREEXL_OK
+            || freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK) {
+            *error = unreadable;
+            return false;
+        }
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue cell;
+                if (freexl_get_cell_value(xls.handle, r, c, &cell) != FREEXL_OK)
+                    continue;
+                sheet.setCellText(int(r), int(c), cellText(cell));
+            }
+        }
+        sheets->append(sheet);
+    }
+    return true;
+}
+
+}  // namespace spreadsheet

@@ -1,0 +1,257 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/spreadsheet/workbook.h"
+#include "tests/spreadsheet/testworkbook.h"
+
+using spreadsheet::Workbook;
+
+class TestSpreadsheet : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_cellsBook;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    static bool writeFile(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        testbook::Xlsx book;
+        const int s = book.addSheet(QStringLiteral("Öğrenciler"));
+        book.set(s, "A1", QStringLiteral("Ad"));
+        book.set(s, "B1", 12);
+        book.set(s, "C1", 12.5);
+        book.set(s, "D1", true);
+        book.set(s, "D2", false);
+        book.raw(s, "E1", "<c r=\"E1\" t=\"inlineStr\"><is><t>Satır içi</t></is></c>");
+        book.raw(s, "F1", "<c r=\"F1\" t=\"str\"><f>A1</f><v>Ad</v></c>");
+        book.set(s, "G1", 5321234567.0);
+        book.set(s, "H1", 1e20);
+        book.raw(s, "I1", "<c r=\"I1\" t=\"inlineStr\"><is><r><t>Ka</t></r><r><t>ya</t></r>"
+                          "<rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></is></c>");
+        book.raw(s, "J1", "<c r=\"J1\"><v>0.30000000000000004</v></c>");
+        book.set(s, "K1", -7);
+        book.set(s, "L1", QStringLiteral("  boşluklu  "));
+        book.raw(s, "M1", "<c r=\"M1\" s=\"1\"><v>45000</v></c>");
+        book.raw(s, "N1", "<c r=\"N1\" t=\"e\"><v>#DIV/0!</v></c>");
+        book.raw(s, "O1", "<c r=\"O1\" s=\"0\"/>");
+        book.set(s, "AB12", QStringLiteral("uzak"));
+        book.set(s, "A5", QStringLiteral("Şükrü & <Çağla>"));
+        // Cells without a reference follow the one before them in the row.
+        book.raw(s, "B7", "<c r=\"B7\"><v>1</v></c>");
+        book.raw(s, "C7", "<c><v>2</v></c>");
+        book.raw(s, "D7", "<c t=\"s\"><v>0</v></c>");
+        book.setDateStyle(true);
+        m_cellsBook = path("cells.xlsx");
+        QVERIFY(book.write(m_cellsBook));
+    }
+
+    void cellText_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("shared string") << 0 << 0 << "Ad";
+        QTest::newRow("whole number without .0") << 0 << 1 << "12";
+        QTest::newRow("decimal number") << 0 << 2 << "12.5";
+        QTest::newRow("boolean true") << 0 << 3 << "DOĞRU";
+        QTest::newRow("boolean false") << 1 << 3 << "YANLIŞ";
+        QTest::newRow("inline string") << 0 << 4 << "Satır içi";
+        QTest::newRow("formula string result") << 0 << 5 << "Ad";
+        QTest::newRow("phone number in full") << 0 << 6 << "5321234567";
+        QTest::newRow("huge number") << 0 << 7 << "1E+20";
+        QTest::newRow("rich text runs, no phonetic hint") << 0 << 8 << "Kaya";
+        QTest::newRow("binary fraction shown short") << 0 << 9 << "0.3";
+        QTest::newRow("negative number") << 0 << 10 << "-7";
+        QTest::newRow("blanks kept") << 0 << 11 << "  boşluklu  ";
+        QTest::newRow("date format") << 0 << 12 << "15.03.2023";
+        QTest::newRow("error value") << 0 << 13 << "#DIV/0!";
+        QTest::newRow("styled cell without value") << 0 << 14 << "";
+        QTest::newRow("far column AB12") << 11 << 27 << "uzak";
+        QTest::newRow("escaped characters") << 4 << 0 << "Şükrü & <Çağla>";
+        QTest::newRow("cell with reference") << 6 << 1 << "1";
+        QTest::newRow("cell after it without reference") << 6 << 2 << "2";
+        QTest::newRow("shared string without reference") << 6 << 3 << "Ad";
+        QTest::newRow("missing cell") << 98 << 25 << "";
+        QTest::newRow("negative row") << -1 << 0 << "";
+        QTest::newRow("negative column") << 0 << -1 << "";
+    }
+    void cellText()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        Workbook book;
+        QVERIFY2(book.open(m_cellsBook), qPrintable(book.error()));
+        QCOMPARE(book.sheetCount(), 1);
+        QCOMPARE(book.sheet(0)->name(), QStringLiteral("Öğrenciler"));
+        QCOMPARE(book.sheet(0)->cellText(row, column), text);
+    }
+
+    void usedRange()
+    {
+        Workbook book;
+        QVERIFY(book.open(m_cellsBook));
+        const spreadsheet::Sheet* sheet = book.sheet(0);
+        QCOMPARE(sheet->firstRow(), 0);
+        QCOMPARE(sheet->lastRow(), 11);
+        QCOMPARE(sheet->firstColumn(), 0);
+        QCOMPARE(sheet->lastColumn(), 27);
+
+        testbook::Xlsx other;
+        const int inner = other.addSheet("iç");
+        other.set(inner, "C4", QStringLiteral("x"));
+        other.set(inner, "E9", 3);
+        other.raw(inner, "B2", "<c r=\"B2\" t=\"s\"/>");   // no value: not used
+        other.addSheet("boş");
+        QVERIFY(other.write(path("range.xlsx")));
+        QVERIFY(book.open(path("range.xlsx")));
+        QCOMPARE(book.sheet(0)->firstRow(), 3);
+        QCOMPARE(book.sheet(0)->lastRow(), 8);
+        QCOMPARE(book.sheet(0)->firstColumn(), 2);
+        QCOMPARE(book.sheet(0)->lastColumn(), 4);
+        QCOMPARE(book.sheet(0)->cells().size(), 2);
+        QCOMPARE(book.sheet(0)->cells().first().text, QStringLiteral("x"));
+        QVERIFY(book.sheet(1)->isEmpty());
+        QCOMPARE(book.sheet(1)->firstRow(), -1);
+        QCOMPARE(book.sheet(1)->lastColumn(), -1);
+    }
+
+    // The order of the sheets is the workbook's, not that of the files.
+    void sheetOrder()
+    {
+        testbook::Xlsx book;
+        for (const char* name : {"Birinci", "İkinci", "Üçüncü"}) {
+            const int s = book.addSheet(QString::fromUtf8(name));
+            book.set(s, "A1", QString::fromUtf8(name));
+        }
+        book.setReversedFileNames(true);
+        QVERIFY(book.write(path("order.xlsx")));
+        Workbook read;
+        QVERIFY2(read.open(path("order.xlsx")), qPrintable(read.error()));
+        QCOMPARE(read.sheetCount(), 3);
+        QCOMPARE(read.sheet(0)->name(), QStringLiteral("Birinci"));
+        QCOMPARE(read.sheet(0)->cellText(0, 0), QStringLiteral("Birinci"));
+        QCOMPARE(read.sheet(2)->cellText(0, 0), QStringLiteral("Üçüncü"));
+        QVERIFY(read.sheet(3) == nullptr);
+        QVERIFY(read.sheet(-1) == nullptr);
+    }
+
+    void cellReference_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::newRow("A1") << "A1" << true << 0 << 0;
+        QTest::newRow("Z1") << "Z1" << true << 0 << 25;
+        QTest::newRow("AA1") << "AA1" << true << 0 << 26;
+        QTest::newRow("AB12") << "AB12" << true << 11 << 27;
+        QTest::newRow("lower case") << "ab12" << true << 11 << 27;
+        QTest::newRow("absolute") << "$C$3" << true << 2 << 2;
+        QTest::newRow("last cell") << "XFD1048576" << true << 1048575 << 16383;
+        QTest::newRow("column only") << "C" << true << -1 << 2;
+        QTest::newRow("empty") << "" << false << 0 << 0;
+        QTest::newRow("digits first") << "1A" << false << 0 << 0;
+        QTest::newRow("row zero") << "A0" << false << 0 << 0;
+        QTest::newRow("letters after digits") << "A1B" << false << 0 << 0;
+    }
+    void cellReference()
+    {
+        QFETCH(QString, reference);
+        QFETCH(bool, valid);
+        int row = 0;
+        int column = 0;
+        QCOMPARE(spreadsheet::parseCellReference(reference, &row, &column), valid);
+        if (valid) {
+            QTEST(row, "row");
+            QTEST(column, "column");
+        }
+    }
+
+    void numberText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("integer") << 40.0 << "40";
+        QTest::newRow("fraction") << 2.25 << "2.25";
+        QTest::newRow("eleven digits") << 12345678901.0 << "12345678901";
+        QTest::newRow("small") << 0.000125 << "0.000125";
+        QTest::newRow("huge") << 1.5e20 << "1.5E+20";
+    }
+    void numberText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(spreadsheet::numberText(value), text);
+    }
+
+    // Files that cannot be read give a reason that names the file, and no sheets.
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "yok.xlsx" << QByteArray() << "bulunamadı";
+        QTest::newRow("text renamed") << "metin.xlsx" << QByteArray("Ad;Soyad\n1;2\n") << "değil";
+        QTest::newRow("empty file") << "bos.xls" << QByteArray("") << "değil";
+        QTest::newRow("broken zip") << "kirik.xlsx" << QByteArray("PK\x03\x04garbage-garbage", 19) << "bozuk";
+        QTest::newRow("broken xls")
+            << "kirik.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x01') << "bozuk";
+    }
+    void unreadableFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString full = path(file);
+        if (QTest::currentDataTag() != QByteArray("missing"))
+            QVERIFY(writeFile(full, bytes));
+        Workbook book;
+        QVERIFY(book.open(m_cellsBook));
+        QVERIFY(!book.open(full));
+        QVERIFY2(book.error().contains(reason), qPrintable(book.error()));
+        QVERIFY(book.error().contains(full));
+        QCOMPARE(book.sheetCount(), 0);
+        QVERIFY(book.sheet(0) == nullptr);
+    }
+
+    void zipWithoutWorkbook()
+    {
+        const QString file = path("parca.xlsx");
+        QVERIFY(testbook::writeZip(file, {{"docProps/app.xml", "<Properties/>"}}));
+        Workbook book;
+        QVERIFY(!book.open(file));
+        QVERIFY2(book.error().contains("xl/workbook.xml"), qPrintable(book.error()));
+    }
+
+    void brokenSheetXml()
+    {
+        testbook::Xlsx good;
+        good.set(good.addSheet("a"), "A1", 1);
+        QVERIFY(good.write(path("good.xlsx")));
+        const QString file = path("badsheet.xlsx");
+        QVERIFY(testbook::writeZip(
+            file, {{"xl/workbook.xml",
+                    "<workbook xmlns:r=\"r\"><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+                   {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row>"}}));
+        Workbook book;
+        QVERIFY(!book.open(file));
+        QVERIFY2(book.error().contains("xl/worksheets/sheet1.xml"), qPrintable(book.error()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpreadsheet)
+#include "tst_spreadsheet.moc"
