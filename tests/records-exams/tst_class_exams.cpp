@@ -222,7 +222,7 @@ private slots:
         for (const char* f : {"MK", "FK", "SK", "ingK"})
             type(editor, f, "3");
         type(editor, "TACevap", QString(20, QLatin1Char('a')));
-        type(editor, "DACevap", "ABCDE");   // religious culture takes no part
+        type(editor, "DACevap", "ABCDE");   // religious culture does not count
         const QString label = labelText(editor, "TopPuan");
         QCOMPARE(label, QStringLiteral("MAX PUAN :(100+(Türkçe Net x 4)+\n(MAT. Net x 3)+\n(FEN/H.Bil. Net x 3)+\n"
                                        "(Sos. Net x 3)+\n(İngilizce. Net x 3)=180.000"));
