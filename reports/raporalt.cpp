@@ -1,0 +1,74 @@
+#include "reports/raporalt.h"
+
+#include "ui_raporalt.h"
+
+#include "app/data/tdm.h"
+#include "platform/widgets/messages.h"
+#include "reports/reportdesigns.h"
+#include "reports/reportkinds.h"
+#include "reports/trm.h"
+
+TRaporAlt::TRaporAlt(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TRaporAlt>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("RaporAlt"));
+    connect(ui->BitBtn2, &QAbstractButton::clicked, this, &TRaporAlt::BitBtn2Click);
+    connect(ui->BitBtn3, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+TRaporAlt::~TRaporAlt() = default;
+
+void TRaporAlt::setName(const QString& name)
+{
+    ui->Edit1->setText(name.left(DesignNameLength));
+}
+
+bool TRaporAlt::refuse(const QString& message)
+{
+    widgets::ShowMessage(this, message, widgets::MessageKind::Warning);
+    ui->Edit1->setFocus();
+    return false;
+}
+
+void TRaporAlt::BitBtn2Click()
+{
+    const QString name = ui->Edit1->text().left(DesignNameLength);
+    if (name.trimmed().isEmpty()) {
+        refuse(QStringLiteral("Rapor adını yazınız."));
+        return;
+    }
+    report::Report* component = RM ? RM->KindTemplate(RaporTur) : nullptr;
+    if (!component) {
+        refuse(QStringLiteral("Bilinmeyen rapor türü: %1").arg(RaporTur));
+        return;
+    }
+    db::Table* designs = DM->TRapor;
+    const bool adding = Islem == QLatin1String("EKLE");
+    QString error;
+    if (adding && !EnsureDesign(component, RaporTur, &error)) {
+        refuse(error);
+        return;
+    }
+    if (!adding && designs->RecordCount() == 0) {
+        refuse(QStringLiteral("Değiştirilecek rapor tasarımı yok."));
+        return;
+    }
+    if (!(adding ? designs->Append() : designs->Edit())) {
+        refuse(designs->lastError());
+        return;
+    }
+    // A new design is the kind's design in use. A renamed one keeps its own:
+    // the component may hold another design of the kind, which must not
+    // overwrite the one being renamed.
+    bool written = designs->FieldByName(QStringLiteral("AD"))->setAsString(name)
+                   && designs->FieldByName(QStringLiteral("FLAG"))->setAsString(RaporTur);
+    if (written && adding)
+        written = SaveReportToBlobField(designs->FieldByName(QStringLiteral("DESIGN")), component);
+    if (!written || !designs->Post()) {
+        const QString why = designs->lastError();
+        designs->Cancel();
+        refuse(why);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TRaporAlt;
+}
+
+// The name dialog of the design list: stores the current report kind's design
+// under the typed name, as a new design (Islem "EKLE") or as the new name of
+// the design at the current row (Islem "Degiştir").
+class TRaporAlt : public QDialog {
+    Q_OBJECT
+public:
+    explicit TRaporAlt(QWidget* parent = nullptr);
+    ~TRaporAlt() override;
+
+    void setName(const QString& name);
+
+public slots:
+    void BitBtn2Click();   // "&Kaydet"
+
+private:
+    bool refuse(const QString& message);
+
+    std::unique_ptr<Ui::TRaporAlt> ui;
+};

@@ -1,0 +1,91 @@
+#include "reports/reportkinds.h"
+
+#include <QHash>
+
+const QList<ReportKind>& ReportKinds()
+{
+    static const QList<ReportKind> kinds = {
+        {"GNLListe", "KTT", "RGNLListe", "ORJ GNL Liste"},
+        {"Karne", "KTT", "RKarne", "ORJ Öğrenci Karnesi"},
+        {"OGRTS", "KTT", "ROgrTS", "Bir Öğrencinin Tüm Sınavları"},
+        {"SnvCompare", "KTT", "RSnvCompare", "ORJ Sınav Karşılaştırma"},
+        {"DETAY", "KTT", "RDetay", "Detaylı Sınav Analizi"},
+        {"SoruAnaliz", "KTT", "RFrekans", "ORJ Soru Analizi"},
+        {"SBSListe", "SBS", "RSbsListe", "ORJ SBS GNL Liste"},
+        {"SBSKarne", "SBS", "RSBSKarne", "ORJ SBS Öğrenci Karnesi"},
+        {"SBSOGRTS", "SBS", "ROgrSBSTS", "Bir Öğrencinin Tüm Sınavları"},
+        {"SubeComp", "SBS", "RSBSSube", "ORJ Sube Karşılaştırma"},
+        {"SBSSoru", "SBS", "RSBSFrekans", "ORJ SBS Soru Analizi"},
+        {"SBSDETAY", "SBS", "RSBSDetay", "Detaylı Sınav Analizi"},
+        {"SbsCompare", "SBS", "RSBSCompare", "ORJ Sınav Karşılaştırma"},
+        {"LgsListe", "LGS", "RLgsListe", "ORJ Lgs GNL Liste"},
+        {"LgsListeD", "LGS", "RLgsListeD", "ORJ Lgs GNL Liste Ders"},
+        {"LgsKarne", "LGS", "RLgsKarne", "ORJ Lgs Öğrenci Karnesi"},
+        {"LgsOGRTS", "LGS", "ROgrLgsTS", "Bir Öğrencinin Tüm Sınavları"},
+        {"LgsSube", "LGS", "RLgsSube", "ORJ Sube Karşılaştırma"},
+        {"LgsSoru", "LGS", "RLgsFrekans", "ORJ Lgs Soru Analizi"},
+        {"LgsDETAY", "LGS", "RLgsDetay", "Detaylı Sınav Analizi"},
+        {"LgsCompare", "LGS", "RLgsCompare", "ORJ Sınav Karşılaştırma"},
+    };
+    return kinds;
+}
+
+const ReportKind* FindReportKind(const QString& flag)
+{
+    for (const ReportKind& kind : ReportKinds()) {
+        if (kind.flag == flag)
+            return &kind;
+    }
+    return nullptr;
+}
+
+QStringList WindowReportKinds(const QString& window)
+{
+    QStringList flags;
+    for (const ReportKind& kind : ReportKinds()) {
+        if (kind.window == window)
+            flags << kind.flag;
+    }
+    return flags;
+}
+
+namespace {
+QHash<QString, TemplateBuilder>& builders()
+{
+    static QHash<QString, TemplateBuilder> list;
+    return list;
+}
+}  // namespace
+
+void RegisterBuiltInTemplate(const QString& flag, TemplateBuilder builder)
+{
+    builders().insert(flag, std::move(builder));
+}
+
+bool HasBuiltInTemplate(const QString& flag)
+{
+    return builders().contains(flag);
+}
+
+bool BuiltInTemplate(const QString& flag, report::ReportTemplate* out)
+{
+    const auto it = builders().constFind(flag);
+    if (it == builders().constEnd() || !*it)
+        return false;
+    *out = (*it)();
+    return true;
+}
+
+bool EnsureDesign(report::Report* component, const QString& flag, QString* error)
+{
+    if (!component->content().pages.isEmpty())
+        return true;
+    report::ReportTemplate builtIn;
+    if (!BuiltInTemplate(flag, &builtIn) || builtIn.pages.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1 raporunun hazır tasarımı bulunamadı. Rapor tasarımı kaydedilmedi.").arg(flag);
+        return false;
+    }
+    component->content() = builtIn;
+    return true;
+}
