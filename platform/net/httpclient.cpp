@@ -107,7 +107,7 @@ HttpResult ResultOf(QNetworkReply *reply)
 {
     HttpResult result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     if (reply->error() != QNetworkReply::NoError) {
         result.state = RequestState::Canceled;
         result.error = reply->errorString();
