@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "app/data/tdm.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/report/report.h"
+#include "reports/reportdesigns.h"
+#include "reports/reportkinds.h"
+#include "reports/trm.h"
+
+// A data module on a temporary program folder with the report module over
+// it. The selection state of the stored designs starts as at program start.
+struct ReportFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TRM> rm;
+
+    ReportFixture()
+    {
+        RaporTur.clear();
+        Secildi = 0;
+        SecimModu = 0;
+        Islem.clear();
+        dm = std::make_unique<TDM>(dir.path());
+        if (!dm->lastError().isEmpty())
+            qFatal("data module: %s", qPrintable(dm->lastError()));
+        rm = std::make_unique<TRM>();
+    }
+
+    ~ReportFixture()
+    {
+        rm.reset();
+        dm.reset();
+    }
+
+    static void put(db::Dataset& table, const QList<QPair<QString, QVariant>>& values)
+    {
+        if (!table.Append())
+            qFatal("append: %s", qPrintable(table.lastError()));
+        for (const auto& [name, value] : values) {
+            if (!table.FieldByName(name)->setValue(value))
+                qFatal("%s: %s", qPrintable(name), qPrintable(table.lastError()));
+        }
+        if (!table.Post())
+            qFatal("post: %s", qPrintable(table.lastError()));
+    }
+
+    // Runs a select on a query of the data module, as a report window does.
+    static void select(db::Query* query, const QString& sql)
+    {
+        query->Close();
+        query->SQL().clear();
+        query->SQL().add(sql);
+        if (!query->Open())
+            qFatal("select: %s", qPrintable(query->lastError()));
+    }
+
+    // Rows of a select, each row's columns joined with "|".
+    QStringList rows(const QString& sql) const
+    {
+        db::Query q;
+        q.setDatabase(dm->Data);
+        q.setText(sql);
+        if (!q.Open())
+            qFatal("select: %s", qPrintable(q.lastError()));
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << q.field(i)->AsString();
+            out << cols.join('|');
+        }
+        return out;
+    }
+
+    QByteArray storedDesign(const QString& name) const
+    {
+        db::Query q;
+        q.setDatabase(dm->Data);
+        q.setText("select DESIGN from RAPOR where AD = " + db::quoteString(name));
+        if (!q.Open() || q.RecordCount() != 1)
+            qFatal("no single design %s", qPrintable(name));
+        return q.field(0)->AsBytes();
+    }
+};
+
+// A small template: a title line and one line per row of "Sorgu".
+inline report::ReportTemplate listTemplate(const QString& title)
+{
+    report::ReportTemplate t;
+    report::Page& page = t.addPage();
+    report::Band& head = page.addBand(report::BandType::PageHeader, "PageHeader1", 24);
+    head.addText("Baslik", {0, 0, 500, 20}, title);
+    report::Band& rows = page.addBand(report::BandType::MasterData, "MasterData1", 20);
+    rows.dataset = "Sorgu";
+    rows.addText("Ad", {0, 0, 300, 18}, "[<Sorgu.\"Ad\">]");
+    return t;
+}
+
+// The texts of every page of a prepared report, line by line.
+inline QStringList pageTexts(const report::Report& r)
+{
+    QStringList lines;
+    for (int i = 0; i < r.prepared().pageCount(); ++i)
+        lines += r.prepared().pageLines(i);
+    return lines;
+}
+
+// Runs `step` on the modal dialog that the next call opens, once it is shown.
+inline void onNextModal(std::function<void(QDialog*)> step)
+{
+    QTimer::singleShot(0, [step] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            qFatal("no modal dialog is open");
+        step(dialog);
+    });
+}
