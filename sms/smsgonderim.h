@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class TSMSgonderim;
+}
+
+// The SMS sending window: lists the recipients of a template into the shared
+// query Query1 (students with results in a chosen exam, or all students for a
+// general message), previews one recipient's message and sends one message
+// per listed student with a parent phone number in one bulk request to the
+// gateway of the SMS account.
+class TSMSgonderim : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSMSgonderim(QWidget* parent = nullptr);
+    ~TSMSgonderim() override;
+
+    void SablonComboCloseUp();   // a template or an exam was chosen
+    void Button2Click();         // "Listele"
+    void wwDBGrid2MouseUp();     // preview of the current row
+    void Button1Click();         // "SMS Gönder"
+    void Button3Click();         // "KAPAT"
+
+    // The message of the current row of Query1, filled from SablonEdit.
+    QString BuildSmsText() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString templateType() const;
+    QString buildSmsText(int row) const;
+    // True when Query1 still holds the list this window built.
+    bool holdsOwnList() const;
+
+    Ui::TSMSgonderim* ui;
+    QString m_listedSql;
+};
+
+// Refusal shown when Query1 no longer holds the recipient list.
+QString RecipientListChangedMessage();
