@@ -63,11 +63,6 @@ void applyLuts(QImage &image, const Lut &red, const Lut &green, const Lut &blue)
     });
 }
 
-void applyLut(QImage &image, const Lut &lut)
-{
-    applyLuts(image, lut, lut, lut);
-}
-
 int grayOf(QRgb p)
 {
     return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100;
@@ -175,6 +170,88 @@ QRgb borderMean(const QImage &image)
     return qRgb(int(r / n), int(g / n), int(b / n));
 }
 
+
+// Median gray of the pixels that `at` yields for 0 <= i < n.
+template<typename At>
+int medianGray(int n, At at)
+{
+    std::array<int, 256> histogram{};
+    for (int i = 0; i < n; ++i)
+        ++histogram[size_t(grayOf(at(i)))];
+    int count = 0;
+    for (int v = 0; v < 256; ++v) {
+        count += histogram[size_t(v)];
+        if (2 * count >= n)
+            return v;
+    }
+    return 255;
+}
+
+// What surrounds a slanted sheet is left as wedges in the corners of the
+// cut image, and a dark desk there would read like print. When the
+// outermost ring of the image (its median gray) differs clearly from the
+// middle of the sheet, every run of pixels like the ring that starts at an
+// end of a row or column is painted in the middle's gray. Print inside the
+// sheet is never reached: paper lies between it and the edges.
+void blankSurroundings(QImage &image)
+{
+    constexpr int tolerance = 24;
+    const int w = image.width(), h = image.height();
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    auto pixel = [&](int x, int y) -> QRgb & {
+        return reinterpret_cast<QRgb *>(bits + y * stride)[x];
+    };
+    const int ring = 2 * (w + h);
+    const int border = medianGray(ring, [&](int i) {
+        if (i < w)
+            return pixel(i, 0);
+        if (i < 2 * w)
+            return pixel(i - w, h - 1);
+        if (i < 2 * w + h)
+            return pixel(0, i - 2 * w);
+        return pixel(w - 1, i - 2 * w - h);
+    });
+    // The middle's median from every fourth pixel of every fourth row.
+    const int mw = std::max(1, w / 8), mh = std::max(1, h / 8);
+    const int paper = medianGray(mw * mh, [&](int i) {
+        return pixel(w / 4 + 4 * (i % mw), h / 4 + 4 * (i / mw));
+    });
+    if (std::abs(border - paper) <= 2 * tolerance)
+        return;
+    const QRgb fill = qRgb(paper, paper, paper);
+    auto surrounding = [&](QRgb p) { return std::abs(grayOf(p) - border) <= tolerance; };
+    // Runs from the ends of the rows.
+    for (int y = 0; y < h; ++y) {
+        QRgb *line = &pixel(0, y);
+        int x = 0;
+        for (; x < w && surrounding(line[x]); ++x)
+            line[x] = fill;
+        for (int r = w - 1; r > x && surrounding(line[r]); --r)
+            line[r] = fill;
+    }
+    // Runs from the ends of the columns, followed row by row for all the
+    // columns still running, downward from the top and upward from the end.
+    std::vector<int> running;
+    auto columnRuns = [&](int from, int step) {
+        running.resize(size_t(w));
+        for (int x = 0; x < w; ++x)
+            running[size_t(x)] = x;
+        for (int y = from; y >= 0 && y < h && !running.empty(); y += step) {
+            QRgb *line = &pixel(0, y);
+            size_t kept = 0;
+            for (int x : running)
+                if (surrounding(line[x])) {
+                    line[x] = fill;
+                    running[kept++] = x;
+                }
+            running.resize(kept);
+        }
+    };
+    columnRuns(0, 1);
+    columnRuns(h - 1, -1);
+}
+
 } // namespace
 
 QRect AutoCrop2(QImage &image, double BorderRate, bool DoCrop)
@@ -194,6 +271,8 @@ QRect AutoCrop2(QImage &image, double BorderRate, bool DoCrop)
     const QRect kept(QPoint(left, top), QPoint(right, bottom));
     if (DoCrop && kept.isValid() && kept != whole)
         image = image.copy(kept);
+    if (DoCrop)
+        blankSurroundings(image);
     return kept;
 }
 
@@ -290,20 +369,24 @@ void Rotate(QImage &image, double Angle, AntiAliasMode, int BackgroundColor)
                                                   : QRgb(0xff000000u | uint(BackgroundColor));
     const double radians = Angle * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
+    // The canvas grows to hold the whole turned image.
+    const int ow = int(std::ceil(std::abs(w * c) + std::abs(h * s) - 1e-9));
+    const int oh = int(std::ceil(std::abs(w * s) + std::abs(h * c) - 1e-9));
     const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
+    const double ocx = (ow - 1) / 2.0, ocy = (oh - 1) / 2.0;
     // Source position of an output pixel, in 16.16 fixed point, stepped
     // along each output row.
     constexpr double one = 65536.0;
     const qint64 stepX = std::llround(c * one), stepY = std::llround(s * one);
-    QImage out(w, h, QImage::Format_RGB32);
+    QImage out(ow, oh, QImage::Format_RGB32);
     const uchar *src = image.constBits();
     const qsizetype srcStride = image.bytesPerLine();
     uchar *dstBits = out.bits();
     const qsizetype dstStride = out.bytesPerLine();
-    for (int y = 0; y < h; ++y) {
-        const double dy = y - cy;
-        const qint64 sx = std::llround((cx - cx * c - dy * s + 0.5) * one);
-        const qint64 sy = std::llround((cy - cx * s + dy * c + 0.5) * one);
+    for (int y = 0; y < oh; ++y) {
+        const double dy = y - ocy;
+        const qint64 sx = std::llround((cx - ocx * c - dy * s + 0.5) * one);
+        const qint64 sy = std::llround((cy - ocx * s + dy * c + 0.5) * one);
         auto *dst = reinterpret_cast<QRgb *>(dstBits + y * dstStride);
         // The source position moves along a straight line, so the pixels
         // that come from inside the image form one run.
@@ -311,8 +394,8 @@ void Rotate(QImage &image, double Angle, AntiAliasMode, int BackgroundColor)
             const qint64 ix = (sx + x * stepX) >> 16, iy = (sy + x * stepY) >> 16;
             return ix >= 0 && ix < w && iy >= 0 && iy < h;
         };
-        int first = 0, last = w - 1;
-        while (first < w && !inside(first))
+        int first = 0, last = ow - 1;
+        while (first < ow && !inside(first))
             dst[first++] = background;
         while (last >= first && !inside(last))
             dst[last--] = background;
@@ -371,12 +454,13 @@ bool AdjustGainOffset(QImage &image)
             histogram.fill(0);
             const int x0 = rx * region, x1 = std::min(w, x0 + region);
             const int y0 = ry * region, y1 = std::min(h, y0 + region);
-            for (int y = y0; y < y1; ++y) {
+            int samples = 0;
+            for (int y = y0; y < y1; y += 2) {
                 const auto *line = reinterpret_cast<const QRgb *>(bits + y * stride);
-                for (int x = x0; x < x1; ++x)
+                for (int x = x0; x < x1; x += 2, ++samples)
                     ++histogram[grayOf(line[x])];
             }
-            const int wanted = std::max(1, (x1 - x0) * (y1 - y0) / 16);
+            const int wanted = std::max(1, samples / 16);
             int v = 255, count = histogram[255];
             while (count < wanted && v > 0)
                 count += histogram[--v];
@@ -416,12 +500,19 @@ bool AdjustGainOffset(QImage &image)
     return true;
 }
 
-void WhiteBalance_AutoWhite(QImage &image, int passes)
+ChannelTables WhiteBalanceTables(const QImage &image, int passes)
 {
-    if (!makeRgb32(image))
-        return;
+    ChannelTables tables;
+    for (Lut *lut : {&tables.red, &tables.green, &tables.blue})
+        for (int i = 0; i < 256; ++i)
+            (*lut)[i] = uchar(i);
+    if (image.isNull())
+        return tables;
+    const QImage rgb = image.format() == QImage::Format_RGB32
+        ? image
+        : image.convertToFormat(QImage::Format_RGB32);
     std::array<std::array<qint64, 256>, 3> histogram{};
-    forEachLine(std::as_const(image), [&](const QRgb *line, int w) {
+    forEachLine(rgb, [&](const QRgb *line, int w) {
         for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
             ++histogram[0][(p >> 16) & 0xff];
@@ -429,12 +520,8 @@ void WhiteBalance_AutoWhite(QImage &image, int passes)
             ++histogram[2][p & 0xff];
         }
     });
-    const qint64 wanted = std::max<qint64>(1, qint64(image.width()) * image.height() / 200);
-    std::array<Lut, 3> luts;
-    for (Lut &lut : luts)
-        for (int i = 0; i < 256; ++i)
-            lut[i] = uchar(i);
-    bool identity = true;
+    const qint64 wanted = std::max<qint64>(1, qint64(rgb.width()) * rgb.height() / 200);
+    Lut *luts[3] = {&tables.red, &tables.green, &tables.blue};
     for (int pass = 0; pass < passes; ++pass) {
         for (int ch = 0; ch < 3; ++ch) {
             int v = 255;
@@ -443,32 +530,70 @@ void WhiteBalance_AutoWhite(QImage &image, int passes)
                 count += histogram[ch][--v];
             if (v == 255)
                 continue;
-            identity = false;
             // The pass's table, composed into the total and applied to the
             // histogram for the next pass.
             Lut step;
             for (int i = 0; i < 256; ++i)
                 step[i] = uchar(std::min(255, i * 255 / v));
             for (int i = 0; i < 256; ++i)
-                luts[ch][i] = step[luts[ch][i]];
+                (*luts[ch])[i] = step[(*luts[ch])[i]];
             std::array<qint64, 256> next{};
             for (int i = 0; i < 256; ++i)
                 next[step[i]] += histogram[ch][i];
             histogram[ch] = next;
         }
     }
-    if (!identity)
-        applyLuts(image, luts[0], luts[1], luts[2]);
+    return tables;
+}
+
+ChannelTables ContrastTables(double Amount)
+{
+    Lut lut;
+    for (int v = 0; v < 256; ++v)
+        lut[v] = uchar(clampByte(int(std::lround(128 + (v - 128) * (100.0 + Amount) / 100.0))));
+    return {lut, lut, lut};
+}
+
+ChannelTables compose(const ChannelTables &first, const ChannelTables &then)
+{
+    ChannelTables out;
+    for (int i = 0; i < 256; ++i) {
+        out.red[i] = then.red[first.red[i]];
+        out.green[i] = then.green[first.green[i]];
+        out.blue[i] = then.blue[first.blue[i]];
+    }
+    return out;
+}
+
+void ApplyTables(QImage &image, const ChannelTables &tables, const QRect &area)
+{
+    if (!makeRgb32(image))
+        return;
+    const QRect inside = area.intersected(image.rect());
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = line[x];
+            line[x] = pack(tables.red[(p >> 16) & 0xff], tables.green[(p >> 8) & 0xff],
+                           tables.blue[p & 0xff]);
+        }
+    }
+}
+
+void WhiteBalance_AutoWhite(QImage &image, int passes)
+{
+    if (!makeRgb32(image))
+        return;
+    ApplyTables(image, WhiteBalanceTables(image, passes), image.rect());
 }
 
 void Contrast(QImage &image, double Amount)
 {
     if (!makeRgb32(image))
         return;
-    Lut lut;
-    for (int v = 0; v < 256; ++v)
-        lut[v] = uchar(clampByte(int(std::lround(128 + (v - 128) * (100.0 + Amount) / 100.0))));
-    applyLut(image, lut);
+    ApplyTables(image, ContrastTables(Amount), image.rect());
 }
 
 } // namespace imaging

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
+
+#include <array>
 
 // Image clean-up operations for camera frames of answer sheets.
 //
@@ -17,8 +20,12 @@ enum class AntiAliasMode { Fast };
 // column) belongs to the border while the standard deviation of its gray
 // values is at most BorderRate and its mean lies within BorderRate of the
 // mean of the outermost line of that side. An image that is one colour all
-// over keeps its size. With DoCrop false nothing is cut. Returns the part
-// of the image that was kept, in the coordinates of the image before.
+// over keeps its size. What is left of the surroundings, when they differ
+// clearly from the middle of the image (the wedges of a desk in the corners
+// of a slanted sheet), is painted in the middle's gray wherever it reaches
+// an end of a row or column: gray within 24 of the outermost ring's median.
+// With DoCrop false nothing is cut or painted. Returns the part of the
+// image that was kept, in the coordinates of the image before.
 QRect AutoCrop2(QImage &image, double BorderRate, bool DoCrop);
 
 // Pulls the two sides of LoLimit apart: pixels whose intensity lies in
@@ -36,8 +43,9 @@ void Intensity(QImage &image, int LoLimit, int HiLimit, int Change, bool UseAver
 void AdjustBrightnessContrastSaturation(QImage &image, int Brightness, int Contrast,
                                         int Saturation);
 
-// Turns the image about its centre, keeping its size, so that a line that
-// descends to the right by Angle degrees (y grows downward) comes out level.
+// Turns the image about its centre so that a line that descends to the
+// right by Angle degrees (y grows downward) comes out level. The canvas
+// grows to hold the whole turned image, so nothing near the edges is lost.
 // Fast mode takes the nearest source pixel. Pixels that come from outside
 // get BackgroundColor (0xRRGGBB); -1 takes the mean colour of the image's
 // outermost rows and columns, so that the new corners match the
@@ -53,7 +61,7 @@ void Crop(QImage &image, int x1, int y1, int x2, int y2);
 
 // Automatic gain and offset against uneven light. The paper level L of
 // every region of 32 x 32 pixels is the brightest gray that at least 1/16
-// of the region reaches; the levels are interpolated bilinearly between the
+// of the region reaches (every second pixel of every second row counted); the levels are interpolated bilinearly between the
 // region centres and every channel becomes v' = v * 255 / max(L, 32), so
 // paper comes out white wherever it is and ink keeps its share of the
 // paper's brightness. Returns false, changing nothing, when the image is
@@ -68,5 +76,21 @@ void WhiteBalance_AutoWhite(QImage &image, int passes = 1);
 
 // v' = 128 + (v - 128) * (100 + Amount) / 100 on every channel.
 void Contrast(QImage &image, double Amount);
+
+// The two operations above are tables of 256 entries per channel. A caller
+// that cuts the image right after them can work out the tables on the whole
+// image, cut, and apply the tables to the part it keeps: the same pixels.
+struct ChannelTables {
+    std::array<uchar, 256> red;
+    std::array<uchar, 256> green;
+    std::array<uchar, 256> blue;
+};
+
+ChannelTables WhiteBalanceTables(const QImage &image, int passes = 1);
+ChannelTables ContrastTables(double Amount);
+// first, then `then`.
+ChannelTables compose(const ChannelTables &first, const ChannelTables &then);
+// Applies the tables to the pixels of area (clipped to the image).
+void ApplyTables(QImage &image, const ChannelTables &tables, const QRect &area);
 
 } // namespace imaging

@@ -128,9 +128,14 @@ SheetHead readSheetHead(const QImage &frame, SheetKind kind, const ReadSettings 
         return head;
     }
     Rotate(readCopy, head.skew, AntiAliasMode::Fast, -1);
-    WhiteBalance_AutoWhite(readCopy, 3);
-    Contrast(readCopy, settings.contrast);
+    // White balance three times and the contrast, then the cut: the tables
+    // come from the whole turned copy and are applied to the part kept
+    // (what the cut adds beyond the copy's edges stays white).
+    const ChannelTables tables =
+        compose(WhiteBalanceTables(readCopy, 3), ContrastTables(settings.contrast));
+    const QRect fromCopy = QRect(b.X1, b.Y1, b.width(), b.height()).intersected(readCopy.rect());
     Crop(readCopy, b.X1, b.Y1, b.X2, b.Y2);
+    ApplyTables(readCopy, tables, fromCopy.translated(-b.X1, -b.Y1));
     head.readCopy = readCopy;
     head.working = readCopy;
     head.times.cleanup += lap(stage);

@@ -11,6 +11,7 @@ private slots:
     void autoCropCutsAUniformBorder();
     void autoCropKeepsAOneColourImage();
     void autoCropWithoutCropOnlyMeasures();
+    void autoCropBlanksTheCornersOfASlantedSheet();
     void intensityPullsTheSidesOfTheLimitApart_data();
     void intensityPullsTheSidesOfTheLimitApart();
     void intensityOnChosenChannels();
@@ -27,6 +28,8 @@ private slots:
     void gainOffsetEvensOutUnevenLight();
     void whiteBalanceMakesTintedPaperWhite();
     void whiteBalancePassesEqualRepeatedCalls();
+    void tablesOnTheKeptPartEqualOperationsThenCut_data();
+    void tablesOnTheKeptPartEqualOperationsThenCut();
     void contrast_data();
     void contrast();
     void nullImagesAreLeftAlone();
@@ -78,6 +81,41 @@ void TestImaging::autoCropWithoutCropOnlyMeasures()
             image.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     QCOMPARE(AutoCrop2(image, 6.0, false), QRect(10, 10, 10, 10));
     QCOMPARE(image.size(), QSize(30, 30));
+}
+
+void TestImaging::autoCropBlanksTheCornersOfASlantedSheet()
+{
+    // A light sheet turned 6 degrees on a dark, slightly uneven desk, with
+    // a dark frame line inside its margin.
+    QImage image = filled(300, 200, qRgb(55, 45, 40));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; x += 7)
+            image.setPixel(x, y, qRgb(62, 50, 44));
+    {
+        QPainter p(&image);
+        p.translate(150, 100);
+        p.rotate(6);
+        p.fillRect(QRectF(-130, -85, 260, 170), QColor(225, 225, 220));
+        p.setPen(QPen(QColor(20, 20, 20), 3));
+        p.drawRect(QRectF(-110, -65, 220, 130));
+    }
+    AutoCrop2(image, 6.0, true);
+    auto gray = [&](int x, int y) { return qGray(image.pixel(x, y)); };
+    // No desk is left at the ends of any row or column.
+    for (int y = 0; y < image.height(); ++y) {
+        QVERIFY2(gray(0, y) > 150, qPrintable(QString::number(y)));
+        QVERIFY2(gray(image.width() - 1, y) > 150, qPrintable(QString::number(y)));
+    }
+    for (int x = 0; x < image.width(); ++x) {
+        QVERIFY2(gray(x, 0) > 150, qPrintable(QString::number(x)));
+        QVERIFY2(gray(x, image.height() - 1) > 150, qPrintable(QString::number(x)));
+    }
+    // The frame line inside the sheet is untouched.
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += gray(x, y) < 60;
+    QVERIFY2(dark > 2 * (220 + 130) * 2, qPrintable(QString::number(dark)));
 }
 
 void TestImaging::intensityPullsTheSidesOfTheLimitApart_data()
@@ -161,16 +199,20 @@ void TestImaging::rotateLevelsALineThatDescendsToTheRight()
     for (int x = 20; x <= 180; ++x)
         image.setPixel(x, int(std::lround(75 + (x - 100) * t)), qRgb(0, 0, 0));
     Rotate(image, angle, AntiAliasMode::Fast, -1);
-    QCOMPARE(image.size(), QSize(201, 151));
-    // Every dark pixel now lies within a pixel of the centre row.
+    // The canvas holds the whole turned image.
+    const double c = std::abs(std::cos(angle * M_PI / 180.0)), s = std::abs(std::sin(angle * M_PI / 180.0));
+    QCOMPARE(image.size(), QSize(int(std::ceil(201 * c + 151 * s)), int(std::ceil(201 * s + 151 * c))));
+    // Every dark pixel now lies within a pixel of the centre row, and the
+    // whole line is still there.
+    const int centre = (image.height() - 1) / 2;
     int dark = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (qRed(image.pixel(x, y)) < 128) {
                 ++dark;
-                QVERIFY2(std::abs(y - 75) <= 1, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(std::abs(y - centre) <= 1, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
             }
-    QVERIFY(dark > 120);
+    QVERIFY(dark >= 155);
 }
 
 void TestImaging::rotateFillsWithTheBorderColour()
@@ -181,7 +223,7 @@ void TestImaging::rotateFillsWithTheBorderColour()
     image = filled(60, 40, qRgb(90, 100, 110));
     Rotate(image, 10, AntiAliasMode::Fast, 0x102030);
     QCOMPARE(image.pixel(0, 0), qRgb(0x10, 0x20, 0x30));
-    QCOMPARE(image.pixel(30, 20), qRgb(90, 100, 110));
+    QCOMPARE(image.pixel(image.width() / 2, image.height() / 2), qRgb(90, 100, 110));
     // A zero angle changes nothing.
     image = filled(3, 3, qRgb(1, 2, 3));
     image.setPixel(0, 0, qRgb(9, 9, 9));
@@ -283,6 +325,36 @@ void TestImaging::whiteBalancePassesEqualRepeatedCalls()
         WhiteBalance_AutoWhite(once);
     WhiteBalance_AutoWhite(thrice, 3);
     QCOMPARE(thrice, once);
+}
+
+void TestImaging::tablesOnTheKeptPartEqualOperationsThenCut_data()
+{
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<double>("amount");
+    QTest::newRow("inside") << QRect(10, 5, 60, 40) << 20.0;
+    QTest::newRow("partly outside") << QRect(-8, 30, 70, 50) << 20.0;
+    QTest::newRow("partly outside, less contrast") << QRect(50, -4, 60, 30) << -40.0;
+}
+
+void TestImaging::tablesOnTheKeptPartEqualOperationsThenCut()
+{
+    QFETCH(QRect, box);
+    QFETCH(double, amount);
+    QImage image(100, 70, QImage::Format_RGB32);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 100; ++x)
+            image.setPixel(x, y, qRgb((x * 5) % 230, 40 + y * 2, (x * y) % 200));
+    QImage operations = image;
+    WhiteBalance_AutoWhite(operations, 3);
+    Contrast(operations, amount);
+    Crop(operations, box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+
+    QImage tabled = image;
+    const ChannelTables tables = compose(WhiteBalanceTables(tabled, 3), ContrastTables(amount));
+    const QRect fromImage = box.intersected(tabled.rect());
+    Crop(tabled, box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+    ApplyTables(tabled, tables, fromImage.translated(-box.topLeft()));
+    QCOMPARE(tabled, operations);
 }
 
 void TestImaging::contrast_data()
