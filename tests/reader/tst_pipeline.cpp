@@ -14,6 +14,8 @@ class TestPipeline : public QObject {
 private slots:
     void readsSyntheticSheetsBack_data();
     void readsSyntheticSheetsBack();
+    void readsOnADarkDesk_data();
+    void readsOnADarkDesk();
     void readsThePrintedPlacesToo_data();
     void readsThePrintedPlacesToo();
     void ratioBoundsAreStrict_data();
@@ -154,6 +156,40 @@ void TestPipeline::readsSyntheticSheetsBack()
         ++accepted;
         QVERIFY2(std::abs(head.skew - angle) <= 0.6, qPrintable(QString::number(head.skew)));
         compareTexts(texts, expected, kind);
+    }
+    QVERIFY(accepted > 0);
+}
+
+void TestPipeline::readsOnADarkDesk_data()
+{
+    QTest::addColumn<SheetForm>("form");
+    QTest::addColumn<double>("angle");
+    QTest::newRow("KTT -3") << SheetForm::Questions40 << -3.0;
+    QTest::newRow("SBS +2") << SheetForm::SBS << 2.0;
+    QTest::newRow("LGS +4") << SheetForm::LGS << 4.0;
+    QTest::newRow("TEOG 2 -1.5") << SheetForm::TEOG2 << -1.5;
+}
+
+void TestPipeline::readsOnADarkDesk()
+{
+    // The desk in the corners of a slanted sheet must not pass for print:
+    // every frame taken reads exactly.
+    QFETCH(SheetForm, form);
+    QFETCH(double, angle);
+    const SheetMarks marks = sampleMarks(form, QStringLiteral("3804"), u'A', false);
+    CameraOptions options;
+    options.angle = angle;
+    options.background = QColor(60, 45, 35);
+    options.noise = 3;
+    options.sheetHeight = 0.75;
+    const SheetKind kind = kindOf(form);
+    int accepted = 0;
+    for (const QImage &frame : heldSheet(form, marks, options)) {
+        SheetTexts texts;
+        if (!read(frame, kind, texts).accepted)
+            continue;
+        ++accepted;
+        compareTexts(texts, expectedTexts(form, marks), kind);
     }
     QVERIFY(accepted > 0);
 }
