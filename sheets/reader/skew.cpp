@@ -399,7 +399,11 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
     // sine term of every image row and the cosine term of every column are
     // tabled for the row, and each vote is two look-ups and an addition.
     std::vector<int32_t> sinTerm(static_cast<size_t>(H)), cosTerm(static_cast<size_t>(W));
-    std::vector<int32_t> lanes(size_t(4) * cols, 0);
+    // |dx cos + dy sin| stays within halfDiag + 1 and each of the two
+    // roundings adds at most one half: two cells either side hold any vote.
+    constexpr int spill = 2;
+    const size_t laneSize = size_t(cols) + 2 * spill;
+    std::vector<int32_t> lanes(4 * laneSize, 0);
     for (int l = 0; l < voted; ++l) {
         const qint64 sl = sinT[size_t(firstRow + l)], cl = cosT[size_t(firstRow + l)];
         for (int y = 0; y < H; ++y)
@@ -409,13 +413,14 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
         // Neighbouring pixels of a line vote for the same cell; four
         // interleaved copies of the row keep those increments from waiting
         // on each other. The copies are emptied again as they are summed.
-        int32_t *lane[4] = {lanes.data(), lanes.data() + cols, lanes.data() + 2 * cols,
-                            lanes.data() + 3 * cols};
+        // Each copy has `spill` cells on either side for the few votes that
+        // rounding puts just outside 0 .. 2 halfDiag; they are dropped.
+        int32_t *lane[4];
+        for (int k = 0; k < 4; ++k)
+            lane[k] = lanes.data() + size_t(k) * laneSize + spill;
         const size_t n = xs.size();
         auto vote = [&](int32_t *counts, size_t i) {
-            const int32_t rho = sinTerm[size_t(ys[i])] + cosTerm[size_t(xs[i])];
-            if (rho >= 0 && rho < cols)
-                ++counts[rho];
+            ++counts[sinTerm[size_t(ys[i])] + cosTerm[size_t(xs[i])]];
         };
         size_t i = 0;
         for (; i + 4 <= n; i += 4) {
@@ -427,10 +432,9 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
         for (; i < n; ++i)
             vote(lane[0], i);
         int32_t *acc = accumulator.data() + size_t(l) * cols;
-        for (int rho = 0; rho < cols; ++rho) {
+        for (int rho = 0; rho < cols; ++rho)
             acc[rho] = lane[0][rho] + lane[1][rho] + lane[2][rho] + lane[3][rho];
-            lane[0][rho] = lane[1][rho] = lane[2][rho] = lane[3][rho] = 0;
-        }
+        std::fill(lanes.begin(), lanes.end(), 0);
     }
 
     int best = 0, bestRow = 0;
