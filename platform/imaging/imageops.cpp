@@ -338,24 +338,22 @@ void AdjustBrightnessContrastSaturation(QImage &image, int Brightness, int Contr
         lut[v] = uchar(clampByte(int(std::lround(128 + (v - 128) * (100.0 + Contrast) / 100.0
                                                  + Brightness * 128.0 / 100.0))));
     const int satScale = 100 + Saturation;
-    // (c - gray) * satScale / 100 for every difference, and the clamp with
-    // the contrast table folded in, indexed from -255.
-    std::array<int, 511> spread;
-    for (int d = -255; d <= 255; ++d)
-        spread[size_t(d + 255)] = d * satScale / 100;
-    const int reach = std::max(255, 255 * std::abs(satScale) / 100 + 255);
-    std::vector<uchar> out(size_t(2 * reach + 1));
-    for (int v = -reach; v <= reach; ++v)
-        out[size_t(v + reach)] = lut[clampByte(v)];
-    const uchar *final = out.data() + reach;
+    // The result for every pair of gray and channel value, saturation and
+    // contrast together: one look-up per channel.
+    std::vector<uchar> table(size_t(256) * 256);
+    for (int gray = 0; gray < 256; ++gray)
+        for (int c = 0; c < 256; ++c)
+            table[size_t(gray) * 256 + c] = lut[clampByte(gray + (c - gray) * satScale / 100)];
+    std::array<int, 766> third;
+    for (int sum = 0; sum < 766; ++sum)
+        third[size_t(sum)] = sum / 3 * 256;
+    const uchar *t = table.data();
     forEachLine(image, [&](QRgb *line, int w) {
         for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
             const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            const int gray = (r + g + b) / 3;
-            line[x] = pack(final[gray + spread[size_t(r - gray + 255)]],
-                           final[gray + spread[size_t(g - gray + 255)]],
-                           final[gray + spread[size_t(b - gray + 255)]]);
+            const uchar *row = t + third[size_t(r + g + b)];
+            line[x] = pack(row[r], row[g], row[b]);
         }
     });
 }
