@@ -36,6 +36,11 @@ void DBGridModel::setColumns(const QList<GridColumn>& columns)
 
 QList<GridColumn> DBGridModel::columns() const
 {
+    return m_columns;
+}
+
+QList<GridColumn> DBGridModel::resolveColumns() const
+{
     const db::Dataset* ds = dataset();
     QList<GridColumn> out;
     if (!m_ownColumns.isEmpty()) {
@@ -63,15 +68,13 @@ QList<GridColumn> DBGridModel::columns() const
 
 QString DBGridModel::fieldName(int column) const
 {
-    const QList<GridColumn> cols = columns();
-    return column >= 0 && column < cols.size() ? cols[column].field : QString();
+    return column >= 0 && column < m_columns.size() ? m_columns[column].field : QString();
 }
 
 int DBGridModel::columnOf(const QString& name) const
 {
-    const QList<GridColumn> cols = columns();
-    for (int i = 0; i < cols.size(); ++i) {
-        if (cols[i].field.compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].field.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -80,7 +83,18 @@ int DBGridModel::columnOf(const QString& name) const
 db::Field* DBGridModel::fieldAt(int column) const
 {
     const db::Dataset* ds = dataset();
-    return ds && ds->Active() ? ds->field(fieldName(column)) : nullptr;
+    if (!ds || !ds->Active() || column < 0 || column >= m_columns.size())
+        return nullptr;
+    // The index is checked against the name: a reopened dataset may order
+    // its fields differently until the next reset.
+    const QString& name = m_columns[column].field;
+    db::Field* f = ds->field(m_fieldIndex.value(column, -1));
+    if (f && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        return f;
+    f = ds->field(name);
+    if (column < m_fieldIndex.size())
+        m_fieldIndex[column] = f ? f->Index() : -1;
+    return f;
 }
 
 int DBGridModel::rowCount(const QModelIndex& parent) const
@@ -91,7 +105,7 @@ int DBGridModel::rowCount(const QModelIndex& parent) const
 
 int DBGridModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(columns().size());
+    return parent.isValid() ? 0 : int(m_columns.size());
 }
 
 QVariant DBGridModel::data(const QModelIndex& index, int role) const
@@ -124,8 +138,7 @@ QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    const QList<GridColumn> cols = columns();
-    return section >= 0 && section < cols.size() ? QVariant(cols[section].title) : QVariant();
+    return section >= 0 && section < m_columns.size() ? QVariant(m_columns[section].title) : QVariant();
 }
 
 Qt::ItemFlags DBGridModel::flags(const QModelIndex& index) const
@@ -191,6 +204,8 @@ void DBGridModel::resetSoon()
 void DBGridModel::reset()
 {
     beginResetModel();
+    m_columns = resolveColumns();
+    m_fieldIndex = QList<int>(m_columns.size(), -1);
     endResetModel();
 }
 

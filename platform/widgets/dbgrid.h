@@ -69,10 +69,13 @@ signals:
 private:
     void resetSoon();
     void reset();
+    QList<GridColumn> resolveColumns() const;
     db::Field* fieldAt(int column) const;
 
     QPointer<db::DataSource> m_source;
     QList<GridColumn> m_ownColumns;
+    QList<GridColumn> m_columns;   // as shown, worked out at each reset
+    mutable QList<int> m_fieldIndex;   // dataset field index per column, -1 = look up
     bool m_readOnly = false;
     bool m_writing = false;
     bool m_resetPending = false;

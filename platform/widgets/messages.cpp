@@ -75,6 +75,7 @@ void SetOpenFileResponder(OpenFileResponder responder)
 }
 
 ScriptedDialogs::ScriptedDialogs()
+    : m_previousMessages(messageResponder()), m_previousFiles(fileResponder())
 {
     SetMessageResponder([this](const MessageRequest& request) {
         m_messages << request;
@@ -97,8 +98,8 @@ ScriptedDialogs::ScriptedDialogs()
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-    SetMessageResponder({});
-    SetOpenFileResponder({});
+    SetMessageResponder(std::move(m_previousMessages));
+    SetOpenFileResponder(std::move(m_previousFiles));
 }
 
 QStringList ScriptedDialogs::texts() const

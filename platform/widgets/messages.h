@@ -44,7 +44,8 @@ void SetOpenFileResponder(OpenFileResponder responder);
 
 // For tests: while it lives, message boxes are recorded and answered from a
 // queue of buttons (Yes, then the box's default when the queue is empty), and
-// file dialogs answer from a queue of paths ("" = cancelled).
+// file dialogs answer from a queue of paths ("" = cancelled). When it ends,
+// the responders that were in place before it come back.
 class ScriptedDialogs {
 public:
     ScriptedDialogs();
@@ -66,6 +67,8 @@ private:
     QStringList m_files;
     QList<MessageRequest> m_messages;
     int m_fileDialogs = 0;
+    MessageResponder m_previousMessages;
+    OpenFileResponder m_previousFiles;
 };
 
 }  // namespace widgets

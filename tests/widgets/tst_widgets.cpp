@@ -150,6 +150,7 @@ private slots:
     void gridDeleteAsksFirst();
     void gridFollowsAndMovesCurrentRow();
     void gridTitleClickNamesField();
+    void scriptedDialogsNest();
 };
 
 void TestWidgets::caseRules_data()
@@ -634,6 +635,24 @@ void TestWidgets::gridTitleClickNamesField()
     emit grid.horizontalHeader()->sectionClicked(2);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), QString("Sinif"));
+}
+
+void TestWidgets::scriptedDialogsNest()
+{
+    ScriptedDialogs outer;
+    outer.answer(QMessageBox::No);
+    {
+        ScriptedDialogs inner;
+        inner.chooseFile("a.png");
+        QVERIFY(AskYesNo(nullptr, "iç"));
+        QCOMPARE(ChooseOpenFile(nullptr), QString("a.png"));
+        QCOMPARE(inner.texts(), QStringList({"iç"}));
+    }
+    QVERIFY(!AskYesNo(nullptr, "dış"));
+    QCOMPARE(ChooseOpenFile(nullptr), QString());
+    QCOMPARE(outer.texts(), QStringList({"dış"}));
+    QCOMPARE(outer.fileDialogs(), 1);
+    QCOMPARE(outer.messages().first().buttons, QMessageBox::Yes | QMessageBox::No);
 }
 
 QTEST_MAIN(TestWidgets)
