@@ -2,26 +2,21 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 
-#include "app/data/tdm.h"
-#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/report.h"
 #include "reports/reportdesigns.h"
 #include "reports/reportkinds.h"
 #include "reports/trm.h"
+#include "tests/records-exams/examfixture.h"
 
-// A data module on a temporary program folder with the report module over
-// it. The selection state of the stored designs starts as at program start.
-struct ReportFixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDM> dm;
+// The data module of the record tests with the report module over it. The
+// selection state of the stored designs starts as at program start.
+struct ReportFixture : ExamFixture {
     std::unique_ptr<TRM> rm;
 
     ReportFixture()
@@ -30,28 +25,7 @@ struct ReportFixture {
         Secildi = 0;
         SecimModu = 0;
         Islem.clear();
-        dm = std::make_unique<TDM>(dir.path());
-        if (!dm->lastError().isEmpty())
-            qFatal("data module: %s", qPrintable(dm->lastError()));
         rm = std::make_unique<TRM>();
-    }
-
-    ~ReportFixture()
-    {
-        rm.reset();
-        dm.reset();
-    }
-
-    static void put(db::Dataset& table, const QList<QPair<QString, QVariant>>& values)
-    {
-        if (!table.Append())
-            qFatal("append: %s", qPrintable(table.lastError()));
-        for (const auto& [name, value] : values) {
-            if (!table.FieldByName(name)->setValue(value))
-                qFatal("%s: %s", qPrintable(name), qPrintable(table.lastError()));
-        }
-        if (!table.Post())
-            qFatal("post: %s", qPrintable(table.lastError()));
     }
 
     // Runs a select on a query of the data module, as a report window does.
@@ -62,24 +36,6 @@ struct ReportFixture {
         query->SQL().add(sql);
         if (!query->Open())
             qFatal("select: %s", qPrintable(query->lastError()));
-    }
-
-    // Rows of a select, each row's columns joined with "|".
-    QStringList rows(const QString& sql) const
-    {
-        db::Query q;
-        q.setDatabase(dm->Data);
-        q.setText(sql);
-        if (!q.Open())
-            qFatal("select: %s", qPrintable(q.lastError()));
-        QStringList out;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.field(i)->AsString();
-            out << cols.join('|');
-        }
-        return out;
     }
 
     QByteArray storedDesign(const QString& name) const

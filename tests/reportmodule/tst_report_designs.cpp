@@ -51,16 +51,18 @@ struct DesignFixture : ReportFixture {
     }
 
     QStringList designs() const { return rows("select AD, FLAG from RAPOR order by REF"); }
-};
 
-template <typename T>
-T* control(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+    // The list report shown once (its design seeded), then a second design
+    // "İkinci Liste" of the kind stored, and RAPOR on that second design.
+    void secondDesign(ReportDesignEdit* raporAd)
+    {
+        if (!press("GNLListe", raporAd))
+            qFatal("the list report did not show");
+        addDesign("GNLListe", "İkinci Liste", listTemplate("İKİNCİ").toXml());
+        FilterDesigns("GNLListe");
+        dm->TRapor->Last();
+    }
+};
 
 void pressKey(QWidget* target, int key)
 {
@@ -160,12 +162,9 @@ void TstReportDesigns::pickedDesignIsUsedUntilAnotherKind()
 {
     DesignFixture f;
     ReportDesignEdit raporAd;
-    QVERIFY(f.press("GNLListe", &raporAd));
-    f.addDesign("GNLListe", "İkinci Liste", listTemplate("İKİNCİ").toXml());
-
+    f.secondDesign(&raporAd);
     {
         TRapor list;
-        FilterDesigns(RaporTur);
         SecimModu = 1;
         auto* grid = control<widgets::DBGrid>(&list, "RxDBGrid1");
         QCOMPARE(grid->model()->rowCount(), 2);
@@ -195,8 +194,7 @@ void TstReportDesigns::designListOpensOnlyForTheWindowsKinds()
     RaporAdButtonClick(WindowReportKinds("KTT"), &raporAd);
     QVERIFY(raporAd.text().isEmpty());
 
-    QVERIFY(f.press("GNLListe", &raporAd));
-    f.addDesign("GNLListe", "İkinci Liste", listTemplate("İKİNCİ").toXml());
+    f.secondDesign(&raporAd);
     // The SBS-TEOG window's button ignores a KTT kind.
     ReportDesignEdit sbsRaporAd;
     RaporAdButtonClick(WindowReportKinds("SBS"), &sbsRaporAd);
@@ -283,14 +281,11 @@ void TstReportDesigns::renameKeepsTheRowsDesign()
 {
     DesignFixture f;
     ReportDesignEdit raporAd;
-    QVERIFY(f.press("GNLListe", &raporAd));
-    const QByteArray second = listTemplate("İKİNCİ").toXml();
-    f.addDesign("GNLListe", "İkinci Liste", second);
+    f.secondDesign(&raporAd);
+    const QByteArray second = f.storedDesign("İkinci Liste");
 
     // The component holds the first design; the second row is renamed.
     TRapor list;
-    FilterDesigns(RaporTur);
-    QVERIFY(f.dm->TRapor->Last());
     onNextModal([](QDialog* dialog) {
         QCOMPARE(control<QLineEdit>(dialog, "Edit1")->text(), QString("İkinci Liste"));
         control<QLineEdit>(dialog, "Edit1")->setText("Sınıf Listesi");
@@ -361,11 +356,8 @@ void TstReportDesigns::runShowsTheCurrentDesign()
 {
     DesignFixture f;
     ReportDesignEdit raporAd;
-    QVERIFY(f.press("GNLListe", &raporAd));
-    f.addDesign("GNLListe", "İkinci Liste", listTemplate("İKİNCİ").toXml());
+    f.secondDesign(&raporAd);
     TRapor list;
-    FilterDesigns(RaporTur);
-    QVERIFY(f.dm->TRapor->Last());
     control<QToolButton>(&list, "SpeedButton5")->click();
     QCOMPARE(f.previews, 2);
     QCOMPARE(f.shown, (QStringList{"İKİNCİ", "Ali", "Berk"}));
