@@ -1,0 +1,558 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/data/tdm.h"
+#include "fakegateway.h"
+#include "platform/widgets/dbedit.h"
+#include "platform/widgets/lookupcombo.h"
+#include "platform/widgets/messages.h"
+#include "platform/widgets/valuecombo.h"
+#include "sms/smsgateway.h"
+#include "sms/smsgonderim.h"
+#include "sms/smskullanicifrm.h"
+#include "sms/smssablon.h"
+
+using widgets::ScriptedDialogs;
+
+namespace {
+
+const QString Failed = QStringLiteral("Kullanıcı bilgileri hatalı");
+
+struct Fixture {
+    QTemporaryDir dir;
+    TDM dm{dir.path()};
+    FakeGateway mutlu;
+    FakeGateway netgsm;
+
+    Fixture()
+    {
+        QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
+        SetMutluCellHost(mutlu.host());
+        SetNetGsmHost(netgsm.host());
+    }
+
+    void exec(const QString& sql)
+    {
+        QSqlQuery q(dm.Data->connection());
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + " / " + sql));
+    }
+    QStringList column(const QString& sql)
+    {
+        QStringList values;
+        QSqlQuery q(dm.Data->connection());
+        q.exec(sql);
+        while (q.next())
+            values << q.value(0).toString();
+        return values;
+    }
+    void account(const QString& gid, const QString& user = QStringLiteral("okul"))
+    {
+        exec(QStringLiteral("INSERT INTO SMSUSER(GID,KAD,SIFRE,BASLIK) VALUES('%1','%2','gizli','OKULUM')").arg(gid, user));
+        dm.SMSUSER->Refresh();
+    }
+    int requests() const { return mutlu.requests.size() + netgsm.requests.size(); }
+
+    // Five pupils of 8/A and one of 7/B; 102 and 104 have no parent phone.
+    void school()
+    {
+        const char* rows[] = {
+            "8,'A',101,'ALİ','VELİ','5550000101'", "8,'A',102,'AYŞE','KAYA',''",
+            "8,'A',103,'CAN','ŞEN','5550000103'",  "8,'A',104,'DERYA','ER',NULL",
+            "8,'A',105,'EMRE','AK','5550000105'",  "7,'B',201,'FATMA','UZ','5550000201'",
+        };
+        for (const char* r : rows)
+            exec(QStringLiteral("INSERT INTO Ogrenci(Sinif,Sube,OgrNo,Ad,Soyad,VeliTel) VALUES(%1)").arg(QString::fromUtf8(r)));
+        exec("INSERT INTO SbsSnv(SinavKd,SinavAdi,Sinif) VALUES('D1','1. DENEME','8')");
+        exec("INSERT INTO SbsSnv(SinavKd,SinavAdi,Sinif) VALUES('D2','2. DENEME','8')");
+        for (int no : {101, 102, 103, 104, 105})
+            exec(QStringLiteral("INSERT INTO SBSSonuc(SinavKd,Sinavadi,Sinif,Sube,OgrNo,SBSPuan) VALUES('D1','1. DENEME','8','A',%1,%2)")
+                     .arg(no).arg(300 + no + 0.25));
+        exec("INSERT INTO SBSSonuc(SinavKd,Sinavadi,Sinif,Sube,OgrNo,SBSPuan) VALUES('D2','2. DENEME','8','A',101,400)");
+        exec("INSERT INTO SnvTanim(SinavKd,SinavAdi,Ders) VALUES('K1','YAZILI','MATEMATİK')");
+        exec("INSERT INTO SnvTanim(SinavKd,SinavAdi,Ders) VALUES('K1','YAZILI','FEN')");
+        exec("INSERT INTO SnvSonuc(SinavKd,SinavAd,Ders,OgrNo,Ad,Soyad,Sinif,Sube,Puan) VALUES('K1','YAZILI','MATEMATİK',101,'ALİ','VELİ','8','A',85.5)");
+        exec("INSERT INTO SnvSonuc(SinavKd,SinavAd,Ders,OgrNo,Ad,Soyad,Sinif,Sube,Puan) VALUES('K1','YAZILI','FEN',103,'CAN','ŞEN','8','A',70)");
+        exec("INSERT INTO LgsSnv(SinavKd,SinavAdi,Sinif) VALUES('L1','LGS DENEME','8')");
+        exec("INSERT INTO LgsSonuc(SinavKd,Sinavadi,Sinif,Sube,OgrNo,LgsPuan) VALUES('L1','LGS DENEME','8','A',105,455.5)");
+        for (db::Table* t : {dm.Togrenci, dm.TSbsSnv, dm.TSnvTanim, dm.TLgsSnv})
+            t->Refresh();
+    }
+};
+
+// Types text as key presses, Turkish letters included.
+void typeInto(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+#define FIXTURE(f)                  \
+    Fixture f;                      \
+    if (QTest::currentTestFailed()) \
+        return
+
+template <typename W>
+struct Window {
+    W form;
+    Window() { form.show(); }
+    template <typename T = QWidget>
+    T* get(const char* name)
+    {
+        T* w = form.template findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void type(const char* name, const QString& text)
+    {
+        auto* edit = get<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        typeInto(edit, text);
+    }
+    void choose(const char* combo, const QString& item)
+    {
+        auto* c = get<widgets::LookupComboBox>(combo);
+        const int index = c->findItem(item);
+        QVERIFY2(index >= 0, qPrintable(item));
+        emit c->activated(index);
+    }
+};
+
+// The messages and numbers of a NetGsm bulk request, "message|number".
+QStringList netGsmMessages(const QByteArray& body)
+{
+    QStringList out;
+    const QString text = FromLatin5(body);
+    qsizetype at = 0;
+    while ((at = text.indexOf(QLatin1String("<mp><msg><![CDATA["), at)) >= 0) {
+        at += 18;
+        const qsizetype end = text.indexOf(QLatin1String("]]></msg><no>"), at);
+        const qsizetype noEnd = text.indexOf(QLatin1String("</no></mp>"), end);
+        out << text.mid(at, end - at) + QLatin1Char('|') + text.mid(end + 13, noEnd - end - 13);
+        at = noEnd;
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestSmsWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void accountWindowWithoutAccountAsksNothing();
+    void accountWindowShowsStoredAccountsCredit_data();
+    void accountWindowShowsStoredAccountsCredit();
+    void testButtonTriesTypedCredentials();
+    void onlySaveStoresTheAccount();
+
+    void templateAddedWithPlaceholders();
+    void templateEditDroppedByCancelOrClose();
+    void templateDeletedOnlyAfterYes();
+
+    void examCombosFollowTheChosenTemplate();
+    void listingRefusals();
+    void sbsResultsSentToParentsWithPhones_data();
+    void sbsResultsSentToParentsWithPhones();
+    void generalMessageListsTheWholeSchoolOrAClass();
+    void kttAndLgsListsFollowTheirExam();
+    void nothingSentWithoutPhoneOrConsent();
+    void replacedListIsNotSent();
+    void choosingTheTemplateAgainRestoresItsText();
+};
+
+void TestSmsWindows::accountWindowWithoutAccountAsksNothing()
+{
+    FIXTURE(f);
+    {
+        Window<TSMSKullanicifrm> w;
+        QCOMPARE(f.dm.SMSUSER->state(), db::Dataset::State::Insert);
+        QCOMPARE(w.get<QLabel>("durum")->text(), QString());
+        w.get<QAbstractButton>("RzToolButton1")->click();   // "Test Et" with nothing typed
+        w.type("kad", QStringLiteral("okul"));
+        w.get<QAbstractButton>("RzToolButton1")->click();   // still no password
+        w.form.close();
+    }
+    QCOMPARE(f.requests(), 0);
+    QCOMPARE(f.column("SELECT COUNT(*) FROM SMSUSER"), QStringList{"0"});
+}
+
+void TestSmsWindows::accountWindowShowsStoredAccountsCredit_data()
+{
+    QTest::addColumn<QString>("gid");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("mutlu cell") << "mutlucell" << QByteArray("$1500") << "1500";
+    QTest::newRow("mutlu cell refusal") << "mutlucell" << QByteArray("20") << Failed;
+    QTest::newRow("netgsm") << "netgsm" << QByteArray("120<BR>0") << "120\n0";
+    QTest::newRow("empty gateway is netgsm") << "" << QByteArray("30") << Failed;
+}
+
+void TestSmsWindows::accountWindowShowsStoredAccountsCredit()
+{
+    QFETCH(QString, gid);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, shown);
+    FIXTURE(f);
+    f.account(gid);
+    f.mutlu.reply = f.netgsm.reply = reply;
+    Window<TSMSKullanicifrm> w;
+    QCOMPARE(w.get<QLabel>("durum")->text(), shown);
+    const bool mutlu = gid == QLatin1String("mutlucell");
+    QCOMPARE((mutlu ? f.mutlu : f.netgsm).requests.size(), 1);
+    QCOMPARE((mutlu ? f.netgsm : f.mutlu).requests.size(), 0);
+    if (mutlu)
+        QVERIFY(f.mutlu.requests[0].body.contains("ka=\"okul\" pwd=\"gizli\""));
+    else
+        QCOMPARE(f.netgsm.requests[0].target, QByteArray("/get_kredi.asp?usercode=okul&password=gizli&tip=1"));
+}
+
+void TestSmsWindows::testButtonTriesTypedCredentials()
+{
+    FIXTURE(f);
+    f.account(QStringLiteral("netgsm"));
+    f.netgsm.reply = "5<BR>";
+    Window<TSMSKullanicifrm> w;
+    // The gateway chosen in the window counts, saved or not.
+    auto* gateway = w.get<widgets::ValueComboBox>("RzDBComboBox1");
+    gateway->setCurrentIndex(gateway->findText(QStringLiteral("Mutlu Cell")));
+    QCOMPARE(f.dm.SMSUSER->FieldByName("GID")->AsString(), QStringLiteral("mutlucell"));
+    f.mutlu.reply = "$42";
+    w.type("kad", QStringLiteral("yeni"));
+    w.type("sifre", QStringLiteral("s<1>"));
+    w.get<QAbstractButton>("RzToolButton1")->click();
+    QCOMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("42"));
+    QCOMPARE(f.mutlu.requests.size(), 1);
+    QVERIFY(f.mutlu.requests[0].body.contains("ka=\"yeni\" pwd=\"s&lt;1&gt;\""));
+}
+
+void TestSmsWindows::onlySaveStoresTheAccount()
+{
+    FIXTURE(f);
+    f.account(QStringLiteral("netgsm"));
+    {
+        Window<TSMSKullanicifrm> w;
+        w.type("sifre", QStringLiteral("yeni"));
+        w.form.close();
+    }
+    QCOMPARE(f.column("SELECT SIFRE FROM SMSUSER"), QStringList{"gizli"});
+    {
+        Window<TSMSKullanicifrm> w;
+        w.type("sifre", QStringLiteral("yeni"));
+        w.type("baslik", QStringLiteral("KALEVRA"));
+        w.get<QAbstractButton>("SMSKaydet")->click();
+        QVERIFY(!w.form.isVisible());
+    }
+    QCOMPARE(f.column("SELECT SIFRE || '/' || BASLIK || '/' || COUNT(*) FROM SMSUSER"), QStringList{"yeni/KALEVRA/1"});
+    {
+        // A first account is stored as a new row.
+        f.exec("DELETE FROM SMSUSER");
+        f.dm.SMSUSER->Refresh();
+        Window<TSMSKullanicifrm> w;
+        auto* gateway = w.get<widgets::ValueComboBox>("RzDBComboBox1");
+        gateway->setCurrentIndex(gateway->findText(QStringLiteral("Mutlu Cell")));
+        w.type("kad", QStringLiteral("ilk"));
+        w.get<QAbstractButton>("SMSKaydet")->click();
+    }
+    QCOMPARE(f.column("SELECT GID || '/' || KAD FROM SMSUSER"), QStringList{"mutlucell/ilk"});
+}
+
+void TestSmsWindows::templateAddedWithPlaceholders()
+{
+    FIXTURE(f);
+    Window<TSmsSablon> w;
+    QCOMPARE(w.get<QStackedWidget>("Page")->currentIndex(), 0);
+    w.get<QAbstractButton>("Button1")->click();
+    QCOMPARE(w.get<QStackedWidget>("Page")->currentIndex(), 1);
+    auto* type = w.get<widgets::ValueComboBox>("mesajtipi");
+    type->lineEdit()->setFocus();
+    typeInto(type->lineEdit(), QStringLiteral("SBS"));
+    w.type("ad", QStringLiteral("VELİ BİLGİ"));
+    w.get<QAbstractButton>("adsoyad")->click();
+    QCOMPARE(w.get<QPlainTextEdit>("mesaj")->toPlainText(), QStringLiteral(" {adsoyad}"));
+    typeInto(w.get<QPlainTextEdit>("mesaj"), QStringLiteral(" aldı"));
+    w.get<QAbstractButton>("sinav")->click();
+    w.get<QAbstractButton>("puanlar")->click();
+    w.get<QAbstractButton>("KaydetBtn")->click();
+    QCOMPARE(w.get<QStackedWidget>("Page")->currentIndex(), 0);
+    QCOMPARE(f.column("SELECT MESAJTIP || '/' || ADI || '/' || MESAJ FROM SMSSABLON WHERE ID > 4"),
+             QStringList{"SBS/VELİ BİLGİ/ {adsoyad} aldı {sinav} {puanlar}"});
+
+    // A text at the field's size takes no half placeholder.
+    w.get<QAbstractButton>("Button2")->click();
+    f.dm.SMSSABLON->FieldByName("MESAJ")->setAsString(QString(247, QLatin1Char('x')));
+    w.get<QAbstractButton>("puanlar")->click();
+    QCOMPARE(f.dm.SMSSABLON->FieldByName("MESAJ")->AsString(), QString(247, QLatin1Char('x')));
+    w.get<QAbstractButton>("sinav")->click();
+    QCOMPARE(f.dm.SMSSABLON->FieldByName("MESAJ")->AsString(), QString(247, QLatin1Char('x')) + " {sinav}");
+}
+
+void TestSmsWindows::templateEditDroppedByCancelOrClose()
+{
+    FIXTURE(f);
+    {
+        Window<TSmsSablon> w;
+        QVERIFY(f.dm.SMSSABLON->Locate("MESAJTIP", "KTT"));
+        w.get<QAbstractButton>("Button2")->click();
+        w.type("ad", QStringLiteral("DEĞİŞTİ"));
+        w.get<QAbstractButton>("VazgecBtn")->click();
+        QCOMPARE(w.get<QStackedWidget>("Page")->currentIndex(), 0);
+        w.get<QAbstractButton>("Button1")->click();
+        w.type("ad", QStringLiteral("YENİ"));
+        w.form.close();
+    }
+    QCOMPARE(f.column("SELECT ADI FROM SMSSABLON ORDER BY ID"), (QStringList{"TOPLU SMS", "KTT", "SBS", "LGS"}));
+    QVERIFY(!f.dm.SMSSABLON->isEditing());
+}
+
+void TestSmsWindows::templateDeletedOnlyAfterYes()
+{
+    FIXTURE(f);
+    ScriptedDialogs dialogs;
+    Window<TSmsSablon> w;
+    QVERIFY(f.dm.SMSSABLON->Locate("MESAJTIP", "LGS"));
+    dialogs.answer(QMessageBox::No);
+    w.get<QAbstractButton>("Button3")->click();
+    QCOMPARE(dialogs.lastText(), QStringLiteral("Kayıt Silinsin mi?"));
+    QCOMPARE(f.column("SELECT COUNT(*) FROM SMSSABLON"), QStringList{"4"});
+    dialogs.answer(QMessageBox::Yes);
+    w.get<QAbstractButton>("Button3")->click();
+    QCOMPARE(f.column("SELECT MESAJTIP FROM SMSSABLON ORDER BY ID"), (QStringList{"GENEL", "KTT", "SBS"}));
+}
+
+void TestSmsWindows::examCombosFollowTheChosenTemplate()
+{
+    FIXTURE(f);
+    f.school();
+    Window<TSMSgonderim> w;
+    auto* sbs = w.get<widgets::LookupComboBox>("SBSCombo");
+    auto* ktt = w.get<widgets::LookupComboBox>("KTTCombo");
+    auto* lgs = w.get<widgets::LookupComboBox>("LGSCombo");
+    QVERIFY(!sbs->isEnabled() && !ktt->isEnabled() && !lgs->isEnabled());
+    w.choose("SablonCombo", "SBS");
+    QVERIFY(sbs->isVisible() && sbs->isEnabled() && !ktt->isVisible() && !lgs->isVisible());
+    QCOMPARE(w.get<QPlainTextEdit>("SablonEdit")->toPlainText(),
+             QStringLiteral("Sayın Veli, Öğrencimiz {adsoyad} {sinav} sınavından {puanlar} puan almıştır"));
+    w.choose("SBSCombo", "D1");
+    QCOMPARE(sbs->value(), QStringLiteral("D1"));
+    w.choose("SablonCombo", "KTT");
+    QVERIFY(!sbs->isVisible() && ktt->isVisible() && ktt->isEnabled() && !lgs->isVisible());
+    QCOMPARE(sbs->value(), QString());
+    w.choose("SablonCombo", "LGS");
+    QVERIFY(!sbs->isVisible() && !ktt->isVisible() && lgs->isVisible() && lgs->isEnabled());
+    w.choose("LGSCombo", "L1");
+    w.choose("SablonCombo", "GENEL");
+    QVERIFY(sbs->isVisible() && !sbs->isEnabled() && !ktt->isVisible() && !lgs->isVisible());
+    QCOMPARE(lgs->value(), QString());
+    QCOMPARE(w.get<QPlainTextEdit>("SablonEdit")->toPlainText(), QString());
+}
+
+void TestSmsWindows::listingRefusals()
+{
+    FIXTURE(f);
+    f.school();
+    f.exec("INSERT INTO SMSSABLON(MESAJTIP,ADI,MESAJ) VALUES('YGS','YGS','x')");
+    f.dm.SMSSABLON->Refresh();
+    ScriptedDialogs dialogs;
+    Window<TSMSgonderim> w;
+    w.get<QAbstractButton>("Button2")->click();
+    QCOMPARE(dialogs.texts(), QStringList{"Lütfen Mesaj Şablonu Seçiniz"});
+    QVERIFY(!f.dm.Query1->Active());
+    for (const QString& type : {QStringLiteral("SBS"), QStringLiteral("YGS")}) {
+        dialogs.clear();
+        w.choose("SablonCombo", type);
+        w.get<QAbstractButton>("Button2")->click();
+        QCOMPARE(dialogs.texts(), QStringList{"Lütfen Sınav Seçiniz"});
+        QVERIFY(!f.dm.Query1->Active());
+    }
+}
+
+void TestSmsWindows::sbsResultsSentToParentsWithPhones_data()
+{
+    QTest::addColumn<QString>("gid");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("netgsm success") << "netgsm" << QByteArray("00 123") << "SMS Gönderildi";
+    QTest::newRow("netgsm failure") << "netgsm" << QByteArray("30") << "Bir hata oluştu: 30";
+    QTest::newRow("mutlu cell success") << "mutlucell" << QByteArray("$55") << "SMS Gönderildi";
+    QTest::newRow("mutlu cell failure") << "mutlucell" << QByteArray("00") << "Bir hata oluştu: 00";
+}
+
+void TestSmsWindows::sbsResultsSentToParentsWithPhones()
+{
+    QFETCH(QString, gid);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, outcome);
+    FIXTURE(f);
+    f.school();
+    f.account(gid);
+    f.mutlu.reply = f.netgsm.reply = reply;
+    ScriptedDialogs dialogs;
+    Window<TSMSgonderim> w;
+    w.choose("SablonCombo", "SBS");
+    w.choose("SBSCombo", "D1");
+    w.type("SinifEdt", QStringLiteral("8"));
+    w.get<QAbstractButton>("Button2")->click();
+    QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
+    QCOMPARE(f.dm.Query1->RecordCount(), 5);
+
+    f.dm.Query1->setCurrentIndex(2);
+    w.form.wwDBGrid2MouseUp();
+    QCOMPARE(w.get<QPlainTextEdit>("SmsOnizleme")->toPlainText(),
+             QStringLiteral("Sayın Veli, Öğrencimiz CAN ŞEN 1. DENEME sınavından 403.250 puan almıştır"));
+
+    dialogs.answer(QMessageBox::Yes);
+    w.get<QAbstractButton>("Button1")->click();
+    QCOMPARE(dialogs.texts(), (QStringList{"Mesaj Gönderimi Başlasın mı?", outcome}));
+    const bool mutlu = gid == QLatin1String("mutlucell");
+    const FakeGateway& used = mutlu ? f.mutlu : f.netgsm;
+    QCOMPARE(used.requests.size(), 1);
+    QCOMPARE(f.requests(), 1);
+    const QStringList numbers{"101", "103", "105"};
+    const QStringList names{"ALİ VELİ", "CAN ŞEN", "EMRE AK"};
+    QList<SmsMessage> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.append({QStringLiteral("Sayın Veli, Öğrencimiz %1 1. DENEME sınavından %2.250 puan almıştır")
+                             .arg(names[i], QString::number(300 + numbers[i].toInt())),
+                         QStringLiteral("5550000") + numbers[i]});
+    const SmsAccount account{GatewayOf(gid), QStringLiteral("okul"), QStringLiteral("gizli"), QStringLiteral("OKULUM")};
+    QCOMPARE(FromLatin5(used.requests[0].body), FromLatin5(ToLatin5(BulkSmsXml(account, expected))));
+    QCOMPARE(used.requests[0].target, mutlu ? QByteArray("/smsgw-ws/sndblkex") : QByteArray("/xmlbulkhttppost.asp"));
+}
+
+void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass()
+{
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    f.netgsm.reply = "00";
+    ScriptedDialogs dialogs;
+    Window<TSMSgonderim> w;
+    w.choose("SablonCombo", "GENEL");
+    w.get<QAbstractButton>("Button2")->click();
+    QCOMPARE(f.dm.Query1->RecordCount(), 6);
+    QCOMPARE(f.dm.Query1->FieldByName("OgrNo")->AsInteger(), 201);   // class 7 comes first
+
+    w.get<QPlainTextEdit>("SablonEdit")->setPlainText(QStringLiteral("{adsoyad}: {sinav} {puanlar} yarın veli toplantısı"));
+    w.type("SinifEdt", QStringLiteral("8"));
+    w.type("SubeEdt", QStringLiteral("a"));
+    QCOMPARE(w.get<QLineEdit>("SubeEdt")->text(), QStringLiteral("A"));
+    w.get<QAbstractButton>("Button2")->click();
+    QCOMPARE(f.dm.Query1->RecordCount(), 5);
+    w.get<QAbstractButton>("Button1")->click();
+    QCOMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
+    QCOMPARE(netGsmMessages(f.netgsm.requests.value(0).body),
+             (QStringList{"ALİ VELİ: {sinav} {puanlar} yarın veli toplantısı|5550000101",
+                          "CAN ŞEN: {sinav} {puanlar} yarın veli toplantısı|5550000103",
+                          "EMRE AK: {sinav} {puanlar} yarın veli toplantısı|5550000105"}));
+    // The edited text is used, not stored.
+    QCOMPARE(f.column("SELECT MESAJ FROM SMSSABLON WHERE MESAJTIP='GENEL'"), QStringList{""});
+}
+
+void TestSmsWindows::kttAndLgsListsFollowTheirExam()
+{
+    FIXTURE(f);
+    f.school();
+    Window<TSMSgonderim> w;
+    w.choose("SablonCombo", "KTT");
+    // The second K1 definition is the science test.
+    auto* ktt = w.get<widgets::LookupComboBox>("KTTCombo");
+    emit ktt->activated(1);
+    QCOMPARE(f.dm.TSnvTanim->FieldByName("Ders")->AsString(), QStringLiteral("FEN"));
+    w.get<QAbstractButton>("Button2")->click();
+    QCOMPARE(f.dm.Query1->RecordCount(), 1);
+    QCOMPARE(w.form.BuildSmsText(),
+             QStringLiteral("Sayın Veli, Öğrencimiz CAN ŞEN YAZILI sınavından 70 puan almıştır"));
+
+    w.choose("SablonCombo", "LGS");
+    w.choose("LGSCombo", "L1");
+    w.get<QAbstractButton>("Button2")->click();
+    QCOMPARE(f.dm.Query1->RecordCount(), 1);
+    QCOMPARE(w.form.BuildSmsText(),
+             QStringLiteral("Sayın Veli, Öğrencimiz EMRE AK LGS DENEME sınavından 455.500 puan almıştır"));
+}
+
+void TestSmsWindows::nothingSentWithoutPhoneOrConsent()
+{
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("mutlucell"));
+    f.exec("UPDATE Ogrenci SET VeliTel='  ' WHERE OgrNo IN (101,103,105)");
+    ScriptedDialogs dialogs;
+    Window<TSMSgonderim> w;
+    w.get<QAbstractButton>("Button1")->click();   // nothing listed yet
+    QCOMPARE(dialogs.texts(), QStringList());
+    w.choose("SablonCombo", "SBS");
+    w.choose("SBSCombo", "D1");
+    w.get<QAbstractButton>("Button2")->click();
+    dialogs.answer(QMessageBox::No);
+    w.get<QAbstractButton>("Button1")->click();
+    QCOMPARE(dialogs.texts(), QStringList{"Mesaj Gönderimi Başlasın mı?"});
+    dialogs.clear();
+    w.get<QAbstractButton>("Button1")->click();
+    QCOMPARE(dialogs.texts(), (QStringList{"Mesaj Gönderimi Başlasın mı?", "Veli numarası olan öğrenci yok"}));
+    QCOMPARE(f.requests(), 0);
+}
+
+void TestSmsWindows::replacedListIsNotSent()
+{
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    ScriptedDialogs dialogs;
+    {
+        Window<TSMSgonderim> w;
+        w.choose("SablonCombo", "GENEL");
+        w.get<QAbstractButton>("Button2")->click();
+        // A report window runs its own select on the shared query.
+        f.dm.Query1->Close();
+        f.dm.Query1->SQL().clear();
+        f.dm.Query1->SQL().add("Select OgrNo, Ad, VeliTel From Ogrenci Where OgrNo=201");
+        QVERIFY(f.dm.Query1->Open());
+        w.get<QAbstractButton>("Button1")->click();
+        QCOMPARE(dialogs.texts(), QStringList{RecipientListChangedMessage()});
+        QCOMPARE(f.requests(), 0);
+        w.get<QAbstractButton>("RzToolButton5")->click();
+    }
+    // The report's rows stay.
+    QVERIFY(f.dm.Query1->Active());
+    {
+        Window<TSMSgonderim> w;
+        w.choose("SablonCombo", "GENEL");
+        w.get<QAbstractButton>("Button2")->click();
+        QVERIFY(f.dm.Query1->Active());
+        w.form.close();
+        QVERIFY(!f.dm.Query1->Active());
+    }
+}
+
+void TestSmsWindows::choosingTheTemplateAgainRestoresItsText()
+{
+    FIXTURE(f);
+    f.school();
+    Window<TSMSgonderim> w;
+    auto* text = w.get<QPlainTextEdit>("SablonEdit");
+    w.choose("SablonCombo", "SBS");
+    const QString stored = text->toPlainText();
+    text->setPlainText(QStringLiteral("değişti"));
+    w.choose("SBSCombo", "D2");   // choosing an exam reloads it too
+    QCOMPARE(text->toPlainText(), stored);
+    text->setPlainText(QStringLiteral("değişti"));
+    w.choose("SablonCombo", "SBS");
+    QCOMPARE(text->toPlainText(), stored);
+    QCOMPARE(w.get<widgets::LookupComboBox>("SBSCombo")->value(), QStringLiteral("D2"));
+}
+
+QTEST_MAIN(TestSmsWindows)
+#include "tst_smswindows.moc"
