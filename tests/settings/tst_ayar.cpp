@@ -125,6 +125,7 @@ private slots:
     void logoStoredAsJpeg();
     void logoKeptOnFailedLoadAndCleared();
     void launchersCreateTheWindows();
+    void refusedSaveKeepsWindowOpen();
 };
 
 void TestSettings::firstOpeningCreatesTheRow()
@@ -320,6 +321,25 @@ void TestSettings::launchersCreateTheWindows()
         QVERIFY(qobject_cast<TOgrFrm*>(window.get()));
         QCOMPARE(window->objectName(), QString("OgrFrm"));
     }
+}
+
+void TestSettings::refusedSaveKeepsWindowOpen()
+{
+    FIXTURE(f);
+    Window w;
+    ScriptedDialogs dialogs;
+    w.type("EdtOgrNo", "ali");
+    QVERIFY(QSqlQuery(f.dm.Data->connection()).exec("ALTER TABLE Ayar RENAME TO AyarYedek"));
+    QVERIFY(!w.form.close());
+    QVERIFY(w.form.isVisible());
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().first().kind, widgets::MessageKind::Error);
+    QVERIFY(f.dm.TAyar->isEditing());
+
+    // Once the database takes the row again, closing saves it.
+    QVERIFY(QSqlQuery(f.dm.Data->connection()).exec("ALTER TABLE AyarYedek RENAME TO Ayar"));
+    QVERIFY(w.form.close());
+    QCOMPARE(f.stored("OGRETMEN").toString(), QString("ALİ"));
 }
 
 QTEST_MAIN(TestSettings)
