@@ -65,6 +65,7 @@ private slots:
     void escapingPathRefusesUpdate_data();
     void escapingPathRefusesUpdate();
     void fullUpdate();
+    void mainProgramUnderRunningName();
     void listOnlyUpdateClosesWithoutInstalling();
     void failingDownloadLeavesEverythingAsItWas_data();
     void failingDownloadLeavesEverythingAsItWas();
@@ -444,6 +445,20 @@ void TestUpdate::fullUpdate()
     QCOMPARE(FServer->requests().first().headers.value("user-agent"),
              QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
     QVERIFY(FDialogs->messages().isEmpty());
+}
+
+void TestUpdate::mainProgramUnderRunningName()
+{
+    // The new program is listed under the running program's own name: the
+    // running file must still become the .BAK.
+    FServer->serve("/kalevra/rezavoduve.xml",
+                   "[Update]\nVersiyon=7\nSiteRoot=" + FServer->url("/").toUtf8() + "\n[APP]\nAnaProgram=k.bin;kalevra\n");
+    FServer->serve("/k.bin", "new program");
+    QVERIFY(runUpdate(6));
+    QCOMPARE(ReadAll(programFile()), QByteArray("new program"));
+    QCOMPARE(ReadAll(file("kalevra.BAK")), QByteArray("old program"));
+    QCOMPARE(QDir(FProgram->path()).entryList(QDir::Files), (QStringList{"kalevra", "kalevra.BAK"}));
+    QCOMPARE(FStarted.size(), 1);
 }
 
 void TestUpdate::listOnlyUpdateClosesWithoutInstalling()
