@@ -1,0 +1,270 @@
+#include "records/exceltoogr.h"
+
+#include <limits>
+
+#include <QHeaderView>
+#include <QRegularExpressionValidator>
+
+#include "app/data/tdm.h"
+#include "platform/widgets/messages.h"
+#include "records/examrules.h"
+#include "ui_exceltoogr.h"
+
+using widgets::ShowMessage;
+
+namespace {
+
+const QString FileFilter = QStringLiteral("Excel Dosyası(*.XLS,*.xlsx) (*.xls *.xlsx *.XLS *.XLSX)");
+
+}  // namespace
+
+const QList<StudentImportField>& StudentImportFields()
+{
+    static const QList<StudentImportField> fields = {
+        {QStringLiteral("OgrAd"), QStringLiteral("Ad"), QStringLiteral("Ad"), QColor(Qt::yellow)},
+        {QStringLiteral("OgrSoyad"), QStringLiteral("Soyad"), QStringLiteral("Soyad"), QColor(0xFF, 0x80, 0xC0)},
+        {QStringLiteral("Sinif"), QStringLiteral("Sinif"), QStringLiteral("Sınıf"), QColor(0x80, 0xFF, 0x80)},
+        {QStringLiteral("Sube"), QStringLiteral("Sube"), QStringLiteral("Şube"), QColor(0x7B, 0xC4, 0xE6)},
+        {QStringLiteral("OgrNo"), QStringLiteral("OgrNo"), QStringLiteral("No"), QColor(0xFF, 0xB5, 0x6A)},
+        {QStringLiteral("VeliTel"), QStringLiteral("VeliTel"), QStringLiteral("Veli Tel"), QColor(0xD8, 0xB0, 0xFF)},
+    };
+    return fields;
+}
+
+QHash<int, QString> StudentPreviewCaptions(const QStringList& mappingTexts)
+{
+    QHash<int, QString> captions;
+    const auto& fields = StudentImportFields();
+    for (int i = 0; i < fields.size() && i < mappingTexts.size(); ++i) {
+        const int column = records::MappedColumn(mappingTexts[i]);
+        if (column > 0)
+            captions.insert(column, fields[i].caption);
+    }
+    return captions;
+}
+
+QColor StudentPreviewColour(const QStringList& mappingTexts, int firstRow, int lastRow, int row, int column)
+{
+    if (row < firstRow || row > lastRow)
+        return QColor();
+    QColor colour;
+    const auto& fields = StudentImportFields();
+    for (int i = 0; i < fields.size() && i < mappingTexts.size(); ++i) {
+        if (records::MappedColumn(mappingTexts[i]) == column)
+            colour = fields[i].colour;
+    }
+    return colour;
+}
+
+QString StudentExistsQuestion(const QString& key)
+{
+    return key + QStringLiteral(" Nolu Öğrenci Zaten Mevcut") + records::MessageLineBreak
+           + QStringLiteral("Bu Kaydı Degiştirmek İstiyormusunuz ?");
+}
+
+records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const StudentImport& import,
+                                     db::Dataset* students, const records::ImportQuestion& ask)
+{
+    records::ImportResult result;
+    const auto column = [&](const QString& field) { return import.columns.value(field, 100); };
+    const auto cell = [&](int row, const QString& field) { return sheet.cellText(row - 1, column(field) - 1); };
+    const auto fail = [&](const QString& message) {
+        result.ok = false;
+        result.error = message;
+        return result;
+    };
+
+    // A number cell that is no whole number would stop the import half way;
+    // the teacher hears of it before a single row is written.
+    for (int row = import.firstRow; row <= import.lastRow; ++row) {
+        const QString key = cell(row, QStringLiteral("OgrNo")).trimmed();
+        if (key.isEmpty())
+            continue;
+        const std::optional<qint64> number = records::WholeNumber(key);
+        if (!number || *number < std::numeric_limits<qint32>::min() || *number > std::numeric_limits<qint32>::max()) {
+            return fail(QStringLiteral("%1. Satırdaki Öğrenci Numarası (%2) Geçerli Bir Sayı Değil.").arg(row).arg(key)
+                        + records::MessageLineBreak
+                        + QStringLiteral("Hiçbir Öğrenci Aktarılmadı. Lütfen Dosyayı Kontrol Edip Tekrar Deneyin."));
+        }
+    }
+
+    records::UnfilteredView everyStudent(students);
+    for (int row = import.firstRow; row <= import.lastRow; ++row) {
+        const QString key = cell(row, QStringLiteral("OgrNo")).trimmed();
+        if (key.isEmpty())
+            continue;
+        const qint64 number = *records::WholeNumber(key);
+        const bool found = students->Locate(QStringLiteral("OgrNo"), number);
+        if (found) {
+            if (!ask(StudentExistsQuestion(key)))
+                continue;
+            students->Edit();
+        } else {
+            students->Append();
+        }
+        bool written = students->isEditing();
+        for (const QString& field : {QStringLiteral("Ad"), QStringLiteral("Soyad"), QStringLiteral("Sinif"),
+                                     QStringLiteral("Sube"), QStringLiteral("VeliTel")}) {
+            written = written && students->FieldByName(field)->setAsString(cell(row, field));
+        }
+        written = written && students->FieldByName(QStringLiteral("OgrNo"))->setAsInteger(number) && students->Post();
+        if (!written) {
+            const QString reason = students->lastError();
+            students->Cancel();
+            return fail(QStringLiteral("%1. Satırdaki Öğrenci Kaydedilemedi.").arg(row) + records::MessageLineBreak
+                        + reason);
+        }
+        ++(found ? result.updated : result.inserted);
+    }
+    return result;
+}
+
+TExcelToOgr::TExcelToOgr(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TExcelToOgr>()), m_preview(new records::SheetPreviewModel(this))
+{
+    ui->setupUi(this);
+    ui->Grid->setModel(m_preview);
+    ui->Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->Grid->verticalHeader()->setDefaultSectionSize(16);
+    ui->Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui->Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_preview->setColouring([this](int row, int column) {
+        return StudentPreviewColour(mappingTexts(), records::RowNumber(ui->BasSatir->text()),
+                                    records::RowNumber(ui->SonSatir->text()), row, column);
+    });
+
+    const auto digits = QRegularExpression(QStringLiteral("[0-9]*"));
+    for (QLineEdit* edit : {ui->Sayfa, ui->BasSatir, ui->SonSatir, ui->OgrAd, ui->OgrSoyad, ui->Sinif, ui->Sube,
+                            ui->OgrNo}) {
+        edit->setValidator(new QRegularExpressionValidator(digits, edit));
+    }
+    for (QLineEdit* edit : mappingEdits() + QList<QLineEdit*>{ui->BasSatir, ui->SonSatir}) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!text.isEmpty())
+                OgrAdChange();
+        });
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { mappingLeft(edit); });
+    }
+    // A typed path is read when the edit is left or Enter is pressed, not on
+    // every key: half a path is no file.
+    connect(ui->Filename, &QLineEdit::editingFinished, this, [this] {
+        if (ui->Filename->text() != m_shownFile)
+            FilenameChange();
+    });
+    connect(ui->Sayfa, &QLineEdit::editingFinished, this, [this] {
+        if (m_sheetShown)
+            FilenameChange();
+    });
+    connect(ui->FilenameButton, &QAbstractButton::clicked, this, &TExcelToOgr::FilenameButtonClick);
+    connect(ui->RzBitBtn1, &QAbstractButton::clicked, this, &TExcelToOgr::RzBitBtn1Click);
+    connect(ui->RzBitBtn2, &QAbstractButton::clicked, this, &TExcelToOgr::RzBitBtn2Click);
+    ui->RzBitBtn1->setAutoDefault(false);
+    ui->RzBitBtn2->setAutoDefault(false);
+}
+
+TExcelToOgr::~TExcelToOgr() = default;
+
+void TExcelToOgr::Run(QWidget* parent)
+{
+    TExcelToOgr window(parent);
+    window.exec();
+}
+
+QList<QLineEdit*> TExcelToOgr::mappingEdits() const
+{
+    return {ui->OgrAd, ui->OgrSoyad, ui->Sinif, ui->Sube, ui->OgrNo, ui->VeliTel};
+}
+
+QStringList TExcelToOgr::mappingTexts() const
+{
+    QStringList texts;
+    for (const QLineEdit* edit : mappingEdits())
+        texts << edit->text();
+    return texts;
+}
+
+void TExcelToOgr::mappingLeft(QLineEdit* edit)
+{
+    if (edit->text().isEmpty())
+        edit->setText(QStringLiteral("0"));
+}
+
+void TExcelToOgr::OgrAdChange()
+{
+    m_preview->setColumnCaptions(StudentPreviewCaptions(mappingTexts()));
+    m_preview->repaint();
+}
+
+void TExcelToOgr::FilenameButtonClick()
+{
+    const QString file = widgets::ChooseOpenFile(this, QString(), FileFilter);
+    if (file.isEmpty())
+        return;
+    ui->Filename->setText(file);
+    FilenameChange();
+}
+
+void TExcelToOgr::FilenameChange()
+{
+    const QString file = ui->Filename->text();
+    if (file.isEmpty())
+        return;
+    spreadsheet::Workbook book;
+    QString error;
+    const spreadsheet::Sheet* sheet =
+        records::OpenImportSheet(book, file, records::RowNumber(ui->Sayfa->text()), &error);
+    m_shownFile = file;
+    m_sheetShown = sheet != nullptr;
+    if (!sheet) {
+        ShowMessage(this, error, widgets::MessageKind::Error);
+        return;
+    }
+    m_preview->setSheet(*sheet);
+}
+
+void TExcelToOgr::RzBitBtn1Click()
+{
+    if (ui->Filename->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("Lütfen Dosya Seçiniz"));
+        return;
+    }
+    StudentImport import;
+    import.firstRow = records::RowNumber(ui->BasSatir->text());
+    import.lastRow = records::RowNumber(ui->SonSatir->text());
+    const auto refuse = [this](const QString& message, QLineEdit* edit) {
+        ShowMessage(this, message);
+        edit->setFocus();
+    };
+    if (import.firstRow < 1)
+        return refuse(QStringLiteral("Lütfen Trasfere Başlayacagımız Satırı Seçiniz"), ui->BasSatir);
+    if (import.lastRow < import.firstRow)
+        return refuse(QStringLiteral("Bitiş Satırı Başlangıç Satırından Küçük Olamaz"), ui->SonSatir);
+    if (records::MappedColumn(ui->OgrNo->text()) == 0)
+        return refuse(QStringLiteral("Lütfen Öğrenci Numarasının Bulunduğu Sütunu Giriniz"), ui->OgrNo);
+    const auto& fields = StudentImportFields();
+    const QList<QLineEdit*> edits = mappingEdits();
+    for (int i = 0; i < fields.size(); ++i)
+        import.columns.insert(fields[i].field, records::ColumnNumber(edits[i]->text()));
+
+    spreadsheet::Workbook book;
+    QString error;
+    const spreadsheet::Sheet* sheet =
+        records::OpenImportSheet(book, ui->Filename->text(), records::RowNumber(ui->Sayfa->text()), &error);
+    if (!sheet) {
+        ShowMessage(this, error, widgets::MessageKind::Error);
+        return;
+    }
+    const records::ImportResult result = ImportStudents(*sheet, import, DM->Togrenci, [this](const QString& question) {
+        return widgets::AskYesNo(this, question);
+    });
+    if (!result.ok) {
+        ShowMessage(this, result.error, widgets::MessageKind::Error);
+        return;
+    }
+    accept();
+}
+
+void TExcelToOgr::RzBitBtn2Click()
+{
+    reject();
+}

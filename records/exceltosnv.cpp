@@ -1,0 +1,206 @@
+#include "records/exceltosnv.h"
+
+#include <QHeaderView>
+#include <QRegularExpressionValidator>
+
+#include "app/data/tdm.h"
+#include "platform/widgets/messages.h"
+#include "records/examrules.h"
+#include "ui_exceltosnv.h"
+
+using widgets::ShowMessage;
+
+QString KeyFromCells(const spreadsheet::Sheet& sheet, int row, int firstColumn)
+{
+    QString key;
+    for (int i = 0; i < KeyCellLimit; ++i) {
+        const QString answer = sheet.cellText(row - 1, firstColumn - 1 + i).trimmed();
+        if (answer.isEmpty())
+            break;
+        key += answer;
+    }
+    return key;
+}
+
+QString KttExistsQuestion(const QString& code)
+{
+    return code + QStringLiteral(" Nolu Sinav Kaydı Zaten Mevcut") + records::MessageLineBreak
+           + QStringLiteral("Bu Kaydı Degiştirmek İstiyormusunuz ?");
+}
+
+QString SkippedExamRowsMessage(const QStringList& rows)
+{
+    return QStringLiteral("Sınav Kodu ya da Cevap Anahtarı Boş Olan Satırlar Aktarılmadı:")
+           + records::MessageLineBreak + rows.join(QStringLiteral(", "));
+}
+
+records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import,
+                                    db::Dataset* definitions, const records::ImportQuestion& ask,
+                                    const QDate& today)
+{
+    records::ImportResult result;
+    records::UnfilteredView everyDefinition(definitions);
+    // The lookup compares what the fields hold: a lesson or code longer than
+    // its field is stored cut, and must be found again by its cut form.
+    const auto stored = [&](const QString& field, const QString& value) {
+        return definitions->FieldByName(field)->normalized(value).toString();
+    };
+    const QString lesson = stored(QStringLiteral("Ders"), import.lesson);
+
+    for (int row = import.firstRow; row <= import.lastRow; ++row) {
+        const QString code = sheet.cellText(row - 1, import.codeColumn - 1).trimmed();
+        const QString name = sheet.cellText(row - 1, import.nameColumn - 1).trimmed();
+        const QString key = KeyFromCells(sheet, row, import.keyColumn);
+        // A definition without a code or a key cannot be scored; the
+        // definition window refuses both, and so does the import.
+        if (code.isEmpty() || key.isEmpty()) {
+            if (!code.isEmpty() || !name.isEmpty() || !key.isEmpty())
+                result.skipped << QString::number(row);
+            continue;
+        }
+        const bool found = definitions->Locate(QStringLiteral("Ders;SinavKd"),
+                                               QVariantList{lesson, stored(QStringLiteral("SinavKd"), code)});
+        if (found) {
+            if (!ask(KttExistsQuestion(code)))
+                continue;
+            definitions->Edit();
+        } else {
+            definitions->Append();
+        }
+        const auto field = [&](const char* name) { return definitions->FieldByName(QString::fromLatin1(name)); };
+        const bool written = definitions->isEditing() && field("Ders")->setAsString(import.lesson)
+                             && field("DY")->setAsInteger(0) && field("MaxPuan")->setAsFloat(100)
+                             && field("SinavTar")->setAsDate(today) && field("SinavKd")->setAsString(code)
+                             && field("SinavAdi")->setAsString(name) && field("CevapA")->setAsString(key)
+                             && definitions->Post();
+        if (!written) {
+            const QString reason = definitions->lastError();
+            definitions->Cancel();
+            result.ok = false;
+            result.error = QStringLiteral("%1. Satırdaki Sınav Kaydedilemedi.").arg(row) + records::MessageLineBreak
+                           + reason;
+            return result;
+        }
+        ++(found ? result.updated : result.inserted);
+    }
+    return result;
+}
+
+TExcelToSnv::TExcelToSnv(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TExcelToSnv>()), m_preview(new records::SheetPreviewModel(this))
+{
+    ui->setupUi(this);
+    ui->Grid->setModel(m_preview);
+    ui->Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->Grid->verticalHeader()->setDefaultSectionSize(16);
+    ui->Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui->Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+
+    ui->Ders->setLookup(DM->TDers, QStringLiteral("DersAdi"));
+    ui->Ders->setMaxVisibleItems(15);
+    const auto digits = QRegularExpression(QStringLiteral("[0-9]*"));
+    for (QLineEdit* edit : {ui->Sayfa, ui->SinavNo, ui->SinavAd, ui->CevapBas, ui->BasSatir, ui->BitSatir})
+        edit->setValidator(new QRegularExpressionValidator(digits, edit));
+
+    // A typed path is read when the edit is left or Enter is pressed.
+    connect(ui->Filename, &QLineEdit::editingFinished, this, [this] {
+        if (ui->Filename->text() != m_shownFile)
+            FilenameChange();
+    });
+    connect(ui->Sayfa, &QLineEdit::editingFinished, this, [this] {
+        if (m_sheetShown)
+            FilenameChange();
+    });
+    connect(ui->FilenameButton, &QAbstractButton::clicked, this, &TExcelToSnv::FilenameButtonClick);
+    connect(ui->RzBitBtn6, &QAbstractButton::clicked, this, &TExcelToSnv::RzBitBtn6Click);
+    ui->RzBitBtn6->setAutoDefault(false);
+}
+
+TExcelToSnv::~TExcelToSnv() = default;
+
+void TExcelToSnv::Run(QWidget* parent)
+{
+    TExcelToSnv window(parent);
+    window.exec();
+}
+
+void TExcelToSnv::FilenameButtonClick()
+{
+    const QString file = widgets::ChooseOpenFile(
+        this, QString(), QStringLiteral("Excel Dosyası(*.XLS,*.xlsx) (*.xls *.xlsx *.XLS *.XLSX)"));
+    if (file.isEmpty())
+        return;
+    ui->Filename->setText(file);
+    FilenameChange();
+}
+
+void TExcelToSnv::FilenameChange()
+{
+    const QString file = ui->Filename->text();
+    if (file.isEmpty())
+        return;
+    spreadsheet::Workbook book;
+    QString error;
+    const spreadsheet::Sheet* sheet =
+        records::OpenImportSheet(book, file, records::RowNumber(ui->Sayfa->text()), &error);
+    m_shownFile = file;
+    m_sheetShown = sheet != nullptr;
+    if (!sheet) {
+        ShowMessage(this, error, widgets::MessageKind::Error);
+        return;
+    }
+    m_preview->setSheet(*sheet);
+}
+
+void TExcelToSnv::RzBitBtn6Click()
+{
+    if (ui->Filename->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("Lütfen Dosya Seçiniz"));
+        return;
+    }
+    // Only a lesson of the list: exams of a typed name no lesson has would
+    // never be offered for reading.
+    const int lessonItem = ui->Ders->findItem(ui->Ders->value());
+    if (ui->Ders->value().isEmpty() || lessonItem < 0) {
+        ShowMessage(this, QStringLiteral("Lütfen Sınavları Oluşturacagımız Dersi Seçiniz."));
+        ui->Ders->showPopup();
+        return;
+    }
+    KeyImport import;
+    import.lesson = ui->Ders->itemText(lessonItem);
+    import.codeColumn = records::ColumnNumber(ui->SinavNo->text());
+    import.nameColumn = records::ColumnNumber(ui->SinavAd->text());
+    import.keyColumn = records::ColumnNumber(ui->CevapBas->text());
+    import.firstRow = records::RowNumber(ui->BasSatir->text());
+    import.lastRow = records::RowNumber(ui->BitSatir->text());
+    const auto refuse = [this](const QString& message, QLineEdit* edit) {
+        ShowMessage(this, message);
+        edit->setFocus();
+    };
+    if (import.firstRow < 1)
+        return refuse(QStringLiteral("Lütfen Trasfere Başlayacagımız Satırı Seçiniz"), ui->BasSatir);
+    if (import.lastRow < 1)
+        return refuse(QStringLiteral("Lütfen Trasfere Başlayacagımız Satırı Seçiniz"), ui->BitSatir);
+    if (import.lastRow < import.firstRow)
+        return refuse(QStringLiteral("Bitiş Satırı Başlangıç Satırından Küçük Olamaz"), ui->BitSatir);
+
+    spreadsheet::Workbook book;
+    QString error;
+    const spreadsheet::Sheet* sheet =
+        records::OpenImportSheet(book, ui->Filename->text(), records::RowNumber(ui->Sayfa->text()), &error);
+    if (!sheet) {
+        ShowMessage(this, error, widgets::MessageKind::Error);
+        return;
+    }
+    const records::ImportResult result =
+        ImportKttKeys(*sheet, import, DM->TSnvTanim, [this](const QString& question) {
+            return widgets::AskYesNo(this, question);
+        }, QDate::currentDate());
+    if (!result.ok) {
+        ShowMessage(this, result.error, widgets::MessageKind::Error);
+        return;
+    }
+    if (!result.skipped.isEmpty())
+        ShowMessage(this, SkippedExamRowsMessage(result.skipped), widgets::MessageKind::Warning);
+    accept();
+}

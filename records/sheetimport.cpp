@@ -1,0 +1,150 @@
+#include "records/sheetimport.h"
+
+#include <limits>
+
+#include <QBrush>
+
+namespace records {
+
+std::optional<qint64> WholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+int ColumnNumber(const QString& text)
+{
+    const std::optional<qint64> number = WholeNumber(text);
+    if (!number || *number < 1 || *number > std::numeric_limits<int>::max())
+        return 100;
+    return int(*number);
+}
+
+int RowNumber(const QString& text)
+{
+    const std::optional<qint64> number = WholeNumber(text);
+    if (!number || *number > std::numeric_limits<int>::max() || *number < std::numeric_limits<int>::min())
+        return 0;
+    return int(*number);
+}
+
+int MappedColumn(const QString& text)
+{
+    const int number = RowNumber(text);
+    return number > 0 ? number : 0;
+}
+
+const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, int sheetNumber,
+                                          QString* error)
+{
+    if (!book.open(file)) {
+        *error = book.error();
+        return nullptr;
+    }
+    const spreadsheet::Sheet* sheet = book.sheet(sheetNumber - 1);
+    if (!sheet) {
+        *error = QStringLiteral("Excel Dosyasında %1 Numaralı Çalışma Sayfası Yok.\r"
+                                "Dosyada %2 Çalışma Sayfası Var.")
+                     .arg(sheetNumber)
+                     .arg(book.sheetCount());
+    }
+    return sheet;
+}
+
+UnfilteredView::UnfilteredView(db::Dataset* dataset)
+    : m_dataset(dataset), m_filter(dataset->Filter()), m_wasFiltered(dataset->Filtered())
+{
+    if (m_wasFiltered)
+        m_dataset->setFiltered(false);
+}
+
+UnfilteredView::~UnfilteredView()
+{
+    if (!m_wasFiltered)
+        return;
+    m_dataset->setFiltered(false);
+    m_dataset->setFilter(m_filter);
+    m_dataset->setFiltered(true);
+}
+
+SheetPreviewModel::SheetPreviewModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void SheetPreviewModel::setSheet(const spreadsheet::Sheet& sheet)
+{
+    beginResetModel();
+    m_texts.clear();
+    for (const spreadsheet::Sheet::Cell& cell : sheet.cells()) {
+        if (cell.row < Rows && cell.column < Columns)
+            m_texts.insert(cell.row * Columns + cell.column, cell.text);
+    }
+    endResetModel();
+}
+
+void SheetPreviewModel::clear()
+{
+    beginResetModel();
+    m_texts.clear();
+    endResetModel();
+}
+
+void SheetPreviewModel::setColumnCaptions(const QHash<int, QString>& captions)
+{
+    m_captions = captions;
+    emit headerDataChanged(Qt::Horizontal, 0, Columns - 1);
+}
+
+void SheetPreviewModel::setColouring(std::function<QColor(int, int)> colour)
+{
+    m_colour = std::move(colour);
+    repaint();
+}
+
+void SheetPreviewModel::repaint()
+{
+    emit dataChanged(index(0, 0), index(Rows - 1, Columns - 1), {Qt::BackgroundRole});
+}
+
+QString SheetPreviewModel::text(int row, int column) const
+{
+    if (row < 1 || column < 1 || row > Rows || column > Columns)
+        return QString();
+    return m_texts.value((row - 1) * Columns + column - 1);
+}
+
+int SheetPreviewModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Rows;
+}
+
+int SheetPreviewModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Columns;
+}
+
+QVariant SheetPreviewModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return m_texts.value(index.row() * Columns + index.column());
+    if (role == Qt::BackgroundRole && m_colour) {
+        const QColor colour = m_colour(index.row() + 1, index.column() + 1);
+        if (colour.isValid())
+            return QBrush(colour);
+    }
+    return QVariant();
+}
+
+QVariant SheetPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && m_captions.contains(section + 1))
+        return m_captions.value(section + 1);
+    return QString::number(section + 1);
+}
+
+}  // namespace records

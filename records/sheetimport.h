@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QString>
+
+#include "platform/db/dataset.h"
+#include "platform/spreadsheet/workbook.h"
+
+// What the two spreadsheet imports (students, KTT keys) share: reading the
+// numbers of their edits, opening the chosen sheet, the preview grid and a
+// look at a shared dataset through no filter.
+namespace records {
+
+// The sheet column (from 1) that a column edit names: its text as a whole
+// number, or 100 (a column expected to be empty) when the text is "0", empty
+// or no whole number.
+int ColumnNumber(const QString& text);
+
+// A whole number typed or read from a cell, blanks around it ignored.
+std::optional<qint64> WholeNumber(const QString& text);
+// A row edit's number; 0 when the text is no whole number.
+int RowNumber(const QString& text);
+// A column edit's column for the preview; 0 (unmapped) when the text is "0"
+// or no whole number.
+int MappedColumn(const QString& text);
+
+// Opens the workbook and gives its sheet number sheetNumber (from 1); nullptr
+// with the message to show in *error when the file cannot be read or has no
+// such sheet.
+const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, int sheetNumber,
+                                          QString* error);
+
+// The answer of the teacher to a question of an import: true for Yes.
+using ImportQuestion = std::function<bool(const QString& question)>;
+
+// How an import ended. A failed import keeps the rows written before the
+// failing one; error says what stopped it.
+struct ImportResult {
+    bool ok = true;
+    QString error;
+    int inserted = 0;
+    int updated = 0;
+    QStringList skipped;   // rows left out, as the window should name them
+};
+
+// While it lives the dataset shows every row: lookups of an import must see
+// the whole table whatever filter another window left on it. The filter is
+// put back, in three steps, when it goes.
+class UnfilteredView {
+public:
+    explicit UnfilteredView(db::Dataset* dataset);
+    ~UnfilteredView();
+    UnfilteredView(const UnfilteredView&) = delete;
+    UnfilteredView& operator=(const UnfilteredView&) = delete;
+
+private:
+    db::Dataset* m_dataset;
+    QString m_filter;
+    bool m_wasFiltered;
+};
+
+// The preview of a sheet: 999 rows and 31 columns (sheet rows and columns
+// from 1), numbered in the headers; a column header may carry a field's
+// caption, and cells a background colour.
+class SheetPreviewModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int Rows = 999;
+    static constexpr int Columns = 31;
+
+    explicit SheetPreviewModel(QObject* parent = nullptr);
+
+    // Shows the sheet's cells that fit; nothing of an earlier sheet stays.
+    void setSheet(const spreadsheet::Sheet& sheet);
+    void clear();
+    // Column (from 1) -> caption shown in place of its number.
+    void setColumnCaptions(const QHash<int, QString>& captions);
+    // Background of the cell at a sheet row and column (both from 1); an
+    // invalid colour keeps the normal look.
+    void setColouring(std::function<QColor(int row, int column)> colour);
+    // Tells the views that the colouring's inputs changed.
+    void repaint();
+
+    // The text of the cell at a sheet row and column (both from 1).
+    QString text(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QHash<int, QString> m_texts;   // key: row * Columns + column, 0-based
+    QHash<int, QString> m_captions;
+    std::function<QColor(int, int)> m_colour;
+};
+
+}  // namespace records

@@ -1,0 +1,384 @@
+#include <QApplication>
+#include <QBrush>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QTableView>
+#include <QToolButton>
+
+#include "platform/widgets/messages.h"
+#include "records/exceltoogr.h"
+#include "tests/imports/importfixture.h"
+#include "tests/spreadsheet/testworkbook.h"
+
+using importtest::sheetOf;
+using widgets::ScriptedDialogs;
+
+namespace {
+
+// Columns of the test sheets: A name, B surname, C number, D class,
+// E branch, F parent's phone.
+StudentImport allColumns(int firstRow, int lastRow)
+{
+    StudentImport import;
+    import.firstRow = firstRow;
+    import.lastRow = lastRow;
+    import.columns = {{"Ad", 1}, {"Soyad", 2}, {"OgrNo", 3}, {"Sinif", 4}, {"Sube", 5}, {"VeliTel", 6}};
+    return import;
+}
+
+struct Fixture : importtest::Database {
+    QStringList questions;
+    QList<bool> answers;   // answers to the questions in turn; Yes when used up
+
+    Fixture()
+    {
+        QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
+        QVERIFY(exec("INSERT INTO Ogrenci (OgrNo, Sinif, Sube, Ad, Soyad, TCkimlik, VeliTel, Adres1, RESIMJPG) VALUES "
+                     "(1, '5', 'A', 'ALİ', 'KAYA', '12345678901', '05551112233', 'ANKARA', X'FFD8FFD9'), "
+                     "(2, '5', 'B', 'AYŞE', 'ÖZ', '', '', '', NULL)"));
+        QVERIFY(dm.Togrenci->Refresh());
+    }
+    records::ImportResult run(const spreadsheet::Sheet& sheet, const StudentImport& import)
+    {
+        return ImportStudents(sheet, import, dm.Togrenci, [this](const QString& question) {
+            questions << question;
+            return answers.isEmpty() ? true : answers.takeFirst();
+        });
+    }
+    QString field(int number, const QString& name)
+    {
+        return value(QStringLiteral("SELECT %1 FROM Ogrenci WHERE OgrNo=%2").arg(name).arg(number)).toString();
+    }
+};
+
+#define FIXTURE(f)                  \
+    Fixture f;                      \
+    if (QTest::currentTestFailed()) \
+        return
+
+}  // namespace
+
+class TestStudentImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void columnNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("column");
+        QTest::newRow("a column") << "3" << 3;
+        QTest::newRow("far column") << "31" << 31;
+        QTest::newRow("zero is unmapped") << "0" << 100;
+        QTest::newRow("empty is unmapped") << "" << 100;
+        QTest::newRow("letters are unmapped") << "C" << 100;
+        QTest::newRow("negative is unmapped") << "-2" << 100;
+        QTest::newRow("blanks around") << " 7 " << 7;
+    }
+    void columnNumber()
+    {
+        QFETCH(QString, text);
+        QTEST(records::ColumnNumber(text), "column");
+    }
+
+    // Mapped fields go where their columns say; rows outside the range and
+    // rows with a blank number are left out without a question.
+    void insertsMappedColumns()
+    {
+        FIXTURE(f);
+        const auto sheet = sheetOf({
+            {"ADI", "SOYADI", "NO", "SINIF", "ŞUBE", "VELİ"},
+            {"Zeynep", "Çelik", "101", "6", "A", "05321234567"},
+            {"", "", "   ", "", "", ""},
+            {"Mehmet Ali", "Şahin", " 102 ", "6", "B", ""},
+            {"Dışarıda", "Kalan", "103", "6", "C", ""},
+        });
+        const records::ImportResult r = f.run(sheet, allColumns(2, 4));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.inserted, 2);
+        QCOMPARE(r.updated, 0);
+        QVERIFY(f.questions.isEmpty());
+        QCOMPARE(f.count("Ogrenci"), 4);
+        QCOMPARE(f.field(101, "Ad"), QStringLiteral("Zeynep"));
+        QCOMPARE(f.field(101, "Soyad"), QStringLiteral("Çelik"));
+        QCOMPARE(f.field(101, "Sinif"), QStringLiteral("6"));
+        QCOMPARE(f.field(101, "Sube"), QStringLiteral("A"));
+        QCOMPARE(f.field(101, "VeliTel"), QStringLiteral("05321234567"));
+        QCOMPARE(f.field(102, "Ad"), QStringLiteral("Mehmet Ali"));
+        QCOMPARE(f.field(102, "Sube"), QStringLiteral("B"));
+        QCOMPARE(f.count("Ogrenci", "OgrNo=103"), 0);
+    }
+
+    // Forty rows from row 2 to 41, some with a blank number; rows may lie
+    // beyond what the preview shows.
+    void rowRange()
+    {
+        FIXTURE(f);
+        spreadsheet::Sheet sheet;
+        for (int row = 2; row <= 41; ++row) {
+            if (row % 10 != 0)
+                sheet.setCellText(row - 1, 2, QString::number(1000 + row));
+        }
+        sheet.setCellText(1999, 2, "5000");
+        records::ImportResult r = f.run(sheet, allColumns(2, 41));
+        QVERIFY(r.ok);
+        QCOMPARE(r.inserted, 36);
+        QCOMPARE(f.count("Ogrenci", "OgrNo BETWEEN 1002 AND 1041"), 36);
+        r = f.run(sheet, allColumns(1500, 2000));
+        QCOMPARE(r.inserted, 1);
+        QCOMPARE(f.count("Ogrenci", "OgrNo=5000"), 1);
+    }
+
+    // A number that exists is asked about once per row: Yes rewrites the
+    // mapped fields and keeps the others, No leaves the student as it was.
+    void existingNumber_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void existingNumber()
+    {
+        QFETCH(bool, yes);
+        FIXTURE(f);
+        f.answers = {yes};
+        const auto sheet = sheetOf({{"Veli", "Kaya", "1", "6", "C", "05000000000"}});
+        const records::ImportResult r = f.run(sheet, allColumns(1, 1));
+        QVERIFY(r.ok);
+        QCOMPARE(f.questions, QStringList{"1 Nolu Öğrenci Zaten Mevcut\rBu Kaydı Degiştirmek İstiyormusunuz ?"});
+        QCOMPARE(r.updated, yes ? 1 : 0);
+        QCOMPARE(f.count("Ogrenci"), 2);
+        QCOMPARE(f.field(1, "Ad"), yes ? QStringLiteral("Veli") : QStringLiteral("ALİ"));
+        QCOMPARE(f.field(1, "Sube"), yes ? QStringLiteral("C") : QStringLiteral("A"));
+        QCOMPARE(f.field(1, "TCkimlik"), QStringLiteral("12345678901"));
+        QCOMPARE(f.field(1, "Adres1"), QStringLiteral("ANKARA"));
+        QCOMPARE(f.value("SELECT length(RESIMJPG) FROM Ogrenci WHERE OgrNo=1").toInt(), 4);
+    }
+
+    // An unmapped column reads an empty cell: the field is empty on a new
+    // student and emptied on an updated one.
+    void unmappedColumn()
+    {
+        FIXTURE(f);
+        StudentImport import = allColumns(1, 2);
+        import.columns["Soyad"] = records::ColumnNumber("0");
+        const auto sheet = sheetOf({{"Ali", "Yok Sayılan", "1", "5", "A", ""}, {"Can", "Yok Sayılan", "7", "5", "A", ""}});
+        QVERIFY(f.run(sheet, import).ok);
+        QCOMPARE(f.field(1, "Soyad"), QString());
+        QCOMPARE(f.field(7, "Soyad"), QString());
+        QCOMPARE(f.field(7, "Ad"), QStringLiteral("Can"));
+    }
+
+    // A number cell that is no whole number stops the import before anything
+    // is written, naming the row and the cell.
+    void badNumber_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("letters") << "12a";
+        QTest::newRow("fraction") << "3.5";
+        QTest::newRow("beyond an integer") << "99999999999";
+        QTest::newRow("a name in the number column") << "AHMET";
+    }
+    void badNumber()
+    {
+        QFETCH(QString, cell);
+        FIXTURE(f);
+        const auto sheet = sheetOf({{"A", "B", "201"}, {"C", "D", "1"}, {"E", "F", cell}, {"G", "H", "202"}});
+        const records::ImportResult r = f.run(sheet, allColumns(1, 4));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.startsWith(QStringLiteral("3. Satırdaki Öğrenci Numarası (%1) Geçerli Bir Sayı Değil.").arg(cell)),
+                 qPrintable(r.error));
+        QVERIFY(r.error.contains("Hiçbir Öğrenci Aktarılmadı"));
+        QVERIFY(f.questions.isEmpty());
+        QCOMPARE(f.count("Ogrenci"), 2);
+        QCOMPARE(f.field(1, "Ad"), QStringLiteral("ALİ"));
+    }
+
+    // Never two students with one number: a number repeated in the sheet, a
+    // number written differently, a filter left on the shared dataset.
+    void neverTwoStudentsWithOneNumber_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no filter, yes") << "" << true;
+        QTest::newRow("no filter, no") << "" << false;
+        QTest::newRow("filter of another class") << "Sinif='9'" << true;
+    }
+    void neverTwoStudentsWithOneNumber()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, yes);
+        FIXTURE(f);
+        if (!filter.isEmpty()) {
+            f.dm.Togrenci->setFilter(filter);
+            QVERIFY(f.dm.Togrenci->setFiltered(true));
+        }
+        f.answers = {yes, yes, yes};
+        const auto sheet = sheetOf({
+            {"Yeni", "Bir", "300"},
+            {"Yeni", "İki", "300"},
+            {"Eski", "Numara", "002"},
+        });
+        const records::ImportResult r = f.run(sheet, allColumns(1, 3));
+        QVERIFY(r.ok);
+        QCOMPARE(f.questions.size(), 2);
+        QVERIFY(f.questions[0].startsWith("300 Nolu"));
+        QVERIFY(f.questions[1].startsWith("002 Nolu"));
+        QCOMPARE(f.count("Ogrenci", "OgrNo=300"), 1);
+        QCOMPARE(f.count("Ogrenci", "OgrNo=2"), 1);
+        QCOMPARE(f.field(300, "Soyad"), yes ? QStringLiteral("İki") : QStringLiteral("Bir"));
+        QCOMPARE(f.dm.Togrenci->Filtered(), !filter.isEmpty());
+        QCOMPARE(f.dm.Togrenci->Filter(), filter);
+    }
+
+    void previewCaptionsAndColours()
+    {
+        const QStringList mapping = {"1", "0", "3", "x", "3", "31"};
+        const QHash<int, QString> captions = StudentPreviewCaptions(mapping);
+        QCOMPARE(captions.size(), 3);
+        QCOMPARE(captions.value(1), QStringLiteral("Ad"));
+        QCOMPARE(captions.value(3), QStringLiteral("No"));
+        QCOMPARE(captions.value(31), QStringLiteral("Veli Tel"));
+        QCOMPARE(StudentPreviewColour(mapping, 2, 5, 2, 3), QColor(0xFF, 0xB5, 0x6A));
+        QCOMPARE(StudentPreviewColour(mapping, 2, 5, 5, 1), QColor(Qt::yellow));
+        QCOMPARE(StudentPreviewColour(mapping, 2, 5, 6, 1), QColor());
+        QCOMPARE(StudentPreviewColour(mapping, 2, 5, 1, 3), QColor());
+        QCOMPARE(StudentPreviewColour(mapping, 2, 5, 3, 2), QColor());
+    }
+
+    // The window: controls, preview, checks and the import through Togrenci.
+    void window()
+    {
+        FIXTURE(f);
+        QTemporaryDir dir;
+        testbook::Xlsx book;
+        const int s = book.addSheet("Liste");
+        book.rows(s, 1, {{"ADI", "SOYADI", "NO", "SINIF", "ŞUBE", "VELİ"},
+                         {"Zeynep", "Çelik", "101", "6", "A", "05321234567"},
+                         {"Emre", "Tan", "1", "6", "A", ""}});
+        book.set(s, "AF1", "görünmez");
+        const QString file = dir.filePath("liste.xlsx");
+        QVERIFY(book.write(file));
+
+        ScriptedDialogs dialogs;
+        TExcelToOgr w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Excelden Öğrenci Transferi"));
+        auto edit = [&](const char* name) { return w.findChild<QLineEdit*>(name); };
+        QCOMPARE(edit("Sayfa")->text(), QStringLiteral("1"));
+        for (const char* name : {"BasSatir", "SonSatir", "OgrAd", "OgrSoyad", "Sinif", "Sube", "OgrNo", "VeliTel"})
+            QCOMPARE(edit(name)->text(), QStringLiteral("0"));
+        auto* aktar = w.findChild<QPushButton*>("RzBitBtn1");
+        QCOMPARE(aktar->text(), QStringLiteral("Aktar"));
+        QCOMPARE(w.findChild<QPushButton*>("RzBitBtn2")->text(), QStringLiteral("Çıkış"));
+
+        aktar->click();
+        QCOMPARE(dialogs.lastText(), QStringLiteral("Lütfen Dosya Seçiniz"));
+
+        dialogs.chooseFile(file);
+        w.findChild<QToolButton*>("FilenameButton")->click();
+        QCOMPARE(edit("Filename")->text(), file);
+        auto* grid = w.findChild<QTableView*>("Grid");
+        QCOMPARE(grid->model()->rowCount(), 999);
+        QCOMPARE(grid->model()->columnCount(), 31);
+        QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("Zeynep"));
+        QCOMPARE(grid->model()->index(1, 2).data().toString(), QStringLiteral("101"));
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("3"));
+        QCOMPARE(grid->model()->headerData(5, Qt::Vertical).toString(), QStringLiteral("6"));
+
+        edit("OgrNo")->setText("3");
+        edit("OgrAd")->setText("1");
+        edit("BasSatir")->setText("2");
+        edit("SonSatir")->setText("3");
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("No"));
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ad"));
+        QCOMPARE(grid->model()->index(1, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0xFF, 0xB5, 0x6A));
+        QVERIFY(!grid->model()->index(0, 2).data(Qt::BackgroundRole).isValid());
+
+        // A mapping edit left empty gets its "0" back.
+        edit("OgrSoyad")->setText("");
+        emit edit("OgrSoyad")->editingFinished();
+        QCOMPARE(edit("OgrSoyad")->text(), QStringLiteral("0"));
+
+        // A sheet that the file lacks is named; nothing is written.
+        edit("Sayfa")->setText("2");
+        dialogs.clear();
+        aktar->click();
+        QVERIFY2(dialogs.lastText().contains("2 Numaralı Çalışma Sayfası Yok"), qPrintable(dialogs.lastText()));
+        QCOMPARE(f.count("Ogrenci"), 2);
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+
+        edit("Sayfa")->setText("1");
+        edit("OgrSoyad")->setText("2");
+        dialogs.clear();
+        dialogs.answer(QMessageBox::No);
+        aktar->click();
+        QCOMPARE(dialogs.texts(), QStringList{StudentExistsQuestion("1")});
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(f.field(101, "Soyad"), QStringLiteral("Çelik"));
+        QCOMPARE(f.field(1, "Ad"), QStringLiteral("ALİ"));
+    }
+
+    void windowChecks_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no first row") << "0" << "5" << "3" << "Lütfen Trasfere Başlayacagımız Satırı Seçiniz" << "BasSatir";
+        QTest::newRow("last before first") << "5" << "2" << "3" << "Bitiş Satırı Başlangıç Satırından Küçük Olamaz" << "SonSatir";
+        QTest::newRow("no number column") << "1" << "5" << "0" << "Lütfen Öğrenci Numarasının Bulunduğu Sütunu Giriniz" << "OgrNo";
+    }
+    void windowChecks()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, number);
+        QFETCH(QString, focus);
+        FIXTURE(f);
+        ScriptedDialogs dialogs;
+        TExcelToOgr w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.findChild<QLineEdit*>("Filename")->setText("/yok/dosya.xlsx");
+        w.findChild<QLineEdit*>("BasSatir")->setText(first);
+        w.findChild<QLineEdit*>("SonSatir")->setText(last);
+        w.findChild<QLineEdit*>("OgrNo")->setText(number);
+        w.findChild<QLineEdit*>("VeliTel")->setFocus();   // the path is read on leaving its edit
+        dialogs.clear();
+        w.RzBitBtn1Click();
+        QTEST(dialogs.lastText(), "message");
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+    }
+
+    // An unreadable file is named and leaves the preview as it was.
+    void unreadableFile()
+    {
+        FIXTURE(f);
+        QTemporaryDir dir;
+        testbook::Xlsx book;
+        book.set(book.addSheet("a"), "B2", "kalır");
+        QVERIFY(book.write(dir.filePath("iyi.xlsx")));
+        QFile bad(dir.filePath("kotu.xlsx"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a workbook");
+        bad.close();
+
+        ScriptedDialogs dialogs;
+        TExcelToOgr w;
+        dialogs.chooseFile(dir.filePath("iyi.xlsx"));
+        dialogs.chooseFile(dir.filePath("kotu.xlsx"));
+        w.FilenameButtonClick();
+        QCOMPARE(w.preview()->text(2, 2), QStringLiteral("kalır"));
+        w.FilenameButtonClick();
+        QVERIFY2(dialogs.lastText().contains("kotu.xlsx"), qPrintable(dialogs.lastText()));
+        QCOMPARE(dialogs.messages().last().kind, widgets::MessageKind::Error);
+        QCOMPARE(w.preview()->text(2, 2), QStringLiteral("kalır"));
+    }
+};
+
+QTEST_MAIN(TestStudentImport)
+#include "tst_student_import.moc"
