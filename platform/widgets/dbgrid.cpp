@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "platform/widgets/messages.h"
 
 namespace widgets {
@@ -260,8 +262,13 @@ void DBGrid::applyWidths()
     const QList<GridColumn> cols = m_model->columns();
     const int charWidth = fontMetrics().averageCharWidth();
     for (int i = 0; i < cols.size(); ++i) {
-        const int w = cols[i].unit == GridColumn::Unit::Pixels ? cols[i].width : cols[i].width * charWidth + 8;
-        setColumnWidth(i, w);
+        if (cols[i].unit == GridColumn::Unit::Pixels) {
+            setColumnWidth(i, cols[i].width);
+            continue;
+        }
+        // A width in characters never hides the column's own heading.
+        const int title = horizontalHeader()->fontMetrics().horizontalAdvance(cols[i].title) + 12;
+        setColumnWidth(i, std::max(cols[i].width * charWidth + 8, title));
     }
 }
 
