@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include <QHeaderView>
 #include <QRegularExpressionValidator>
 
 #include "app/data/tdm.h"
@@ -11,12 +10,6 @@
 #include "ui_exceltoogr.h"
 
 using widgets::ShowMessage;
-
-namespace {
-
-const QString FileFilter = QStringLiteral("Excel Dosyası(*.XLS,*.xlsx) (*.xls *.xlsx *.XLS *.XLSX)");
-
-}  // namespace
 
 const QList<StudentImportField>& StudentImportFields()
 {
@@ -120,15 +113,11 @@ records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const Stud
 }
 
 TExcelToOgr::TExcelToOgr(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TExcelToOgr>()), m_preview(new records::SheetPreviewModel(this))
+    : QDialog(parent), ui(std::make_unique<Ui::TExcelToOgr>())
 {
     ui->setupUi(this);
-    ui->Grid->setModel(m_preview);
-    ui->Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->Grid->verticalHeader()->setDefaultSectionSize(16);
-    ui->Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ui->Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_preview->setColouring([this](int row, int column) {
+    m_choice = new records::SheetChoice(this, ui->Filename, ui->FilenameButton, ui->Sayfa, ui->Grid);
+    m_choice->preview()->setColouring([this](int row, int column) {
         return StudentPreviewColour(mappingTexts(), records::RowNumber(ui->BasSatir->text()),
                                     records::RowNumber(ui->SonSatir->text()), row, column);
     });
@@ -145,17 +134,6 @@ TExcelToOgr::TExcelToOgr(QWidget* parent)
         });
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { mappingLeft(edit); });
     }
-    // A typed path is read when the edit is left or Enter is pressed, not on
-    // every key: half a path is no file.
-    connect(ui->Filename, &QLineEdit::editingFinished, this, [this] {
-        if (ui->Filename->text() != m_shownFile)
-            FilenameChange();
-    });
-    connect(ui->Sayfa, &QLineEdit::editingFinished, this, [this] {
-        if (m_sheetShown)
-            FilenameChange();
-    });
-    connect(ui->FilenameButton, &QAbstractButton::clicked, this, &TExcelToOgr::FilenameButtonClick);
     connect(ui->RzBitBtn1, &QAbstractButton::clicked, this, &TExcelToOgr::RzBitBtn1Click);
     connect(ui->RzBitBtn2, &QAbstractButton::clicked, this, &TExcelToOgr::RzBitBtn2Click);
     ui->RzBitBtn1->setAutoDefault(false);
@@ -191,35 +169,8 @@ void TExcelToOgr::mappingLeft(QLineEdit* edit)
 
 void TExcelToOgr::OgrAdChange()
 {
-    m_preview->setColumnCaptions(StudentPreviewCaptions(mappingTexts()));
-    m_preview->repaint();
-}
-
-void TExcelToOgr::FilenameButtonClick()
-{
-    const QString file = widgets::ChooseOpenFile(this, QString(), FileFilter);
-    if (file.isEmpty())
-        return;
-    ui->Filename->setText(file);
-    FilenameChange();
-}
-
-void TExcelToOgr::FilenameChange()
-{
-    const QString file = ui->Filename->text();
-    if (file.isEmpty())
-        return;
-    spreadsheet::Workbook book;
-    QString error;
-    const spreadsheet::Sheet* sheet =
-        records::OpenImportSheet(book, file, records::RowNumber(ui->Sayfa->text()), &error);
-    m_shownFile = file;
-    m_sheetShown = sheet != nullptr;
-    if (!sheet) {
-        ShowMessage(this, error, widgets::MessageKind::Error);
-        return;
-    }
-    m_preview->setSheet(*sheet);
+    m_choice->preview()->setColumnCaptions(StudentPreviewCaptions(mappingTexts()));
+    m_choice->preview()->repaint();
 }
 
 void TExcelToOgr::RzBitBtn1Click()
@@ -247,13 +198,9 @@ void TExcelToOgr::RzBitBtn1Click()
         import.columns.insert(fields[i].field, records::ColumnNumber(edits[i]->text()));
 
     spreadsheet::Workbook book;
-    QString error;
-    const spreadsheet::Sheet* sheet =
-        records::OpenImportSheet(book, ui->Filename->text(), records::RowNumber(ui->Sayfa->text()), &error);
-    if (!sheet) {
-        ShowMessage(this, error, widgets::MessageKind::Error);
+    const spreadsheet::Sheet* sheet = m_choice->open(book);
+    if (!sheet)
         return;
-    }
     const records::ImportResult result = ImportStudents(*sheet, import, DM->Togrenci, [this](const QString& question) {
         return widgets::AskYesNo(this, question);
     });

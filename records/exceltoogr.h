@@ -29,13 +29,13 @@ public:
     // Shows a new import window modally and frees it afterwards.
     static void Run(QWidget* parent);
 
-    void FilenameChange();   // reads the chosen file into the preview
+    void FilenameChange() { m_choice->load(); }   // reads the chosen file into the preview
     void OgrAdChange();      // captions of the mapped columns, repaint
     void RzBitBtn1Click();   // "Aktar"
     void RzBitBtn2Click();   // "Çıkış"
-    void FilenameButtonClick();
+    void FilenameButtonClick() { m_choice->browse(); }
 
-    const records::SheetPreviewModel* preview() const { return m_preview; }
+    const records::SheetPreviewModel* preview() const { return m_choice->preview(); }
 
 private:
     QList<QLineEdit*> mappingEdits() const;
@@ -43,9 +43,7 @@ private:
     void mappingLeft(QLineEdit* edit);
 
     std::unique_ptr<Ui::TExcelToOgr> ui;
-    records::SheetPreviewModel* m_preview;
-    QString m_shownFile;        // the file last read, or tried
-    bool m_sheetShown = false;  // whether the preview shows a sheet of it
+    records::SheetChoice* m_choice;
 };
 
 // One student field that a column edit maps, in the order in which captions

@@ -1,6 +1,5 @@
 #include "records/exceltosnv.h"
 
-#include <QHeaderView>
 #include <QRegularExpressionValidator>
 
 #include "app/data/tdm.h"
@@ -87,14 +86,10 @@ records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyIm
 }
 
 TExcelToSnv::TExcelToSnv(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TExcelToSnv>()), m_preview(new records::SheetPreviewModel(this))
+    : QDialog(parent), ui(std::make_unique<Ui::TExcelToSnv>())
 {
     ui->setupUi(this);
-    ui->Grid->setModel(m_preview);
-    ui->Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->Grid->verticalHeader()->setDefaultSectionSize(16);
-    ui->Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ui->Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_choice = new records::SheetChoice(this, ui->Filename, ui->FilenameButton, ui->Sayfa, ui->Grid);
 
     ui->Ders->setLookup(DM->TDers, QStringLiteral("DersAdi"));
     ui->Ders->setMaxVisibleItems(15);
@@ -102,16 +97,6 @@ TExcelToSnv::TExcelToSnv(QWidget* parent)
     for (QLineEdit* edit : {ui->Sayfa, ui->SinavNo, ui->SinavAd, ui->CevapBas, ui->BasSatir, ui->BitSatir})
         edit->setValidator(new QRegularExpressionValidator(digits, edit));
 
-    // A typed path is read when the edit is left or Enter is pressed.
-    connect(ui->Filename, &QLineEdit::editingFinished, this, [this] {
-        if (ui->Filename->text() != m_shownFile)
-            FilenameChange();
-    });
-    connect(ui->Sayfa, &QLineEdit::editingFinished, this, [this] {
-        if (m_sheetShown)
-            FilenameChange();
-    });
-    connect(ui->FilenameButton, &QAbstractButton::clicked, this, &TExcelToSnv::FilenameButtonClick);
     connect(ui->RzBitBtn6, &QAbstractButton::clicked, this, &TExcelToSnv::RzBitBtn6Click);
     ui->RzBitBtn6->setAutoDefault(false);
 }
@@ -122,34 +107,6 @@ void TExcelToSnv::Run(QWidget* parent)
 {
     TExcelToSnv window(parent);
     window.exec();
-}
-
-void TExcelToSnv::FilenameButtonClick()
-{
-    const QString file = widgets::ChooseOpenFile(
-        this, QString(), QStringLiteral("Excel Dosyası(*.XLS,*.xlsx) (*.xls *.xlsx *.XLS *.XLSX)"));
-    if (file.isEmpty())
-        return;
-    ui->Filename->setText(file);
-    FilenameChange();
-}
-
-void TExcelToSnv::FilenameChange()
-{
-    const QString file = ui->Filename->text();
-    if (file.isEmpty())
-        return;
-    spreadsheet::Workbook book;
-    QString error;
-    const spreadsheet::Sheet* sheet =
-        records::OpenImportSheet(book, file, records::RowNumber(ui->Sayfa->text()), &error);
-    m_shownFile = file;
-    m_sheetShown = sheet != nullptr;
-    if (!sheet) {
-        ShowMessage(this, error, widgets::MessageKind::Error);
-        return;
-    }
-    m_preview->setSheet(*sheet);
 }
 
 void TExcelToSnv::RzBitBtn6Click()
@@ -185,13 +142,9 @@ void TExcelToSnv::RzBitBtn6Click()
         return refuse(QStringLiteral("Bitiş Satırı Başlangıç Satırından Küçük Olamaz"), ui->BitSatir);
 
     spreadsheet::Workbook book;
-    QString error;
-    const spreadsheet::Sheet* sheet =
-        records::OpenImportSheet(book, ui->Filename->text(), records::RowNumber(ui->Sayfa->text()), &error);
-    if (!sheet) {
-        ShowMessage(this, error, widgets::MessageKind::Error);
+    const spreadsheet::Sheet* sheet = m_choice->open(book);
+    if (!sheet)
         return;
-    }
     const records::ImportResult result =
         ImportKttKeys(*sheet, import, DM->TSnvTanim, [this](const QString& question) {
             return widgets::AskYesNo(this, question);

@@ -26,17 +26,15 @@ public:
     // Shows a new import window modally and frees it afterwards.
     static void Run(QWidget* parent);
 
-    void FilenameChange();   // reads the chosen file into the preview
+    void FilenameChange() { m_choice->load(); }   // reads the chosen file into the preview
     void RzBitBtn6Click();   // "Transfer İşlemine Başla"
-    void FilenameButtonClick();
+    void FilenameButtonClick() { m_choice->browse(); }
 
-    const records::SheetPreviewModel* preview() const { return m_preview; }
+    const records::SheetPreviewModel* preview() const { return m_choice->preview(); }
 
 private:
     std::unique_ptr<Ui::TExcelToSnv> ui;
-    records::SheetPreviewModel* m_preview;
-    QString m_shownFile;        // the file last read, or tried
-    bool m_sheetShown = false;  // whether the preview shows a sheet of it
+    records::SheetChoice* m_choice;
 };
 
 // The most cells a key is read from.

@@ -2,7 +2,13 @@
 
 #include <limits>
 
+#include <QAbstractButton>
 #include <QBrush>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "platform/widgets/messages.h"
 
 namespace records {
 
@@ -145,6 +151,65 @@ QVariant SheetPreviewModel::headerData(int section, Qt::Orientation orientation,
     if (orientation == Qt::Horizontal && m_captions.contains(section + 1))
         return m_captions.value(section + 1);
     return QString::number(section + 1);
+}
+
+SheetChoice::SheetChoice(QWidget* window, QLineEdit* file, QAbstractButton* browse, QLineEdit* sheetNumber,
+                         QTableView* grid)
+    : QObject(window), m_window(window), m_file(file), m_sheetNumber(sheetNumber),
+      m_preview(new SheetPreviewModel(this))
+{
+    grid->setModel(m_preview);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(16);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+
+    connect(file, &QLineEdit::editingFinished, this, [this] {
+        if (fileName() != m_triedFile)
+            load();
+    });
+    connect(sheetNumber, &QLineEdit::editingFinished, this, [this] {
+        if (m_sheetShown)
+            load();
+    });
+    connect(browse, &QAbstractButton::clicked, this, &SheetChoice::browse);
+}
+
+QString SheetChoice::fileName() const
+{
+    return m_file->text();
+}
+
+void SheetChoice::browse()
+{
+    const QString file = widgets::ChooseOpenFile(
+        m_window, QString(), QStringLiteral("Excel Dosyası(*.XLS,*.xlsx) (*.xls *.xlsx *.XLS *.XLSX)"));
+    if (file.isEmpty())
+        return;
+    m_file->setText(file);
+    load();
+}
+
+void SheetChoice::load()
+{
+    const QString file = fileName();
+    if (file.isEmpty())
+        return;
+    spreadsheet::Workbook book;
+    m_triedFile = file;
+    const spreadsheet::Sheet* sheet = open(book);
+    m_sheetShown = sheet != nullptr;
+    if (sheet)
+        m_preview->setSheet(*sheet);
+}
+
+const spreadsheet::Sheet* SheetChoice::open(spreadsheet::Workbook& book) const
+{
+    QString error;
+    const spreadsheet::Sheet* sheet = OpenImportSheet(book, fileName(), RowNumber(m_sheetNumber->text()), &error);
+    if (!sheet)
+        widgets::ShowMessage(m_window, error, widgets::MessageKind::Error);
+    return sheet;
 }
 
 }  // namespace records

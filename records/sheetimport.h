@@ -6,10 +6,15 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+#include <QObject>
 #include <QString>
 
 #include "platform/db/dataset.h"
 #include "platform/spreadsheet/workbook.h"
+
+class QAbstractButton;
+class QLineEdit;
+class QTableView;
 
 // What the two spreadsheet imports (students, KTT keys) share: reading the
 // numbers of their edits, opening the chosen sheet, the preview grid and a
@@ -98,6 +103,36 @@ private:
     QHash<int, QString> m_texts;   // key: row * Columns + column, 0-based
     QHash<int, QString> m_captions;
     std::function<QColor(int, int)> m_colour;
+};
+
+// The workbook part of an import window: the file edit with its browse
+// button, the sheet number edit and the preview grid. A chosen or typed file
+// is read into the preview (a typed path when its edit is left, not on every
+// key); a new sheet number reads the file again.
+class SheetChoice : public QObject {
+    Q_OBJECT
+public:
+    SheetChoice(QWidget* window, QLineEdit* file, QAbstractButton* browse, QLineEdit* sheetNumber, QTableView* grid);
+
+    SheetPreviewModel* preview() const { return m_preview; }
+    QString fileName() const;
+
+    // Reads the file of the edit into the preview; an unreadable file is
+    // named in an error box and leaves the preview as it was.
+    void load();
+    // The open dialog; a chosen file is loaded.
+    void browse();
+    // Opens the chosen file and sheet for the import; nullptr after an error
+    // box that says why not.
+    const spreadsheet::Sheet* open(spreadsheet::Workbook& book) const;
+
+private:
+    QWidget* m_window;
+    QLineEdit* m_file;
+    QLineEdit* m_sheetNumber;
+    SheetPreviewModel* m_preview;
+    QString m_triedFile;        // the file last read, or tried
+    bool m_sheetShown = false;  // whether the preview shows a sheet of it
 };
 
 }  // namespace records
