@@ -10,6 +10,10 @@
 #include "sheets/lgsoku.h"
 #include "sheets/sbsoku.h"
 
+#include "sms/smsgonderim.h"
+#include "sms/smskullanicifrm.h"
+#include "sms/smssablon.h"
+
 QList<LaunchEntry> &LaunchTable()
 {
     // A window joins the program when its row here gets a factory: a lambda
@@ -26,9 +30,9 @@ QList<LaunchEntry> &LaunchTable()
         {QStringLiteral("RzToolButton4"), 2, QStringLiteral("LgsRapor"), WindowKind::MdiChild, {}},
         {QStringLiteral("RzToolButton3"), AnyExamKind, QStringLiteral("OgrFrm"), WindowKind::MdiChild, [] { return new TOgrFrm; }},
         {QStringLiteral("RzToolButton7"), AnyExamKind, QStringLiteral("Formlar"), WindowKind::MdiChild, {}},
-        {QStringLiteral("SmsKullancBilgileri1"), AnyExamKind, QStringLiteral("SMSKullanicifrm"), WindowKind::TopLevel, {}},
-        {QStringLiteral("SMSSnavSonu1"), AnyExamKind, QStringLiteral("SmsSablon"), WindowKind::TopLevel, {}},
-        {QStringLiteral("MesajGnderimi1"), AnyExamKind, QStringLiteral("SMSgonderim"), WindowKind::MdiChild, {}},
+        {QStringLiteral("SmsKullancBilgileri1"), AnyExamKind, QStringLiteral("SMSKullanicifrm"), WindowKind::TopLevel, [] { return new TSMSKullanicifrm; }},
+        {QStringLiteral("SMSSnavSonu1"), AnyExamKind, QStringLiteral("SmsSablon"), WindowKind::TopLevel, [] { return new TSmsSablon; }},
+        {QStringLiteral("MesajGnderimi1"), AnyExamKind, QStringLiteral("SMSgonderim"), WindowKind::MdiChild, [] { return new TSMSgonderim; }},
         // The settings window is never looked up: every click runs a new one.
         {QStringLiteral("RzToolButton5"), AnyExamKind, QStringLiteral("Ayar"), WindowKind::Modal, [] { return new TAyar; }},
     };
