@@ -1,6 +1,7 @@
 #include "app/tmain.h"
 #include "ui_main.h"
 
+#include "app/appupdate.h"
 #include "app/backup.h"
 #include "app/data/programvalues.h"
 #include "app/data/tdm.h"
@@ -131,7 +132,9 @@ void TMain::FormCreate()
 
 void TMain::AppUpdate()
 {
-    // The version check against LocalVersionNo comes with the update support.
+    // An installed update has started the new program; this one ends.
+    if (RunAppUpdate(this, LocalVersionNo, RunningProgramFile(ExeDir)))
+        TerminateApplication();
 }
 
 void TMain::showEvent(QShowEvent *event)
