@@ -61,7 +61,7 @@ QString StudentNumberSql(qint64 number, std::optional<qint64> ownRef)
 
 QString DuplicateNumberMessage(const QString& numberText)
 {
-    return numberText + QStringLiteral(" Numarası İle Daha Önce Öğrenci Kaydı Yapılmış") + QLatin1Char('\n')
+    return numberText + QStringLiteral(" Numarası İle Daha Önce Öğrenci Kaydı Yapılmış") + QLatin1Char('\r')
            + QStringLiteral("Lütfen Numarayı Kontrol Edip Tekrar Deneyin");
 }
 
@@ -188,7 +188,7 @@ void TOgrFrm::SpeedButton5Click()
         ShowMessage(this, QStringLiteral("Öğrenci Kaydı Yok"));
         return;
     }
-    const QString question = QStringLiteral("Listelenen Tüm Öğrenciler Silinecek.") + QLatin1Char('\n')
+    const QString question = QStringLiteral("Listelenen Tüm Öğrenciler Silinecek.") + QLatin1Char('\r')
                              + QStringLiteral("Onaylıyor musunuz? ......");
     if (!widgets::AskYesNo(this, question, widgets::MessageKind::Warning))
         return;

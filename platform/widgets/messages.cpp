@@ -43,7 +43,7 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, co
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(iconOf(kind), QApplication::applicationName(), shown, buttons, parent);
+    QMessageBox box(iconOf(kind), QApplication::applicationDisplayName(), shown, buttons, parent);
     return QMessageBox::StandardButton(box.exec());
 }
 

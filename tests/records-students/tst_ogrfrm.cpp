@@ -221,7 +221,7 @@ void TestStudents::duplicateNumberRefused()
     w.type("RzDBEdit2", "yeni");
     w.click("RzBitBtn1");
     QCOMPARE(dialogs.texts(),
-             QStringList({"5 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\nLütfen Numarayı Kontrol Edip Tekrar Deneyin"}));
+             QStringList({"5 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\rLütfen Numarayı Kontrol Edip Tekrar Deneyin"}));
     QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Insert);
     QCOMPARE(w.page(), 1);
     QVERIFY(w.get("RzDBEdit1")->hasFocus());
@@ -245,7 +245,7 @@ void TestStudents::changedNumberMustStayUnique()
     QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Edit);
     w.type("RzDBEdit1", "4");
     w.click("RzBitBtn1");
-    QCOMPARE(dialogs.lastText(), QString("4 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\n"
+    QCOMPARE(dialogs.lastText(), QString("4 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\r"
                                          "Lütfen Numarayı Kontrol Edip Tekrar Deneyin"));
     QCOMPARE(f.stored("SELECT Ad FROM Ogrenci WHERE OgrNo=4").toString(), QString("DENİZ"));
     QCOMPARE(f.count("OgrNo=3"), 1);
@@ -394,7 +394,7 @@ void TestStudents::deleteListed()
     w.type("sinifara", "6");
     dialogs.answer(QMessageBox::No);
     w.click("SpeedButton5");
-    QCOMPARE(dialogs.lastText(), QString("Listelenen Tüm Öğrenciler Silinecek.\nOnaylıyor musunuz? ......"));
+    QCOMPARE(dialogs.lastText(), QString("Listelenen Tüm Öğrenciler Silinecek.\rOnaylıyor musunuz? ......"));
     QCOMPARE(dialogs.messages().last().kind, widgets::MessageKind::Warning);
     QCOMPARE(f.count(), 5);
     w.click("SpeedButton5");
