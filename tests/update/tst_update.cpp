@@ -1,5 +1,7 @@
 #include "app/appupdate.h"
+#include "app/data/programvalues.h"
 #include "app/makerserver.h"
+#include "app/tmain.h"
 #include "app/updatefrm.h"
 #include "platform/net/reachability.h"
 #include "platform/widgets/messages.h"
@@ -70,6 +72,8 @@ private slots:
     void failingDownloadLeavesEverythingAsItWas_data();
     void failingDownloadLeavesEverythingAsItWas();
     void noConnectionNoCheck();
+    void mainWindowCreation_data();
+    void mainWindowCreation();
 
 private:
     // Runs RunAppUpdate; clicks "Kapat" when the dialog offers it and ends
@@ -519,6 +523,43 @@ void TestUpdate::noConnectionNoCheck()
     QVERIFY(!runUpdate(0));
     QVERIFY(FServer->requests().isEmpty());
     QVERIFY(!QFile::exists(file("tmp.ini")));
+}
+
+void TestUpdate::mainWindowCreation_data()
+{
+    QTest::addColumn<QByteArray>("localVersionFile");
+    QTest::addColumn<bool>("installed");
+
+    QTest::newRow("older installed") << QByteArray("[Update]\r\nVersiyon=205\r\n") << true;
+    QTest::newRow("up to date") << QByteArray("[Update]\r\nVersiyon=206\r\n") << false;
+    // A local version file the start-up cannot read skips the check.
+    QTest::newRow("unreadable local version") << QByteArray("[Update]\r\nVersiyon=205 \r\n") << false;
+}
+
+void TestUpdate::mainWindowCreation()
+{
+    QFETCH(QByteArray, localVersionFile);
+    QFETCH(bool, installed);
+
+    // The main window's program file carries the running program's name.
+    const QString running = RunningProgramFile(FProgram->path());
+    WriteAll(running, "old program");
+    FServer->serve("/kalevra/rezavoduve.xml",
+                   "[Update]\nVersiyon=206\nSiteRoot=" + FServer->url("/").toUtf8() + "\n[APP]\nAnaProgram=p.bin;p.indir\n");
+    FServer->serve("/p.bin", "new program");
+
+    QTemporaryDir work;
+    WriteAll(QDir(work.path()).filePath("rezavoduve.xml"), localVersionFile);
+    const QString startDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    auto window = std::make_unique<TMain>(FProgram->path());
+    QDir::setCurrent(startDir);
+
+    QCOMPARE(window->Terminated(), installed);
+    QCOMPARE(ReadAll(running), installed ? QByteArray("new program") : QByteArray("old program"));
+    QCOMPARE(QFile::exists(BackupPathOf(running)), installed);
+    QCOMPARE(FStarted.size(), installed ? 1 : 0);
+    QCOMPARE(FServer->requests().isEmpty(), localVersionFile.contains(' '));
 }
 
 QTEST_MAIN(TestUpdate)
