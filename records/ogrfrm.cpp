@@ -1,7 +1,6 @@
 #include "records/ogrfrm.h"
 
 #include <QCloseEvent>
-#include <QDialog>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QStyle>
@@ -9,17 +8,12 @@
 #include "app/data/tdm.h"
 #include "platform/db/sqltext.h"
 #include "platform/widgets/messages.h"
+#include "records/exceltoogr.h"
 #include "ui_ogrfrm.h"
 
 using widgets::ShowMessage;
 
 namespace {
-
-TOgrFrm::DialogFactory& importDialog()
-{
-    static TOgrFrm::DialogFactory factory;
-    return factory;
-}
 
 // A whole number as the number search and the number edit take it.
 std::optional<qint64> wholeNumber(const QString& text)
@@ -65,11 +59,6 @@ QString DuplicateNumberMessage(const QString& numberText)
            + QStringLiteral("Lütfen Numarayı Kontrol Edip Tekrar Deneyin");
 }
 
-void TOgrFrm::setImportDialog(DialogFactory factory)
-{
-    importDialog() = std::move(factory);
-}
-
 TOgrFrm::TOgrFrm(QWidget* parent) : QWidget(parent), ui(new Ui::TOgrFrm)
 {
     ui->setupUi(this);
@@ -95,7 +84,6 @@ TOgrFrm::TOgrFrm(QWidget* parent) : QWidget(parent), ui(new Ui::TOgrFrm)
     ui->ImageEnDBView1->setScaling(widgets::PictureBox::Scaling::Fit);
     ui->SpeedButton7->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     ui->SpeedButton11->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
-    ui->SpeedButton4->setEnabled(bool(importDialog()));
 
     using widgets::GridColumn;
     ui->wwDBGrid1->setColumns({
@@ -204,11 +192,7 @@ void TOgrFrm::SpeedButton5Click()
 
 void TOgrFrm::SpeedButton4Click()
 {
-    if (!importDialog())
-        return;
-    std::unique_ptr<QDialog> dialog(importDialog()(this));
-    if (dialog)
-        dialog->exec();
+    TExcelToOgr::Run(this);
 }
 
 bool TOgrFrm::numberAccepted(const QString& numberText, std::optional<qint64> ownRef, QWidget* focusBack)

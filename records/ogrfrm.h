@@ -3,7 +3,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 namespace Ui {
@@ -12,7 +11,6 @@ class TOgrFrm;
 namespace widgets {
 class DBEdit;
 }
-class QDialog;
 class QLineEdit;
 
 // The student window: lists, searches, adds, edits and deletes the students
@@ -29,18 +27,12 @@ public:
     void SpeedButton2Click();   // "Değiştir"
     void SpeedButton3Click();   // "Öğrenci Silme"
     void SpeedButton5Click();   // "Listelenen Öğrencileri Sil"
-    void SpeedButton4Click();   // "Excelden Öğrenci Kaydetme"
+    void SpeedButton4Click();   // "Excelden Öğrenci Kaydetme": the spreadsheet import, modal
     void RzBitBtn1Click();      // "Kaydet"
     void RzBitBtn2Click();      // "Vazgeç"
     void SpeedButton7Click();   // photo from a file
     void SpeedButton11Click();  // clear the photo
     void wwDBGrid1TitleButtonClick(const QString& fieldName);
-
-    // The spreadsheet import of students, run modally by "Excelden Öğrenci
-    // Kaydetme" and freed after. The import window registers itself here;
-    // while none is registered the button is disabled.
-    using DialogFactory = std::function<QDialog*(QWidget* parent)>;
-    static void setImportDialog(DialogFactory factory);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/data/tdm.h"
 #include "platform/widgets/dbgrid.h"
@@ -140,6 +141,7 @@ private slots:
     void searchFromTitleAndLeaving();
     void filterStaysAfterClose();
     void gridEditsAndDeletes();
+    void importRunsModally();
 };
 
 void TestStudents::searchFilters_data()
@@ -491,6 +493,24 @@ void TestStudents::gridEditsAndDeletes()
     QTest::keyClick(grid, Qt::Key_Delete);
     QCOMPARE(dialogs.lastText(), widgets::DBGrid::deleteQuestion());
     QCOMPARE(f.count(), 4);
+}
+
+void TestStudents::importRunsModally()
+{
+    FIXTURE(f);
+    Window w(true);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    w.click("SpeedButton4");
+    QCOMPARE(opened, QString("TExcelToOgr"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        QVERIFY(!top->inherits("TExcelToOgr"));
 }
 
 QTEST_MAIN(TestStudents)
