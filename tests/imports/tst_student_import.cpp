@@ -12,6 +12,7 @@
 #include "records/exceltoogr.h"
 #include "tests/imports/importfixture.h"
 #include "tests/spreadsheet/testworkbook.h"
+#include "tests/spreadsheet/testxls.h"
 
 using importtest::sheetOf;
 using widgets::ScriptedDialogs;
@@ -318,6 +319,40 @@ private slots:
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(f.field(101, "Soyad"), QStringLiteral("Çelik"));
         QCOMPARE(f.field(1, "Ad"), QStringLiteral("ALİ"));
+    }
+
+    // An .xls workbook: numbers stored as numbers read as whole numbers.
+    void windowWithXls()
+    {
+        FIXTURE(f);
+        QTemporaryDir dir;
+        testbook::Xls book;
+        const int s = book.addSheet("Sayfa1");
+        book.set(s, 0, 0, QStringLiteral("Büşra"));
+        book.set(s, 0, 1, QStringLiteral("Ünlü"));
+        book.set(s, 0, 2, 401);
+        book.set(s, 0, 3, 7.0);
+        book.set(s, 0, 5, 5051234567.0);
+        const QString file = dir.filePath("liste.xls");
+        QVERIFY(book.write(file));
+
+        ScriptedDialogs dialogs;
+        TExcelToOgr w;
+        dialogs.chooseFile(file);
+        w.FilenameButtonClick();
+        QCOMPARE(w.preview()->text(1, 3), QStringLiteral("401"));
+        const QList<QPair<const char*, const char*>> texts = {
+            {"BasSatir", "1"}, {"SonSatir", "1"}, {"OgrAd", "1"}, {"OgrSoyad", "2"},
+            {"OgrNo", "3"},    {"Sinif", "4"},    {"VeliTel", "6"}};
+        for (const auto& t : texts)
+            w.findChild<QLineEdit*>(t.first)->setText(t.second);
+        w.RzBitBtn1Click();
+        QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.lastText()));
+        QCOMPARE(f.field(401, "Ad"), QStringLiteral("Büşra"));
+        QCOMPARE(f.field(401, "Soyad"), QStringLiteral("Ünlü"));
+        QCOMPARE(f.field(401, "Sinif"), QStringLiteral("7"));
+        QCOMPARE(f.field(401, "VeliTel"), QStringLiteral("5051234567"));
+        QCOMPARE(f.field(401, "Sube"), QString());
     }
 
     void windowChecks_data()

@@ -4,6 +4,7 @@
 
 #include "platform/spreadsheet/workbook.h"
 #include "tests/spreadsheet/testworkbook.h"
+#include "tests/spreadsheet/testxls.h"
 
 using spreadsheet::Workbook;
 
@@ -226,6 +227,46 @@ private slots:
         QVERIFY(book.error().contains(full));
         QCOMPARE(book.sheetCount(), 0);
         QVERIFY(book.sheet(0) == nullptr);
+    }
+
+    // A BIFF8 workbook: strings, numbers and integers, two sheets in order,
+    // the used range.
+    void xlsCells()
+    {
+        testbook::Xls book;
+        const int list = book.addSheet(QStringLiteral("Öğrenciler"));
+        book.set(list, 0, 0, QStringLiteral("Ad"));
+        book.set(list, 0, 1, 12.0);
+        book.set(list, 1, 0, QStringLiteral("Şükrü Çağlar"));
+        book.set(list, 1, 1, 2.5);
+        book.set(list, 1, 2, 1234);
+        book.set(list, 3, 4, 5321234567.0);
+        book.set(list, 11, 27, QStringLiteral("uzak"));
+        const int second = book.addSheet(QStringLiteral("İkinci"));
+        book.set(second, 2, 1, QStringLiteral("B3"));
+        const QString file = path("kitap.xls");
+        QVERIFY(book.write(file));
+
+        Workbook read;
+        QVERIFY2(read.open(file), qPrintable(read.error()));
+        QCOMPARE(read.sheetCount(), 2);
+        const spreadsheet::Sheet* sheet = read.sheet(0);
+        QCOMPARE(sheet->name(), QStringLiteral("Öğrenciler"));
+        QCOMPARE(sheet->cellText(0, 0), QStringLiteral("Ad"));
+        QCOMPARE(sheet->cellText(0, 1), QStringLiteral("12"));
+        QCOMPARE(sheet->cellText(1, 0), QStringLiteral("Şükrü Çağlar"));
+        QCOMPARE(sheet->cellText(1, 1), QStringLiteral("2.5"));
+        QCOMPARE(sheet->cellText(1, 2), QStringLiteral("1234"));
+        QCOMPARE(sheet->cellText(3, 4), QStringLiteral("5321234567"));
+        QCOMPARE(sheet->cellText(11, 27), QStringLiteral("uzak"));
+        QCOMPARE(sheet->cellText(2, 2), QString());
+        QCOMPARE(sheet->firstRow(), 0);
+        QCOMPARE(sheet->lastRow(), 11);
+        QCOMPARE(sheet->lastColumn(), 27);
+        QCOMPARE(read.sheet(1)->name(), QStringLiteral("İkinci"));
+        QCOMPARE(read.sheet(1)->cellText(2, 1), QStringLiteral("B3"));
+        QCOMPARE(read.sheet(1)->firstRow(), 2);
+        QCOMPARE(read.sheet(1)->firstColumn(), 1);
     }
 
     void zipWithoutWorkbook()
