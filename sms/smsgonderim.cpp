@@ -1,10 +1,11 @@
 #include "sms/smsgonderim.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
+#include <QAbstractItemView>
 
 #include "app/data/tdm.h"
 #include "platform/widgets/messages.h"
+#include "sms/lookupcolumns.h"
 #include "sms/smsgateway.h"
 #include "sms/smstext.h"
 #include "ui_smsgonderim.h"
@@ -41,15 +42,18 @@ TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgo
         widgets::LookupComboBox* combo;
         db::Dataset* lookup;
         const char* field;
+        QStringList shown;   // the columns of the drop-down list
     } combos[] = {
-        {ui->SablonCombo, DM->SMSSABLON, "MESAJTIP"},
-        {ui->SBSCombo, DM->TSbsSnv, "SinavKd"},
-        {ui->KTTCombo, DM->TSnvTanim, "SinavKd"},
-        {ui->LGSCombo, DM->TLgsSnv, "SinavKd"},
+        {ui->SablonCombo, DM->SMSSABLON, "MESAJTIP", {QStringLiteral("MESAJTIP"), QStringLiteral("ADI")}},
+        {ui->SBSCombo, DM->TSbsSnv, "SinavKd", {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi")}},
+        {ui->KTTCombo, DM->TSnvTanim, "SinavKd",
+         {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi"), QStringLiteral("Ders")}},
+        {ui->LGSCombo, DM->TLgsSnv, "SinavKd", {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi")}},
     };
     for (const auto& c : combos) {
         openIfClosed(c.lookup);
         c.combo->setLookup(c.lookup, QString::fromLatin1(c.field));
+        c.combo->view()->setItemDelegate(new LookupColumnsDelegate(c.lookup, c.shown, c.combo));
         connect(c.combo, &widgets::LookupComboBox::valueChosen, this, &TSMSgonderim::SablonComboCloseUp);
     }
     ui->SubeEdt->setCharCase(widgets::CharCase::Upper);

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
 #include "platform/widgets/valuecombo.h"
+#include "sms/lookupcolumns.h"
 #include "sms/smsgateway.h"
 #include "sms/smsgonderim.h"
 #include "sms/smskullanicifrm.h"
@@ -340,6 +342,14 @@ void TestSmsWindows::examCombosFollowTheChosenTemplate()
     auto* ktt = w.get<widgets::LookupComboBox>("KTTCombo");
     auto* lgs = w.get<widgets::LookupComboBox>("LGSCombo");
     QVERIFY(!sbs->isEnabled() && !ktt->isEnabled() && !lgs->isEnabled());
+    // The drop-down lists name each template and exam in full.
+    const auto shown = [&](const char* combo, int row) {
+        auto* list = qobject_cast<LookupColumnsDelegate*>(w.get<widgets::LookupComboBox>(combo)->view()->itemDelegate());
+        return list ? list->rowText(row) : QString();
+    };
+    QCOMPARE(shown("SablonCombo", 0), QStringLiteral("GENEL   TOPLU SMS"));
+    QCOMPARE(shown("KTTCombo", 1), QStringLiteral("K1   YAZILI   FEN"));
+    QCOMPARE(shown("SBSCombo", 1), QStringLiteral("D2   2. DENEME"));
     w.choose("SablonCombo", "SBS");
     QVERIFY(sbs->isVisible() && sbs->isEnabled() && !ktt->isVisible() && !lgs->isVisible());
     QCOMPARE(w.get<QPlainTextEdit>("SablonEdit")->toPlainText(),
