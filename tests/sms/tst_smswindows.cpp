@@ -14,6 +14,7 @@
 #include "app/data/tdm.h"
 #include "fakegateway.h"
 #include "platform/widgets/dbedit.h"
+#include "platform/widgets/dbgrid.h"
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
 #include "platform/widgets/valuecombo.h"
@@ -159,6 +160,7 @@ private slots:
     void testButtonTriesTypedCredentials();
     void onlySaveStoresTheAccount();
 
+    void captionsAndLabels();
     void templateAddedWithPlaceholders();
     void templateEditDroppedByCancelOrClose();
     void templateDeletedOnlyAfterYes();
@@ -268,6 +270,33 @@ void TestSmsWindows::onlySaveStoresTheAccount()
         w.get<QAbstractButton>("SMSKaydet")->click();
     }
     QCOMPARE(f.column("SELECT GID || '/' || KAD FROM SMSUSER"), QStringList{"mutlucell/ilk"});
+}
+
+void TestSmsWindows::captionsAndLabels()
+{
+    FIXTURE(f);
+    Window<TSMSKullanicifrm> account;
+    QCOMPARE(account.form.objectName(), QStringLiteral("SMSKullanicifrm"));
+    QCOMPARE(account.form.windowTitle(), QStringLiteral("SMS KULLANICI BİLGİLERİ"));
+    auto* gateway = account.get<widgets::ValueComboBox>("RzDBComboBox1");
+    QCOMPARE(gateway->count(), 2);
+    QCOMPARE(gateway->valueOfText(QStringLiteral("Mutlu Cell")), QStringLiteral("mutlucell"));
+    QCOMPARE(gateway->valueOfText(QStringLiteral("Marduvo/NetGsm")), QStringLiteral("netgsm"));
+    Window<TSmsSablon> templates;
+    QCOMPARE(templates.form.objectName(), QStringLiteral("SmsSablon"));
+    QCOMPARE(templates.form.windowTitle(), QStringLiteral("SMS ŞABLONLARI"));
+    QCOMPARE(templates.get<QLabel>("Label4")->text(),
+             QStringLiteral("Not:\nKTT,YGS,YKS Sınav şablonlarında kullanılacak degişkenler\n"
+                            "{adyoyad}   = Öğrencinin Adı Soyadı\n{sinav}        = Seçilen Sınavın Adı\n"
+                            "{puanlar}     = Öğrencinin Sınavdan Aldığı Puanlar"));
+    Window<TSMSgonderim> sending;
+    QCOMPARE(sending.form.objectName(), QStringLiteral("SMSgonderim"));
+    QCOMPARE(sending.form.windowTitle(), QStringLiteral("SMS GÖNDER"));
+    const QList<widgets::GridColumn> columns = sending.get<widgets::DBGrid>("RxDBGrid1")->gridModel()->columns();
+    QStringList titles;
+    for (const widgets::GridColumn& c : columns)
+        titles << c.field + QLatin1Char('=') + c.title;
+    QCOMPARE(titles, (QStringList{"OgrNo=Numara", "Sinif=Sinif", "Sube=Sube", "Ad=Ad", "Soyad=Soyad", "VeliTel=Veli Telefon"}));
 }
 
 void TestSmsWindows::templateAddedWithPlaceholders()
