@@ -130,10 +130,7 @@ void TSMSgonderim::Button2Click()
     const QString refusal = RecipientRefusal(choice);
     if (!refusal.isEmpty()) {
         ShowMessage(this, refusal);
-        (choice.templateType.isEmpty() ? ui->SablonCombo : ui->SBSCombo->isVisible() ? ui->SBSCombo
-                                                       : ui->KTTCombo->isVisible()   ? ui->KTTCombo
-                                                                                     : ui->LGSCombo)
-            ->setFocus();
+        focusMissingChoice(choice.templateType.isEmpty());
         return;
     }
     if (!choice.kttExam.isEmpty())
@@ -145,6 +142,20 @@ void TSMSgonderim::Button2Click()
         return;
     }
     m_listedSql = list->SQL().text();
+}
+
+void TSMSgonderim::focusMissingChoice(bool templateMissing)
+{
+    if (templateMissing) {
+        ui->SablonCombo->setFocus();
+        return;
+    }
+    for (widgets::LookupComboBox* exam : {ui->SBSCombo, ui->KTTCombo, ui->LGSCombo}) {
+        if (exam->isVisibleTo(this) && exam->isEnabled()) {
+            exam->setFocus();
+            return;
+        }
+    }
 }
 
 bool TSMSgonderim::holdsOwnList() const

@@ -33,6 +33,8 @@ protected:
 private:
     QString templateType() const;
     QString buildSmsText(int row) const;
+    // Puts the focus on the choice a refused listing lacks.
+    void focusMissingChoice(bool templateMissing);
     // True when Query1 still holds the list this window built.
     bool holdsOwnList() const;
 
