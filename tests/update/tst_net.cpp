@@ -1,5 +1,6 @@
 #include "platform/net/filedownload.h"
 #include "platform/net/httpclient.h"
+#include "tests/update/testfiles.h"
 #include "tests/update/testserver.h"
 
 #include <QDir>
@@ -34,20 +35,6 @@ private slots:
     void failedDownloadLeavesFileAsItWas_data();
     void failedDownloadLeavesFileAsItWas();
     void unwritableTargetFails();
-
-private:
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
 };
 
 void TestNet::getOutcomes_data()
@@ -184,7 +171,7 @@ void TestNet::downloadWritesFileAndFolders()
     QVERIFY(finished.wait(5000));
     QCOMPARE(download.state(), RequestState::Finished);
     QVERIFY(download.error().isEmpty());
-    QCOMPARE(readFile(path), content);
+    QCOMPARE(ReadAll(path), content);
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(0).toLongLong(), qint64(content.size()));
     // Nothing but the file itself is left in its folder.
@@ -207,7 +194,7 @@ void TestNet::failedDownloadLeavesFileAsItWas()
     server.serve("/error", "broken", 500);
     QTemporaryDir dir;
     const QString target = dir.filePath("program.dat");
-    writeFile(target, "working");
+    WriteAll(target, "working");
 
     HttpClient client;
     FileDownload download(&client);
@@ -216,7 +203,7 @@ void TestNet::failedDownloadLeavesFileAsItWas()
     QVERIFY(finished.wait(5000));
     QCOMPARE(download.state(), RequestState::Canceled);
     QVERIFY(!download.error().isEmpty());
-    QCOMPARE(readFile(target), QByteArray("working"));
+    QCOMPARE(ReadAll(target), QByteArray("working"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"program.dat"});
 }
 
@@ -226,7 +213,7 @@ void TestNet::unwritableTargetFails()
     server.serve("/a", "data");
     QTemporaryDir dir;
     // A file stands where the folder would have to be.
-    writeFile(dir.filePath("Data"), "a file");
+    WriteAll(dir.filePath("Data"), "a file");
     HttpClient client;
     FileDownload download(&client);
     QSignalSpy finished(&download, &FileDownload::finished);
@@ -234,7 +221,7 @@ void TestNet::unwritableTargetFails()
     QVERIFY(finished.wait(5000));
     QCOMPARE(download.state(), RequestState::Failed);
     QVERIFY(!download.error().isEmpty());
-    QCOMPARE(readFile(dir.filePath("Data")), QByteArray("a file"));
+    QCOMPARE(ReadAll(dir.filePath("Data")), QByteArray("a file"));
 }
 
 QTEST_MAIN(TestNet)

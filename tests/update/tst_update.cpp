@@ -5,6 +5,7 @@
 #include "app/updatefrm.h"
 #include "platform/net/reachability.h"
 #include "platform/widgets/messages.h"
+#include "tests/update/testfiles.h"
 #include "tests/update/testserver.h"
 
 #include <QApplication>
@@ -20,20 +21,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 const QString CrLf = QStringLiteral("\r\n");
 
