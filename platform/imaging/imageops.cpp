@@ -367,9 +367,14 @@ void Rotate(QImage &image, double Angle, AntiAliasMode, int BackgroundColor)
                                                   : QRgb(0xff000000u | uint(BackgroundColor));
     const double radians = Angle * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
-    // The canvas grows to hold the whole turned image.
-    const int ow = int(std::ceil(std::abs(w * c) + std::abs(h * s) - 1e-9));
-    const int oh = int(std::ceil(std::abs(w * s) + std::abs(h * c) - 1e-9));
+    // The canvas grows to hold the whole turned image, by the same whole
+    // number of pixels on either side, so that the centre stays on the
+    // pixel grid and a tiny turn moves nothing by half a pixel.
+    auto grown = [](int size, double needed) {
+        return size + 2 * std::max(0, int(std::ceil((needed - size) / 2 - 1e-9)));
+    };
+    const int ow = grown(w, std::abs(w * c) + std::abs(h * s));
+    const int oh = grown(h, std::abs(w * s) + std::abs(h * c));
     const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
     const double ocx = (ow - 1) / 2.0, ocy = (oh - 1) / 2.0;
     // Source position of an output pixel, in 16.16 fixed point, stepped

@@ -199,9 +199,12 @@ void TestImaging::rotateLevelsALineThatDescendsToTheRight()
     for (int x = 20; x <= 180; ++x)
         image.setPixel(x, int(std::lround(75 + (x - 100) * t)), qRgb(0, 0, 0));
     Rotate(image, angle, AntiAliasMode::Fast, -1);
-    // The canvas holds the whole turned image.
+    // The canvas holds the whole turned image and grows alike on both sides.
     const double c = std::abs(std::cos(angle * M_PI / 180.0)), s = std::abs(std::sin(angle * M_PI / 180.0));
-    QCOMPARE(image.size(), QSize(int(std::ceil(201 * c + 151 * s)), int(std::ceil(201 * s + 151 * c))));
+    QVERIFY(image.width() >= 201 * c + 151 * s && image.width() <= 201 * c + 151 * s + 2);
+    QVERIFY(image.height() >= 201 * s + 151 * c && image.height() <= 201 * s + 151 * c + 2);
+    QCOMPARE((image.width() - 201) % 2, 0);
+    QCOMPARE((image.height() - 151) % 2, 0);
     // Every dark pixel now lies within a pixel of the centre row, and the
     // whole line is still there.
     const int centre = (image.height() - 1) / 2;
