@@ -12,6 +12,7 @@
 #include "platform/widgets/messages.h"
 #include "records/derstan.h"
 #include "records/examrules.h"
+#include "records/exceltosnv.h"
 #include "records/fixedpitch.h"
 
 using widgets::CharCase;
@@ -75,8 +76,7 @@ TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     connect(ui->RzToolButton5, &QAbstractButton::clicked, this, &TKTTSNVFRM::RzToolButton5Click);
     connect(ui->RzToolButton7, &QAbstractButton::clicked, this, &TKTTSNVFRM::RzToolButton7Click);
     connect(ui->RzToolButton8, &QAbstractButton::clicked, this, &TKTTSNVFRM::RzToolButton8Click);
-    // The key import from spreadsheets comes with its own window; until then
-    // RzToolButton6 has nothing to open.
+    connect(ui->RzToolButton6, &QAbstractButton::clicked, this, [this] { TExcelToSnv::Run(this); });
 }
 
 TKTTSNVFRM::~TKTTSNVFRM()

@@ -1,13 +1,16 @@
 #include <QApplication>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
 #include "records/exceltosnv.h"
+#include "records/kttsnvfrm.h"
 #include "tests/imports/importfixture.h"
 #include "tests/spreadsheet/testworkbook.h"
 
@@ -251,6 +254,27 @@ private slots:
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(f.count("SnvTanim"), 1);
         w.findChild<widgets::LookupComboBox*>("Ders")->hidePopup();
+    }
+
+    // The definition window's button opens the import modally; it is freed
+    // when it closes.
+    void openedFromDefinitionWindow()
+    {
+        FIXTURE(f);
+        TKTTSNVFRM definitions;
+        QPointer<QWidget> opened;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            opened = qobject_cast<TExcelToSnv*>(QApplication::activeModalWidget());
+            if (opened) {
+                title = opened->windowTitle();
+                static_cast<QDialog*>(opened.data())->reject();
+            }
+        });
+        definitions.findChild<QAbstractButton*>("RzToolButton6")->click();
+        QCOMPARE(title, QStringLiteral("Excel'den Sınav Paremetrelerinin Oluşturulması"));
+        QVERIFY(opened.isNull());
+        QVERIFY(definitions.findChildren<TExcelToSnv*>().isEmpty());
     }
 
     // The window over an .xlsx file: starting texts, preview, the import.
