@@ -1,7 +1,7 @@
 // Times the sheet reader on synthetic camera frames of three sizes: the
-// whole pipeline and each stage, median of several runs on one core, and
-// the best whole run (what the pipeline costs when nothing else competes
-// for the core).
+// whole pipeline and each stage, median of several runs on one core, the
+// best whole run, and the median processor time of a whole run (what the
+// pipeline costs when other programs share the machine).
 // Each sheet is shown as the tick sees it while a hand holds it: the first
 // of a few slightly different frames that the reader accepts is timed.
 // With --write DIR the timed frames are saved, for sheetread.
@@ -14,6 +14,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 using namespace reader;
@@ -30,6 +31,13 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 bool readsBack(const SheetTexts &t, const ExpectedTexts &e, SheetKind kind)
@@ -67,7 +75,7 @@ int main(int argc, char *argv[])
     const int runs = 31;
 
     QTextStream out(stdout);
-    out << "frame      sheet  cleanup    skew   frame   marks   total    best   (ms, median of "
+    out << "frame      sheet  cleanup    skew   frame   marks   total    best     cpu   (ms, median of "
         << runs << " runs)  read\n";
     const QList<QSize> sizes{{640, 480}, {1280, 720}, {1920, 1080}};
     const Case cases[] = {{"ktt", SheetForm::Questions40}, {"sbs", SheetForm::SBS},
@@ -96,12 +104,14 @@ int main(int argc, char *argv[])
                                .arg(writeDir, QString::fromLatin1(c.name))
                                .arg(size.width())
                                .arg(size.height()));
-            std::vector<double> cleanup, skew, frameMs, marksMs, total;
+            std::vector<double> cleanup, skew, frameMs, marksMs, total, cpu;
             QString verdict;
             for (int i = 0; i < runs; ++i) {
                 SheetTexts texts;
+                const double started = threadMs();
                 SheetHead head = readSheetHead(frame, kind, ReadSettings(), texts);
                 readSheetBody(head, kind, ReadSettings(), texts);
+                cpu.push_back(threadMs() - started);
                 verdict = !head.accepted ? QStringLiteral("rejected")
                     : readsBack(texts, expectedTexts(c.form, marks), kind) ? QStringLiteral("exact")
                                                                             : QStringLiteral("WRONG");
@@ -117,6 +127,7 @@ int main(int argc, char *argv[])
                 out << QString::number(median(*v), 'f', 2).rightJustified(8);
             out << QString::number(*std::min_element(total.begin(), total.end()), 'f', 2)
                        .rightJustified(8)
+                << QString::number(median(cpu), 'f', 2).rightJustified(8)
                 << "                        " << verdict << '\n';
             out.flush();
         }
