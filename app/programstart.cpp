@@ -3,6 +3,7 @@
 #include "app/data/tdm.h"
 #include "app/tmain.h"
 #include "platform/widgets/messages.h"
+#include "reports/trm.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -17,8 +18,9 @@ TMain *StartProgram(const QString &programFolder, ShellServices *services)
 
     Main = new TMain(programFolder, services);
 
-    // The report module is created here, after the main window, once it is
-    // part of the program.
+    // The report module comes after the main window: the version check does
+    // not need it.
+    RM = new TRM;
     return Main;
 }
 
@@ -35,5 +37,6 @@ void EndProgram()
     }
     for (const QPointer<QWidget> &window : std::as_const(windows))
         delete window.data();
+    delete RM;
     delete DM;
 }
