@@ -389,6 +389,42 @@ private slots:
         QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
     }
 
+    // The preview shows the chosen sheet alone: a new sheet number reads the
+    // file again, and a second file leaves nothing of the first behind.
+    void previewFollowsFileAndSheet()
+    {
+        FIXTURE(f);
+        QTemporaryDir dir;
+        testbook::Xlsx first;
+        first.set(first.addSheet("bir"), "A1", "birinci sayfa");
+        first.set(first.addSheet("iki"), "B2", "ikinci sayfa");
+        first.set(0, "E40", "sadece ilk dosyada");
+        QVERIFY(first.write(dir.filePath("ilk.xlsx")));
+        testbook::Xlsx second;
+        second.set(second.addSheet("tek"), "A1", "ikinci dosya");
+        QVERIFY(second.write(dir.filePath("son.xlsx")));
+
+        ScriptedDialogs dialogs;
+        TExcelToOgr w;
+        dialogs.chooseFile(dir.filePath("ilk.xlsx"));
+        w.FilenameButtonClick();
+        QCOMPARE(w.preview()->text(1, 1), QStringLiteral("birinci sayfa"));
+        auto* sheetNumber = w.findChild<QLineEdit*>("Sayfa");
+        sheetNumber->setText("2");
+        emit sheetNumber->editingFinished();
+        QCOMPARE(w.preview()->text(1, 1), QString());
+        QCOMPARE(w.preview()->text(2, 2), QStringLiteral("ikinci sayfa"));
+        sheetNumber->setText("1");
+        emit sheetNumber->editingFinished();
+        QCOMPARE(w.preview()->text(40, 5), QStringLiteral("sadece ilk dosyada"));
+
+        dialogs.chooseFile(dir.filePath("son.xlsx"));
+        w.FilenameButtonClick();
+        QCOMPARE(w.preview()->text(1, 1), QStringLiteral("ikinci dosya"));
+        QCOMPARE(w.preview()->text(40, 5), QString());
+        QVERIFY(dialogs.messages().isEmpty());
+    }
+
     // An unreadable file is named and leaves the preview as it was.
     void unreadableFile()
     {
