@@ -1,0 +1,47 @@
+// The report module in the program's start and end.
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/data/tdm.h"
+#include "app/makerserver.h"
+#include "app/programstart.h"
+#include "app/tmain.h"
+#include "platform/report/report_dataset.h"
+#include "platform/widgets/messages.h"
+#include "reports/trm.h"
+
+class TstReportModuleStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createdAfterMainWindowAndFreedBeforeData();
+};
+
+void TstReportModuleStart::createdAfterMainWindowAndFreedBeforeData()
+{
+    SetMakerServerHost("127.0.0.1:9");
+    QTemporaryDir program;
+    widgets::ScriptedDialogs dialogs;
+    QVERIFY(!RM);
+
+    StartProgram(program.path());
+    QVERIFY(Main);
+    QVERIFY(RM);
+    QVERIFY(RM->KindTemplate("SBSListe"));
+    report::Dataset* sorgu = report::Datasets::find("Sorgu");
+    QVERIFY(sorgu);
+    DM->Query1->Close();
+    DM->Query1->SQL().clear();
+    DM->Query1->SQL().add("select 1 as OgrNo");
+    QVERIFY(DM->Query1->Open());
+    QCOMPARE(sorgu->fieldNames(), QStringList{"OgrNo"});
+
+    EndProgram();
+    QVERIFY(!RM);
+    QVERIFY(!DM);
+    QVERIFY(!report::Datasets::find("Sorgu"));
+}
+
+QTEST_MAIN(TstReportModuleStart)
+#include "tst_program_start.moc"
