@@ -1,7 +1,5 @@
 #include "reports/reportkinds.h"
 
-#include <QHash>
-
 const QList<ReportKind>& ReportKinds()
 {
     static const QList<ReportKind> kinds = {
@@ -50,30 +48,21 @@ QStringList WindowReportKinds(const QString& window)
 }
 
 namespace {
-QHash<QString, TemplateBuilder>& builders()
+BuiltInTemplateSource& source()
 {
-    static QHash<QString, TemplateBuilder> list;
-    return list;
+    static BuiltInTemplateSource templates;
+    return templates;
 }
 }  // namespace
 
-void RegisterBuiltInTemplate(const QString& flag, TemplateBuilder builder)
+void SetBuiltInTemplateSource(BuiltInTemplateSource templates)
 {
-    builders().insert(flag, std::move(builder));
-}
-
-bool HasBuiltInTemplate(const QString& flag)
-{
-    return builders().contains(flag);
+    source() = std::move(templates);
 }
 
 bool BuiltInTemplate(const QString& flag, report::ReportTemplate* out)
 {
-    const auto it = builders().constFind(flag);
-    if (it == builders().constEnd() || !*it)
-        return false;
-    *out = (*it)();
-    return true;
+    return source() && source()(flag, out);
 }
 
 bool EnsureDesign(report::Report* component, const QString& flag, QString* error)

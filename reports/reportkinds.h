@@ -25,12 +25,13 @@ const ReportKind* FindReportKind(const QString& flag);
 // The kinds whose buttons belong to one report window ("KTT", "SBS", "LGS").
 QStringList WindowReportKinds(const QString& window);
 
-// The built-in templates, one per kind, supplied by the code that draws them.
-// A kind may have none yet; the report module then refuses to seed a stored
-// design from it.
-using TemplateBuilder = std::function<report::ReportTemplate()>;
-void RegisterBuiltInTemplate(const QString& flag, TemplateBuilder builder);
-bool HasBuiltInTemplate(const QString& flag);
+// Where the built-in templates come from: a function that fills *out with
+// the template of a kind and gives false for a kind without one (the
+// templates library's templates::forKind has this form). Set at program
+// start by the code that draws the templates; until then no kind has one,
+// and the report module refuses to seed a stored design from nothing.
+using BuiltInTemplateSource = std::function<bool(const QString& flag, report::ReportTemplate* out)>;
+void SetBuiltInTemplateSource(BuiltInTemplateSource source);
 // The kind's built-in template; false when the kind has none.
 bool BuiltInTemplate(const QString& flag, report::ReportTemplate* out);
 

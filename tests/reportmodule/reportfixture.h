@@ -14,6 +14,31 @@
 #include "reports/trm.h"
 #include "tests/records-exams/examfixture.h"
 
+// A small template: a title line and one line per row of "Sorgu".
+inline report::ReportTemplate listTemplate(const QString& title)
+{
+    report::ReportTemplate t;
+    report::Page& page = t.addPage();
+    report::Band& head = page.addBand(report::BandType::PageHeader, "PageHeader1", 24);
+    head.addText("Baslik", {0, 0, 500, 20}, title);
+    report::Band& rows = page.addBand(report::BandType::MasterData, "MasterData1", 20);
+    rows.dataset = "Sorgu";
+    rows.addText("Ad", {0, 0, 300, 18}, "[<Sorgu.\"Ad\">]");
+    return t;
+}
+
+// Built-in templates for the given kinds: the list template with the kind's
+// title. Every other kind has none.
+inline void useBuiltInTemplates(const QHash<QString, QString>& titles)
+{
+    SetBuiltInTemplateSource([titles](const QString& flag, report::ReportTemplate* out) {
+        if (!titles.contains(flag))
+            return false;
+        *out = listTemplate(titles.value(flag));
+        return true;
+    });
+}
+
 // The data module of the record tests with the report module over it. The
 // selection state of the stored designs starts as at program start.
 struct ReportFixture : ExamFixture {
@@ -27,6 +52,7 @@ struct ReportFixture : ExamFixture {
         Islem.clear();
         rm = std::make_unique<TRM>();
     }
+    ~ReportFixture() { SetBuiltInTemplateSource({}); }
 
     // Runs a select on a query of the data module, as a report window does.
     static void select(db::Query* query, const QString& sql)
@@ -48,19 +74,6 @@ struct ReportFixture : ExamFixture {
         return q.field(0)->AsBytes();
     }
 };
-
-// A small template: a title line and one line per row of "Sorgu".
-inline report::ReportTemplate listTemplate(const QString& title)
-{
-    report::ReportTemplate t;
-    report::Page& page = t.addPage();
-    report::Band& head = page.addBand(report::BandType::PageHeader, "PageHeader1", 24);
-    head.addText("Baslik", {0, 0, 500, 20}, title);
-    report::Band& rows = page.addBand(report::BandType::MasterData, "MasterData1", 20);
-    rows.dataset = "Sorgu";
-    rows.addText("Ad", {0, 0, 300, 18}, "[<Sorgu.\"Ad\">]");
-    return t;
-}
 
 // The texts of every page of a prepared report, line by line.
 inline QStringList pageTexts(const report::Report& r)

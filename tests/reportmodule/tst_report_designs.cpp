@@ -25,8 +25,7 @@ struct DesignFixture : ReportFixture {
 
     DesignFixture()
     {
-        RegisterBuiltInTemplate("GNLListe", [] { return listTemplate("GENEL DERECE LİSTESİ"); });
-        RegisterBuiltInTemplate("SBSListe", [] { return listTemplate("SBS LİSTESİ"); });
+        useBuiltInTemplates({{"GNLListe", "GENEL DERECE LİSTESİ"}, {"SBSListe", "SBS LİSTESİ"}});
         put(*dm->Togrenci, {{"OgrNo", 1}, {"Ad", "Ali"}});
         put(*dm->Togrenci, {{"OgrNo", 2}, {"Ad", "Berk"}});
         select(dm->Query1, "select OgrNo, Ad from Ogrenci order by OgrNo");

@@ -169,7 +169,7 @@ void TstReportModule::kindsComparedExactly()
 
 void TstReportModule::builtInTemplateFillsItsComponent()
 {
-    RegisterBuiltInTemplate("LgsListeD", [] { return listTemplate("LGS DERS LİSTESİ"); });
+    useBuiltInTemplates({{"LgsListeD", "LGS DERS LİSTESİ"}});
     ReportFixture f;
     QCOMPARE(f.rm->KindTemplate("LgsListeD")->content(), listTemplate("LGS DERS LİSTESİ"));
     // A kind without a built-in template starts empty and says so.
@@ -179,8 +179,8 @@ void TstReportModule::builtInTemplateFillsItsComponent()
     QVERIFY(!EnsureDesign(empty, "LgsSube", &error));
     QVERIFY2(error.contains("hazır tasarımı bulunamadı"), qPrintable(error));
     QVERIFY(empty->content().pages.isEmpty());
-    // Registered after the module was made: taken when first needed.
-    RegisterBuiltInTemplate("LgsSube", [] { return listTemplate("ŞUBE"); });
+    // Supplied after the module was made: taken when first needed.
+    useBuiltInTemplates({{"LgsSube", "ŞUBE"}});
     QVERIFY(EnsureDesign(empty, "LgsSube", &error));
     QCOMPARE(empty->content(), listTemplate("ŞUBE"));
 }
