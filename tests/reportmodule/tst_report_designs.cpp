@@ -81,6 +81,8 @@ private slots:
     void damagedDesign();
     void pickedDesignIsUsedUntilAnotherKind();
     void designListOpensOnlyForTheWindowsKinds();
+    void listKeys_data();
+    void listKeys();
     void copyKeepsDesignAndKind_data();
     void copyKeepsDesignAndKind();
     void newDesignStoresTheComponent();
@@ -216,6 +218,37 @@ void TstReportDesigns::designListOpensOnlyForTheWindowsKinds()
     QCOMPARE(raporAd.text(), QString("İkinci Liste"));
     QVERIFY(f.press("GNLListe", &raporAd));
     QCOMPARE(f.shown.value(0), QString("İKİNCİ"));
+}
+
+void TstReportDesigns::listKeys_data()
+{
+    QTest::addColumn<int>("secimModu");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("secildi");
+
+    QTest::newRow("Enter picks") << 1 << int(Qt::Key_Return) << true << 1;
+    QTest::newRow("keypad Enter picks") << 1 << int(Qt::Key_Enter) << true << 1;
+    QTest::newRow("Esc closes without a pick") << 1 << int(Qt::Key_Escape) << true << 0;
+    QTest::newRow("Enter outside selection mode") << 0 << int(Qt::Key_Return) << false << 0;
+}
+
+void TstReportDesigns::listKeys()
+{
+    QFETCH(int, secimModu);
+    QFETCH(int, key);
+    QFETCH(bool, closed);
+    QFETCH(int, secildi);
+    DesignFixture f;
+    ReportDesignEdit raporAd;
+    f.secondDesign(&raporAd);
+    TRapor list;
+    list.show();
+    SecimModu = secimModu;
+    pressKey(control<widgets::DBGrid>(&list, "RxDBGrid1"), key);
+    QCOMPARE(!list.isVisible(), closed);
+    QCOMPARE(Secildi, secildi);
+    QCOMPARE(f.designs().size(), 2);
 }
 
 void TstReportDesigns::copyKeepsDesignAndKind_data()
