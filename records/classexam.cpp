@@ -12,6 +12,7 @@
 #include "platform/widgets/messages.h"
 #include "platform/widgets/picturebox.h"
 #include "platform/widgets/valuecombo.h"
+#include "platform/widgets/windowregistry.h"
 #include "records/examrules.h"
 
 using widgets::CharCase;
@@ -60,21 +61,6 @@ namespace {
 void reportFailure(QWidget* parent, const QString& error)
 {
     widgets::ShowMessage(parent, error, MessageKind::Error);
-}
-
-// A window that is open (not closed and waiting to be freed), found by its
-// component name without regard to case.
-QWidget* findOpenWindow(const QString& name)
-{
-    const QWidgetList all = QApplication::allWidgets();
-    for (QWidget* w : all) {
-        if (w->objectName().compare(name, Qt::CaseInsensitive) != 0 || w->isHidden())
-            continue;
-        const auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-        if (!sub || !sub->isHidden())
-            return w;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -216,35 +202,19 @@ void ClassExamList::SinifComboChange()
 
 ClassExamEditor* ClassExamList::openEditor() const
 {
-    return qobject_cast<ClassExamEditor*>(findOpenWindow(m_kind.editorName));
+    return qobject_cast<ClassExamEditor*>(FindWindow(m_kind.editorName));
 }
 
 ClassExamEditor* ClassExamList::showEditor()
 {
-    if (ClassExamEditor* editor = openEditor()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget())) {
-            sub->showMaximized();
-            if (sub->mdiArea())
-                sub->mdiArea()->setActiveSubWindow(sub);
-        } else {
-            editor->showMaximized();
-        }
-        editor->FormShow();
-        return editor;
-    }
-    ClassExamEditor* editor = createEditor();
-    editor->setObjectName(m_kind.editorName);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
+    const bool wasOpen = openEditor() != nullptr;
     auto* ownSub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (QMdiArea* area = ownSub ? ownSub->mdiArea() : nullptr) {
-        QMdiSubWindow* sub = area->addSubWindow(editor);
-        // The subwindow goes with its editor when the editor closes itself.
-        connect(editor, &QObject::destroyed, sub, &QObject::deleteLater);
-        sub->showMaximized();
-        area->setActiveSubWindow(sub);
-    } else {
-        editor->showMaximized();
-    }
+    QWidget* window = OpenWindow(m_kind.editorName, WindowKind::MdiChild,
+                                 [this] { return createEditor(); },
+                                 ownSub ? ownSub->mdiArea() : nullptr);
+    auto* editor = qobject_cast<ClassExamEditor*>(window);
+    if (wasOpen)
+        editor->FormShow();
     return editor;
 }
 

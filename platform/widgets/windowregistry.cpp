@@ -1,4 +1,4 @@
-#include "app/windowregistry.h"
+#include "platform/widgets/windowregistry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -54,7 +54,9 @@ QWidget *FindWindow(const QString &name)
             return window;
     }
     for (QWidget *window : windows) {
-        const QList<QMdiArea *> areas = window->findChildren<QMdiArea *>();
+        QList<QMdiArea *> areas = window->findChildren<QMdiArea *>();
+        if (auto *area = qobject_cast<QMdiArea *>(window))
+            areas.prepend(area);
         for (QMdiArea *area : areas) {
             const QList<QMdiSubWindow *> subWindows = area->subWindowList();
             for (QMdiSubWindow *sub : subWindows) {
