@@ -1,0 +1,211 @@
+#include "reports/templates/templatebuilder.h"
+
+namespace templates {
+
+using namespace report;
+
+QString field(const QString &dataset, const QString &name)
+{
+    return QStringLiteral("<%1.\"%2\">").arg(dataset, name);
+}
+
+QString show(const QString &dataset, const QString &name)
+{
+    return QLatin1Char('[') + field(dataset, name) + QLatin1Char(']');
+}
+
+QString average(const QString &dataset, const QString &name, const QString &band)
+{
+    return QStringLiteral("[AVG(%1,%2)]").arg(field(dataset, name), band);
+}
+
+Style cell()
+{
+    return Style{};
+}
+
+Style heading()
+{
+    Style s;
+    s.bold = true;
+    s.fill = QColor(225, 225, 225);
+    return s;
+}
+
+Style title()
+{
+    Style s;
+    s.size = 12;
+    s.bold = true;
+    s.frame = false;
+    return s;
+}
+
+Builder::Builder(const QString &component)
+{
+    m_template.name = component;
+}
+
+Page &Builder::page(double left, double right, double top, double bottom, bool landscape)
+{
+    m_page = &m_template.addPage();
+    m_page->name = QStringLiteral("Page1");
+    m_page->landscape = landscape;
+    m_page->setMargins(left, right, top, bottom);
+    // Bands are filled after their neighbours are added: keep them in place.
+    m_page->bands.reserve(MaxBands);
+    return *m_page;
+}
+
+Band &Builder::band(BandType type, const QString &name, double height)
+{
+    Q_ASSERT(m_page->bands.size() < MaxBands);
+    return m_page->addBand(type, name, height);
+}
+
+Band &Builder::data(const QString &name, const QString &dataset, double height)
+{
+    Band &b = band(BandType::MasterData, name, height);
+    b.dataset = dataset;
+    return b;
+}
+
+Band &Builder::group(const QString &name, const QString &condition, double height, bool newPage)
+{
+    Band &b = band(BandType::GroupHeader, name, height);
+    b.condition = condition;
+    b.keepTogether = true;
+    b.startNewPage = newPage;
+    return b;
+}
+
+QString Builder::nextName(const QString &prefix)
+{
+    return prefix + QString::number(++m_count);
+}
+
+ReportObject &Builder::text(Band &band, const QRectF &geometry, const QString &text, const Style &style,
+                            const QString &name)
+{
+    ReportObject &o = band.addText(name.isEmpty() ? nextName(QStringLiteral("Memo")) : name, geometry, text);
+    o.font.setPointSizeF(style.size);
+    o.font.setBold(style.bold);
+    if (style.mono)
+        o.font.setFamily(QStringLiteral("Courier New"));
+    o.alignment = style.align;
+    o.wordWrap = !style.mono;
+    o.frameSides = style.frame ? FrameAll : FrameNone;
+    o.displayFormat = style.format;
+    o.hideZeros = style.hideZeros;
+    o.fillColor = style.fill;
+    return o;
+}
+
+ReportObject &Builder::picture(Band &band, const QRectF &geometry, const QString &dataField, const QString &name)
+{
+    return band.addPicture(name.isEmpty() ? nextName(QStringLiteral("Picture")) : name, geometry, dataField);
+}
+
+ReportObject &Builder::logo(Band &band, const QRectF &geometry, const QString &name)
+{
+    return picture(band, geometry, field(QStringLiteral("ayar"), QStringLiteral("Logo")),
+                   name.isEmpty() ? nextName(QStringLiteral("Logo")) : name);
+}
+
+ReportObject &Builder::bar(Band &band, const QString &name, const QRectF &geometry, const QString &handler)
+{
+    ReportObject &o = band.add(ObjectType::Gradient, name, geometry);
+    o.startColor = QColor(255, 255, 255);
+    o.endColor = QColor(40, 90, 200);
+    o.onBeforePrint = handler;
+    return o;
+}
+
+ReportObject &Builder::chart(Band &band, const QString &name, const QRectF &geometry, const QString &category,
+                             const QString &value, const QString &title)
+{
+    ReportObject &o = band.add(ObjectType::Chart, name, geometry);
+    o.categoryExpression = category;
+    o.valueExpression = value;
+    o.title = title;
+    return o;
+}
+
+void Builder::icons(Band &band, double x, double y)
+{
+    ReportObject &star = band.addShape(nextName(QStringLiteral("Shape")), {x, y, 12, 12}, ShapeKind::Ellipse);
+    star.fillColor = QColor(240, 190, 40);
+    ReportObject &book = band.addShape(nextName(QStringLiteral("Shape")), {x + 16, y, 12, 12}, ShapeKind::RoundRect);
+    book.fillColor = QColor(60, 140, 210);
+}
+
+void Builder::examLine(Band &band, const QRectF &g, const QString &dataset)
+{
+    const double third = g.width() / 3;
+    Style s = cell().plain().left();
+    text(band, {g.left(), g.top(), third, g.height()},
+         QStringLiteral("Sınav Adı : ") + show(dataset, QStringLiteral("SinavAdi")), s);
+    text(band, {g.left() + third, g.top(), third, g.height()},
+         QStringLiteral("Sınav Tarihi : ") + show(dataset, QStringLiteral("SinavTar")), s);
+    text(band, {g.left() + 2 * third, g.top(), third, g.height()},
+         QStringLiteral("Sınav Kodu : ") + show(dataset, QStringLiteral("SinavKd")), s);
+}
+
+double Builder::width() const
+{
+    return m_page ? m_page->printableUnits().width() : 0;
+}
+
+namespace {
+// Averages print with two decimals; a column may ask for more.
+QString averageFormat(const Column &c)
+{
+    return c.summaryFormat.isEmpty() ? QStringLiteral("0.00") : c.summaryFormat;
+}
+} // namespace
+
+double table(Builder &b, const QList<Column> &columns, double x, Band &head, double y, double headHeight,
+             double groupHeight, Band &rows, Band *summary, double summaryY)
+{
+    bool grouped = false;
+    for (const Column &c : columns)
+        grouped = grouped || !c.group.isEmpty();
+    const double sub = grouped ? groupHeight : 0;
+    for (int i = 0; i < columns.size();) {
+        const Column &c = columns[i];
+        if (c.group.isEmpty()) {
+            b.text(head, {x, y, c.width, headHeight}, c.heading, heading());
+        } else {
+            // One group heading over the neighbours that share it.
+            double span = 0;
+            int j = i;
+            for (; j < columns.size() && columns[j].group == c.group; ++j)
+                span += columns[j].width;
+            b.text(head, {x, y, span, sub}, c.group, heading());
+            for (int k = i; k < j; ++k) {
+                b.text(head, {x, y + sub, columns[k].width, headHeight - sub}, columns[k].heading, heading());
+                const Column &ck = columns[k];
+                Style s = cell().fmt(ck.format);
+                if (ck.leftAligned)
+                    s.left();
+                b.text(rows, {x, 0, ck.width, rows.height}, ck.value, s);
+                if (summary && !ck.summary.isEmpty())
+                    b.text(*summary, {x, summaryY, ck.width, 16}, ck.summary, cell().heavy().fmt(averageFormat(ck)));
+                x += ck.width;
+            }
+            i = j;
+            continue;
+        }
+        Style s = cell().fmt(c.format);
+        if (c.leftAligned)
+            s.left();
+        b.text(rows, {x, 0, c.width, rows.height}, c.value, s);
+        if (summary && !c.summary.isEmpty())
+            b.text(*summary, {x, summaryY, c.width, 16}, c.summary, cell().heavy().fmt(averageFormat(c)));
+        x += c.width;
+        ++i;
+    }
+    return x;
+}
+
+} // namespace templates

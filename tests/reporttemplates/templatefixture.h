@@ -1,0 +1,195 @@
+#pragma once
+// In-memory report datasets shaped like the report windows' SQL output and
+// the data module's tables, registered under the user names the built-in
+// templates read.
+
+#include "platform/report/report.h"
+#include "platform/report/report_dataset.h"
+#include "reports/templates/builtintemplates.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QImage>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace fixture {
+
+inline QStringList kttResultFields()
+{
+    return {"REF", "SinavKd", "SinavAd", "SinavTar", "Ders", "OgrRef", "OgrNo", "TcKimlik", "Ad", "Soyad",
+            "Sinif", "Sube", "Tel1", "CepTel", "VeliTel", "Adres1", "Adres2", "Adres3", "KT", "Cevap",
+            "DCevap", "Kontrol", "SS", "D", "Y", "N", "Puan", "Yuzde", "SnfSira", "SnfOrt"};
+}
+
+inline QStringList sbsResultFields()
+{
+    QStringList f = {"Ref", "SinavKd", "Sinavadi", "SinavTar", "Sinif", "Sube", "OgrNo", "Tckimlik", "OgrAd",
+                     "OgrSoyad"};
+    for (const char *suffix : {"SS", "D", "Y"})
+        for (const char *p : {"T", "M", "F", "S", "ing", "Top"})
+            f << QString(p) + suffix;
+    for (const char *p : {"T", "M", "F", "S", "ing", "Top"})
+        f << QString(p) + "N";
+    f << "KT";
+    for (const char *suffix : {"Cevap", "DCevap", "Sonuc"})
+        for (const char *p : {"T", "M", "F", "S", "ing"})
+            f << QString(p) + suffix;
+    f << "SBSPuan" << "OklSira" << "SubeSira" << "GnlSira" << "ilSira" << "ilceSira";
+    f << "TYuzde" << "MYuzde" << "Fyuzde" << "SYuzde" << "ingYuzde" << "TopYuzde";
+    f << "DinSS" << "DinD" << "DinY" << "DinN" << "DinCevap" << "DinDCevap" << "DinSonuc" << "DinYuzde";
+    f << "TP" << "MP" << "FP" << "SP" << "ingP" << "DinP";
+    return f;
+}
+
+inline QStringList lgsResultFields()
+{
+    QStringList f = {"Ref", "SinavKd", "Sinavadi", "SinavTar", "Sinif", "Sube", "OgrNo", "Tckimlik", "OgrAd",
+                     "OgrSoyad"};
+    for (const char *p : {"Soz", "Say"})
+        for (const char *suffix : {"SS", "D", "Y", "N", "P"})
+            f << QString(p) + suffix;
+    for (const char *p : {"Tur", "Sos", "Din", "ing", "Mat", "Fen", "Top"})
+        for (const char *suffix : {"SS", "D", "Y", "N"})
+            f << QString(p) + suffix;
+    f << "KT" << "SozCevap" << "SayCevap" << "SozDCevap" << "SayDCevap" << "SozSonuc" << "SaySonuc";
+    f << "LgsPuan" << "OklSira" << "SubeSira" << "GnlSira" << "ilSira" << "ilceSira";
+    f << "SozYuzde" << "SayYuzde" << "TopYuzde";
+    return f;
+}
+
+// The select of the detail reports: one lesson's columns under common names.
+inline QStringList detailFields(const QString &score)
+{
+    return {"SinavKD", "Sinavadi", "OgrNo", "Ad", "Soyad", "KT", "Cevap", "DCevap", "D", "Y", "N", "Yuzde", "TopN", score};
+}
+
+inline QStringList frequencyFields()
+{
+    return {"Ref", "KT", "SoruNo", "DogruCevap", "DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam",
+            "DToplam", "EToplam", "Toplam", "BosToplam"};
+}
+
+// A row in field order; fields the map does not name stay empty.
+inline void add(report::MemoryDataset &ds, const QVariantMap &values)
+{
+    QVariantList row;
+    for (const QString &f : ds.fieldNames()) {
+        QVariant v;
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (it.key().compare(f, Qt::CaseInsensitive) == 0)
+                v = it.value();
+        row << v;
+    }
+    ds.appendRow(row);
+}
+
+inline QByteArray jpeg(const QColor &color)
+{
+    QImage image(40, 50, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// Every report dataset a built-in template reads, with "Sorgu",
+// "SinavKarsilartir" and "Frekans" left for the test to fill.
+struct Datasets {
+    report::MemoryDataset sorgu;
+    report::MemoryDataset compare;
+    report::MemoryDataset frekans{frequencyFields()};
+    report::MemoryDataset ayar{{"OKUL", "OGRETMEN", "Sinif", "Sube", "Sehir", "ilce", "Logo"}};
+    report::MemoryDataset students{{"OgrNo", "Ad", "Soyad", "REF", "Sinif", "Sube", "Tel1", "CepTel", "VeliAdi",
+                                    "VeliTel", "Adres1", "Adres2", "Adres3", "RESIMJPG", "TCkimlik"}};
+    report::MemoryDataset kttExams{{"SinavKd", "SinavAdi", "REF", "SinavTar", "Ders", "CevapA", "CevapB", "CevapC",
+                                    "CevapD", "MaxPuan", "DY", "OptikForm", "OptikFormS"}};
+    report::MemoryDataset sbsExams{{"SinavKd", "SinavAdi", "SinavTar", "REF", "TurkceA", "MatA", "MatB", "FenA",
+                                    "FenB", "SosA", "SosB", "ingA", "ingB", "Taban", "TK", "MK", "SK", "FK", "ingK",
+                                    "Sinif", "TurkceB", "DY"}};
+    report::MemoryDataset lgsExams{sbsExams.fieldNames()};
+
+    std::vector<std::unique_ptr<report::DatasetRegistration>> registrations;
+
+    Datasets()
+    {
+        add(ayar, {{"OKUL", "Atatürk İlköğretim Okulu"}, {"Logo", jpeg(Qt::green)}});
+        add(students, {{"OgrNo", 101}, {"Ad", "Ali"}, {"Soyad", "Kaya"}, {"Sinif", "8"}, {"Sube", "A"},
+                       {"RESIMJPG", jpeg(Qt::red)}});
+        add(students, {{"OgrNo", 102}, {"Ad", "Ayşe"}, {"Soyad", "Çelik"}, {"Sinif", "8"}, {"Sube", "B"},
+                       {"RESIMJPG", jpeg(Qt::blue)}});
+        add(kttExams, {{"SinavKd", "K1"}, {"SinavAdi", "Ünite Testi"}, {"SinavTar", QDate(2026, 11, 20)},
+                       {"Ders", "Türkçe"}});
+        add(sbsExams, {{"SinavKd", "D1"}, {"SinavAdi", "Deneme Sınavı"}, {"SinavTar", QDate(2026, 12, 1)},
+                       {"Sinif", "8"}});
+        add(lgsExams, {{"SinavKd", "L1"}, {"SinavAdi", "LGS Denemesi"}, {"SinavTar", QDate(2026, 12, 5)},
+                       {"Sinif", "8"}});
+        reg("Sorgu", &sorgu);
+        reg("SinavKarsilartir", &compare);
+        reg("Frekans", &frekans);
+        reg("ayar", &ayar);
+        reg("Ogrenci Bilgileri", &students);
+        reg("Sınav Tanımları", &kttExams);
+        reg("SBS Sınav Tanımları", &sbsExams);
+        reg("Lgs Sınav Tanımları", &lgsExams);
+    }
+
+    void reg(const char *name, report::MemoryDataset *ds)
+    {
+        registrations.push_back(std::make_unique<report::DatasetRegistration>(QString::fromUtf8(name), ds));
+    }
+
+    // What the report module's photo handler does: before "Picture1" prints,
+    // the student table moves to the student of the printed result row.
+    void bindPhotoHandler(report::Report &r)
+    {
+        r.setBeforePrint([this](report::ReportObject &sender) {
+            if (sender.name != QLatin1String("Picture1"))
+                return;
+            const QVariant number = sorgu.value("OgrNo");
+            for (int i = 0; i < students.rowCount(); ++i) {
+                students.setPosition(i);
+                if (students.value("OgrNo").toString() == number.toString())
+                    return;
+            }
+        });
+    }
+};
+
+// Builds the template of a kind into a report and prepares it.
+inline bool run(report::Report &r, const QString &flag, QString *error)
+{
+    if (!templates::forKind(flag, &r.content())) {
+        *error = "no template for " + flag;
+        return false;
+    }
+    if (!r.prepare()) {
+        *error = r.errorString();
+        return false;
+    }
+    return true;
+}
+
+inline QList<const report::PreparedItem *> items(const report::PreparedReport &p, const QString &name)
+{
+    QList<const report::PreparedItem *> out;
+    for (const report::PreparedPage &page : p.pages)
+        for (const report::PreparedItem &i : page.items)
+            if (i.object.name == name)
+                out << &i;
+    return out;
+}
+
+// Every line of every page.
+inline QStringList allLines(const report::PreparedReport &p)
+{
+    QStringList out;
+    for (int i = 0; i < p.pageCount(); ++i)
+        out << p.pageLines(i);
+    return out;
+}
+
+} // namespace fixture
