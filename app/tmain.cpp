@@ -5,7 +5,7 @@
 #include "app/backup.h"
 #include "app/data/programvalues.h"
 #include "app/data/tdm.h"
-#include "app/imagelist.h"
+#include "platform/widgets/imagelist.h"
 #include "app/launchers.h"
 #include "app/makerserver.h"
 #include "app/programfolder.h"

@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/widgets/dbedit.h"
+#include "platform/widgets/imagelist.h"
 #include "platform/widgets/lamp.h"
 #include "platform/widgets/messages.h"
 
@@ -20,12 +21,6 @@
 
 #include <algorithm>
 #include <exception>
-
-namespace {
-
-const char *const ImageIndexProperty = "imageIndex";
-
-}  // namespace
 
 OkuForm::OkuForm(QWidget *parent)
     : QWidget(parent)
@@ -94,8 +89,8 @@ void OkuForm::bindSharedControls(QAbstractButton *cameraSettings, QAbstractButto
     findChild<widgets::DBEdit *>(QStringLiteral("MinOkuma"))->bind(DM->DTAyar, QStringLiteral("MinOkuma"));
     findChild<widgets::DBEdit *>(QStringLiteral("RzDBEdit2"))->bind(DM->DTAyar, QStringLiteral("Ciftark"));
 
-    setImageIndex(CamOn, CameraOffImage);
-    setImageIndex(Basla, ScanStoppedImage);
+    SetImageIndex(CamOn, ImgCameraOff);
+    SetImageIndex(Basla, ImgScanStopped);
     RzPanel6->hide();
     Led->setActive(false);
 
@@ -109,24 +104,14 @@ void OkuForm::bindSharedControls(QAbstractButton *cameraSettings, QAbstractButto
         connect(close, &QAbstractButton::clicked, this, &OkuForm::SpeedButton8Click);
 }
 
-void OkuForm::setImageIndex(QAbstractButton *button, int index)
-{
-    button->setProperty(ImageIndexProperty, index);
-}
-
-int OkuForm::imageIndex(const QAbstractButton *button) const
-{
-    return button->property(ImageIndexProperty).toInt();
-}
-
 bool OkuForm::isCameraOn() const
 {
-    return imageIndex(CamOn) == CameraOnImage;
+    return ImageIndex(CamOn) == ImgCameraOn;
 }
 
 bool OkuForm::isScanning() const
 {
-    return imageIndex(Basla) != ScanStoppedImage;
+    return ImageIndex(Basla) != ImgScanStopped;
 }
 
 void OkuForm::Connect()
@@ -179,20 +164,20 @@ void OkuForm::Timer2Timer()
 void OkuForm::CamOnClick()
 {
     if (!isCameraOn()) {
-        setImageIndex(CamOn, CameraOnImage);
+        SetImageIndex(CamOn, ImgCameraOn);
         CamOn->setText(QStringLiteral("Kamerayı KAPAT"));
         Connect();
         videoSource()->run();
         Timer2->start();
         return;
     }
-    setImageIndex(Basla, ScanStoppedImage);
+    SetImageIndex(Basla, ImgScanStopped);
     Basla->setText(stoppedCaption());
     Timer1->stop();
     findChild<widgets::DBEdit *>(QStringLiteral("MinOkuma"))->bind(DM->DTAyar, QStringLiteral("MinOkuma"));
     findChild<widgets::DBEdit *>(QStringLiteral("RzDBEdit2"))->bind(DM->DTAyar, QStringLiteral("Ciftark"));
 
-    setImageIndex(CamOn, CameraOffImage);
+    SetImageIndex(CamOn, ImgCameraOff);
     CamOn->setText(QStringLiteral("Kamerayı AÇ"));
     Disconnect();
     Timer2->stop();
@@ -230,7 +215,7 @@ void OkuForm::BaslaClick()
 
 void OkuForm::startScanning()
 {
-    setImageIndex(Basla, ScanRunningImage);
+    SetImageIndex(Basla, ImgScanRunning);
     Basla->setText(runningCaption());
     ensureCameraRunning();
     m_ticksWithoutFrame = 0;
@@ -239,7 +224,7 @@ void OkuForm::startScanning()
 
 void OkuForm::stopScanning(bool withFormType)
 {
-    setImageIndex(Basla, ScanStoppedImage);
+    SetImageIndex(Basla, ImgScanStopped);
     Basla->setText(stoppedCaption());
     Timer1->stop();
     Led->setActive(false);
@@ -264,7 +249,7 @@ void OkuForm::CameraSettingsClick()
 
 void OkuForm::cameraFailed()
 {
-    setImageIndex(Basla, ScanStoppedImage);
+    SetImageIndex(Basla, ImgScanStopped);
     Basla->setText(stoppedCaption());
     Timer1->stop();
     if (cameraFailureStopsPreview())

@@ -27,17 +27,13 @@ class Field;
 // scoring.
 //
 // The on/off states live in the buttons' picture indexes, as in the main
-// window's picture list: camera 10 off, 7 on; scanning 17 stopped, 16
-// running.
+// window's picture list (ImgCameraOff/ImgCameraOn, ImgScanStopped/
+// ImgScanRunning).
 class OkuForm : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int CameraOffImage = 10;
-    static constexpr int CameraOnImage = 7;
-    static constexpr int ScanStoppedImage = 17;
-    static constexpr int ScanRunningImage = 16;
     // Ticks that a running camera may take to deliver its first picture
     // before the window reports that it gives none.
     static constexpr int StartupTicks = 3;
@@ -186,8 +182,6 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void setImageIndex(QAbstractButton *button, int index);
-    int imageIndex(const QAbstractButton *button) const;
     void ensureCameraRunning();
 
     QPointer<VideoSource> m_source;

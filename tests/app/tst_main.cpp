@@ -1,5 +1,5 @@
 #include "app/data/programvalues.h"
-#include "app/imagelist.h"
+#include "platform/widgets/imagelist.h"
 #include "app/makerserver.h"
 #include "app/programfolder.h"
 #include "app/tmain.h"

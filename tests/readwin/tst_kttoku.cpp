@@ -1,3 +1,4 @@
+#include "platform/widgets/imagelist.h"
 #include "readwinfixture.h"
 #include "sheetpicture.h"
 
@@ -208,7 +209,7 @@ private slots:
                  QString("Kameradan Görüntü Alınamıyor Lütfen \nKameranızın Takılı oldğundan veya \n"
                          "Driver Yazılımının Yüklü Olduğundan Emin Olunuz. "));
         QVERIFY(!w->isScanning());
-        QCOMPARE(w->ui->Basla->property("imageIndex").toInt(), OkuForm::ScanStoppedImage);
+        QCOMPARE(w->ui->Basla->property("imageIndex").toInt(), int(ImgScanStopped));
         QCOMPARE(w->ui->Basla->text(), QString("TARAMAYI BAŞLAT"));
         QVERIFY(!w->Timer1->isActive());
         QVERIFY(!w->Timer2->isActive());
@@ -295,9 +296,9 @@ private slots:
     void cameraButtonSwitchesOnAndOff()
     {
         openWindow({kttSheet("0042", "A", Answers42)});
-        QCOMPARE(w->ui->CamOn->property("imageIndex").toInt(), OkuForm::CameraOffImage);
+        QCOMPARE(w->ui->CamOn->property("imageIndex").toInt(), int(ImgCameraOff));
         w->CamOnClick();
-        QCOMPARE(w->ui->CamOn->property("imageIndex").toInt(), OkuForm::CameraOnImage);
+        QCOMPARE(w->ui->CamOn->property("imageIndex").toInt(), int(ImgCameraOn));
         QCOMPARE(w->ui->CamOn->text(), QString("Kamerayı KAPAT"));
         QVERIFY(source->isConnected() && source->isRunning());
         QVERIFY(w->Timer2->isActive());

@@ -1,4 +1,4 @@
-#include "app/imagelist.h"
+#include "platform/widgets/imagelist.h"
 
 // The resources live in a static library, where nothing else pulls them in.
 // Q_INIT_RESOURCE declares a function, so it stays outside any namespace.

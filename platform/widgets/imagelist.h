@@ -4,14 +4,11 @@
 #include <QString>
 #include <QVariant>
 
-// The main window's picture list. Buttons of other windows keep their on/off
-// state as an index into it, in the property ImageIndexProperty.
-//
-// Everything here is inline, so windows in libraries below the program can
-// include it without linking the program's library; the pictures themselves
-// are registered by LoadImageList(), which the main window calls when it is
-// created (before any other window exists). Without it the icons are empty
-// and only the indexes are kept.
+// The program's one picture list. Buttons keep their on/off state as an index
+// into it, in the property ImageIndexProperty. The pictures are registered by
+// LoadImageList(), which the main window calls when it is created (before any
+// other window exists); without it the icons are empty and only the indexes
+// are kept.
 enum ImageListIndex : int {
     ImgProgram = 0,
     ImgExamDefinitions = 1,
