@@ -68,6 +68,18 @@ int MemoryDataset::position() const { return m_current; }
 void MemoryDataset::setPosition(int position) { m_current = qBound(0, position, int(m_rows.size())); }
 
 namespace {
+// User names match without regard to case, Turkish letters included: the
+// dotted and dotless I in either case fold to one letter first, so
+// "SBS SINAV TANIMLARI" finds "SBS Sınav Tanımları" and "AYAR" finds "ayar".
+QString nameKey(const QString &userName)
+{
+    QString key = userName;
+    for (QChar &c : key)
+        if (c == QChar(0x130) || c == QChar(0x131) || c == QLatin1Char('I'))
+            c = QLatin1Char('i');
+    return key.toLower();
+}
+
 struct Entry {
     QString name;
     Dataset *dataset;
@@ -81,17 +93,17 @@ QMap<QString, Entry> &registry()
 
 void Datasets::add(const QString &userName, Dataset *dataset)
 {
-    registry().insert(userName.toLower(), {userName, dataset});
+    registry().insert(nameKey(userName), {userName, dataset});
 }
 
 void Datasets::remove(const QString &userName)
 {
-    registry().remove(userName.toLower());
+    registry().remove(nameKey(userName));
 }
 
 Dataset *Datasets::find(const QString &userName)
 {
-    const auto it = registry().constFind(userName.toLower());
+    const auto it = registry().constFind(nameKey(userName));
     return it == registry().constEnd() ? nullptr : it->dataset;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/report/report_export.h"
 
+#include "platform/report/export_formats.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -444,7 +446,13 @@ QList<std::shared_ptr<Exporter>> &registry()
           << std::make_shared<HtmlExporter>()
           << std::make_shared<TextExporter>()
           << std::make_shared<CsvExporter>()
-          << std::make_shared<OdtExporter>();
+          << std::make_shared<OdtExporter>()
+          << std::make_shared<XlsxExporter>()
+          << std::make_shared<ExcelXmlExporter>()
+          << std::make_shared<OdsExporter>()
+          << std::make_shared<RtfExporter>()
+          << std::make_shared<MailExporter>()
+          << std::make_shared<DotMatrixExporter>();
         return l;
     }();
     return list;

@@ -1,0 +1,42 @@
+#pragma once
+// The prepared pages as one grid of rows and columns, for the spreadsheet and
+// row-based exports. Texts that start at the same left edge share a column on
+// every page; rows keep the page headers and footers, rows of empty texts and
+// the blank line a larger vertical gap leaves, so the sheet reads like the
+// printed page.
+
+#include "platform/report/prepared_report.h"
+
+#include <QList>
+#include <QString>
+
+namespace report {
+
+struct SheetCell {
+    int column = 0;
+    QString text;
+    bool isNumber = false;      // text reads as a number; `number` holds it
+    double number = 0;
+    bool bold = false;
+};
+
+struct SheetRow {
+    QList<SheetCell> cells;     // by rising column, each column at most once
+    bool pageBreakAfter = false;
+};
+
+struct Sheet {
+    QList<SheetRow> rows;
+    QList<double> columnLefts;  // design units
+    QList<double> columnWidths; // design units
+    int columnCount() const { return int(columnLefts.size()); }
+};
+
+Sheet sheetFromReport(const PreparedReport &report);
+
+// A cell text that is a plain number ("85", "-3.25", "71,83"), read with a
+// point or comma as the decimal mark. Numbers with leading zeros ("0012")
+// and very long digit runs stay texts: they are codes, not quantities.
+bool readNumber(const QString &text, double *value);
+
+} // namespace report
