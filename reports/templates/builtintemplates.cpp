@@ -18,11 +18,25 @@ const QList<Entry> &entries()
     static const QList<Entry> list = {
         {"GNLListe", "RGNLListe", &RGNLListe},
         {"Karne", "RKarne", &RKarne},
+        {"OGRTS", "ROgrTS", &ROgrTS},
+        {"SnvCompare", "RSnvCompare", &RSnvCompare},
+        {"DETAY", "RDetay", &RDetay},
+        {"SoruAnaliz", "RFrekans", &RFrekans},
         {"SBSListe", "RSbsListe", &RSbsListe},
         {"SBSKarne", "RSBSKarne", &RSBSKarne},
+        {"SBSOGRTS", "ROgrSBSTS", &ROgrSBSTS},
+        {"SubeComp", "RSBSSube", &RSBSSube},
+        {"SBSSoru", "RSBSFrekans", &RSBSFrekans},
+        {"SBSDETAY", "RSBSDetay", &RSBSDetay},
+        {"SbsCompare", "RSBSCompare", &RSBSCompare},
         {"LgsListe", "RLgsListe", &RLgsListe},
         {"LgsListeD", "RLgsListeD", &RLgsListeD},
         {"LgsKarne", "RLgsKarne", &RLgsKarne},
+        {"LgsOGRTS", "ROgrLgsTS", &ROgrLgsTS},
+        {"LgsSube", "RLgsSube", &RLgsSube},
+        {"LgsSoru", "RLgsFrekans", &RLgsFrekans},
+        {"LgsDETAY", "RLgsDetay", &RLgsDetay},
+        {"LgsCompare", "RLgsCompare", &RLgsCompare},
     };
     return list;
 }

@@ -1,5 +1,7 @@
 #include "reports/templates/templatebuilder.h"
 
+#include <cmath>
+
 namespace templates {
 
 using namespace report;
@@ -149,6 +151,21 @@ void Builder::examLine(Band &band, const QRectF &g, const QString &dataset)
          QStringLiteral("Sınav Tarihi : ") + show(dataset, QStringLiteral("SinavTar")), s);
     text(band, {g.left() + 2 * third, g.top(), third, g.height()},
          QStringLiteral("Sınav Kodu : ") + show(dataset, QStringLiteral("SinavKd")), s);
+}
+
+ReportTemplate Builder::take()
+{
+    auto snap = [](double v) { return std::round(v * 100) / 100; };
+    for (Page &page : m_template.pages) {
+        for (Band &band : page.bands) {
+            band.height = snap(band.height);
+            for (ReportObject &o : band.objects) {
+                const QRectF &g = o.geometry;
+                o.geometry = QRectF(snap(g.x()), snap(g.y()), snap(g.width()), snap(g.height()));
+            }
+        }
+    }
+    return m_template;
 }
 
 double Builder::width() const

@@ -67,7 +67,9 @@ public:
     // Exam name, date and code of the current row of `dataset` in one line.
     void examLine(report::Band &band, const QRectF &geometry, const QString &dataset);
 
-    report::ReportTemplate take() { return m_template; }
+    // The finished template. Positions are kept to 1/100 of a unit, which a
+    // saved design holds exactly, so saving and loading changes nothing.
+    report::ReportTemplate take();
     report::ReportTemplate &content() { return m_template; }
     double width() const;       // printable width in design units
 

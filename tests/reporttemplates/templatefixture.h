@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QHash>
+#include <QRegularExpression>
 #include <QImage>
 #include <QVariantMap>
 
@@ -69,6 +71,64 @@ inline QStringList frequencyFields()
 {
     return {"Ref", "KT", "SoruNo", "DogruCevap", "DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam",
             "DToplam", "EToplam", "Toplam", "BosToplam"};
+}
+
+// The column names of a comparison select: grouping columns by name,
+// Avg(X) without an alias as "Average Of X", aliased columns by alias.
+inline QStringList selectColumns(const QString &list)
+{
+    QStringList out;
+    for (QString c : list.split(',')) {
+        c = c.trimmed();
+        const QRegularExpression aggregate("^(Avg|Count)\\(([^)]*)\\)\\s*(as\\s+)?(\\w*)$",
+                                           QRegularExpression::CaseInsensitiveOption);
+        const auto m = aggregate.match(c);
+        if (!m.hasMatch())
+            out << c;
+        else if (!m.captured(4).isEmpty())
+            out << m.captured(4);
+        else
+            out << "Average Of " + m.captured(2);
+    }
+    return out;
+}
+
+inline QStringList sbsClassCompareFields()
+{
+    return selectColumns(
+        "Sinavkd,Sinif,Sube,SinavTar,SinavAdi,Avg(TSS),Avg(TD),Avg(TY),Avg(TN),Avg(MSS),Avg(MD),Avg(MY),Avg(MN),"
+        "Avg(FSS),Avg(FD),Avg(FY),Avg(FN),Avg(SSS),Avg(SD),Avg(SY),Avg(SN),Avg(ingSS),Avg(ingD),Avg(ingY),"
+        "Avg(ingN),Avg(DinSS),Avg(DinD),Avg(DinY),Avg(DinN),Avg(TopSS),Avg(TopD),Avg(TopY),Avg(TopN),Avg(TP),"
+        "Avg(MP),Avg(FP),Avg(SP),Avg(ingP),Avg(DinP),Avg(SbsPuan)Puan,Count(*)as SnvSay");
+}
+
+inline QStringList lgsClassCompareFields()
+{
+    return selectColumns(
+        "Sinavkd,Sinif,Sube,SinavTar,SinavAdi,Avg(SozSS),Avg(SozD),Avg(SozY),Avg(SozN),Avg(SaySS),Avg(SayD),"
+        "Avg(SayY),Avg(SayN),Avg(TopSS),Avg(TopD),Avg(TopY),Avg(TopN),Avg(SozP),Avg(SayP),Avg(LgsPuan)Puan,"
+        "Count(*)as SnvSay");
+}
+
+inline QStringList sbsExamCompareFields()
+{
+    return selectColumns(
+        "Sinavkd,SinavTar,SinavAdi,Avg(TSS),Avg(TD),Avg(TY),Avg(TN),Avg(MSS),Avg(MD),Avg(MY),Avg(MN),Avg(FSS),"
+        "Avg(FD),Avg(FY),Avg(FN),Avg(SSS),Avg(SD),Avg(SY),Avg(SN),Avg(ingSS),Avg(ingD),Avg(ingY),Avg(ingN),"
+        "Avg(TopSS),Avg(TopD),Avg(TopY),Avg(TopN),Avg(SbsPuan)Puan");
+}
+
+inline QStringList lgsExamCompareFields()
+{
+    return selectColumns(
+        "Sinavkd,SinavTar,SinavAdi,Avg(SozSS),Avg(SozD),Avg(SozY),Avg(SozN),Avg(SaySS),Avg(SayD),Avg(SayY),"
+        "Avg(SayN),Avg(TopSS),Avg(TopD),Avg(TopY),Avg(TopN),Avg(LgsPuan)Puan");
+}
+
+inline QStringList kttCompareFields()
+{
+    return selectColumns("Sinavkd,SinavTar,SinavAd,Ders,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,"
+                         "Avg(Puan)Puan");
 }
 
 // A row in field order; fields the map does not name stay empty.
@@ -158,6 +218,60 @@ struct Datasets {
         });
     }
 };
+
+// A plausible value for any result column, by its name.
+inline QVariant sampleValue(const QString &field, int row)
+{
+    const QString f = field.toLower();
+    if (f.endsWith("cevap") || f.endsWith("sonuc") || f == "kontrol")
+        return QStringList{"ABCDABCDAB", "AbC *ABcdA", "ABC"}.at(row % 3);
+    if (f == "sinavtar")
+        return QDate(2026, 10, 1 + row);
+    static const QHash<QString, QStringList> texts = {
+        {"ad", {"Ali", "Ayşe", "Can"}},        {"ograd", {"Ali", "Ayşe", "Can"}},
+        {"soyad", {"Kaya", "Çelik", "Demir"}}, {"ogrsoyad", {"Kaya", "Çelik", "Demir"}},
+        {"sinif", {"8", "8", "8"}},            {"sube", {"A", "B", "A"}},
+        {"ders", {"Türkçe", "Türkçe", "Matematik"}}, {"kt", {"A", "A", "B"}},
+        {"sinavkd", {"D1", "D2", "D3"}},       {"sinavadi", {"Deneme 1", "Deneme 2", "Deneme 3"}},
+        {"sinavad", {"Deneme 1", "Deneme 2", "Deneme 3"}}, {"dogrucevap", {"A", "B", "C"}}};
+    if (texts.contains(f))
+        return texts.value(f).at(row % 3);
+    if (f == "ogrno")
+        return 101 + row;
+    return 10.5 + 3 * row;
+}
+
+// Gives "Sorgu" (or "SinavKarsilartir", or "Frekans") the columns that the
+// report window's select gives the kind, and `rows` rows of sample values.
+inline void shape(Datasets &d, const QString &flag, int rows)
+{
+    static const QHash<QString, QStringList (*)()> sorgu = {
+        {"GNLListe", &kttResultFields}, {"Karne", &kttResultFields}, {"OGRTS", &kttResultFields},
+        {"DETAY", &kttResultFields}, {"SnvCompare", &kttCompareFields},
+        {"SBSListe", &sbsResultFields}, {"SBSKarne", &sbsResultFields}, {"SBSOGRTS", &sbsResultFields},
+        {"LgsListe", &lgsResultFields}, {"LgsListeD", &lgsResultFields}, {"LgsKarne", &lgsResultFields},
+        {"LgsOGRTS", &lgsResultFields}};
+    static const QHash<QString, QStringList (*)()> compare = {
+        {"SubeComp", &sbsClassCompareFields}, {"SbsCompare", &sbsExamCompareFields},
+        {"LgsSube", &lgsClassCompareFields}, {"LgsCompare", &lgsExamCompareFields}};
+    report::MemoryDataset *target = &d.sorgu;
+    if (sorgu.contains(flag))
+        d.sorgu.setFields(sorgu.value(flag)());
+    else if (flag == "SBSDETAY")
+        d.sorgu.setFields(detailFields("SbsPuan"));
+    else if (flag == "LgsDETAY")
+        d.sorgu.setFields(detailFields("LgsPuan"));
+    else if (compare.contains(flag))
+        d.compare.setFields(compare.value(flag)()), target = &d.compare;
+    else
+        target = &d.frekans;
+    for (int i = 0; i < rows; ++i) {
+        QVariantList row;
+        for (const QString &f : target->fieldNames())
+            row << sampleValue(f, i);
+        target->appendRow(row);
+    }
+}
 
 // Builds the template of a kind into a report and prepares it.
 inline bool run(report::Report &r, const QString &flag, QString *error)

@@ -1,0 +1,182 @@
+// Student histories: one section per student, started on a new page, one row
+// per exam.
+
+#include "reports/templates/builtintemplates.h"
+#include "reports/templates/templatebuilder.h"
+
+namespace templates {
+
+using namespace report;
+
+namespace {
+
+const QString S = QStringLiteral("Sorgu");
+const QString Students = QStringLiteral("Ogrenci Bilgileri");
+const QString Title = QStringLiteral("ÖĞRENCİNİN TÜM SINAVLARI");
+
+QString sv(const QString &name) { return show(S, name); }
+
+Column col(const QString &heading, const QString &value, double width, const QString &format = {})
+{
+    Column c;
+    c.heading = heading;
+    c.value = value;
+    c.width = width;
+    c.format = format;
+    return c;
+}
+
+Column sub(const QString &group, const QString &heading, const QString &value, double width,
+           const QString &format = {})
+{
+    Column c = col(heading, value, width, format);
+    c.group = group;
+    return c;
+}
+
+void studentLines(Builder &b, Band &band, double x, double y, double width, const QString &dataset)
+{
+    Style info = cell().plain().left().heavy().big(10);
+    const QString ds = dataset;
+    b.text(band, {x, y, width, 16},
+           QStringLiteral("Adı Soyadı : ") + show(ds, "Ad") + " " + show(ds, "Soyad"), info);
+    b.text(band, {x, y + 16, width, 16},
+           QStringLiteral("Sınıf / Şube : ") + show(ds, "Sinif") + " / " + show(ds, "Sube"), info);
+    b.text(band, {x, y + 16 * 2, width, 16}, QStringLiteral("Numara : ") + show(ds, "OgrNo"), info);
+}
+
+// The bar chart of the student's scores, one bar per exam.
+void scoreChart(Builder &b, Band &footer, double width, const QString &score)
+{
+    b.chart(footer, QStringLiteral("Chart1"), {0, 6, width, 190}, field(S, "SinavKd"), field(S, score),
+            QStringLiteral("Puan"));
+}
+
+} // namespace
+
+ReportTemplate ROgrTS()
+{
+    Builder b(QStringLiteral("ROgrTS"));
+    b.content().script = QStringLiteral(
+        "// A full bar of 100 pixels stands for 100 %.\n"
+        "function grafikOnBeforePrint(sender) {\n"
+        "  var v = Number(value('<Sorgu.\"Yuzde\">'));\n"
+        "  sender.width = v > 0 ? v : 0;\n"
+        "}\n");
+    b.page(10, 10, 10, 10);
+    const double w = b.width();
+    Band &student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 112, true);
+    // The logo prints first: it moves the student table to this student, so
+    // the photo after it is the student's own.
+    b.logo(student, {0, 0, mm(40), mm(11)}, QStringLiteral("Picture1"));
+    b.picture(student, {w - 80, 0, 80, 100}, field(Students, "RESIMJPG"), QStringLiteral("Picture2"));
+    b.text(student, {mm(40) + 8, 0, w - mm(40) - 96, 24}, Title, title());
+    studentLines(b, student, mm(40) + 8, 40, w - mm(40) - 96, S);
+
+    Band &lesson = b.group(QStringLiteral("GroupHeader2"), field(S, "Ders"), 32, false);
+    b.text(lesson, {0, 0, 300, 14}, QStringLiteral("[Uppercase(<Sorgu.\"Ders\">)]"), cell().plain().left().heavy());
+    Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
+    QList<Column> columns = {
+        col(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
+        col(QStringLiteral("DERS"), sv("Ders"), 80),
+        col(QStringLiteral("Sınav Kodu"), sv("SinavKd"), 60),
+        col(QStringLiteral("Sınav Adı"), sv("SinavAd"), 150),
+        col(QStringLiteral("Soru Say."), sv("SS"), 40),
+        col(QStringLiteral("Doğru"), sv("D"), 40),
+        col(QStringLiteral("Yanlış"), sv("Y"), 40),
+        col(QStringLiteral("Net"), sv("N"), 45, "0.00"),
+        col(QStringLiteral("Puan"), sv("Puan"), 45, "0.00"),
+        col(QStringLiteral("Yüzde"), "%" + sv("Yuzde"), 50, "0.00"),
+    };
+    columns[3].leftAligned = true;
+    columns[5].summary = average(S, "D");
+    columns[6].summary = average(S, "Y");
+    columns[7].summary = average(S, "N");
+    columns[8].summary = average(S, "Puan");
+    columns[9].summary = "%" + average(S, "Yuzde");
+    const double right = table(b, columns, 0, lesson, 16, 16, 0, rows, &footer, 2);
+    b.bar(rows, QStringLiteral("grafik"), {right + 4, 3, 100, 10}, QStringLiteral("grafikOnBeforePrint"));
+    b.text(footer, {168, 2, 130, 16}, QStringLiteral("Ortalamalar :"), cell().heavy().right().plain());
+    return b.take();
+}
+
+ReportTemplate ROgrSBSTS()
+{
+    Builder b(QStringLiteral("ROgrSBSTS"));
+    b.page(5, 5, 10, 10);
+    const double w = b.width();
+    Band &student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 150, true);
+    // The photo itself is "Picture1": printing it first moves the student
+    // table to this student before the name lines read it.
+    b.picture(student, {w - 80, 0, 80, 100}, field(Students, "RESIMJPG"), QStringLiteral("Picture1"));
+    b.logo(student, {0, 0, mm(40), mm(11)});
+    b.text(student, {mm(40) + 8, 0, w - mm(40) - 96, 24}, Title, title());
+    studentLines(b, student, mm(40) + 8, 40, w - mm(40) - 96, Students);
+    Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
+    QList<Column> columns = {
+        col(QStringLiteral("S.N."), QStringLiteral("[Line#]"), 24),
+        col(QStringLiteral("Sınav\nTarihi"), sv("SinavTar"), 52),
+        col(QStringLiteral("Sınav Kodu / Adı"), sv("SinavKd") + " / " + sv("SinavAdi"), 110),
+    };
+    columns[2].leftAligned = true;
+    const QList<QPair<QString, QString>> lessons = {
+        {QStringLiteral("Türkçe"), "T"}, {QStringLiteral("Matematik"), "M"}, {QStringLiteral("FEN/Hayat B."), "F"},
+        {QStringLiteral("Sosyal "), "S"}, {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Din Kült."), "Din"}};
+    QString totalD, totalY;
+    for (const auto &[lesson, p] : lessons) {
+        columns << sub(lesson, "D", sv(p + "D"), 18) << sub(lesson, "Y", sv(p + "Y"), 18)
+                << sub(lesson, "P", sv(p + "P"), 22, "0.00");
+        totalD += (totalD.isEmpty() ? "" : " + ") + field(S, p + "D");
+        totalY += (totalY.isEmpty() ? "" : " + ") + field(S, p + "Y");
+    }
+    columns << sub(QStringLiteral("Toplam"), "D", "[" + totalD + "]", 22)
+            << sub(QStringLiteral("Toplam"), "Y", "[" + totalY + "]", 22)
+            << col(QStringLiteral("PUAN"), sv("SBSPuan"), 48, "0.000")
+            << col(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 48);
+    table(b, columns, 0, student, 110, 36, 14, rows);
+    scoreChart(b, footer, w, QStringLiteral("SBSPuan"));
+    return b.take();
+}
+
+ReportTemplate ROgrLgsTS()
+{
+    Builder b(QStringLiteral("ROgrLgsTS"));
+    b.page(3, 3, 10, 10);
+    const double w = b.width();
+    const double logo = mm(25);
+    Band &student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 164, true);
+    b.picture(student, {0, 0, 80, 100}, field(Students, "RESIMJPG"), QStringLiteral("Picture1"));
+    b.logo(student, {w - logo, 0, logo, logo});
+    b.text(student, {88, 0, w - logo - 96, 24}, Title, title());
+    studentLines(b, student, 88, 40, w - logo - 96, Students);
+    Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
+    QList<Column> columns = {
+        col(QStringLiteral("S.N."), QStringLiteral("[Line]"), 24),
+        col(QStringLiteral("Sınav\nTarihi"), sv("SinavTar"), 52),
+        col(QStringLiteral("Sınav Kodu / Adı"), sv("SinavKd") + " / " + sv("SinavAdi"), 110),
+    };
+    columns[2].leftAligned = true;
+    // Verbal lessons first, then the numerical ones, each under its session.
+    const QList<QPair<QString, QString>> lessons = {
+        {QStringLiteral("Türkçe"), "Tur"}, {QStringLiteral("Sosyal "), "Sos"}, {QStringLiteral("Din Kült."), "Din"},
+        {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Matematik"), "Mat"}, {QStringLiteral("Fen"), "Fen"}};
+    const double cellWidth = 17;
+    for (const auto &[lesson, p] : lessons)
+        columns << sub(lesson, "D", sv(p + "D"), cellWidth) << sub(lesson, "Y", sv(p + "Y"), cellWidth)
+                << sub(lesson, "N", sv(p + "N"), cellWidth + 6, "0.00");
+    columns << sub(QStringLiteral("Toplam"), "D", sv("TopD"), 22) << sub(QStringLiteral("Toplam"), "Y", sv("TopY"), 22)
+            << sub(QStringLiteral("Toplam"), "N", sv("TopN"), 30, "0.00")
+            << col(QStringLiteral("LGS\nPUAN"), sv("LgsPuan"), 48, "0.000")
+            << col(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 48);
+    table(b, columns, 0, student, 124, 40, 14, rows);
+    const double lessonWidth = 3 * cellWidth + 6;
+    b.text(student, {186, 110, 4 * lessonWidth, 14}, QStringLiteral("SÖZEL BÖLÜM"), heading());
+    b.text(student, {186 + 4 * lessonWidth, 110, 2 * lessonWidth, 14}, QStringLiteral("SAYISAL BÖLÜM"), heading());
+    scoreChart(b, footer, w, QStringLiteral("LgsPuan"));
+    return b.take();
+}
+
+} // namespace templates
