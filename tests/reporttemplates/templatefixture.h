@@ -210,11 +210,14 @@ struct Datasets {
             if (sender.name != QLatin1String("Picture1"))
                 return;
             const QVariant number = sorgu.value("OgrNo");
+            const int before = students.position();
             for (int i = 0; i < students.rowCount(); ++i) {
                 students.setPosition(i);
                 if (students.value("OgrNo").toString() == number.toString())
                     return;
             }
+            // A failed locate leaves the table where it stood.
+            students.setPosition(before);
         });
     }
 };

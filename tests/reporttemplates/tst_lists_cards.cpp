@@ -8,27 +8,255 @@
 using namespace report;
 using fixture::add;
 
+namespace {
+
+QVariantMap kttRow(int no, const QString &name, const QString &surname, int d, int y, double n, double puan)
+{
+    return {{"OgrNo", no}, {"Ad", name}, {"Soyad", surname}, {"Sinif", "5"}, {"Sube", "A"},
+            {"Ders", "Fen Bilimleri"}, {"SS", 20}, {"D", d}, {"Y", y}, {"N", n}, {"Puan", puan},
+            {"Yuzde", puan}, {"KT", "B"}, {"SinavKd", "K1"}};
+}
+
+QVariantMap sbsRow(int no, const QString &name, const QString &branch, int base, double score, int general, int cls)
+{
+    QVariantMap row = {{"OgrNo", no}, {"OgrAd", name}, {"OgrSoyad", "Kaya"}, {"Sinif", "8"}, {"Sube", branch},
+                       {"SinavKd", "D1"}, {"Sinavadi", "Deneme Sınavı"}, {"SinavTar", QDate(2026, 12, 1)},
+                       {"SBSPuan", score}, {"GnlSira", general}, {"SubeSira", cls}, {"KT", "A"}};
+    int i = 0;
+    for (const QString p : {"T", "M", "F", "S", "ing", "Din"}) {
+        row[p + "SS"] = 20;
+        row[p + "D"] = base + i;
+        row[p + "Y"] = 2;
+        row[p + "N"] = base + i - 0.5;
+        row[p + "P"] = (base + i) * 5.0;
+        row[p + "Cevap"] = QString("ABCD").repeated(5);
+        row[p + "DCevap"] = QString("ABCD").repeated(5);
+        ++i;
+    }
+    return row;
+}
+
+QVariantMap lgsRow(int no, const QString &name, int sozD, int sayD, double score)
+{
+    QVariantMap row = {{"OgrNo", no}, {"OgrAd", name}, {"OgrSoyad", "Demir"}, {"Sinif", "8"}, {"Sube", "C"},
+                       {"SinavKd", "L1"}, {"Sinavadi", "LGS Denemesi"}, {"SinavTar", QDate(2026, 12, 5)},
+                       {"LgsPuan", score}, {"GnlSira", 1}, {"SubeSira", 1}, {"KT", "A"},
+                       {"SozSS", 50}, {"SozD", sozD}, {"SozY", 4}, {"SozN", sozD - 4 / 3.0}, {"SozYuzde", 70.0},
+                       {"SaySS", 40}, {"SayD", sayD}, {"SayY", 6}, {"SayN", sayD - 2.0}, {"SayYuzde", 60.0},
+                       {"SozCevap", QString("ABCDa").repeated(10)}, {"SozDCevap", QString("ABCDA").repeated(10)},
+                       {"SayCevap", "ABCD"}, {"SayDCevap", "ABCC"}};
+    const QList<QPair<QString, int>> lessons = {{"Tur", 20}, {"Sos", 10}, {"Din", 10}, {"ing", 10}, {"Mat", 20}, {"Fen", 0}};
+    for (const auto &[p, ss] : lessons) {
+        row[p + "SS"] = ss;
+        row[p + "D"] = ss / 2;
+        row[p + "Y"] = 1;
+        row[p + "N"] = ss / 2 - 1 / 3.0;
+    }
+    row["TopD"] = 35;
+    row["TopY"] = 5;
+    row["TopN"] = 33.25;
+    return row;
+}
+
+} // namespace
+
 class TstListsCards : public QObject {
     Q_OBJECT
 
 private slots:
-    void dump();
+    void kttRankingList();
+    void sbsRankingList();
+    void lgsRankingLists();
+    void listPagesRepeatTheHeader();
+    void kttCardsFourToAPage();
+    void sbsCardShowsLessonsRanksAndPhoto();
+    void lgsCardSharesAndSessions();
 };
 
-void TstListsCards::dump()
+void TstListsCards::kttRankingList()
 {
     fixture::Datasets d;
     d.sorgu.setFields(fixture::kttResultFields());
-    add(d.sorgu, {{"OgrNo", 101}, {"Ad", "Ali"}, {"Soyad", "Kaya"}, {"Sinif", "5"}, {"Sube", "A"}, {"Ders", "Türkçe"},
-                  {"SS", 20}, {"D", 15}, {"Y", 5}, {"N", 13.75}, {"Puan", 68.75}, {"Yuzde", 68.75}, {"KT", "A"},
-                  {"Cevap", "ABcD"}, {"DCevap", "ABCD"}, {"Kontrol", "DDYD"}});
-    for (const QString flag : {"GNLListe", "Karne"}) {
-        Report r;
-        QString error;
-        QVERIFY2(fixture::run(r, flag, &error), qPrintable(error));
-        qDebug().noquote() << fixture::allLines(r.prepared()).join("\n");
-        for (auto &i : r.prepared().pages[0].items) qDebug() << i.object.name << i.object.geometry << i.object.text;
+    add(d.sorgu, kttRow(12, "Ayşe", "Çelik", 18, 2, 17.5, 87.5));
+    add(d.sorgu, kttRow(7, "Ali", "Kaya", 15, 5, 13.75, 68.75));
+    add(d.sorgu, kttRow(31, "Can", "Demir", 10, 10, 7.5, 37.5));
+    Report r;
+    QString error;
+    QVERIFY2(fixture::run(r, "GNLListe", &error), qPrintable(error));
+    QCOMPARE(r.prepared().pageCount(), 1);
+    const QStringList lines = r.prepared().pageLines(0);
+    QCOMPARE(lines, QStringList({
+        // The row's own class and branch; the lesson in Turkish upper case.
+        "5 / A SINIFI FEN BİLİMLERİ DERSİ",
+        "GENEL DERECE LİSTESİ",
+        "Sınav Adı : Ünite Testi Sınav Tarihi : 20.11.2026 Sınav Kodu : K1",
+        "S.N. Öğr. No Ad Soyad Sınıf / Şube Soru Say. Doğru Yanlış Net Puan Yüzde Hedef %71",
+        // Rows in the order of the query; a student below 71 % misses the target.
+        "1 12 Ayşe Çelik 5 / A 20 18 2 17.50 87.50 %87.50 %16.50",
+        "2 7 Ali Kaya 5 / A 20 15 5 13.75 68.75 %68.75 %-2.25",
+        "3 31 Can Demir 5 / A 20 10 10 7.50 37.50 %37.50 %-33.50",
+        "Katılım 3 Öğrenci Ortalamalar : 14.33 5.67 12.92 64.58 %64.58",
+        "En Küçük Puan 37.50 En Büyük Puan 87.50",
+    }));
+}
+
+void TstListsCards::sbsRankingList()
+{
+    fixture::Datasets d;
+    d.sorgu.setFields(fixture::sbsResultFields());
+    add(d.sorgu, sbsRow(101, "Ali", "A", 15, 412.3456, 1, 1));
+    add(d.sorgu, sbsRow(102, "Ayşe", "B", 10, 380.5, 2, 1));
+    Report r;
+    QString error;
+    QVERIFY2(fixture::run(r, "SBSListe", &error), qPrintable(error));
+    const QStringList lines = r.prepared().pageLines(0);
+    QCOMPARE(lines.mid(0, 3), QStringList({"SBS DERECE LİSTESİ", "8. SINIFLAR",
+                                           "Sınav Adı : Deneme Sınavı Sınav Tarihi : 01.12.2026 Sınav Kodu : D1"}));
+    QCOMPARE(lines[3], QString("Öğrenci No Sn/Şb Adı Soyadı Türkçe Matematik FEN/Hayat B. Sosyal İngilizce Din Kült. "
+                               "Toplam PUAN GNL / Şube Sırası"));
+    QCOMPARE(lines[4], QString("D Y P D Y P D Y P D Y P D Y P D Y P D Y"));
+    // Per lesson D, Y and points; totals are the six lessons' sums; the score
+    // with three decimals; general and branch rank.
+    QCOMPARE(lines[5], QString("101 8 / A Ali Kaya 15 2 75.00 16 2 80.00 17 2 85.00 18 2 90.00 19 2 95.00 20 2 100.00 "
+                               "105 12 412.346 1 / 1"));
+    QCOMPARE(lines[6], QString("102 8 / B Ayşe Kaya 10 2 50.00 11 2 55.00 12 2 60.00 13 2 65.00 14 2 70.00 15 2 75.00 "
+                               "75 12 380.500 2 / 1"));
+    QCOMPARE(lines[7], QString("Ortalamalar 62.50 67.50 72.50 77.50 82.50 87.50 396.42"));
+    QCOMPARE(lines.size(), 8);
+}
+
+void TstListsCards::lgsRankingLists()
+{
+    fixture::Datasets d;
+    d.sorgu.setFields(fixture::lgsResultFields());
+    add(d.sorgu, lgsRow(5, "Zeynep", 40, 30, 455.125));
+    add(d.sorgu, lgsRow(9, "Mert", 30, 20, 390.0));
+    Report bySession;
+    QString error;
+    QVERIFY2(fixture::run(bySession, "LgsListe", &error), qPrintable(error));
+    QStringList lines = bySession.prepared().pageLines(0);
+    QCOMPARE(lines.mid(0, 2), QStringList({"8. SINIFLAR", "LGS DERECE LİSTESİ"}));
+    QCOMPARE(lines[2], QString("Sınav Adı : LGS Denemesi Sınav Tarihi : 05.12.2026 Sınav Kodu : L1"));
+    QCOMPARE(lines[3], QString("Öğrenci No Sn/Şb Adı Soyadı SÖZEL SAYISAL Toplam LGS PUAN GNL / Şube Sırası"));
+    QCOMPARE(lines[5], QString("5 8 / C Zeynep Demir 40 4 38.67 30 6 28.00 70 10 66.67 455.125 1 / 1"));
+    QCOMPARE(lines[6], QString("9 8 / C Mert Demir 30 4 28.67 20 6 18.00 50 10 46.67 390.000 1 / 1"));
+    QCOMPARE(lines[7], QString("Net Ortalamaları 33.67 23.00 422.56"));
+
+    Report byLesson;
+    QVERIFY2(fixture::run(byLesson, "LgsListeD", &error), qPrintable(error));
+    lines = byLesson.prepared().pageLines(0);
+    QCOMPARE(lines[1], QString("LGS DERS DERECE LİSTESİ"));
+    QCOMPARE(lines[3], QString("Öğrenci No Sn/Şb Adı Soyadı Türkçe Matematik Fen Sosyal İngilizce Din Kült. Toplam "
+                               "LGS PUAN GNL / Şube Sırası"));
+    QCOMPARE(lines[5], QString("5 8 / C Zeynep Demir 10 1 9.67 10 1 9.67 0 1 -0.33 5 1 4.67 5 1 4.67 5 1 4.67 "
+                               "35 5 33.25 455.125 1 / 1"));
+    QCOMPARE(lines[7], QString("Ortalamalar 9.67 9.67 -0.33 4.67 4.67 4.67 33.25 422.56"));
+}
+
+void TstListsCards::listPagesRepeatTheHeader()
+{
+    fixture::Datasets d;
+    d.sorgu.setFields(fixture::kttResultFields());
+    for (int i = 1; i <= 80; ++i)
+        add(d.sorgu, kttRow(i, "Öğrenci", QString::number(i), 10, 5, 8.75, 43.75));
+    Report r;
+    QString error;
+    QVERIFY2(fixture::run(r, "GNLListe", &error), qPrintable(error));
+    QVERIFY(r.prepared().pageCount() >= 2);
+    QStringList all;
+    for (int p = 0; p < r.prepared().pageCount(); ++p) {
+        const QStringList lines = r.prepared().pageLines(p);
+        QCOMPARE(lines[1], QString("GENEL DERECE LİSTESİ"));
+        QVERIFY(lines[3].startsWith("S.N. Öğr. No"));
+        all << lines;
     }
+    QVERIFY(all.contains("80 80 Öğrenci 80 5 / A 20 10 5 8.75 43.75 %43.75 %-27.25"));
+    QCOMPARE(all.filter("Katılım").size(), 1);
+    QVERIFY(r.prepared().pageLines(r.prepared().pageCount() - 1).contains("En Küçük Puan 43.75 En Büyük Puan 43.75"));
+}
+
+void TstListsCards::kttCardsFourToAPage()
+{
+    fixture::Datasets d;
+    d.sorgu.setFields(fixture::kttResultFields());
+    for (int i = 1; i <= 5; ++i) {
+        QVariantMap row = kttRow(i, "Öğrenci", QString::number(i), 3, 1, 2.75, 68.75);
+        row["SS"] = 4;
+        row["Cevap"] = "AB d";
+        row["DCevap"] = "ABCD";
+        row["Kontrol"] = "DDBY";
+        add(d.sorgu, row);
+    }
+    Report r;
+    d.bindPhotoHandler(r);
+    QString error;
+    QVERIFY2(fixture::run(r, "Karne", &error), qPrintable(error));
+    QCOMPARE(r.prepared().pageCount(), 2);
+    QCOMPARE(r.prepared().pageLines(0).filter("ÖĞRENCİ KARNESİ").size(), 4);
+    QCOMPARE(r.prepared().pageLines(1).filter("ÖĞRENCİ KARNESİ").size(), 1);
+    const QStringList lines = r.prepared().pageLines(1);
+    for (const QString expected :
+         {"FEN BİLİMLERİ DERSİ", "Adı Soyadı : Öğrenci 5 Sınıf / Şube : 5 / A Numara : 5",
+          "Sınav Adı : Ünite Testi Sınav Tarihi : 20.11.2026 Sınav Kodu : K1", "Soru Sayısı: 4 Kitapçık : B",
+          "Cevap Anahtarı ABCD", "Öğrenci Cevapları AB d", "Soru Analizi DDBY", "Net: 2.75", "Puan: 68.75",
+          "Yüzde: 68.75", "Doğru: 3 1111111111222222222233333333334"})
+        QVERIFY2(lines.contains(expected), qPrintable(expected + "\n" + lines.join("\n")));
+    QVERIFY(lines.contains("1234567890123456789012345678901234567890"));
+    // No photo on the KTT card.
+    QVERIFY(fixture::items(r.prepared(), "Picture2").isEmpty());
+}
+
+void TstListsCards::sbsCardShowsLessonsRanksAndPhoto()
+{
+    fixture::Datasets d;
+    d.sorgu.setFields(fixture::sbsResultFields());
+    add(d.sorgu, sbsRow(102, "Ayşe", "B", 10, 380.456, 2, 1));
+    add(d.sorgu, sbsRow(101, "Ali", "A", 15, 412.3456, 1, 1));
+    add(d.sorgu, sbsRow(999, "Silinen", "A", 15, 100.0, 3, 2));
+    Report r;
+    d.bindPhotoHandler(r);
+    QString error;
+    QVERIFY2(fixture::run(r, "SBSKarne", &error), qPrintable(error));
+    const QStringList lines = r.prepared().pageLines(0);
+    for (const QString expected :
+         {"SBS - TEOG", "ÖĞRENCİ KARNESİ", "Adı Soyadı : Ayşe Kaya Sınıf / Şube : 8 / B Numara : 102",
+          "Sınav : D1:Deneme Sınavı Tarih : 01.12.2026", "Türkçe 20 10 2 9.50 50.00 ABCDABCDABCDABCDABCD ABCDABCDABCDABCDABCD",
+          "Din Kültürü 20 15 2 14.50 75.00 ABCDABCDABCDABCDABCD ABCDABCDABCDABCDABCD", "SBS PUANI Dereceleriniz",
+          "380.46 GENEL SINIF", "2 1", "412.35 GENEL SINIF"})
+        QVERIFY2(lines.contains(expected), qPrintable(expected + "\n" + lines.join("\n")));
+    QVERIFY(lines.filter("DERS ADI Soru Say Doğru Yanlış Net Puan").size() == 3);
+    // Each card shows its own student's photo; a result whose student is gone
+    // keeps the photo of the student located before.
+    const auto photos = fixture::items(r.prepared(), "Picture2");
+    QCOMPARE(photos.size(), 3);
+    auto colour = [](const QImage &i) { return i.pixelColor(i.width() / 2, i.height() / 2); };
+    QVERIFY(colour(photos[0]->picture).blue() > 200);
+    QVERIFY(colour(photos[1]->picture).red() > 200);
+    QVERIFY(colour(photos[2]->picture).red() > 200);
+}
+
+void TstListsCards::lgsCardSharesAndSessions()
+{
+    fixture::Datasets d;
+    d.sorgu.setFields(fixture::lgsResultFields());
+    add(d.sorgu, lgsRow(5, "Zeynep", 40, 30, 455.125));
+    Report r;
+    d.bindPhotoHandler(r);
+    QString error;
+    QVERIFY2(fixture::run(r, "LgsKarne", &error), qPrintable(error));
+    const QStringList lines = r.prepared().pageLines(0);
+    for (const QString expected :
+         {"LGS ÖĞRENCİ KARNESİ", "Adı Soyadı : Zeynep Demir Numara : 5", "Sınav : L1:LGS Denemesi",
+          "DERS ADI Soru Say Doğru Yanlış Net % Başarı 11111111112222222222333333333344444444445",
+          // % Başarı is the net's share of the questions; a lesson without
+          // questions shows 0.
+          "Türkçe 20 10 1 9.67 48.33 12345678901234567890123456789012345678901234567890",
+          "Sosyal / Ink 10 5 1 4.67 46.67 Sayısal ABCD", "Fen 0 0 1 -0.33 0.00 Doğru ABCDAABCDAABCDAABCDAABCDAABCDAABCDAABCDAABCDAABCDA",
+          "Matematik 20 10 1 9.67 48.33 Sözel ABCDaABCDaABCDaABCDaABCDaABCDaABCDaABCDaABCDaABCDa", "İngilizce 10 5 1 4.67 46.67 Doğru ABCC",
+          "SÖZEL 50 40 4 38.67 70.00", "SAYISAL 40 30 6 28.00 60.00", "LGS PUANI 455.13 Dereceleriniz",
+          "Top Net 33.25 1 1"})
+        QVERIFY2(lines.contains(expected), qPrintable(expected + "\n" + lines.join("\n")));
+    QCOMPARE(fixture::items(r.prepared(), "Picture2").size(), 1);
 }
 
 QTEST_MAIN(TstListsCards)
