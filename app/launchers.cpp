@@ -6,6 +6,7 @@
 #include "records/ogrfrm.h"
 #include "records/sbssnv.h"
 
+#include "sheets/formlar.h"
 #include "sheets/kttoku.h"
 #include "sheets/lgsoku.h"
 #include "sheets/sbsoku.h"
@@ -29,7 +30,7 @@ QList<LaunchEntry> &LaunchTable()
         {QStringLiteral("RzToolButton4"), 1, QStringLiteral("SBSRapor"), WindowKind::MdiChild, {}},
         {QStringLiteral("RzToolButton4"), 2, QStringLiteral("LgsRapor"), WindowKind::MdiChild, {}},
         {QStringLiteral("RzToolButton3"), AnyExamKind, QStringLiteral("OgrFrm"), WindowKind::MdiChild, [] { return new TOgrFrm; }},
-        {QStringLiteral("RzToolButton7"), AnyExamKind, QStringLiteral("Formlar"), WindowKind::MdiChild, {}},
+        {QStringLiteral("RzToolButton7"), AnyExamKind, QStringLiteral("Formlar"), WindowKind::MdiChild, [] { return new TFormlar; }},
         {QStringLiteral("SmsKullancBilgileri1"), AnyExamKind, QStringLiteral("SMSKullanicifrm"), WindowKind::TopLevel, [] { return new TSMSKullanicifrm; }},
         {QStringLiteral("SMSSnavSonu1"), AnyExamKind, QStringLiteral("SmsSablon"), WindowKind::TopLevel, [] { return new TSmsSablon; }},
         {QStringLiteral("MesajGnderimi1"), AnyExamKind, QStringLiteral("SMSgonderim"), WindowKind::MdiChild, [] { return new TSMSgonderim; }},
