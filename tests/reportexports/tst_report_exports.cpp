@@ -193,6 +193,7 @@ private slots:
     void numbersReadFromTexts_data();
     void numbersReadFromTexts();
     void sheetKeepsRowsColumnsAndBlankLines();
+    void sheetKeepsEmptyTextRowsAndCrowdedCells();
     void everyFormatIsRegistered();
     void xlsxPackage();
     void excelXmlWorkbook();
@@ -260,6 +261,26 @@ void TstReportExports::sheetKeepsRowsColumnsAndBlankLines()
         QCOMPARE(sheet.rows[r].pageBreakAfter, r == 5);
     QVERIFY(sheet.rows[0].cells[0].bold);
     QVERIFY(!sheet.rows[2].cells[0].bold);
+}
+
+void TstReportExports::sheetKeepsEmptyTextRowsAndCrowdedCells()
+{
+    PreparedReport r;
+    PreparedPage p;
+    p.size = QSizeF(400, 200);
+    p.items << text({10, 0, 50, 18}, "a") << text({10, 18, 50, 18}, "") << text({10, 36, 50, 18}, "b")
+            << text({12, 36, 50, 18}, "c") << text({100, 36, 50, 18}, "d");
+    r.pages << p;
+    const Sheet sheet = sheetFromReport(r);
+    QCOMPARE(sheet.rows.size(), 3);
+    QVERIFY(sheet.rows[1].cells.isEmpty());
+    // "c" starts where "b" does: it keeps its place beside it, before "d".
+    const QList<SheetCell> cells = sheet.rows[2].cells;
+    QCOMPARE(cells.size(), 3);
+    QCOMPARE(cells[0].text, QString("b"));
+    QCOMPARE(cells[1].text, QString("c"));
+    QCOMPARE(cells[2].text, QString("d"));
+    QVERIFY(cells[0].column < cells[1].column && cells[1].column < cells[2].column);
 }
 
 void TstReportExports::everyFormatIsRegistered()
