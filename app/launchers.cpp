@@ -6,6 +6,9 @@
 #include "records/ogrfrm.h"
 #include "records/sbssnv.h"
 
+#include "reports/kttrapfrm.h"
+#include "reports/seviyerapor.h"
+
 #include "sheets/formlar.h"
 #include "sheets/kttoku.h"
 #include "sheets/lgsoku.h"
@@ -26,9 +29,9 @@ QList<LaunchEntry> &LaunchTable()
         {QStringLiteral("RzToolButton2"), 0, QStringLiteral("KTTOkuFrm"), WindowKind::TopLevel, [] { return new TKTTOkuFrm; }},
         {QStringLiteral("RzToolButton2"), 1, QStringLiteral("SBSOKU"), WindowKind::TopLevel, [] { return new TSBSOku; }},
         {QStringLiteral("RzToolButton2"), 2, QStringLiteral("LgsOKU"), WindowKind::TopLevel, [] { return new TLgsOku; }},
-        {QStringLiteral("RzToolButton4"), 0, QStringLiteral("KTTRAPFrm"), WindowKind::MdiChild, {}},
-        {QStringLiteral("RzToolButton4"), 1, QStringLiteral("SBSRapor"), WindowKind::MdiChild, {}},
-        {QStringLiteral("RzToolButton4"), 2, QStringLiteral("LgsRapor"), WindowKind::MdiChild, {}},
+        {QStringLiteral("RzToolButton4"), 0, QStringLiteral("KTTRAPFrm"), WindowKind::MdiChild, [] { return new TKTTRAPFrm; }},
+        {QStringLiteral("RzToolButton4"), 1, QStringLiteral("SBSRapor"), WindowKind::MdiChild, [] { return new TSBSRapor; }},
+        {QStringLiteral("RzToolButton4"), 2, QStringLiteral("LgsRapor"), WindowKind::MdiChild, [] { return new TLgsRapor; }},
         {QStringLiteral("RzToolButton3"), AnyExamKind, QStringLiteral("OgrFrm"), WindowKind::MdiChild, [] { return new TOgrFrm; }},
         {QStringLiteral("RzToolButton7"), AnyExamKind, QStringLiteral("Formlar"), WindowKind::MdiChild, [] { return new TFormlar; }},
         {QStringLiteral("SmsKullancBilgileri1"), AnyExamKind, QStringLiteral("SMSKullanicifrm"), WindowKind::TopLevel, [] { return new TSMSKullanicifrm; }},

@@ -39,6 +39,11 @@ struct ResultFixture : ExamFixture {
                              {"SayN", topN / 2}});
     }
 
+    int count(const QString& table) const
+    {
+        return rows(QStringLiteral("select count(*) from ") + table).value(0).toInt();
+    }
+
     // Runs the lines on the scratch query and gives its rows as rows() does.
     QStringList run(const QStringList& lines, const QString& columns = {})
     {

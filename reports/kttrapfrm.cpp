@@ -1,0 +1,142 @@
+#include "reports/kttrapfrm.h"
+
+#include "ui_kttrapfrm.h"
+
+#include "app/data/tdm.h"
+#include "platform/db/sqltext.h"
+#include "platform/widgets/messages.h"
+#include "reports/reportdesigns.h"
+#include "reports/reportkinds.h"
+#include "reports/reportrun.h"
+
+TKTTRAPFrm::TKTTRAPFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TKTTRAPFrm>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("KTTRAPFrm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    ui->Ders->setLookup(DM->TDers, QStringLiteral("DersAdi"));
+    ui->Sinavkd->setLookup(DM->TSnvTanim, QStringLiteral("SinavKd"));
+    ui->Numara->setLookup(DM->Togrenci, QStringLiteral("OgrNo"));
+    for (auto* combo : {ui->Ders, ui->Sinavkd, ui->Numara}) {
+        combo->setEditable(true);
+        combo->setMaxVisibleItems(15);
+        combo->clearValue();
+    }
+    ui->Ktur->addItems({"A", "B", "C", "D"});
+    ui->Ktur->setCurrentIndex(0);
+    ui->Siralama->setEditable(false);
+    ui->Siralama->addValueItems({QStringLiteral("Öğrenci Numara Sıralı Liste"), QStringLiteral("Öğrenci Ad Sıralı Liste"),
+                                 QStringLiteral("Öğrenci Soyad Sıralı Liste"), QStringLiteral("Öğrenci Net Sıralı Liste"),
+                                 QStringLiteral("Öğrenci Puan Sıralı Liste"), QStringLiteral("Öğrenci Yüzde Sıralı Liste")},
+                                {"OgrNo", "ad", "Soyad", "N", "Puan", "Yuzde"});
+    ui->Siralama->setCurrentIndex(4);
+    ui->Gauge1->setVisible(false);
+
+    connect(ui->Ders, &widgets::CloseUpComboBox::closedUp, this, &TKTTRAPFrm::DersCloseUp);
+    connect(ui->RzToolButton1, &QToolButton::clicked, this, &TKTTRAPFrm::RzToolButton1Click);
+    connect(ui->RzToolButton2, &QToolButton::clicked, this, &TKTTRAPFrm::RzToolButton2Click);
+    connect(ui->RzToolButton3, &QToolButton::clicked, this, &TKTTRAPFrm::RzToolButton3Click);
+    connect(ui->RzToolButton4, &QToolButton::clicked, this, &TKTTRAPFrm::RzToolButton4Click);
+    connect(ui->RzToolButton5, &QToolButton::clicked, this, &TKTTRAPFrm::RzToolButton5Click);
+    connect(ui->RzToolButton6, &QToolButton::clicked, this, &TKTTRAPFrm::RzToolButton6Click);
+    connect(ui->RzToolButton7, &QToolButton::clicked, this, &QWidget::close);
+    connect(ui->RaporAd, &ReportDesignEdit::buttonClicked, this, &TKTTRAPFrm::RaporAdButtonClick);
+}
+
+TKTTRAPFrm::~TKTTRAPFrm() = default;
+
+KttReportChoices TKTTRAPFrm::choices() const
+{
+    KttReportChoices c;
+    c.lesson = ui->Ders->currentText();
+    c.exam = ui->Sinavkd->currentText();
+    c.sinif = ui->Sinif->text();
+    c.sube = ui->Sube->text();
+    c.numara = ui->Numara->currentText();
+    c.booklet = ui->Ktur->currentText();
+    c.order = ui->Siralama->currentIndex();
+    c.currentOgrNo = DM->Togrenci->FieldByName(QStringLiteral("OgrNo"))->AsString();
+    return c;
+}
+
+void TKTTRAPFrm::DersCloseUp()
+{
+    const QString lesson = ui->Ders->currentText();
+    DM->TSnvTanim->setFiltered(false);
+    if (lesson.isEmpty())
+        return;
+    DM->TSnvTanim->setFilter("Ders =" + db::quoteString(lesson));
+    DM->TSnvTanim->setFiltered(true);
+    ui->Sinavkd->showPopup();
+}
+
+bool TKTTRAPFrm::checkChoices(bool needExam)
+{
+    if (!ui->Ders->currentText().isEmpty() && (!needExam || !ui->Sinavkd->currentText().isEmpty()))
+        return true;
+    AskChoiceFirst(this, needExam ? QStringLiteral("Öncelikle Ders ve Sınav Seçiniz.")
+                                  : QStringLiteral("Öncelikle Ders Seçiniz."));
+    ui->Ders->showPopup();
+    return false;
+}
+
+bool TKTTRAPFrm::checkNumber()
+{
+    bool ok = true;
+    if (!ui->Numara->currentText().isEmpty())
+        StudentNumberText(ui->Numara->currentText(), &ok);
+    if (!ok) {
+        widgets::ShowMessage(this, QStringLiteral("Öğrenci numarası bir sayı olmalıdır."));
+        ui->Numara->setFocus();
+    }
+    return ok;
+}
+
+void TKTTRAPFrm::runReport(const QString& K, const QStringList& lines)
+{
+    if (OpenReportQuery(DM->Query1, lines, this))
+        ShowKindReport(K, ui->RaporAd, this);
+}
+
+void TKTTRAPFrm::RzToolButton1Click()
+{
+    if (checkChoices(true))
+        runReport(QStringLiteral("GNLListe"), KttGnlListeSql(choices()));
+}
+
+void TKTTRAPFrm::RzToolButton2Click()
+{
+    if (checkChoices(true) && checkNumber())
+        runReport(QStringLiteral("Karne"), KttKarneSql(choices()));
+}
+
+void TKTTRAPFrm::RzToolButton3Click()
+{
+    runReport(QStringLiteral("OGRTS"), KttOgrTSSql(choices()));
+}
+
+void TKTTRAPFrm::RzToolButton4Click()
+{
+    if (checkChoices(false))
+        runReport(QStringLiteral("SnvCompare"), KttCompareSql(choices()));
+}
+
+void TKTTRAPFrm::RzToolButton5Click()
+{
+    if (checkChoices(true) && checkNumber())
+        runReport(QStringLiteral("DETAY"), KttDetaySql(choices()));
+}
+
+void TKTTRAPFrm::RzToolButton6Click()
+{
+    if (!checkChoices(true))
+        return;
+    if (RunFrekans(KttFrekansSql(choices()), ReadKttFrekansRow, FrekansRule::Ktt, ui->Gauge1, this))
+        ShowKindReport(QStringLiteral("SoruAnaliz"), ui->RaporAd, this);
+}
+
+void TKTTRAPFrm::RaporAdButtonClick()
+{
+    ::RaporAdButtonClick(WindowReportKinds(QStringLiteral("KTT")), ui->RaporAd, this);
+}

@@ -1,0 +1,271 @@
+#include "reports/seviyerapor.h"
+
+#include "ui_seviyerapor.h"
+
+#include <QStyle>
+
+#include "app/data/tdm.h"
+#include "platform/db/sqltext.h"
+#include "platform/widgets/messages.h"
+#include "reports/frekans.h"
+#include "reports/reportdesigns.h"
+#include "reports/reportkinds.h"
+#include "reports/reportrun.h"
+
+namespace {
+constexpr int PlaceholderClass = 8;
+}
+
+TSeviyeRapor::TSeviyeRapor(SeviyeKind kind, QWidget* parent)
+    : QWidget(parent), m_kind(kind), ui(std::make_unique<Ui::TSeviyeRapor>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const bool sbs = kind == SeviyeKind::Sbs;
+    setObjectName(sbs ? QStringLiteral("SBSRapor") : QStringLiteral("LgsRapor"));
+    if (sbs)
+        delete ui->RzToolButton8;
+    else
+        ui->RzToolButton1->setText(QStringLiteral("Genel Derece Listesi (BÖLÜMLERE GÖRE)"));
+
+    ui->SinifCombo->setEditable(true);
+    for (int i = 1; i <= 8; ++i)
+        ui->SinifCombo->addValueItem(QStringLiteral("%1. Sınıf").arg(i), QString::number(i));
+    ui->SinifCombo->addValueItem(QStringLiteral("Sınıf Seçiniz."), QStringLiteral("0"));
+    ui->SinifCombo->setCurrentIndex(PlaceholderClass);
+
+    ui->SinavCombo->setLookup(examTable(), QStringLiteral("SinavKd"));
+    ui->Numara->setLookup(DM->Togrenci, QStringLiteral("OgrNo"));
+    ui->SubeCombo->setLookup(DM->QSube, QStringLiteral("Sube"));
+    for (auto* combo : {ui->SinavCombo, ui->Numara, ui->SubeCombo}) {
+        combo->setEditable(true);
+        combo->setMaxVisibleItems(15);
+        combo->clearValue();
+    }
+    ui->Ktur->addItems({"A", "B", "C", "D"});
+    ui->Ders->setEditable(false);
+    if (sbs)
+        ui->Ders->addValueItems({QStringLiteral("Türkçe"), QStringLiteral("Matematik"), QStringLiteral("Din Kültürü"),
+                                 QStringLiteral("Fen/Hayat Bil."), QStringLiteral("Sosyal Bilgiler"),
+                                 QStringLiteral("İngilizce")},
+                                {"T", "M", "Din", "F", "S", "ing"});
+    else
+        ui->Ders->addValueItems({QStringLiteral("Sözel"), QStringLiteral("Sayısal")}, {"Soz", "Say"});
+    ui->Ders->setCurrentIndex(0);
+    ui->Siralama->setEditable(false);
+    ui->Siralama->addValueItems({QStringLiteral("Öğrenci Numara Sıralı Liste"), QStringLiteral("Öğrenci Ad Sıralı Liste"),
+                                 QStringLiteral("Öğrenci Soyad Sıralı Liste"),
+                                 sbs ? QStringLiteral("SBS Puan Sıralı Liste") : QStringLiteral("Lgs Puan Sıralı Liste"),
+                                 QStringLiteral("Toplam Net Sıralı Liste")},
+                                {"OgrNo", "OgrAd", "OgrSoyad", sbs ? "SbsPuan" : "LgsPuan", "TopN"});
+    ui->Siralama->setCurrentIndex(0);
+    ui->Gauge1->setVisible(false);
+    ui->Image2->setImage(style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(32).toImage());
+
+    connect(ui->SinifCombo, qOverload<int>(&QComboBox::activated), this, &TSeviyeRapor::SinifComboSelect);
+    connect(ui->SubeCombo, &widgets::CloseUpComboBox::closedUp, this, &TSeviyeRapor::SubeComboCloseUp);
+    connect(ui->RzToolButton1, &QToolButton::clicked, this, &TSeviyeRapor::RzToolButton1Click);
+    connect(ui->RzToolButton2, &QToolButton::clicked, this, &TSeviyeRapor::RzToolButton2Click);
+    connect(ui->RzToolButton3, &QToolButton::clicked, this, &TSeviyeRapor::RzToolButton3Click);
+    connect(ui->RzToolButton4, &QToolButton::clicked, this, &TSeviyeRapor::RzToolButton4Click);
+    connect(ui->RzToolButton5, &QToolButton::clicked, this, &TSeviyeRapor::RzToolButton5Click);
+    connect(ui->RzToolButton6, &QToolButton::clicked, this, &TSeviyeRapor::RzToolButton6Click);
+    connect(ui->RzToolButton7, &QToolButton::clicked, this, &TSeviyeRapor::RzToolButton7Click);
+    if (!sbs)
+        connect(ui->RzToolButton8, &QToolButton::clicked, this, &TSeviyeRapor::RzToolButton8Click);
+    connect(ui->RaporAd, &ReportDesignEdit::buttonClicked, this, &TSeviyeRapor::RaporAdButtonClick);
+    connect(ui->Image2, &widgets::PictureBox::clicked, this, &TSeviyeRapor::Image2Click);
+}
+
+TSeviyeRapor::~TSeviyeRapor() = default;
+
+TSBSRapor::TSBSRapor(QWidget* parent) : TSeviyeRapor(SeviyeKind::Sbs, parent) {}
+
+TLgsRapor::TLgsRapor(QWidget* parent) : TSeviyeRapor(SeviyeKind::Lgs, parent) {}
+
+QString TSeviyeRapor::flag(const char* sbs, const char* lgs) const
+{
+    return QString::fromLatin1(m_kind == SeviyeKind::Sbs ? sbs : lgs);
+}
+
+db::Table* TSeviyeRapor::examTable() const
+{
+    return m_kind == SeviyeKind::Sbs ? DM->TSbsSnv : DM->TLgsSnv;
+}
+
+QString TSeviyeRapor::lookupValue(const QComboBox* combo)
+{
+    const QString text = combo->currentText();
+    return !text.isEmpty() && combo->findText(text, Qt::MatchFixedString) >= 0 ? text : QString();
+}
+
+SeviyeReportChoices TSeviyeRapor::choices() const
+{
+    SeviyeReportChoices c;
+    c.classValue = ui->SinifCombo->value();
+    c.classText = ui->SinifCombo->currentText();
+    c.examText = ui->SinavCombo->currentText();
+    c.examLookup = lookupValue(ui->SinavCombo);
+    c.branchText = ui->SubeCombo->currentText();
+    c.branchLookup = lookupValue(ui->SubeCombo);
+    c.numara = ui->Numara->currentText();
+    c.lessonValue = ui->Ders->value();
+    c.bookletText = ui->Ktur->currentText();
+    c.order = ui->Siralama->currentIndex();
+    return c;
+}
+
+void TSeviyeRapor::SinifComboSelect()
+{
+    ui->SinavCombo->clearValue();
+    ui->SubeCombo->clearValue();
+    const QString classValue = ui->SinifCombo->value();
+    db::Table* exams = examTable();
+    exams->setFiltered(false);
+    exams->setFilter("Sinif =" + db::quoteString(classValue));
+    exams->setFiltered(true);
+    QString error;
+    if (!OpenWithLines(DM->QSube, SubeListSql(classValue), &error))
+        widgets::ShowMessage(this, error, widgets::MessageKind::Error);
+    ui->SinavCombo->showPopup();
+}
+
+void TSeviyeRapor::SubeComboCloseUp()
+{
+    DM->Togrenci->setFiltered(false);
+    DM->Togrenci->setFilter("Sube =" + db::quoteString(lookupValue(ui->SubeCombo)));
+    DM->Togrenci->setFiltered(true);
+}
+
+bool TSeviyeRapor::checkExam()
+{
+    if (!lookupValue(ui->SinavCombo).isEmpty())
+        return true;
+    AskChoiceFirst(this, QStringLiteral("Öncelikle Sınıf ve Sınav Seçiniz."));
+    ui->SinifCombo->setFocus();
+    return false;
+}
+
+bool TSeviyeRapor::checkClass()
+{
+    if (ui->SinifCombo->currentIndex() != PlaceholderClass)
+        return true;
+    AskChoiceFirst(this, QStringLiteral("Öncelikle Sınıf "));
+    ui->SinifCombo->setFocus();
+    return false;
+}
+
+bool TSeviyeRapor::checkLessonAndExam()
+{
+    if (!ui->Ders->currentText().isEmpty() && !ui->SinavCombo->currentText().isEmpty())
+        return true;
+    AskChoiceFirst(this, QStringLiteral("Öncelikle Ders ve Sınav Seçiniz."));
+    return false;
+}
+
+bool TSeviyeRapor::checkNumber()
+{
+    bool ok = true;
+    if (!ui->Numara->currentText().isEmpty())
+        StudentNumberText(ui->Numara->currentText(), &ok);
+    if (!ok) {
+        widgets::ShowMessage(this, QStringLiteral("Öğrenci numarası bir sayı olmalıdır."));
+        ui->Numara->setFocus();
+    }
+    return ok;
+}
+
+void TSeviyeRapor::listReport(const QString& K, const QStringList& lines)
+{
+    if (OpenReportQuery(DM->Query1, lines, this))
+        ShowKindReport(K, ui->RaporAd, this);
+}
+
+void TSeviyeRapor::RzToolButton1Click()
+{
+    if (checkExam())
+        listReport(flag("SBSListe", "LgsListe"), SeviyeListeSql(m_kind, choices()));
+}
+
+void TSeviyeRapor::RzToolButton8Click()
+{
+    if (checkExam())
+        listReport(QStringLiteral("LgsListeD"), SeviyeListeSql(m_kind, choices()));
+}
+
+void TSeviyeRapor::RzToolButton2Click()
+{
+    if (checkExam() && checkNumber())
+        listReport(flag("SBSKarne", "LgsKarne"), SeviyeKarneSql(m_kind, choices()));
+}
+
+void TSeviyeRapor::RzToolButton3Click()
+{
+    if (checkNumber())
+        listReport(flag("SBSOGRTS", "LgsOGRTS"), SeviyeOgrTSSql(m_kind, choices()));
+}
+
+void TSeviyeRapor::RzToolButton4Click()
+{
+    if (!checkClass())
+        return;
+    const SeviyeReportChoices c = choices();
+    if (OpenReportQuery(DM->QCompare, SeviyeSubeCompareSql(m_kind, c), this))
+        ShowKindReport(flag("SubeComp", "LgsSube"), ui->RaporAd, this,
+                       {{QStringLiteral("Baslik"), c.classText + QStringLiteral(" Sınav Karşılaştırmaları ")}});
+}
+
+void TSeviyeRapor::RzToolButton7Click()
+{
+    if (!checkClass())
+        return;
+    const SeviyeReportChoices c = choices();
+    if (!OpenReportQuery(DM->QCompare, SeviyeSinavCompareSql(m_kind, c), this))
+        return;
+    QList<QPair<QString, QString>> memos{{QStringLiteral("Baslik"), c.classText + QStringLiteral(" Sınav Karşılaştırmaları ")}};
+    if (!c.branchLookup.isEmpty())
+        memos.append({QStringLiteral("Sube"), c.branchText + QStringLiteral(" Şubesine Yapılan Sınavların")});
+    ShowKindReport(flag("SbsCompare", "LgsCompare"), ui->RaporAd, this, memos);
+}
+
+void TSeviyeRapor::RzToolButton6Click()
+{
+    if (!checkLessonAndExam())
+        return;
+    const SeviyeReportChoices c = choices();
+    if (OpenReportQuery(DM->Query1, SeviyeDetaySql(m_kind, c), this))
+        ShowKindReport(flag("SBSDETAY", "LgsDETAY"), ui->RaporAd, this,
+                       {{QStringLiteral("Ders"), ui->Ders->currentText()},
+                        {QStringLiteral("KT"), c.bookletText + QStringLiteral(" Kitapçıgı")}});
+}
+
+void TSeviyeRapor::RzToolButton5Click()
+{
+    if (!checkLessonAndExam())
+        return;
+    const SeviyeReportChoices c = choices();
+    // The keys come from the definition of the exam shown in the choice, even
+    // when the definition table was moved since it was chosen.
+    db::Table* exams = examTable();
+    if (!exams->Locate(QStringLiteral("SinavKd"), c.examText)) {
+        widgets::ShowMessage(this, QStringLiteral("Seçilen sınavın tanımı bulunamadı: %1").arg(c.examText));
+        return;
+    }
+    const int lesson = ui->Ders->currentIndex();
+    const SeviyeLessonFields fields = m_kind == SeviyeKind::Sbs ? SbsLessonFields(lesson) : LgsLessonFields(lesson);
+    if (!RunFrekans(SeviyeFrekansSql(m_kind, c), SeviyeFrekansReader(exams, fields.answers, fields.keyPrefix, fields.length),
+                    FrekansRule::Seviye, ui->Gauge1, this))
+        return;
+    ShowKindReport(flag("SBSSoru", "LgsSoru"), ui->RaporAd, this, {{QStringLiteral("Ders"), ui->Ders->currentText()}});
+}
+
+void TSeviyeRapor::RaporAdButtonClick()
+{
+    ::RaporAdButtonClick(WindowReportKinds(m_kind == SeviyeKind::Sbs ? QStringLiteral("SBS") : QStringLiteral("LGS")),
+                         ui->RaporAd, this);
+}
+
+void TSeviyeRapor::Image2Click()
+{
+    close();
+}

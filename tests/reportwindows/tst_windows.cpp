@@ -1,0 +1,364 @@
+#include <QtTest>
+
+#include <QProgressBar>
+
+#include "platform/widgets/lookupcombo.h"
+#include "reports/kttrapfrm.h"
+#include "reports/seviyerapor.h"
+#include "tests/reportmodule/reportfixture.h"
+
+// The three report windows: their refusals, the choices that filter the
+// shared tables, and reports prepared to pages from their buttons.
+class TestReportWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void startState();
+    void kttRefusals_data();
+    void kttRefusals();
+    void seviyeRefusals_data();
+    void seviyeRefusals();
+    void numberThatIsNoNumberRefused();
+    void kttLessonFiltersExams();
+    void classChoiceFiltersExamsAndBranches();
+    void branchCloseUpFiltersStudents();
+    void kttRankListToPages();
+    void sbsRankListToPages();
+    void sbsFrequencyToPages();
+    void lgsComparisonMemos();
+    void kttFrequencyOfOneBooklet();
+};
+
+namespace {
+
+void press(QWidget* window, const char* name)
+{
+    control<QAbstractButton>(window, name)->click();
+}
+
+// A template per kind: a title, the memos the windows fill, one line per row.
+report::ReportTemplate rowsTemplate(const QString& dataset, const QString& expression)
+{
+    report::ReportTemplate t;
+    report::Page& page = t.addPage();
+    report::Band& head = page.addBand(report::BandType::PageHeader, "PageHeader1", 60);
+    head.addText("Baslik", {0, 0, 500, 18}, "BASLIK");
+    head.addText("Ders", {0, 20, 500, 18}, "DERS");
+    head.addText("Sube", {0, 40, 500, 18}, "SUBE");
+    report::Band& rows = page.addBand(report::BandType::MasterData, "MasterData1", 20);
+    rows.dataset = dataset;
+    rows.addText("Satir", {0, 0, 500, 18}, expression);
+    return t;
+}
+
+struct WindowFixture : ReportFixture {
+    widgets::ScriptedDialogs dialogs;
+    QStringList shown;
+    int previews = 0;
+
+    WindowFixture()
+    {
+        SetBuiltInTemplateSource([](const QString& flag, report::ReportTemplate* out) {
+            if (flag == "GNLListe")
+                *out = rowsTemplate("Sorgu", "[<Sorgu.\"OgrNo\">] [<Sorgu.\"Ad\">] [<Sorgu.\"Puan\">]");
+            else if (flag == "SBSListe")
+                *out = rowsTemplate("Sorgu", "[<Sorgu.\"OgrNo\">] [<Sorgu.\"OgrAd\">]");
+            else if (flag == "SBSSoru" || flag == "SoruAnaliz")
+                *out = rowsTemplate("Frekans", "[<Frekans.\"KT\">][<Frekans.\"SoruNo\">] D[<Frekans.\"DogruToplam\">] "
+                                               "Y[<Frekans.\"YanlisToplam\">] T[<Frekans.\"Toplam\">]");
+            else if (flag == "LgsCompare")
+                *out = rowsTemplate("SinavKarsilartir", "[<SinavKarsilartir.\"Sinavkd\">] "
+                                                        "[<SinavKarsilartir.\"Average Of TopN\">]");
+            else
+                return false;
+            return true;
+        });
+        SetReportPreviewHandler([this](report::Report& r) {
+            ++previews;
+            shown = pageTexts(r);
+        });
+    }
+    ~WindowFixture() { SetReportPreviewHandler({}); }
+
+    void kttResult(int no, const QString& ad, const QString& sube, const QString& kt, const QString& cevap,
+                   double puan)
+    {
+        put(*dm->TSnvSonuc, {{"OgrNo", no}, {"Ad", ad}, {"Sinif", "5"}, {"Sube", sube}, {"Ders", "Fen"},
+                             {"SinavKd", "K1"}, {"SinavTar", QDate(2026, 10, 1)}, {"KT", kt}, {"Cevap", cevap},
+                             {"DCevap", kt == "A" ? "ABCD" : "DCBA"}, {"SS", 4}, {"Puan", puan}});
+    }
+
+    void sbsResult(int no, const QString& ad, const QString& sube, const QString& kt, const QString& tCevap,
+                   double puan)
+    {
+        put(*dm->TSBSSonuc, {{"OgrNo", no}, {"OgrAd", ad}, {"Sinif", "8"}, {"Sube", sube}, {"SinavKd", "D1"},
+                             {"KT", kt}, {"TCevap", tCevap}, {"SBSPuan", puan}, {"TopN", puan / 10}});
+    }
+};
+
+}  // namespace
+
+void TestReportWindows::startState()
+{
+    WindowFixture f;
+    TKTTRAPFrm ktt;
+    QCOMPARE(ktt.objectName(), QString("KTTRAPFrm"));
+    QCOMPARE(control<QComboBox>(&ktt, "Siralama")->currentText(), QString("Öğrenci Puan Sıralı Liste"));
+    QCOMPARE(control<QComboBox>(&ktt, "Ktur")->currentText(), QString("A"));
+    QCOMPARE(control<QAbstractButton>(&ktt, "RzToolButton6")->text(), QString("SORU FREKANS ANALİZLERİ"));
+    QCOMPARE(labelText(&ktt, "Baslik"), QString("KONU TARAMA TESTLERİ SINAV RAPORLARI"));
+
+    TSBSRapor sbs;
+    QCOMPARE(sbs.objectName(), QString("SBSRapor"));
+    QCOMPARE(control<QComboBox>(&sbs, "SinifCombo")->currentText(), QString("Sınıf Seçiniz."));
+    QCOMPARE(sbs.choices().classValue, QString("0"));
+    QVERIFY(!sbs.findChild<QAbstractButton*>("RzToolButton8"));
+    QCOMPARE(control<QComboBox>(&sbs, "Ders")->count(), 6);
+    QCOMPARE(control<QComboBox>(&sbs, "Siralama")->itemText(3), QString("SBS Puan Sıralı Liste"));
+    QCOMPARE(labelText(&sbs, "Baslik"), QString("Seviye Belirleme Sınav Raporları"));
+
+    TLgsRapor lgs;
+    QCOMPARE(lgs.objectName(), QString("LgsRapor"));
+    QCOMPARE(control<QComboBox>(&lgs, "Ders")->currentText(), QString("Sözel"));
+    QCOMPARE(lgs.choices().lessonValue, QString("Soz"));
+    QCOMPARE(control<QAbstractButton>(&lgs, "RzToolButton8")->text(), QString("Genel Derece Listesi (DERSLERE GÖRE)"));
+    QCOMPARE(control<QAbstractButton>(&lgs, "RzToolButton1")->text(),
+             QString("Genel Derece Listesi (BÖLÜMLERE GÖRE)"));
+    QCOMPARE(control<QComboBox>(&lgs, "Siralama")->itemText(3), QString("Lgs Puan Sıralı Liste"));
+}
+
+void TestReportWindows::kttRefusals_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("list, nothing chosen") << "RzToolButton1" << "" << "Öncelikle Ders ve Sınav Seçiniz.";
+    QTest::newRow("card, lesson only") << "RzToolButton2" << "Fen" << "Öncelikle Ders ve Sınav Seçiniz.";
+    QTest::newRow("comparison, no lesson") << "RzToolButton4" << "" << "Öncelikle Ders Seçiniz.";
+    QTest::newRow("detail, lesson only") << "RzToolButton5" << "Fen" << "Öncelikle Ders ve Sınav Seçiniz.";
+    QTest::newRow("frequency, lesson only") << "RzToolButton6" << "Fen" << "Öncelikle Ders ve Sınav Seçiniz.";
+}
+
+void TestReportWindows::kttRefusals()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, lesson);
+    QFETCH(QString, message);
+    WindowFixture f;
+    f.addLesson("Fen");
+    TKTTRAPFrm w;
+    if (!lesson.isEmpty())
+        pick(&w, "Ders", lesson);
+    f.dialogs.clear();
+    const QString before = f.dm->Query1->text();
+    press(&w, qPrintable(button));
+    QCOMPARE(f.dialogs.texts(), QStringList{message});
+    QCOMPARE(f.dialogs.messages().first().kind, widgets::MessageKind::Confirmation);
+    QCOMPARE(f.dm->Query1->text(), before);
+    QCOMPARE(f.previews, 0);
+}
+
+void TestReportWindows::seviyeRefusals_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("focusOnClass");
+    QTest::newRow("rank list") << "RzToolButton1" << "Öncelikle Sınıf ve Sınav Seçiniz." << true;
+    QTest::newRow("card") << "RzToolButton2" << "Öncelikle Sınıf ve Sınav Seçiniz." << true;
+    QTest::newRow("class comparison") << "RzToolButton4" << "Öncelikle Sınıf " << true;
+    QTest::newRow("exam comparison") << "RzToolButton7" << "Öncelikle Sınıf " << true;
+    QTest::newRow("frequency") << "RzToolButton5" << "Öncelikle Ders ve Sınav Seçiniz." << false;
+    QTest::newRow("detail") << "RzToolButton6" << "Öncelikle Ders ve Sınav Seçiniz." << false;
+}
+
+void TestReportWindows::seviyeRefusals()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    QFETCH(bool, focusOnClass);
+    WindowFixture f;
+    TLgsRapor w;
+    QVERIFY(showActive(&w));
+    control<QWidget>(&w, "Ktur")->setFocus();
+    const QString query1 = f.dm->Query1->text();
+    const QString compare = f.dm->QCompare->text();
+    press(&w, qPrintable(button));
+    QCOMPARE(f.dialogs.texts(), QStringList{message});
+    QCOMPARE(focusName() == "SinifCombo", focusOnClass);
+    QCOMPARE(f.dm->Query1->text(), query1);
+    QCOMPARE(f.dm->QCompare->text(), compare);
+}
+
+void TestReportWindows::numberThatIsNoNumberRefused()
+{
+    WindowFixture f;
+    f.addSbsExam("8", "D1", {"ABCD"});
+    TSBSRapor w;
+    pick(&w, "SinifCombo", "8. Sınıf");
+    pick(&w, "SinavCombo", "D1");
+    control<QComboBox>(&w, "Numara")->setEditText("5) or (1=1");
+    f.dialogs.clear();
+    const QString before = f.dm->Query1->text();
+    press(&w, "RzToolButton2");
+    QCOMPARE(f.dialogs.texts(), QStringList{"Öğrenci numarası bir sayı olmalıdır."});
+    QCOMPARE(f.dm->Query1->text(), before);
+}
+
+void TestReportWindows::kttLessonFiltersExams()
+{
+    WindowFixture f;
+    f.addLesson("Fen");
+    f.addLesson("Türkçe");
+    f.addKttExam("Fen", "F1", "Fen 1", "ABCD");
+    f.addKttExam("Türkçe", "T1", "Türkçe 1", "ABCD");
+    f.addKttExam("Fen", "F2", "Fen 2", "ABCD");
+    TKTTRAPFrm w;
+    pick(&w, "Ders", "Fen");
+    QCOMPARE(f.dm->TSnvTanim->RecordCount(), 2);
+    QCOMPARE(control<QComboBox>(&w, "Sinavkd")->count(), 2);
+}
+
+void TestReportWindows::classChoiceFiltersExamsAndBranches()
+{
+    WindowFixture f;
+    f.addSbsExam("8", "D1", {"ABCD"});
+    f.addSbsExam("7", "Y1", {"ABCD"});
+    f.addStudent(1, "8", "A", "Ayşe", "Kaya");
+    f.addStudent(2, "8", "B", "Bora", "Can");
+    f.addStudent(3, "8", "B", "Cem", "Er");
+    f.addStudent(4, "7", "C", "Deniz", "Su");
+    TSBSRapor w;
+    pick(&w, "SinifCombo", "8. Sınıf");
+    QCOMPARE(w.choices().classValue, QString("8"));
+    QCOMPARE(f.dm->TSbsSnv->RecordCount(), 1);
+    QCOMPARE(f.dm->QSube->RecordCount(), 2);
+    QCOMPARE(control<QComboBox>(&w, "SinavCombo")->currentText(), QString());
+    pick(&w, "SinavCombo", "D1");
+    QCOMPARE(w.choices().examLookup, QString("D1"));
+    QCOMPARE(f.dm->TSbsSnv->FieldByName("SinavKd")->AsString(), QString("D1"));
+}
+
+void TestReportWindows::branchCloseUpFiltersStudents()
+{
+    WindowFixture f;
+    f.addStudent(1, "8", "A", "Ayşe", "Kaya");
+    f.addStudent(2, "8", "B", "Bora", "Can");
+    f.addStudent(3, "8", "", "Cem", "Er");
+    TSBSRapor w;
+    pick(&w, "SinifCombo", "8. Sınıf");
+    pick(&w, "SubeCombo", "B");
+    QCOMPARE(f.dm->Togrenci->RecordCount(), 1);
+    // Closed with no branch chosen: only the students without a branch.
+    control<widgets::LookupComboBox>(&w, "SubeCombo")->clearValue();
+    w.SubeComboCloseUp();
+    QCOMPARE(f.dm->Togrenci->RecordCount(), 1);
+    QCOMPARE(f.dm->Togrenci->FieldByName("OgrNo")->AsInteger(), 3);
+}
+
+void TestReportWindows::kttRankListToPages()
+{
+    WindowFixture f;
+    f.addLesson("Fen");
+    f.addKttExam("Fen", "K1", "Fen 1", "ABCD");
+    f.kttResult(1, "Ali", "A", "A", "ABCD", 100);
+    f.kttResult(2, "Can", "B", "A", "ABCA", 75);
+    f.kttResult(3, "Efe", "A", "A", "AB  ", 50);
+    TKTTRAPFrm w;
+    pick(&w, "Ders", "Fen");
+    pick(&w, "Sinavkd", "K1");
+    type(&w, "Sube", "A");
+    press(&w, "RzToolButton1");
+    QCOMPARE(f.previews, 1);
+    QVERIFY2(f.shown.contains("1 Ali 100") && f.shown.contains("3 Efe 50"), qPrintable(f.shown.join('\n')));
+    QVERIFY(!f.shown.join('\n').contains("Can"));
+    QVERIFY(f.shown.indexOf("1 Ali 100") < f.shown.indexOf("3 Efe 50"));
+    QVERIFY(!control<QLineEdit>(&w, "RaporAd")->text().isEmpty());
+    QCOMPARE(RaporTur, QString("GNLListe"));
+}
+
+void TestReportWindows::sbsRankListToPages()
+{
+    WindowFixture f;
+    f.addSbsExam("8", "D1", {"ABCD"});
+    f.sbsResult(1, "Ayşe", "A", "A", "ABCD", 400);
+    f.sbsResult(2, "Bora", "A", "B", "ABCD", 450);
+    f.sbsResult(3, "Cenk", "B", "A", "ABCD", 480);
+    TSBSRapor w;
+    pick(&w, "SinifCombo", "8. Sınıf");
+    pick(&w, "SinavCombo", "D1");
+    pick(&w, "Siralama", "SBS Puan Sıralı Liste");
+    press(&w, "RzToolButton1");
+    QCOMPARE(f.previews, 1);
+    const int cenk = f.shown.indexOf("3 Cenk");
+    const int bora = f.shown.indexOf("2 Bora");
+    const int ayse = f.shown.indexOf("1 Ayşe");
+    QVERIFY2(cenk >= 0 && cenk < bora && bora < ayse, qPrintable(f.shown.join('\n')));
+    QCOMPARE(control<QLineEdit>(&w, "RaporAd")->text(), QString("ORJ SBS GNL Liste"));
+}
+
+void TestReportWindows::sbsFrequencyToPages()
+{
+    WindowFixture f;
+    f.addSbsExam("8", "D1", {"ABCD"});
+    f.dm->TSbsSnv->Edit();
+    f.dm->TSbsSnv->FieldByName("TurkceB")->setValue("DCBA");
+    QVERIFY(f.dm->TSbsSnv->Post());
+    f.addSbsExam("8", "D2", {"AAAA"});
+    f.sbsResult(1, "Ayşe", "A", "A", "Ac *", 400);
+    f.sbsResult(2, "Bora", "A", "B", "DCBA", 450);
+    TSBSRapor w;
+    pick(&w, "SinifCombo", "8. Sınıf");
+    pick(&w, "SinavCombo", "D1");
+    // The definition table moved after the choice: the keys still come from D1.
+    f.dm->TSbsSnv->Last();
+    press(&w, "RzToolButton5");
+    QVERIFY2(f.dialogs.texts().isEmpty(), qPrintable(f.dialogs.texts().join('\n')));
+    QCOMPARE(f.previews, 1);
+    QVERIFY2(f.shown.contains("Türkçe"), qPrintable(f.shown.join('\n')));
+    QVERIFY(f.shown.contains("A1 D1 Y0 T2"));
+    QVERIFY(f.shown.contains("A2 D0 Y1 T2"));
+    QVERIFY(f.shown.contains("B4 D1 Y0 T2"));
+    QCOMPARE(f.dm->QFrekans->RecordCount(), 8);
+    QVERIFY(!control<QProgressBar>(&w, "Gauge1")->isVisible());
+    QCOMPARE(RaporTur, QString("SBSSoru"));
+}
+
+void TestReportWindows::lgsComparisonMemos()
+{
+    WindowFixture f;
+    f.addLgsExam("8", "L1", "ABCD", "ABCD");
+    for (const auto& [no, sube, net] : {std::tuple{1, "A", 30.0}, {2, "A", 40.0}, {3, "B", 90.0}})
+        f.put(*f.dm->TLgsSonuc, {{"OgrNo", no}, {"Sinif", "8"}, {"Sube", sube}, {"SinavKd", "L1"}, {"TopN", net}});
+    f.addStudent(1, "8", "A", "Ayşe", "Kaya");
+    TLgsRapor w;
+    pick(&w, "SinifCombo", "8. Sınıf");
+    pick(&w, "SubeCombo", "A");
+    press(&w, "RzToolButton7");
+    QCOMPARE(f.previews, 1);
+    QVERIFY2(f.shown.contains("8. Sınıf Sınav Karşılaştırmaları"), qPrintable(f.shown.join('\n')));
+    QVERIFY(f.shown.contains("A Şubesine Yapılan Sınavların"));
+    QVERIFY(f.shown.contains("L1 35"));
+    QCOMPARE(f.dm->QCompare->SQL().lines().mid(1), (QStringList{"Where (Sinif ='8')", "And (Sube ='A')", "Group By sinavkd"}));
+}
+
+void TestReportWindows::kttFrequencyOfOneBooklet()
+{
+    WindowFixture f;
+    f.addLesson("Fen");
+    f.addKttExam("Fen", "K1", "Fen 1", "ABCD", "DCBA");
+    f.kttResult(1, "Ali", "A", "A", "ABCD", 100);
+    f.kttResult(2, "Can", "A", "B", "DCBA", 100);
+    f.kttResult(3, "Efe", "A", "B", "DC e", 50);
+    TKTTRAPFrm w;
+    pick(&w, "Ders", "Fen");
+    pick(&w, "Sinavkd", "K1");
+    pick(&w, "Ktur", "B");
+    press(&w, "RzToolButton6");
+    QCOMPARE(f.previews, 1);
+    QCOMPARE(f.rows("select KT,SoruNo,DogruToplam,YanlisToplam,AToplam,EToplam,Toplam,BosToplam from Frekans "
+                    "order by SoruNo"),
+             (QStringList{"B|1|2|0|0|0|2|", "B|2|2|0|0|0|2|", "B|3|1|1|0|0|2|", "B|4|1|1|1|1|2|"}));
+    QVERIFY2(f.shown.contains("B3 D1 Y1 T2"), qPrintable(f.shown.join('\n')));
+}
+
+QTEST_MAIN(TestReportWindows)
+#include "tst_windows.moc"
