@@ -9,20 +9,42 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("report", text); }
 
-// A header text outside ASCII as an RFC 2047 encoded word.
-QByteArray headerText(const QString &text)
+// A header text outside ASCII as RFC 2047 encoded words. Folded, each word
+// is short enough for a header line and never splits a letter; parameters
+// in quotes take one word, as folding inside quotes is not allowed.
+enum class Fold { Lines, None };
+QByteArray headerText(const QString &text, Fold fold = Fold::Lines)
 {
     const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8)
-        if (uchar(c) >= 0x80 || c == '"' || c == '\r' || c == '\n')
-            return "=?UTF-8?B?" + utf8.toBase64() + "?=";
-    return utf8;
+    const bool plain = std::all_of(utf8.cbegin(), utf8.cend(), [](char c) {
+        return uchar(c) < 0x80 && c != '"' && c != '\r' && c != '\n';
+    });
+    if (plain)
+        return utf8;
+    if (fold == Fold::None)
+        return "=?UTF-8?B?" + utf8.toBase64() + "?=";
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray letter = text.mid(i, length).toUtf8();
+        i += length;
+        if (chunk.size() + letter.size() > 39) {
+            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+            chunk.clear();
+        }
+        chunk += letter;
+    }
+    words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+    return words.join("\r\n ");
 }
 
 // Base64 in lines of 76 characters, as MIME wants them.
@@ -50,14 +72,14 @@ QByteArray mailMessage(const QByteArray &pdf, const QString &attachmentName, con
         m += "X-Mailer: " + headerText(info.creator) + "\r\n";
     // Mail programs open a message marked unsent as a draft to address and send.
     m += "X-Unsent: 1\r\n";
-    m += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+    m += "Content-Type: multipart/mixed;\r\n boundary=\"" + boundary + "\"\r\n\r\n";
     m += "--" + boundary + "\r\n";
     m += "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
     m += base64Lines(body.toUtf8());
     m += "--" + boundary + "\r\n";
-    m += "Content-Type: application/pdf; name=\"" + headerText(attachmentName) + "\"\r\n";
+    m += "Content-Type: application/pdf; name=\"" + headerText(attachmentName, Fold::None) + "\"\r\n";
     m += "Content-Transfer-Encoding: base64\r\n";
-    m += "Content-Disposition: attachment; filename=\"" + headerText(attachmentName) + "\"; filename*=UTF-8''"
+    m += "Content-Disposition: attachment; filename=\"" + headerText(attachmentName, Fold::None) + "\"; filename*=UTF-8''"
          + QUrl::toPercentEncoding(attachmentName) + "\r\n\r\n";
     m += base64Lines(pdf);
     m += "--" + boundary + "--\r\n";

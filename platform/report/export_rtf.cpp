@@ -26,7 +26,7 @@ QString rtfText(const QString &text)
             out += QLatin1String("\\line ");
         else if (u == '\t')
             out += QLatin1String("\\tab ");
-        else if (u == '\r')
+        else if (u < 0x20)
             continue;
         else if (u < 0x80)
             out += c;

@@ -201,6 +201,7 @@ private slots:
     void odsPackage();
     void rtfDocument();
     void mailMessageCarriesPdf();
+    void mailSubjectFoldsLongTitles();
     void dotMatrixTextGrid();
     void dotMatrixPrintsEveryPage();
     void unwritablePathGivesMessage_data();
@@ -303,6 +304,12 @@ void TstReportExports::xlsxPackage()
     for (const char *name : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
                              "xl/styles.xml", "xl/worksheets/sheet1.xml", "docProps/core.xml"})
         QVERIFY2(parts.contains(name), name);
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        QXmlStreamReader r(it.value());
+        while (!r.atEnd())
+            r.readNext();
+        QVERIFY2(!r.hasError(), qPrintable(it.key() + ": " + r.errorString()));
+    }
     QList<int> breaks;
     compareCells(xlsxCells(parts["xl/worksheets/sheet1.xml"], &breaks));
     QCOMPARE(breaks, QList<int>{6});
@@ -489,6 +496,31 @@ void TstReportExports::mailMessageCarriesPdf()
     const QByteArray pdf = QByteArray::fromBase64(body);
     QVERIFY(pdf.startsWith("%PDF"));
     QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+}
+
+void TstReportExports::mailSubjectFoldsLongTitles()
+{
+    const QString title = QStringLiteral("8-A Şubesi Öğrencilerinin Türkçe ve Matematik Sınavı Sonuç Çizelgesi 🙂");
+    const QByteArray message = mailMessage("%PDF-1.4", "çizelge.pdf", {program, {}, program, title});
+    const QByteArray head = message.left(message.indexOf("\r\n\r\n"));
+    const QList<QByteArray> lines = head.split('\n');
+    QString subject;
+    bool inSubject = false;
+    for (const QByteArray &raw : lines) {
+        const QByteArray line = raw.trimmed();
+        QVERIFY2(raw.size() <= 78, raw.constData());
+        if (raw.startsWith("Subject: "))
+            inSubject = true;
+        else if (!raw.startsWith(' '))
+            inSubject = false;
+        if (!inSubject)
+            continue;
+        const QByteArray word = line.mid(line.indexOf("=?"));
+        QVERIFY(word.startsWith("=?UTF-8?B?") && word.endsWith("?="));
+        subject += QString::fromUtf8(QByteArray::fromBase64(word.mid(10, word.size() - 12)));
+    }
+    QCOMPARE(subject, title);
+    QVERIFY(head.contains("Content-Type: multipart/mixed"));
 }
 
 void TstReportExports::dotMatrixTextGrid()
