@@ -56,7 +56,6 @@ KttReportChoices TKTTRAPFrm::choices() const
     c.numara = ui->Numara->currentText();
     c.booklet = ui->Ktur->currentText();
     c.order = ui->Siralama->currentIndex();
-    c.currentOgrNo = DM->Togrenci->FieldByName(QStringLiteral("OgrNo"))->AsString();
     return c;
 }
 
@@ -83,20 +82,12 @@ bool TKTTRAPFrm::checkChoices(bool needExam)
 
 bool TKTTRAPFrm::checkNumber()
 {
-    bool ok = true;
-    if (!ui->Numara->currentText().isEmpty())
-        StudentNumberText(ui->Numara->currentText(), &ok);
-    if (!ok) {
-        widgets::ShowMessage(this, QStringLiteral("Öğrenci numarası bir sayı olmalıdır."));
-        ui->Numara->setFocus();
-    }
-    return ok;
+    return CheckStudentNumber(ui->Numara, this);
 }
 
 void TKTTRAPFrm::runReport(const QString& K, const QStringList& lines)
 {
-    if (OpenReportQuery(DM->Query1, lines, this))
-        ShowKindReport(K, ui->RaporAd, this);
+    RunQueryReport(DM->Query1, lines, K, ui->RaporAd, this);
 }
 
 void TKTTRAPFrm::RzToolButton1Click()
@@ -113,7 +104,8 @@ void TKTTRAPFrm::RzToolButton2Click()
 
 void TKTTRAPFrm::RzToolButton3Click()
 {
-    runReport(QStringLiteral("OGRTS"), KttOgrTSSql(choices()));
+    if (checkNumber())
+        runReport(QStringLiteral("OGRTS"), KttOgrTSSql(choices()));
 }
 
 void TKTTRAPFrm::RzToolButton4Click()

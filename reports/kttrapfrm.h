@@ -35,7 +35,6 @@ public slots:
 private:
     // Refuses a report whose lesson (and exam, when needed) is missing.
     bool checkChoices(bool needExam);
-    // Refuses a student-number text that is not a number.
     bool checkNumber();
     void runReport(const QString& K, const QStringList& lines);
 

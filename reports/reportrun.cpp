@@ -1,5 +1,6 @@
 #include "reports/reportrun.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QProgressBar>
 
@@ -26,6 +27,18 @@ bool OpenReportQuery(db::Query* query, const QStringList& lines, QWidget* parent
     return false;
 }
 
+bool CheckStudentNumber(QComboBox* Numara, QWidget* parent)
+{
+    bool ok = true;
+    if (!Numara->currentText().isEmpty())
+        StudentNumberText(Numara->currentText(), &ok);
+    if (!ok) {
+        widgets::ShowMessage(parent, QStringLiteral("Öğrenci numarası bir sayı olmalıdır."));
+        Numara->setFocus();
+    }
+    return ok;
+}
+
 bool ShowKindReport(const QString& K, ReportDesignEdit* RaporAd, QWidget* parent,
                     const QList<QPair<QString, QString>>& memos)
 {
@@ -35,6 +48,12 @@ bool ShowKindReport(const QString& K, ReportDesignEdit* RaporAd, QWidget* parent
     for (const auto& [name, text] : memos)
         TRM::SetFrMemo(T, name, text);
     return ShowReportPreview(T, parent);
+}
+
+bool RunQueryReport(db::Query* query, const QStringList& lines, const QString& K, ReportDesignEdit* RaporAd,
+                    QWidget* parent, const QList<QPair<QString, QString>>& memos)
+{
+    return OpenReportQuery(query, lines, parent) && ShowKindReport(K, RaporAd, parent, memos);
 }
 
 bool RunFrekans(const QStringList& selectLines, const FrekansRowReader& reader, FrekansRule rule,

@@ -85,8 +85,10 @@ QStringList KttKarneSql(const KttReportChoices& c)
 QStringList KttOgrTSSql(const KttReportChoices& c)
 {
     QStringList lines{QStringLiteral("Select * from SnvSonuc Where (OgrNo >0)")};
+    // The typed number, not whatever student row happens to be current: a
+    // number that is no item of the list must not show another student.
     if (!c.numara.isEmpty())
-        lines << "and (OgrNo =" + number(c.currentOgrNo) + ")";
+        lines << "and (OgrNo =" + number(c.numara) + ")";
     if (!c.sinif.isEmpty())
         lines << "And (Sinif =" + q(c.sinif) + ")";
     if (!c.sube.isEmpty())

@@ -22,7 +22,6 @@ struct KttReportChoices {
     QString numara;     // text of the student choice; empty = all
     QString booklet;    // text of the booklet choice
     int order = 4;      // item index of the order choice
-    QString currentOgrNo;   // OgrNo of the student row the number choice stands on
 };
 
 // "Order By ..." for the KTT order items 0 to 5; empty for any other index.

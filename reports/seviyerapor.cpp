@@ -165,20 +165,12 @@ bool TSeviyeRapor::checkLessonAndExam()
 
 bool TSeviyeRapor::checkNumber()
 {
-    bool ok = true;
-    if (!ui->Numara->currentText().isEmpty())
-        StudentNumberText(ui->Numara->currentText(), &ok);
-    if (!ok) {
-        widgets::ShowMessage(this, QStringLiteral("Öğrenci numarası bir sayı olmalıdır."));
-        ui->Numara->setFocus();
-    }
-    return ok;
+    return CheckStudentNumber(ui->Numara, this);
 }
 
 void TSeviyeRapor::listReport(const QString& K, const QStringList& lines)
 {
-    if (OpenReportQuery(DM->Query1, lines, this))
-        ShowKindReport(K, ui->RaporAd, this);
+    RunQueryReport(DM->Query1, lines, K, ui->RaporAd, this);
 }
 
 void TSeviyeRapor::RzToolButton1Click()
@@ -210,9 +202,8 @@ void TSeviyeRapor::RzToolButton4Click()
     if (!checkClass())
         return;
     const SeviyeReportChoices c = choices();
-    if (OpenReportQuery(DM->QCompare, SeviyeSubeCompareSql(m_kind, c), this))
-        ShowKindReport(flag("SubeComp", "LgsSube"), ui->RaporAd, this,
-                       {{QStringLiteral("Baslik"), c.classText + QStringLiteral(" Sınav Karşılaştırmaları ")}});
+    RunQueryReport(DM->QCompare, SeviyeSubeCompareSql(m_kind, c), flag("SubeComp", "LgsSube"), ui->RaporAd, this,
+                   {{QStringLiteral("Baslik"), c.classText + QStringLiteral(" Sınav Karşılaştırmaları ")}});
 }
 
 void TSeviyeRapor::RzToolButton7Click()
@@ -233,10 +224,9 @@ void TSeviyeRapor::RzToolButton6Click()
     if (!checkLessonAndExam())
         return;
     const SeviyeReportChoices c = choices();
-    if (OpenReportQuery(DM->Query1, SeviyeDetaySql(m_kind, c), this))
-        ShowKindReport(flag("SBSDETAY", "LgsDETAY"), ui->RaporAd, this,
-                       {{QStringLiteral("Ders"), ui->Ders->currentText()},
-                        {QStringLiteral("KT"), c.bookletText + QStringLiteral(" Kitapçıgı")}});
+    RunQueryReport(DM->Query1, SeviyeDetaySql(m_kind, c), flag("SBSDETAY", "LgsDETAY"), ui->RaporAd, this,
+                   {{QStringLiteral("Ders"), ui->Ders->currentText()},
+                    {QStringLiteral("KT"), c.bookletText + QStringLiteral(" Kitapçıgı")}});
 }
 
 void TSeviyeRapor::RzToolButton5Click()

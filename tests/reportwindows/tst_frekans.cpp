@@ -39,6 +39,19 @@ QString describe(const FrekansRow& r)
         .arg(r.Toplam);
 }
 
+// Counts the Turkish answers of the class 8 rows of exam D1 into Frekans.
+bool countSbsTurkish(ResultFixture& f, QString* error)
+{
+    SeviyeReportChoices c;
+    c.examText = "D1";
+    c.classValue = "8";
+    if (!OpenWithLines(f.dm->Query1, SeviyeFrekansSql(SeviyeKind::Sbs, c), error))
+        return false;
+    const SeviyeLessonFields t = SbsLessonFields(0);
+    return RebuildFrekans(f.dm->Query1, SeviyeFrekansReader(f.dm->TSbsSnv, t.answers, t.keyPrefix, t.length),
+                          FrekansRule::Seviye, f.dm->TFrekans, {}, error);
+}
+
 QStringList describe(const QList<FrekansRow>& rows)
 {
     QStringList out;
@@ -147,14 +160,8 @@ void TestFrekans::nextRunReplacesRows()
     ResultFixture f;
     f.addSbsExam("8", "D1", {"ABCD"});
     f.addSbsResult(1, "Ayşe", "8", "A", "D1", 40, 400, "A", "ABCD");
-    SeviyeReportChoices c;
-    c.examText = "D1";
-    c.classValue = "8";
     QString error;
-    QVERIFY(OpenWithLines(f.dm->Query1, SeviyeFrekansSql(SeviyeKind::Sbs, c), &error));
-    const SeviyeLessonFields t = SbsLessonFields(0);
-    QVERIFY(RebuildFrekans(f.dm->Query1, SeviyeFrekansReader(f.dm->TSbsSnv, t.answers, t.keyPrefix, t.length),
-                           FrekansRule::Seviye, f.dm->TFrekans, {}, &error));
+    QVERIFY(countSbsTurkish(f, &error));
     QCOMPARE(f.count("Frekans"), 4);
 
     // A KTT run of one booklet: only its rows remain, blanks left empty.
@@ -175,18 +182,11 @@ void TestFrekans::unknownBookletRefusedKeepsTable()
     ResultFixture f;
     f.addSbsExam("8", "D1", {"ABCD"});
     f.addSbsResult(1, "Ayşe", "8", "A", "D1", 40, 400, "A", "ABCD");
-    SeviyeReportChoices c;
-    c.examText = "D1";
-    c.classValue = "8";
     QString error;
-    const SeviyeLessonFields t = SbsLessonFields(0);
-    const auto reader = SeviyeFrekansReader(f.dm->TSbsSnv, t.answers, t.keyPrefix, t.length);
-    QVERIFY(OpenWithLines(f.dm->Query1, SeviyeFrekansSql(SeviyeKind::Sbs, c), &error));
-    QVERIFY(RebuildFrekans(f.dm->Query1, reader, FrekansRule::Seviye, f.dm->TFrekans, {}, &error));
+    QVERIFY(countSbsTurkish(f, &error));
 
     f.addSbsResult(2, "Bora", "8", "A", "D1", 40, 400, "C", "ABCD");
-    QVERIFY(OpenWithLines(f.dm->Query1, SeviyeFrekansSql(SeviyeKind::Sbs, c), &error));
-    QVERIFY(!RebuildFrekans(f.dm->Query1, reader, FrekansRule::Seviye, f.dm->TFrekans, {}, &error));
+    QVERIFY(!countSbsTurkish(f, &error));
     QCOMPARE(error, QString("2 numaralı öğrencinin kitapçık türü (C) A ya da B değil; soru frekansları hesaplanamadı."));
     QCOMPARE(f.count("Frekans"), 4);
 }

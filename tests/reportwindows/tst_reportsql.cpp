@@ -73,10 +73,8 @@ void TestReportSql::kttTexts_data()
         << KttKarneSql(ktt("Fen", "K2", {}, {}, " 12", 0))
         << QStringList{"Select * from SnvSonuc Where (Sinavkd='K2')", "And (Ders ='Fen')", "And (OgrNo =12)",
                        "Order By OgrNo"};
-    KttReportChoices history = ktt({}, {}, "6", {}, "7");
-    history.currentOgrNo = "7";
     QTest::newRow("history of one student")
-        << KttOgrTSSql(history)
+        << KttOgrTSSql(ktt({}, {}, "6", {}, "7"))
         << QStringList{"Select * from SnvSonuc Where (OgrNo >0)", "and (OgrNo =7)", "And (Sinif ='6')",
                        "Order By OgrNo,Ders,SinavTar"};
     QTest::newRow("history of everyone")
@@ -241,9 +239,8 @@ void TestReportSql::kttComparisonAndHistory()
     // Everyone's history: by student, lesson, date.
     QCOMPARE(f.run(KttOgrTSSql(ktt({}, {})), "OgrNo,Ders,SinavKd"),
              (QStringList{"1|Fen|K1", "1|Fen|K2", "1|Türkçe|T1", "2|Fen|K2"}));
-    KttReportChoices one = ktt({}, {}, {}, {}, "2");
-    one.currentOgrNo = "2";
-    QCOMPARE(f.run(KttOgrTSSql(one), "OgrNo,SinavKd"), QStringList{"2|K2"});
+    QCOMPARE(f.run(KttOgrTSSql(ktt({}, {}, {}, {}, "2")), "OgrNo,SinavKd"), QStringList{"2|K2"});
+    QCOMPARE(f.run(KttOgrTSSql(ktt({}, {}, {}, {}, "9")), "OgrNo"), QStringList{});
 }
 
 void TestReportSql::kttDetailOneBooklet()

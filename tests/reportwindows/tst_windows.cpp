@@ -26,6 +26,7 @@ private slots:
     void sbsFrequencyToPages();
     void lgsComparisonMemos();
     void kttFrequencyOfOneBooklet();
+    void frequencyOfUndefinedExamRefused();
 };
 
 namespace {
@@ -78,6 +79,8 @@ struct WindowFixture : ReportFixture {
         });
     }
     ~WindowFixture() { SetReportPreviewHandler({}); }
+
+    int frekansRows() const { return rows("select count(*) from Frekans").value(0).toInt(); }
 
     void kttResult(int no, const QString& ad, const QString& sube, const QString& kt, const QString& cevap,
                    double puan)
@@ -358,6 +361,24 @@ void TestReportWindows::kttFrequencyOfOneBooklet()
                     "order by SoruNo"),
              (QStringList{"B|1|2|0|0|0|2|", "B|2|2|0|0|0|2|", "B|3|1|1|0|0|2|", "B|4|1|1|1|1|2|"}));
     QVERIFY2(f.shown.contains("B3 D1 Y1 T2"), qPrintable(f.shown.join('\n')));
+}
+
+void TestReportWindows::frequencyOfUndefinedExamRefused()
+{
+    WindowFixture f;
+    f.addSbsExam("8", "D1", {"ABCD"});
+    f.sbsResult(1, "Ayşe", "A", "A", "ABCD", 400);
+    TSBSRapor w;
+    pick(&w, "SinifCombo", "8. Sınıf");
+    pick(&w, "SinavCombo", "D1");
+    press(&w, "RzToolButton5");
+    QCOMPARE(f.frekansRows(), 4);
+    // An exam typed that this class has no definition of: no keys to count by.
+    control<QComboBox>(&w, "SinavCombo")->setEditText("D9");
+    press(&w, "RzToolButton5");
+    QCOMPARE(f.dialogs.texts(), QStringList{"Seçilen sınavın tanımı bulunamadı: D9"});
+    QCOMPARE(f.frekansRows(), 4);
+    QCOMPARE(f.previews, 1);
 }
 
 QTEST_MAIN(TestReportWindows)
