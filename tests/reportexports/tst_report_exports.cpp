@@ -5,7 +5,10 @@
 #include "platform/report/export_formats.h"
 #include "platform/report/export_sheet.h"
 #include "platform/report/report_export.h"
+#include "platform/report/report_preview.h"
+#include "platform/spreadsheet/workbook.h"
 
+#include <QAction>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -196,6 +199,7 @@ private slots:
     void sheetKeepsEmptyTextRowsAndCrowdedCells();
     void everyFormatIsRegistered();
     void xlsxPackage();
+    void xlsxReadsBackAsWorkbook();
     void excelXmlWorkbook();
     void excelXmlHasNoRowLimit();
     void odsPackage();
@@ -293,6 +297,10 @@ void TstReportExports::everyFormatIsRegistered()
         QVERIFY(!e->title().isEmpty());
     }
     QVERIFY(!Exporters::find("gif"));
+    const PreparedReport report = twoPages();
+    PreviewDialog preview(report);
+    for (const char *id : {"xlsx", "xml", "ods", "rtf", "eml", "dotmatrix"})
+        QVERIFY2(preview.findChild<QAction *>(QStringLiteral("export_") + id), id);
 }
 
 void TstReportExports::xlsxPackage()
@@ -315,6 +323,25 @@ void TstReportExports::xlsxPackage()
     QCOMPARE(breaks, QList<int>{6});
     QCOMPARE(elementText(parts["docProps/core.xml"], "dc:creator"), program);
     QCOMPARE(elementText(parts["docProps/core.xml"], "dc:title"), QString("Sınıf Listesi"));
+}
+
+void TstReportExports::xlsxReadsBackAsWorkbook()
+{
+    // The program's own spreadsheet reader (the one student lists come in
+    // through) reads the workbook back.
+    const QString path = m_dir.filePath("geri.xlsx");
+    QVERIFY(exportReport(twoPages(), "xlsx", path));
+    spreadsheet::Workbook book;
+    QVERIFY2(book.open(path), qPrintable(book.error()));
+    QCOMPARE(book.sheetCount(), 1);
+    const spreadsheet::Sheet *sheet = book.sheet(0);
+    QCOMPARE(sheet->name(), QString("Rapor"));
+    QCOMPARE(sheet->lastRow(), expectedRowCount - 1);
+    QCOMPARE(sheet->cellText(2, 1), QString("Ayşe Işık"));
+    QCOMPARE(sheet->cellText(2, 2), QString("85.5"));
+    QCOMPARE(sheet->cellText(8, 2), QString("90.25"));
+    QCOMPARE(sheet->cellText(8, 0), QString("0012"));
+    QCOMPARE(sheet->cellText(3, 1), QString("Çağrı <Öz> & Türk"));
 }
 
 void TstReportExports::excelXmlWorkbook()
