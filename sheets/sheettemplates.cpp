@@ -42,7 +42,7 @@ SheetDescription questions40(SheetChoice choice, const QString &radio, const QSt
     d.bookletLetters = QStringLiteral("ABCD");
     d.bookletRow = 320.22;
     d.sessionColumn = -1;
-    d.studentBlock = {14, 186, 78, 100};
+    d.studentBlock = {14, 174, 78, 112};
     d.spacedClassLine = false;
     d.lgsRules = false;
     d.topMargin = 15;
@@ -163,8 +163,8 @@ SheetDescription lgs(SheetChoice choice, const QString &radio, const QString &ca
         d.captions.append({QStringLiteral("Baslik3"), {400, 40, 26, 360}, QStringLiteral("LİSE GİRİŞ SINAVI"), 90, 14, true});
         d.captions.append({QStringLiteral("Baslik4"), {432, 40, 26, 360}, QStringLiteral("I. OTURUM CEVAP FORMU"), 90, 12, true});
     } else if (numerical && !verbal) {
-        d.captions.append({QStringLiteral("Baslik3"), {160, 40, 26, 360}, QStringLiteral("LİSE GEÇİŞ SINAVI"), 90, 14, true});
-        d.captions.append({QStringLiteral("Baslik4"), {192, 40, 26, 360}, QStringLiteral("II. OTURUM CEVAP FORMU"), 90, 12, true});
+        d.captions.append({QStringLiteral("Baslik3"), {130, 40, 26, 360}, QStringLiteral("LİSE GEÇİŞ SINAVI"), 90, 14, true});
+        d.captions.append({QStringLiteral("Baslik4"), {162, 40, 26, 360}, QStringLiteral("II. OTURUM CEVAP FORMU"), 90, 12, true});
     }
     d.letters = QStringLiteral("ABCD");
     d.bookletColumns = {0, 3};
@@ -287,7 +287,7 @@ private:
     void numberBlock()
     {
         const auto &cols = m_sheet.numberColumns;
-        text({QStringLiteral("NoBaslik"), {cols.first() - 14, -34, cols.last() - cols.first() + 28, 14},
+        text({QStringLiteral("NoBaslik"), {cols.first() - 30, -34, cols.last() - cols.first() + 60, 14},
               QStringLiteral("Öğrenci Numarası"), 0, 7, true});
         for (int d = 0; d < 10; ++d) {
             const double y = m_sheet.digitTop + d * digitPitch;
@@ -315,13 +315,18 @@ private:
     {
         const AnswerBlock &block = m_sheet.blocks[b];
         const double left = block.columns.first() - bubbleRadius;
-        rule(QStringLiteral("Cizgi%1").arg(b + 1), {left - 22, 6}, {left - 22, m_sheet.frame.height() - 6});
+        const double numbers = left - 14;
+        // The rule runs midway between the bubbles on its left and the
+        // question numbers of the block.
+        const double before = (b == 0 ? m_sheet.numberColumns.last() : m_sheet.blocks[b - 1].columns.last()) + bubbleRadius;
+        const double x = (before + numbers) / 2;
+        rule(QStringLiteral("Cizgi%1").arg(b + 1), {x, 6}, {x, m_sheet.frame.height() - 6});
         for (int k = 0; k < block.columns.size(); ++k)
             text({QStringLiteral("Harf%1_%2").arg(b + 1).arg(k + 1), {block.columns[k] - 6, -15, 12, 12},
                   m_sheet.letters.mid(k, 1), 0, 7, true});
         for (int r = 0; r < block.rows; ++r) {
             const double y = block.firstRow + r * block.pitch;
-            text({QStringLiteral("Soru%1_%2").arg(b + 1).arg(r + 1), {left - 19, y - 6, 17, 12},
+            text({QStringLiteral("Soru%1_%2").arg(b + 1).arg(r + 1), {numbers, y - 6, 14, 12},
                   QString::number(block.firstQuestion + r), 0, 6, false, Qt::AlignRight | Qt::AlignVCenter});
             for (int k = 0; k < block.columns.size(); ++k)
                 bubble(QStringLiteral("C%1_%2_%3").arg(b + 1).arg(r + 1).arg(k + 1), block.columns[k], y);
