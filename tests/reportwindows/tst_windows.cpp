@@ -4,6 +4,8 @@
 
 #include "platform/widgets/lookupcombo.h"
 #include "reports/kttrapfrm.h"
+#include "reports/reportdesignedit.h"
+#include "reports/reportrun.h"
 #include "reports/seviyerapor.h"
 #include "tests/reportmodule/reportfixture.h"
 
@@ -27,6 +29,11 @@ private slots:
     void lgsComparisonMemos();
     void kttFrequencyOfOneBooklet();
     void frequencyOfUndefinedExamRefused();
+    void lgsFrequencyCountsVerbalSessionAtStart();
+    void kttComparisonWithLessonOnly();
+    void refusedSelectShowsReasonAndStaysClosed();
+    void designButtonIdleWithoutOwnReport();
+    void closingFreesWindow();
 };
 
 namespace {
@@ -379,6 +386,80 @@ void TestReportWindows::frequencyOfUndefinedExamRefused()
     QCOMPARE(f.dialogs.texts(), QStringList{"Seçilen sınavın tanımı bulunamadı: D9"});
     QCOMPARE(f.frekansRows(), 4);
     QCOMPARE(f.previews, 1);
+}
+
+void TestReportWindows::lgsFrequencyCountsVerbalSessionAtStart()
+{
+    WindowFixture f;
+    f.addLgsExam("8", "L1", "ABC", "DDDDD");
+    f.put(*f.dm->TLgsSonuc, {{"OgrNo", 1}, {"Sinif", "8"}, {"Sube", "A"}, {"SinavKd", "L1"}, {"KT", "A"},
+                             {"SozCevap", "AbC"}, {"SayCevap", "DDDDD"}});
+    TLgsRapor w;
+    pick(&w, "SinifCombo", "8. Sınıf");
+    pick(&w, "SinavCombo", "L1");
+    press(&w, "RzToolButton5");
+    QCOMPARE(f.rows("select KT,SoruNo,DogruCevap,DogruToplam,YanlisToplam,BToplam from Frekans order by SoruNo"),
+             (QStringList{"A|1|A|1|0|0", "A|2|B|1|0|1", "A|3|C|1|0|0"}));
+}
+
+void TestReportWindows::kttComparisonWithLessonOnly()
+{
+    WindowFixture f;
+    SetBuiltInTemplateSource([](const QString& flag, report::ReportTemplate* out) {
+        if (flag != "SnvCompare")
+            return false;
+        *out = rowsTemplate("Sorgu", "[<Sorgu.\"Sinavkd\">] [<Sorgu.\"Net\">]");
+        return true;
+    });
+    f.addLesson("Fen");
+    f.put(*f.dm->TSnvSonuc, {{"OgrNo", 1}, {"Ders", "Fen"}, {"SinavKd", "K2"}, {"SinavTar", QDate(2026, 11, 1)}, {"N", 6}});
+    f.put(*f.dm->TSnvSonuc, {{"OgrNo", 2}, {"Ders", "Fen"}, {"SinavKd", "K2"}, {"SinavTar", QDate(2026, 11, 1)}, {"N", 8}});
+    f.put(*f.dm->TSnvSonuc, {{"OgrNo", 1}, {"Ders", "Fen"}, {"SinavKd", "K1"}, {"SinavTar", QDate(2026, 10, 1)}, {"N", 3}});
+    TKTTRAPFrm w;
+    pick(&w, "Ders", "Fen");
+    press(&w, "RzToolButton4");
+    QCOMPARE(f.previews, 1);
+    QVERIFY2(f.shown.indexOf("K1 3") >= 0 && f.shown.indexOf("K1 3") < f.shown.indexOf("K2 7"),
+             qPrintable(f.shown.join('\n')));
+}
+
+void TestReportWindows::refusedSelectShowsReasonAndStaysClosed()
+{
+    WindowFixture f;
+    QWidget parent;
+    QVERIFY(!OpenReportQuery(f.dm->Query1, {"Select Yok From Olmayan"}, &parent));
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QCOMPARE(f.dialogs.messages().first().kind, widgets::MessageKind::Error);
+    QVERIFY(!f.dialogs.lastText().isEmpty());
+    QVERIFY(!f.dm->Query1->Active());
+}
+
+void TestReportWindows::designButtonIdleWithoutOwnReport()
+{
+    WindowFixture f;
+    TLgsRapor w;
+    auto* raporAd = control<ReportDesignEdit>(&w, "RaporAd");
+    emit raporAd->buttonClicked();
+    RaporTur = "GNLListe";
+    emit raporAd->buttonClicked();
+    QVERIFY(f.dialogs.texts().isEmpty());
+    QCOMPARE(raporAd->text(), QString());
+    QCOMPARE(SecimModu, 0);
+}
+
+void TestReportWindows::closingFreesWindow()
+{
+    WindowFixture f;
+    QPointer<TSBSRapor> sbs = new TSBSRapor;
+    sbs->show();
+    sbs->Image2Click();
+    QPointer<TKTTRAPFrm> ktt = new TKTTRAPFrm;
+    ktt->show();
+    press(ktt, "RzToolButton7");
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(sbs.isNull());
+    QVERIFY(ktt.isNull());
 }
 
 QTEST_MAIN(TestReportWindows)
