@@ -1,5 +1,6 @@
 #include "platform/report/report_export.h"
 
+#include "platform/report/export_file.h"
 #include "platform/report/export_formats.h"
 
 #include <QBuffer>
@@ -35,22 +36,6 @@ bool fail(QString *error, const QString &message)
     if (error)
         *error = message;
     return false;
-}
-
-QString cannotWrite(const QString &path, const QString &why)
-{
-    return tr("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), why);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, cannotWrite(path, file.errorString()));
-    file.write(bytes);
-    if (!file.commit())
-        return fail(error, cannotWrite(path, file.errorString()));
-    return true;
 }
 
 QPageLayout pageLayout(const PreparedPage &page)
@@ -175,7 +160,7 @@ public:
             if (!paintAll(report, &writer, resolution, error))
                 return false;
         }
-        return writeFile(path, withAuthorAndSubject(pdf, d), error);
+        return writeExportFile(path, withAuthorAndSubject(pdf, d), error);
     }
 };
 
@@ -205,7 +190,7 @@ public:
             const QString file = pagePath(path, i, report.pages.size());
             QImageWriter writer(file, m_format);
             if (!writer.write(report.renderPage(i, dpi)))
-                return fail(error, cannotWrite(file, writer.errorString()));
+                return fail(error, cannotWriteMessage(file, writer.errorString()));
         }
         return true;
     }
@@ -230,7 +215,7 @@ public:
             return fail(error, tr("Raporda sayfa yok"));
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            return fail(error, cannotWrite(path, file.errorString()));
+            return fail(error, cannotWriteMessage(path, file.errorString()));
         QDataStream out(&file);
         out.setByteOrder(QDataStream::LittleEndian);
         out.writeRawData("II", 2);
@@ -273,7 +258,7 @@ public:
             out << quint32(0);
         }
         if (out.status() != QDataStream::Ok || !file.commit())
-            return fail(error, cannotWrite(path, file.errorString()));
+            return fail(error, cannotWriteMessage(path, file.errorString()));
         return true;
     }
 };
@@ -309,7 +294,7 @@ public:
             html += QStringLiteral("</div>\n");
         }
         html += QStringLiteral("</body></html>\n");
-        return writeFile(path, html.toUtf8(), error);
+        return writeExportFile(path, html.toUtf8(), error);
     }
 
 private:
@@ -360,7 +345,7 @@ QString csvCell(const QString &cell)
 bool writeText(const QString &path, const QString &text, QString *error)
 {
     // UTF-8 with its mark, so spreadsheet programs read Turkish letters right.
-    return writeFile(path, "\xEF\xBB\xBF" + text.toUtf8(), error);
+    return writeExportFile(path, "\xEF\xBB\xBF" + text.toUtf8(), error);
 }
 
 class TextExporter : public Exporter {
@@ -429,7 +414,7 @@ public:
         }
         QTextDocumentWriter writer(path, "odf");
         if (!writer.write(&doc))
-            return fail(error, cannotWrite(path, writer.device() ? writer.device()->errorString() : QString()));
+            return fail(error, cannotWriteMessage(path, writer.device() ? writer.device()->errorString() : QString()));
         return true;
     }
 };

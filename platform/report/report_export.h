@@ -3,7 +3,8 @@
 // short id; the preview's export menu lists every registered one, so a new
 // format plugs in with Exporters::add().
 //
-// Built in: "pdf", "png", "bmp", "jpeg", "tiff", "html", "txt", "csv", "odt".
+// Built in: "pdf", "png", "bmp", "jpeg", "tiff", "html", "txt", "csv", "odt",
+// and (export_formats.h) "xlsx", "xml", "ods", "rtf", "eml", "dotmatrix".
 // Picture formats write one file per page: the given path for a single page,
 // otherwise "<name>_<page>.<suffix>" (TIFF writes all pages into one file).
 
