@@ -19,22 +19,32 @@ QList<double> firstColumns(const QList<double> &columns, int count)
     return columns.mid(0, count);
 }
 
+// What every kind states first: its choice, names and frame.
+SheetDescription describe(SheetChoice choice, const QString &radio, const QString &caption,
+                          const QString &blankName, const QString &codedName, SheetFamily family,
+                          QSizeF frame, double digitTop)
+{
+    SheetDescription d;
+    d.choice = choice;
+    d.radioName = radio;
+    d.caption = caption;
+    d.blankName = blankName;
+    d.codedName = codedName;
+    d.family = family;
+    d.frame = frame;
+    d.numberColumns = numberColumns;
+    d.digitTop = digitTop;
+    return d;
+}
+
 SheetDescription questions40(SheetChoice choice, const QString &radio, const QString &caption,
                              const QString &stem, const QString &letters)
 {
     const int n = int(letters.size());
     const double top = 16.72;
     const double pitch = 15.973;
-    SheetDescription d;
-    d.choice = choice;
-    d.radioName = radio;
-    d.caption = caption;
-    d.blankName = stem + QStringLiteral("_KODSUZ");
-    d.codedName = stem + QStringLiteral("_KODLU");
-    d.family = SheetFamily::Questions40;
-    d.frame = {322.39, 336.76};
-    d.numberColumns = numberColumns;
-    d.digitTop = top;
+    SheetDescription d = describe(choice, radio, caption, stem + QStringLiteral("_KODSUZ"),
+                                  stem + QStringLiteral("_KODLU"), SheetFamily::Questions40, {322.39, 336.76}, top);
     d.blocks = {{firstColumns({128.62, 144.50, 160.37, 176.24, 192.87}, n), top, pitch, 20, 1},
                 {firstColumns({240.87, 256.75, 273.00, 289.25, 305.13}, n), top, pitch, 20, 21}};
     d.letters = letters;
@@ -80,16 +90,8 @@ SheetDescription sbsTeog(SheetChoice choice, const QString &radio, const QString
 {
     const double top = 15.21;
     const double pitch = 15.951;
-    SheetDescription d;
-    d.choice = choice;
-    d.radioName = radio;
-    d.caption = caption;
-    d.blankName = stem + QStringLiteral("_Kodsuz");
-    d.codedName = stem + QStringLiteral("_Kodlu");
-    d.family = SheetFamily::SbsTeog;
-    d.frame = {510.24, 415.75};
-    d.numberColumns = numberColumns;
-    d.digitTop = top;
+    SheetDescription d = describe(choice, radio, caption, stem + QStringLiteral("_Kodsuz"),
+                                  stem + QStringLiteral("_Kodlu"), SheetFamily::SbsTeog, {510.24, 415.75}, top);
     for (int b = 0; b < blockCount; ++b)
         d.blocks.append({wideColumns[b], b < 3 ? top : 15.03, pitch, 25, 1});
     d.letters = QStringLiteral("ABCD");
@@ -131,16 +133,8 @@ SheetDescription lgs(SheetChoice choice, const QString &radio, const QString &ca
 {
     const double top = 15.59;
     const double pitch = 15.95;
-    SheetDescription d;
-    d.choice = choice;
-    d.radioName = radio;
-    d.caption = caption;
-    d.blankName = stem + QStringLiteral("_Kodsuz");
-    d.codedName = stem + QStringLiteral("_Kodlu");
-    d.family = SheetFamily::Lgs;
-    d.frame = {510.24, 442.58};
-    d.numberColumns = numberColumns;
-    d.digitTop = top;
+    SheetDescription d = describe(choice, radio, caption, stem + QStringLiteral("_Kodsuz"),
+                                  stem + QStringLiteral("_Kodlu"), SheetFamily::Lgs, {510.24, 442.58}, top);
     const auto span = [](const AnswerBlock &first, const AnswerBlock &second) {
         const double left = first.columns.first() - bubbleRadius - 24;
         const double right = second.columns.last() + bubbleRadius + 4;
