@@ -34,6 +34,7 @@ private slots:
     void refusedSelectShowsReasonAndStaysClosed();
     void designButtonIdleWithoutOwnReport();
     void closingFreesWindow();
+    void lgsDetailOfNumericalSession();
 };
 
 namespace {
@@ -48,10 +49,11 @@ report::ReportTemplate rowsTemplate(const QString& dataset, const QString& expre
 {
     report::ReportTemplate t;
     report::Page& page = t.addPage();
-    report::Band& head = page.addBand(report::BandType::PageHeader, "PageHeader1", 60);
+    report::Band& head = page.addBand(report::BandType::PageHeader, "PageHeader1", 80);
     head.addText("Baslik", {0, 0, 500, 18}, "BASLIK");
     head.addText("Ders", {0, 20, 500, 18}, "DERS");
     head.addText("Sube", {0, 40, 500, 18}, "SUBE");
+    head.addText("KT", {0, 60, 500, 18}, "KITAPCIK");
     report::Band& rows = page.addBand(report::BandType::MasterData, "MasterData1", 20);
     rows.dataset = dataset;
     rows.addText("Satir", {0, 0, 500, 18}, expression);
@@ -73,6 +75,8 @@ struct WindowFixture : ReportFixture {
             else if (flag == "SBSSoru" || flag == "SoruAnaliz")
                 *out = rowsTemplate("Frekans", "[<Frekans.\"KT\">][<Frekans.\"SoruNo\">] D[<Frekans.\"DogruToplam\">] "
                                                "Y[<Frekans.\"YanlisToplam\">] T[<Frekans.\"Toplam\">]");
+            else if (flag == "LgsDETAY")
+                *out = rowsTemplate("Sorgu", "[<Sorgu.\"OgrNo\">] [<Sorgu.\"Cevap\">] [<Sorgu.\"DCevap\">]");
             else if (flag == "LgsCompare")
                 *out = rowsTemplate("SinavKarsilartir", "[<SinavKarsilartir.\"Sinavkd\">] "
                                                         "[<SinavKarsilartir.\"Average Of TopN\">]");
@@ -460,6 +464,26 @@ void TestReportWindows::closingFreesWindow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(sbs.isNull());
     QVERIFY(ktt.isNull());
+}
+
+void TestReportWindows::lgsDetailOfNumericalSession()
+{
+    WindowFixture f;
+    f.addLgsExam("8", "L1", "ABC", "DDDDD");
+    for (const auto& [no, kt] : {std::pair{1, "A"}, {2, "B"}, {3, "B"}})
+        f.put(*f.dm->TLgsSonuc, {{"OgrNo", no}, {"Sinif", "8"}, {"SinavKd", "L1"}, {"KT", kt}, {"SozCevap", "AAA"},
+                                 {"SayCevap", QString("DDDD%1").arg(no)}, {"SayDCevap", "DDDDD"}});
+    TLgsRapor w;
+    pick(&w, "SinifCombo", "8. Sınıf");
+    pick(&w, "SinavCombo", "L1");
+    pick(&w, "Ders", "Sayısal");
+    pick(&w, "Ktur", "B");
+    press(&w, "RzToolButton6");
+    QCOMPARE(f.previews, 1);
+    QVERIFY2(f.shown.contains("Sayısal") && f.shown.contains("B Kitapçıgı"), qPrintable(f.shown.join('\n')));
+    QVERIFY(f.shown.contains("2 DDDD2 DDDDD"));
+    QVERIFY(f.shown.contains("3 DDDD3 DDDDD"));
+    QVERIFY(!f.shown.join('\n').contains("DDDD1"));
 }
 
 QTEST_MAIN(TestReportWindows)
