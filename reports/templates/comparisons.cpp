@@ -13,81 +13,78 @@ namespace {
 const QString S = QStringLiteral("Sorgu");
 const QString C = QStringLiteral("SinavKarsilartir");
 
-Column col(const QString &heading, const QString &value, double width, const QString &format = {})
-{
-    Column c;
-    c.heading = heading;
-    c.value = value;
-    c.width = width;
-    c.format = format;
-    return c;
-}
+using Groups = QList<QPair<QString, QString>>;
+
+// One of the four comparisons over QCompare: rows identified by exam (or by
+// branch), averages per lesson or session, totals, the average score, and a
+// bar chart over the rows.
+struct Comparison {
+    QString component;
+    double margin;
+    bool byBranch;          // class comparison: count of results and branch
+    Groups groups;          // heading and column prefix
+    QStringList suffixes;   // averaged per group
+    double width;           // of an averaged cell
+    QStringList totals;     // averaged of "Top"
+    QString category;       // chart: x / y
+    QString value;
+};
 
 // An averaged column under the name the database gives Avg(X) without an
 // alias: "Average Of X".
-Column averaged(const QString &group, const QString &heading, const QString &column, double width)
+Column averaged(const QString &group, const QString &heading, const QString &averagedColumn, double width)
 {
-    Column c = col(heading, show(C, QStringLiteral("Average Of ") + column), width, QStringLiteral("0.00"));
-    c.group = group;
-    return c;
+    return grouped(group, heading, show(C, QStringLiteral("Average Of ") + averagedColumn), width,
+                   QStringLiteral("0.00"));
 }
 
-Column examIdentity(double width)
+ReportTemplate comparison(const Comparison &k)
 {
-    Column c = col(QStringLiteral("Sınav Kodu / Adı"), show(C, "Sinavkd") + " / " + show(C, "SinavAdi"), width);
-    c.leftAligned = true;
-    return c;
-}
-
-// Page header with the memos the window fills, then the headings; rows;
-// a column footer with the bar chart over the rows.
-struct Layout {
-    Band *head;
-    Band *rows;
-};
-
-Layout comparison(Builder &b, double headingHeight)
-{
-    Band &head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), 50 + headingHeight);
+    Builder b(k.component);
+    b.page(k.margin, k.margin, 10, 10);
     const double w = b.width();
+    // Memos the report window fills: the title and the branch line.
+    Band &head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), 82);
     b.text(head, {0, 0, w, 22}, QString(), title(), QStringLiteral("Baslik"));
     b.text(head, {0, 22, w, 20}, QString(), title().big(10), QStringLiteral("Sube"));
     Band &rows = b.data(QStringLiteral("MasterData1"), C, 16);
-    return {&head, &rows};
-}
-
-void chartFooter(Builder &b, const QString &category, const QString &value)
-{
-    Band &foot = b.band(BandType::ColumnFooter, QStringLiteral("ColumnFooter1"), 214);
-    b.chart(foot, QStringLiteral("Chart1"), {0, 8, b.width(), 200}, field(C, category), field(C, value),
-            QStringLiteral("Puan"));
-}
-
-QList<Column> lessonAverages(const QList<QPair<QString, QString>> &groups, const QStringList &suffixes, double width)
-{
     QList<Column> columns;
-    for (const auto &[group, prefix] : groups)
-        for (const QString &suffix : suffixes)
-            columns << averaged(group, suffix, prefix + suffix, width);
-    return columns;
+    if (k.byBranch)
+        columns << column(QStringLiteral("Sınav\nSayısı"), show(C, "SnvSay"), 32)
+                << column(QStringLiteral("Sınıf /\nŞube"),
+                          show(QStringLiteral("Ogrenci Bilgileri"), "Sinif") + " / " + show(C, "Sube"), 40);
+    else
+        columns << column(QStringLiteral("S.N."), QStringLiteral("[Line#]"), 24)
+                << column(QStringLiteral("Sınav\nTarihi"), show(C, "SinavTar"), 52);
+    Column exam = column(QStringLiteral("Sınav Kodu / Adı"), show(C, "Sinavkd") + " / " + show(C, "SinavAdi"),
+                         k.byBranch ? 100 : 110);
+    exam.leftAligned = true;
+    columns << exam;
+    for (const auto &[group, prefix] : k.groups)
+        for (const QString &suffix : k.suffixes)
+            columns << averaged(group, suffix, prefix + suffix, k.width);
+    for (const QString &suffix : k.totals)
+        columns << averaged(QStringLiteral("Toplam"), suffix, "Top" + suffix, k.width + 4);
+    columns << column(QStringLiteral("PUAN"), show(C, "Puan"), 48, "0.00");
+    table(b, columns, 0, head, 50, 32, 14, rows);
+    Band &foot = b.band(BandType::ColumnFooter, QStringLiteral("ColumnFooter1"), 214);
+    b.chart(foot, QStringLiteral("Chart1"), {0, 8, w, 200}, field(C, k.category), field(C, k.value),
+            QStringLiteral("Puan"));
+    return b.take();
 }
 
-const QList<QPair<QString, QString>> SbsLessons = {
-    {QStringLiteral("Türkçe"), "T"}, {QStringLiteral("Matematik"), "M"}, {QStringLiteral("FEN/Hayat B."), "F"},
-    {QStringLiteral("Sosyal "), "S"}, {QStringLiteral("İngilizce"), "ing"}};
-const QList<QPair<QString, QString>> LgsSessions = {{QStringLiteral("SÖZEL"), "Soz"}, {QStringLiteral("SAYISAL"), "Say"}};
+// The exam comparison leaves religious culture out.
+const Groups SbsLessons = sbsLessons().mid(0, 5);
+const Groups LgsSessions = {{QStringLiteral("SÖZEL"), "Soz"}, {QStringLiteral("SAYISAL"), "Say"}};
+const QStringList DYN = {"D", "Y", "N"};
 
 } // namespace
 
 ReportTemplate RSnvCompare()
 {
     Builder b(QStringLiteral("RSnvCompare"));
-    b.content().script = QStringLiteral(
-        "// The bar's designed width stands for 100 points.\n"
-        "function grafikOnBeforePrint(sender) {\n"
-        "  var v = Number(value('<Sorgu.\"Puan\">'));\n"
-        "  sender.width = v > 0 ? v / 100 * sender.width : 0;\n"
-        "}\n");
+    b.content().script = QStringLiteral("// The bar's designed width stands for 100 points.\n") +
+                         barScript(QStringLiteral("grafikOnBeforePrint"), S, "Puan", QStringLiteral("v / 100 * sender.width"));
     b.page(10, 10, 10, 10);
     const double w = b.width();
     Band &head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), 48);
@@ -99,15 +96,15 @@ ReportTemplate RSnvCompare()
     Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
     Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
     QList<Column> columns = {
-        col(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
-        col(QStringLiteral("Sınav Tarihi"), show(S, "SinavTar"), 60),
-        col(QStringLiteral("Sınav Kodu"), show(S, "SinavKd"), 60),
-        col(QStringLiteral("Sınav Adı"), show(S, "SinavAd"), 150),
-        col(QStringLiteral("Soru Say."), show(S, "SoruSay"), 45, "0.00"),
-        col(QStringLiteral("Doğru"), show(S, "Dogru"), 45, "0.00"),
-        col(QStringLiteral("Yanlış"), show(S, "Yanlis"), 45, "0.00"),
-        col(QStringLiteral("Net"), show(S, "Net"), 45, "0.00"),
-        col(QStringLiteral("Puan"), show(S, "Puan"), 45, "0.00"),
+        column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
+        column(QStringLiteral("Sınav Tarihi"), show(S, "SinavTar"), 60),
+        column(QStringLiteral("Sınav Kodu"), show(S, "SinavKd"), 60),
+        column(QStringLiteral("Sınav Adı"), show(S, "SinavAd"), 150),
+        column(QStringLiteral("Soru Say."), show(S, "SoruSay"), 45, "0.00"),
+        column(QStringLiteral("Doğru"), show(S, "Dogru"), 45, "0.00"),
+        column(QStringLiteral("Yanlış"), show(S, "Yanlis"), 45, "0.00"),
+        column(QStringLiteral("Net"), show(S, "Net"), 45, "0.00"),
+        column(QStringLiteral("Puan"), show(S, "Puan"), 45, "0.00"),
     };
     columns[3].leftAligned = true;
     columns[5].summary = average(S, "Dogru");
@@ -123,73 +120,25 @@ ReportTemplate RSnvCompare()
 
 ReportTemplate RSBSCompare()
 {
-    Builder b(QStringLiteral("RSBSCompare"));
-    b.page(10, 10, 10, 10);
-    Layout l = comparison(b, 32);
-    QList<Column> columns = {col(QStringLiteral("S.N."), QStringLiteral("[Line#]"), 24),
-                             col(QStringLiteral("Sınav\nTarihi"), show(C, "SinavTar"), 52), examIdentity(110)};
-    columns << lessonAverages(SbsLessons, {"D", "Y", "N"}, 24)
-            << lessonAverages({{QStringLiteral("Toplam"), "Top"}}, {"D", "Y", "N"}, 28)
-            << col(QStringLiteral("PUAN"), show(C, "Puan"), 45, "0.00");
-    table(b, columns, 0, *l.head, 50, 32, 14, *l.rows);
-    chartFooter(b, "Sinavkd", "Average Of TopN");
-    return b.take();
+    return comparison({QStringLiteral("RSBSCompare"), 10, false, SbsLessons, DYN, 24, DYN, "Sinavkd",
+                       "Average Of TopN"});
 }
 
 ReportTemplate RLgsCompare()
 {
-    Builder b(QStringLiteral("RLgsCompare"));
-    b.page(10, 10, 10, 10);
-    Layout l = comparison(b, 32);
-    QList<Column> columns = {col(QStringLiteral("S.N."), QStringLiteral("[Line#]"), 24),
-                             col(QStringLiteral("Sınav\nTarihi"), show(C, "SinavTar"), 52), examIdentity(130)};
-    columns << lessonAverages(LgsSessions, {"D", "Y", "N"}, 34)
-            << lessonAverages({{QStringLiteral("Toplam"), "Top"}}, {"D", "Y", "N"}, 34)
-            << col(QStringLiteral("PUAN"), show(C, "Puan"), 50, "0.00");
-    table(b, columns, 0, *l.head, 50, 32, 14, *l.rows);
-    chartFooter(b, "Sinavkd", "Puan");
-    return b.take();
+    return comparison({QStringLiteral("RLgsCompare"), 10, false, LgsSessions, DYN, 34, DYN, "Sinavkd", "Puan"});
 }
-
-namespace {
-
-QList<Column> branchIdentity()
-{
-    return {col(QStringLiteral("Sınav\nSayısı"), show(C, "SnvSay"), 32),
-            col(QStringLiteral("Sınıf /\nŞube"),
-                show(QStringLiteral("Ogrenci Bilgileri"), "Sinif") + " / " + show(C, "Sube"), 40),
-            examIdentity(100)};
-}
-
-} // namespace
 
 ReportTemplate RSBSSube()
 {
-    Builder b(QStringLiteral("RSBSSube"));
-    b.page(5, 5, 10, 10);
-    Layout l = comparison(b, 32);
-    QList<Column> columns = branchIdentity();
-    columns << lessonAverages(SbsLessons + QList<QPair<QString, QString>>{{QStringLiteral("Din Kült."), "Din"}},
-                              {"D", "Y", "P"}, 22)
-            << lessonAverages({{QStringLiteral("Toplam"), "Top"}}, {"D", "Y"}, 26)
-            << col(QStringLiteral("PUAN"), show(C, "Puan"), 45, "0.00");
-    table(b, columns, 0, *l.head, 50, 32, 14, *l.rows);
-    chartFooter(b, "Sube", "Puan");
-    return b.take();
+    return comparison({QStringLiteral("RSBSSube"), 5, true,
+                       sbsLessons(), {"D", "Y", "P"}, 22, {"D", "Y"},
+                       "Sube", "Puan"});
 }
 
 ReportTemplate RLgsSube()
 {
-    Builder b(QStringLiteral("RLgsSube"));
-    b.page(5, 5, 10, 10);
-    Layout l = comparison(b, 32);
-    QList<Column> columns = branchIdentity();
-    columns << lessonAverages(LgsSessions, {"D", "Y", "N"}, 36)
-            << lessonAverages({{QStringLiteral("Toplam"), "Top"}}, {"D", "Y", "N"}, 36)
-            << col(QStringLiteral("PUAN"), show(C, "Puan"), 50, "0.00");
-    table(b, columns, 0, *l.head, 50, 32, 14, *l.rows);
-    chartFooter(b, "Sube", "Puan");
-    return b.take();
+    return comparison({QStringLiteral("RLgsSube"), 5, true, LgsSessions, DYN, 36, DYN, "Sube", "Puan"});
 }
 
 } // namespace templates

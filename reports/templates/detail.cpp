@@ -61,19 +61,11 @@ QString script(const DetailKind &k)
             "function ReportSummary1OnBeforePrint(sender) {\n"
             "  var rows = Number(value('Line'));\n"
             "  for (var i = 1; i <= Q; i++) if (get('B' + pad(i)) == rows) set('B' + pad(i), 0);\n"
-            "}\n"
-            "function grafikOnBeforePrint(sender) {\n"
-            "  var v = Number(value('<Sorgu.\"Yuzde\">'));\n"
-            "  sender.width = v > 0 ? v / 100 * sender.width : 0;\n"
-            "}\n");
-    } else {
-        s += QStringLiteral(
-            "function grafikOnBeforePrint(sender) {\n"
-            "  var v = Number(value('<Sorgu.\"Yuzde\">'));\n"
-            "  sender.width = v > 0 ? v * 131.53 / 100 : 0;\n"
             "}\n");
     }
-    return s;
+    // The KTT bar's designed width stands for 100 %, the others' 131.53 pixels.
+    return s + barScript(QStringLiteral("grafikOnBeforePrint"), S, "Yuzde",
+                         k.ktt ? QStringLiteral("v / 100 * sender.width") : QStringLiteral("v * 131.53 / 100"));
 }
 
 ReportTemplate detail(const DetailKind &k)

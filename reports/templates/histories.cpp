@@ -16,23 +16,7 @@ const QString Title = QStringLiteral("ÖĞRENCİNİN TÜM SINAVLARI");
 
 QString sv(const QString &name) { return show(S, name); }
 
-Column col(const QString &heading, const QString &value, double width, const QString &format = {})
-{
-    Column c;
-    c.heading = heading;
-    c.value = value;
-    c.width = width;
-    c.format = format;
-    return c;
-}
 
-Column sub(const QString &group, const QString &heading, const QString &value, double width,
-           const QString &format = {})
-{
-    Column c = col(heading, value, width, format);
-    c.group = group;
-    return c;
-}
 
 void studentLines(Builder &b, Band &band, double x, double y, double width, const QString &dataset)
 {
@@ -57,12 +41,8 @@ void scoreChart(Builder &b, Band &footer, double width, const QString &score)
 ReportTemplate ROgrTS()
 {
     Builder b(QStringLiteral("ROgrTS"));
-    b.content().script = QStringLiteral(
-        "// A full bar of 100 pixels stands for 100 %.\n"
-        "function grafikOnBeforePrint(sender) {\n"
-        "  var v = Number(value('<Sorgu.\"Yuzde\">'));\n"
-        "  sender.width = v > 0 ? v : 0;\n"
-        "}\n");
+    b.content().script = QStringLiteral("// A full bar of 100 pixels stands for 100 %.\n") +
+                         barScript(QStringLiteral("grafikOnBeforePrint"), S, "Yuzde", QStringLiteral("v"));
     b.page(10, 10, 10, 10);
     const double w = b.width();
     Band &student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 112, true);
@@ -78,23 +58,13 @@ ReportTemplate ROgrTS()
     Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
     Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
     QList<Column> columns = {
-        col(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
-        col(QStringLiteral("DERS"), sv("Ders"), 80),
-        col(QStringLiteral("Sınav Kodu"), sv("SinavKd"), 60),
-        col(QStringLiteral("Sınav Adı"), sv("SinavAd"), 150),
-        col(QStringLiteral("Soru Say."), sv("SS"), 40),
-        col(QStringLiteral("Doğru"), sv("D"), 40),
-        col(QStringLiteral("Yanlış"), sv("Y"), 40),
-        col(QStringLiteral("Net"), sv("N"), 45, "0.00"),
-        col(QStringLiteral("Puan"), sv("Puan"), 45, "0.00"),
-        col(QStringLiteral("Yüzde"), "%" + sv("Yuzde"), 50, "0.00"),
+        column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
+        column(QStringLiteral("DERS"), sv("Ders"), 80),
+        column(QStringLiteral("Sınav Kodu"), sv("SinavKd"), 60),
+        column(QStringLiteral("Sınav Adı"), sv("SinavAd"), 150),
     };
     columns[3].leftAligned = true;
-    columns[5].summary = average(S, "D");
-    columns[6].summary = average(S, "Y");
-    columns[7].summary = average(S, "N");
-    columns[8].summary = average(S, "Puan");
-    columns[9].summary = "%" + average(S, "Yuzde");
+    columns << kttResultColumns(40, 45);
     const double right = table(b, columns, 0, lesson, 16, 16, 0, rows, &footer, 2);
     b.bar(rows, QStringLiteral("grafik"), {right + 4, 3, 100, 10}, QStringLiteral("grafikOnBeforePrint"));
     b.text(footer, {168, 2, 130, 16}, QStringLiteral("Ortalamalar :"), cell().heavy().right().plain());
@@ -116,25 +86,14 @@ ReportTemplate ROgrSBSTS()
     Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
     Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
     QList<Column> columns = {
-        col(QStringLiteral("S.N."), QStringLiteral("[Line#]"), 24),
-        col(QStringLiteral("Sınav\nTarihi"), sv("SinavTar"), 52),
-        col(QStringLiteral("Sınav Kodu / Adı"), sv("SinavKd") + " / " + sv("SinavAdi"), 110),
+        column(QStringLiteral("S.N."), QStringLiteral("[Line#]"), 24),
+        column(QStringLiteral("Sınav\nTarihi"), sv("SinavTar"), 52),
+        column(QStringLiteral("Sınav Kodu / Adı"), sv("SinavKd") + " / " + sv("SinavAdi"), 110),
     };
     columns[2].leftAligned = true;
-    const QList<QPair<QString, QString>> lessons = {
-        {QStringLiteral("Türkçe"), "T"}, {QStringLiteral("Matematik"), "M"}, {QStringLiteral("FEN/Hayat B."), "F"},
-        {QStringLiteral("Sosyal "), "S"}, {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Din Kült."), "Din"}};
-    QString totalD, totalY;
-    for (const auto &[lesson, p] : lessons) {
-        columns << sub(lesson, "D", sv(p + "D"), 18) << sub(lesson, "Y", sv(p + "Y"), 18)
-                << sub(lesson, "P", sv(p + "P"), 22, "0.00");
-        totalD += (totalD.isEmpty() ? "" : " + ") + field(S, p + "D");
-        totalY += (totalY.isEmpty() ? "" : " + ") + field(S, p + "Y");
-    }
-    columns << sub(QStringLiteral("Toplam"), "D", "[" + totalD + "]", 22)
-            << sub(QStringLiteral("Toplam"), "Y", "[" + totalY + "]", 22)
-            << col(QStringLiteral("PUAN"), sv("SBSPuan"), 48, "0.000")
-            << col(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 48);
+    columns << sbsLessonColumns(18, 22, false)
+            << column(QStringLiteral("PUAN"), sv("SBSPuan"), 48, "0.000")
+            << column(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 48);
     table(b, columns, 0, student, 110, 36, 14, rows);
     scoreChart(b, footer, w, QStringLiteral("SBSPuan"));
     return b.take();
@@ -154,9 +113,9 @@ ReportTemplate ROgrLgsTS()
     Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
     Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
     QList<Column> columns = {
-        col(QStringLiteral("S.N."), QStringLiteral("[Line]"), 24),
-        col(QStringLiteral("Sınav\nTarihi"), sv("SinavTar"), 52),
-        col(QStringLiteral("Sınav Kodu / Adı"), sv("SinavKd") + " / " + sv("SinavAdi"), 110),
+        column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 24),
+        column(QStringLiteral("Sınav\nTarihi"), sv("SinavTar"), 52),
+        column(QStringLiteral("Sınav Kodu / Adı"), sv("SinavKd") + " / " + sv("SinavAdi"), 110),
     };
     columns[2].leftAligned = true;
     // Verbal lessons first, then the numerical ones, each under its session.
@@ -165,12 +124,12 @@ ReportTemplate ROgrLgsTS()
         {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Matematik"), "Mat"}, {QStringLiteral("Fen"), "Fen"}};
     const double cellWidth = 17;
     for (const auto &[lesson, p] : lessons)
-        columns << sub(lesson, "D", sv(p + "D"), cellWidth) << sub(lesson, "Y", sv(p + "Y"), cellWidth)
-                << sub(lesson, "N", sv(p + "N"), cellWidth + 6, "0.00");
-    columns << sub(QStringLiteral("Toplam"), "D", sv("TopD"), 22) << sub(QStringLiteral("Toplam"), "Y", sv("TopY"), 22)
-            << sub(QStringLiteral("Toplam"), "N", sv("TopN"), 30, "0.00")
-            << col(QStringLiteral("LGS\nPUAN"), sv("LgsPuan"), 48, "0.000")
-            << col(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 48);
+        columns << grouped(lesson, "D", sv(p + "D"), cellWidth) << grouped(lesson, "Y", sv(p + "Y"), cellWidth)
+                << grouped(lesson, "N", sv(p + "N"), cellWidth + 6, "0.00");
+    columns << grouped(QStringLiteral("Toplam"), "D", sv("TopD"), 22) << grouped(QStringLiteral("Toplam"), "Y", sv("TopY"), 22)
+            << grouped(QStringLiteral("Toplam"), "N", sv("TopN"), 30, "0.00")
+            << column(QStringLiteral("LGS\nPUAN"), sv("LgsPuan"), 48, "0.000")
+            << column(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 48);
     table(b, columns, 0, student, 124, 40, 14, rows);
     const double lessonWidth = 3 * cellWidth + 6;
     b.text(student, {186, 110, 4 * lessonWidth, 14}, QStringLiteral("SÖZEL BÖLÜM"), heading());

@@ -14,36 +14,19 @@ const QString S = QStringLiteral("Sorgu");
 
 QString sv(const QString &name) { return show(S, name); }
 
-Column col(const QString &heading, const QString &value, double width, const QString &format = {})
-{
-    Column c;
-    c.heading = heading;
-    c.value = value;
-    c.width = width;
-    c.format = format;
-    return c;
-}
 
-Column sub(const QString &group, const QString &heading, const QString &value, double width,
-           const QString &format = {}, const QString &summary = {})
-{
-    Column c = col(heading, value, width, format);
-    c.group = group;
-    c.summary = summary;
-    return c;
-}
 
-Column number() { return col(QStringLiteral("Öğrenci\nNo"), sv("OgrNo"), 40); }
-Column classBranch() { return col(QStringLiteral("Sn/Şb"), sv("Sinif") + " / " + sv("Sube"), 36); }
+Column number() { return column(QStringLiteral("Öğrenci\nNo"), sv("OgrNo"), 40); }
+Column classBranch() { return column(QStringLiteral("Sn/Şb"), sv("Sinif") + " / " + sv("Sube"), 36); }
 Column name(double width)
 {
-    Column c = col(QStringLiteral("Adı Soyadı"), sv("OgrAd") + " " + sv("OgrSoyad"), width);
+    Column c = column(QStringLiteral("Adı Soyadı"), sv("OgrAd") + " " + sv("OgrSoyad"), width);
     c.leftAligned = true;
     return c;
 }
 Column ranks()
 {
-    return col(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 50);
+    return column(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 50);
 }
 
 // Logo and two title lines; the exam line below them. Gives the header band.
@@ -75,24 +58,14 @@ ReportTemplate RGNLListe()
     Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
     Band &summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 56);
     QList<Column> columns = {
-        col(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
-        col(QStringLiteral("Öğr. No"), sv("OgrNo"), 45),
-        col(QStringLiteral("Ad Soyad"), sv("Ad") + " " + sv("SoyAd"), 170),
-        col(QStringLiteral("Sınıf / Şube"), sv("sinif") + " / " + sv("sube"), 55),
-        col(QStringLiteral("Soru Say."), sv("SS"), 45),
-        col(QStringLiteral("Doğru"), sv("D"), 45),
-        col(QStringLiteral("Yanlış"), sv("Y"), 45),
-        col(QStringLiteral("Net"), sv("N"), 50, "0.00"),
-        col(QStringLiteral("Puan"), sv("Puan"), 55, "0.00"),
-        col(QStringLiteral("Yüzde"), "%" + sv("Yuzde"), 55, "0.00"),
-        col(QStringLiteral("Hedef %71"), QStringLiteral("%[<Sorgu.\"Yuzde\"> - 71]"), 60, "0.00"),
+        column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
+        column(QStringLiteral("Öğr. No"), sv("OgrNo"), 45),
+        column(QStringLiteral("Ad Soyad"), sv("Ad") + " " + sv("SoyAd"), 170),
+        column(QStringLiteral("Sınıf / Şube"), sv("sinif") + " / " + sv("sube"), 55),
     };
     columns[2].leftAligned = true;
-    columns[5].summary = average(S, "D");
-    columns[6].summary = average(S, "Y");
-    columns[7].summary = average(S, "N");
-    columns[8].summary = average(S, "Puan");
-    columns[9].summary = "%" + average(S, "Yuzde");
+    columns << kttResultColumns(45, 55)
+            << column(QStringLiteral("Hedef %71"), QStringLiteral("%[<Sorgu.\"Yuzde\"> - 71]"), 60, "0.00");
     table(b, columns, 0, head, 66, 30, 0, rows, &summary, 4);
     b.text(summary, {0, 4, 298, 16}, QStringLiteral("Katılım [COUNT(MasterData1,2)] Öğrenci"), cell().heavy().left());
     b.text(summary, {298, 4, 45, 16}, QStringLiteral("Ortalamalar :"), cell().heavy().right().plain());
@@ -112,19 +85,8 @@ ReportTemplate RSbsListe()
     Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
     Band &summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 24);
     QList<Column> columns = {number(), classBranch(), name(120)};
-    const QList<QPair<QString, QString>> lessons = {
-        {QStringLiteral("Türkçe"), "T"}, {QStringLiteral("Matematik"), "M"}, {QStringLiteral("FEN/Hayat B."), "F"},
-        {QStringLiteral("Sosyal "), "S"}, {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Din Kült."), "Din"}};
-    QString totalD, totalY;
-    for (const auto &[lesson, p] : lessons) {
-        columns << sub(lesson, "D", sv(p + "D"), 18) << sub(lesson, "Y", sv(p + "Y"), 18)
-                << sub(lesson, "P", sv(p + "P"), 18, "0.00", average(S, p + "P"));
-        totalD += (totalD.isEmpty() ? "" : " + ") + field(S, p + "D");
-        totalY += (totalY.isEmpty() ? "" : " + ") + field(S, p + "Y");
-    }
-    columns << sub(QStringLiteral("Toplam"), "D", "[" + totalD + "]", 22)
-            << sub(QStringLiteral("Toplam"), "Y", "[" + totalY + "]", 22);
-    Column score = col(QStringLiteral("PUAN"), sv("SBSPuan"), 50, "0.000");
+    columns << sbsLessonColumns(18, 18, true);
+    Column score = column(QStringLiteral("PUAN"), sv("SBSPuan"), 50, "0.000");
     score.summary = average(S, "SBSPuan");
     columns << score << ranks();
     table(b, columns, 0, head, 66, 30, 14, rows, &summary, 4);
@@ -153,13 +115,13 @@ ReportTemplate RLgsListe()
     QList<Column> columns = {number(), classBranch(), name(150)};
     for (const auto &[session, p] : QList<QPair<QString, QString>>{{QStringLiteral("SÖZEL"), "Soz"},
                                                                   {QStringLiteral("SAYISAL"), "Say"}}) {
-        columns << sub(session, "D", sv(p + "D"), 26) << sub(session, "Y", sv(p + "Y"), 26)
-                << sub(session, "N", sv(p + "N"), 36, "0.00", average(S, p + "N"));
+        columns << grouped(session, "D", sv(p + "D"), 26) << grouped(session, "Y", sv(p + "Y"), 26)
+                << grouped(session, "N", sv(p + "N"), 36, "0.00", average(S, p + "N"));
     }
-    columns << sub(QStringLiteral("Toplam"), "D", QStringLiteral("[<Sorgu.\"SozD\"> + <Sorgu.\"SayD\">]"), 26)
-            << sub(QStringLiteral("Toplam"), "Y", QStringLiteral("[<Sorgu.\"SozY\"> + <Sorgu.\"SayY\">]"), 26)
-            << sub(QStringLiteral("Toplam"), "N", QStringLiteral("[<Sorgu.\"SozN\"> + <Sorgu.\"SayN\">]"), 36, "0.00");
-    Column score = col(QStringLiteral("LGS\nPUAN"), sv("LGSPuan"), 55, "0.000");
+    columns << grouped(QStringLiteral("Toplam"), "D", QStringLiteral("[<Sorgu.\"SozD\"> + <Sorgu.\"SayD\">]"), 26)
+            << grouped(QStringLiteral("Toplam"), "Y", QStringLiteral("[<Sorgu.\"SozY\"> + <Sorgu.\"SayY\">]"), 26)
+            << grouped(QStringLiteral("Toplam"), "N", QStringLiteral("[<Sorgu.\"SozN\"> + <Sorgu.\"SayN\">]"), 36, "0.00");
+    Column score = column(QStringLiteral("LGS\nPUAN"), sv("LGSPuan"), 55, "0.000");
     score.summary = average(S, "LGSPuan");
     columns << score << ranks();
     table(b, columns, 0, head, 102, 30, 14, rows, &summary, 4);
@@ -179,12 +141,12 @@ ReportTemplate RLgsListeD()
         {QStringLiteral("Türkçe"), "Tur"}, {QStringLiteral("Matematik"), "Mat"}, {QStringLiteral("Fen"), "Fen"},
         {QStringLiteral("Sosyal "), "Sos"}, {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Din Kült."), "Din"}};
     for (const auto &[lesson, p] : lessons) {
-        columns << sub(lesson, "D", sv(p + "D"), 17) << sub(lesson, "Y", sv(p + "Y"), 17)
-                << sub(lesson, "N", sv(p + "N"), 26, "0.00", average(S, p + "N"));
+        columns << grouped(lesson, "D", sv(p + "D"), 17) << grouped(lesson, "Y", sv(p + "Y"), 17)
+                << grouped(lesson, "N", sv(p + "N"), 26, "0.00", average(S, p + "N"));
     }
-    columns << sub(QStringLiteral("Toplam"), "D", sv("TopD"), 22) << sub(QStringLiteral("Toplam"), "Y", sv("TopY"), 22)
-            << sub(QStringLiteral("Toplam"), "N", sv("TopN"), 30, "0.00", average(S, "TopN"));
-    Column score = col(QStringLiteral("LGS\nPUAN"), sv("LgsPuan"), 50, "0.000");
+    columns << grouped(QStringLiteral("Toplam"), "D", sv("TopD"), 22) << grouped(QStringLiteral("Toplam"), "Y", sv("TopY"), 22)
+            << grouped(QStringLiteral("Toplam"), "N", sv("TopN"), 30, "0.00", average(S, "TopN"));
+    Column score = column(QStringLiteral("LGS\nPUAN"), sv("LgsPuan"), 50, "0.000");
     score.summary = average(S, "LGSPuan");
     columns << score << ranks();
     table(b, columns, 0, head, 102, 30, 14, rows, &summary, 4);

@@ -173,6 +173,78 @@ double Builder::width() const
     return m_page ? m_page->printableUnits().width() : 0;
 }
 
+Column column(const QString &heading, const QString &value, double width, const QString &format)
+{
+    Column c;
+    c.heading = heading;
+    c.value = value;
+    c.width = width;
+    c.format = format;
+    return c;
+}
+
+Column grouped(const QString &group, const QString &heading, const QString &value, double width,
+               const QString &format, const QString &summary)
+{
+    Column c = column(heading, value, width, format);
+    c.group = group;
+    c.summary = summary;
+    return c;
+}
+
+QList<Column> kttResultColumns(double countWidth, double valueWidth)
+{
+    const QString s = QStringLiteral("Sorgu");
+    QList<Column> columns = {
+        column(QStringLiteral("Soru Say."), show(s, "SS"), countWidth),
+        column(QStringLiteral("Doğru"), show(s, "D"), countWidth),
+        column(QStringLiteral("Yanlış"), show(s, "Y"), countWidth),
+        column(QStringLiteral("Net"), show(s, "N"), valueWidth, "0.00"),
+        column(QStringLiteral("Puan"), show(s, "Puan"), valueWidth, "0.00"),
+        column(QStringLiteral("Yüzde"), "%" + show(s, "Yuzde"), valueWidth, "0.00"),
+    };
+    columns[1].summary = average(s, "D");
+    columns[2].summary = average(s, "Y");
+    columns[3].summary = average(s, "N");
+    columns[4].summary = average(s, "Puan");
+    columns[5].summary = "%" + average(s, "Yuzde");
+    return columns;
+}
+
+const QList<QPair<QString, QString>> &sbsLessons()
+{
+    static const QList<QPair<QString, QString>> lessons = {
+        {QStringLiteral("Türkçe"), "T"}, {QStringLiteral("Matematik"), "M"}, {QStringLiteral("FEN/Hayat B."), "F"},
+        {QStringLiteral("Sosyal "), "S"}, {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Din Kült."), "Din"}};
+    return lessons;
+}
+
+QList<Column> sbsLessonColumns(double countWidth, double pointsWidth, bool averagePoints)
+{
+    const QString s = QStringLiteral("Sorgu");
+    QList<Column> columns;
+    QStringList rights, wrongs;
+    for (const auto &[lesson, p] : sbsLessons()) {
+        columns << grouped(lesson, "D", show(s, p + "D"), countWidth) << grouped(lesson, "Y", show(s, p + "Y"), countWidth)
+                << grouped(lesson, "P", show(s, p + "P"), pointsWidth, "0.00",
+                           averagePoints ? average(s, p + "P") : QString());
+        rights << field(s, p + "D");
+        wrongs << field(s, p + "Y");
+    }
+    columns << grouped(QStringLiteral("Toplam"), "D", "[" + rights.join(" + ") + "]", 22)
+            << grouped(QStringLiteral("Toplam"), "Y", "[" + wrongs.join(" + ") + "]", 22);
+    return columns;
+}
+
+QString barScript(const QString &function, const QString &dataset, const QString &name, const QString &width)
+{
+    return QStringLiteral("function %1(sender) {\n"
+                          "  var v = Number(value('%2'));\n"
+                          "  sender.width = v > 0 ? %3 : 0;\n"
+                          "}\n")
+        .arg(function, field(dataset, name).replace(QLatin1Char('\''), QLatin1String("\\'")), width);
+}
+
 namespace {
 // Averages print with two decimals; a column may ask for more.
 QString averageFormat(const Column &c)

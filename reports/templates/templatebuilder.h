@@ -94,6 +94,26 @@ struct Column {
     bool leftAligned = false;
 };
 
+Column column(const QString &heading, const QString &value, double width, const QString &format = {});
+// A column under a group heading shared with its neighbours.
+Column grouped(const QString &group, const QString &heading, const QString &value, double width,
+               const QString &format = {}, const QString &summary = {});
+
+// The KTT result columns "Soru Say." to "Yüzde" of "Sorgu", with the
+// averages of the counts, net, points and percent for a summary.
+QList<Column> kttResultColumns(double countWidth, double valueWidth);
+
+// The SBS-TEOG lessons: list heading and column prefix.
+const QList<QPair<QString, QString>> &sbsLessons();
+// Per lesson D, Y and points of "Sorgu", then the sums of the six lessons'
+// D and Y; `averagePoints` adds the points' averages for a summary.
+QList<Column> sbsLessonColumns(double countWidth, double pointsWidth, bool averagePoints);
+
+// A script function that sets a bar's width before it prints from a number
+// field: `width` is a JavaScript expression of v (the field's value) and
+// sender; a value not above 0 gives no bar.
+QString barScript(const QString &function, const QString &dataset, const QString &name, const QString &width);
+
 // Lays the columns out from x: headings into `head` at y (group headings in
 // a first row of `groupHeight` when any column has one), values into `rows`
 // at the top, summaries into `summary` at summaryY. Gives the right edge.
