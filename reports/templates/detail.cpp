@@ -102,13 +102,15 @@ ReportTemplate detail(const DetailKind &k)
     }
     Band &rows = b.data(QStringLiteral("MasterData1"), S, 14);
     rows.onBeforePrint = QStringLiteral("MasterData1OnBeforePrint");
-    Band &summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 4 * 14 + 4);
+    // The percentages stand upright in a taller row to fit their cells.
+    const double percentRow = 32;
+    Band &summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 3 * 14 + percentRow + 4);
     if (k.ktt)
         summary.onBeforePrint = QStringLiteral("ReportSummary1OnBeforePrint");
 
     // Widths: the question cells share what the fixed columns leave.
-    const double number = k.ktt ? 22 : 0, name = 120, count = 26, percent = 36, bar = k.ktt ? 100 : 131.53;
-    const double cellWidth = std::floor((w - number - name - 3 * count - percent - bar - 8) / k.questions * 10) / 10;
+    const double number = k.ktt ? 22 : 0, name = 120, count = 24, net = 36, percent = 36, bar = k.ktt ? 100 : 131.53;
+    const double cellWidth = std::floor((w - number - name - 2 * count - net - percent - bar - 8) / k.questions * 10) / 10;
     const double top = 60, h = 18;
     double x = 0;
     Style counter = cell().big(7);
@@ -121,10 +123,10 @@ ReportTemplate detail(const DetailKind &k)
     }
     b.text(head, {x, top, name, 2 * h}, k.ktt ? QStringLiteral("ADI SOYADI") : QStringLiteral("Adı Soyadı"), heading());
     b.text(rows, {x, 0, name, rows.height}, show(S, "Ad") + " " + show(S, "Soyad"), cell().left());
-    b.text(summary, {x, 0, name - 20, 4 * 14}, QStringLiteral("TOPLAM:"), heading());
+    b.text(summary, {x, 0, name - 20, 3 * 14 + percentRow}, QStringLiteral("TOPLAM:"), heading());
     const QStringList labels = {"D", "Y", "B", "%"};
     for (int r = 0; r < labels.size(); ++r)
-        b.text(summary, {x + name - 20, 14.0 * r, 20, 14}, labels[r], heading());
+        b.text(summary, {x + name - 20, 14.0 * r, 20, r < 3 ? 14 : percentRow}, labels[r], heading());
     x += name;
     for (int i = 1; i <= k.questions; ++i) {
         const QRectF column(x, 0, cellWidth, 14);
@@ -135,19 +137,20 @@ ReportTemplate detail(const DetailKind &k)
         b.text(summary, column.translated(0, 0), "[D" + n + "]", counter);
         b.text(summary, column.translated(0, 14), "[Y" + n + "]", counter);
         b.text(summary, column.translated(0, 28), "[B" + n + "]", counter);
-        b.text(summary, column.translated(0, 42), QStringLiteral("[IIF(Line# > 0, D%1 * 100 / Line#, 0)]").arg(n),
-               Style(counter).fmt("0.00").big(5));
+        b.text(summary, {x, 42, cellWidth, percentRow}, QStringLiteral("[IIF(Line# > 0, D%1 * 100 / Line#, 0)]").arg(n),
+               Style(counter).fmt("0.00").big(6))
+            .rotation = 90;
         x += cellWidth;
     }
-    b.text(head, {x, top, 3 * count, h}, QStringLiteral("TOPLAM"), heading());
-    const QList<std::tuple<QString, QString, QString>> totals = {
-        {"D", "D", {}}, {"Y", "Y", {}}, {"N", "N", QStringLiteral("#,##0.00")}};
-    for (const auto &[label, name, format] : totals) {
-        b.text(head, {x, top + h, count, h}, label, heading());
-        b.text(rows, {x, 0, count, rows.height}, show(S, name), cell().fmt(format));
-        b.text(summary, {x, 0, count, 14}, QStringLiteral("[SUM(<Sorgu.\"%1\">,MasterData1)]").arg(name),
+    b.text(head, {x, top, 2 * count + net, h}, QStringLiteral("TOPLAM"), heading());
+    const QList<std::tuple<QString, double, QString>> totals = {
+        {"D", count, {}}, {"Y", count, {}}, {"N", net, QStringLiteral("#,##0.00")}};
+    for (const auto &[name, width, format] : totals) {
+        b.text(head, {x, top + h, width, h}, name, heading());
+        b.text(rows, {x, 0, width, rows.height}, show(S, name), cell().fmt(format));
+        b.text(summary, {x, 0, width, 14}, QStringLiteral("[SUM(<Sorgu.\"%1\">,MasterData1)]").arg(name),
                cell().heavy().fmt(format));
-        x += count;
+        x += width;
     }
     b.text(head, {x, top, percent, h}, QStringLiteral("BAŞARI"), heading().big(7));
     b.text(head, {x, top + h, percent, h}, QStringLiteral("%"), heading());
