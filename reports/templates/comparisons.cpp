@@ -92,7 +92,7 @@ ReportTemplate RSnvCompare()
     const double x = mm(40) + 8;
     b.text(head, {x, 0, w - x, 22}, QStringLiteral("SINIFIN TÜM SINAV KARŞILAŞTIRMALARI"), title());
     b.text(head, {x, 22, w - x, 22}, QStringLiteral("DERS: [Uppercase(<Sınav Tanımları.\"Ders\">)]"), title());
-    Band &lesson = b.group(QStringLiteral("GroupHeader1"), field(S, "Ders"), 34, false);
+    Band &lesson = b.group(QStringLiteral("GroupHeader1"), field(S, "Ders"), 44, false);
     Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
     Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
     QList<Column> columns = {
@@ -112,7 +112,7 @@ ReportTemplate RSnvCompare()
     columns[7].summary = average(S, "Net");
     columns[8].summary = average(S, "Puan");
     b.text(lesson, {0, 0, 300, 16}, QStringLiteral("[Uppercase(<Sorgu.\"Ders\">)]"), cell().plain().left().heavy());
-    const double right = table(b, columns, 0, lesson, 16, 18, 0, rows, &footer, 2);
+    const double right = table(b, columns, 0, lesson, 16, 28, 0, rows, &footer, 2);
     b.bar(rows, QStringLiteral("grafik"), {right + 4, 3, w - right - 4, 10}, QStringLiteral("grafikOnBeforePrint"));
     b.text(footer, {218, 2, 120, 16}, QStringLiteral("Ortalamalar :"), cell().heavy().right().plain());
     return b.take();

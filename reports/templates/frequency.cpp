@@ -28,7 +28,7 @@ struct Counted {
 double frequencyTable(Builder &b, Band &head, double y, Band &rows, const QList<Counted> &counts,
                       const QList<Counted> &letters, const QString &lettersHeading)
 {
-    const double no = 26, answer = 30, count = 24, percent = 32;
+    const double no = 30, answer = 36, count = 28, percent = 36;
     b.text(head, {0, y, no, 14}, QStringLiteral("Soru"), heading());
     b.text(head, {0, y + 14, no, 28}, QStringLiteral("No"), heading());
     b.text(rows, {0, 0, no, rows.height}, show(F, "SoruNo"), cell().heavy(), QStringLiteral("SoruNoMemo"));

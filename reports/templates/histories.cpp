@@ -53,7 +53,7 @@ ReportTemplate ROgrTS()
     b.text(student, {mm(40) + 8, 0, w - mm(40) - 96, 24}, Title, title());
     studentLines(b, student, mm(40) + 8, 40, w - mm(40) - 96, S);
 
-    Band &lesson = b.group(QStringLiteral("GroupHeader2"), field(S, "Ders"), 32, false);
+    Band &lesson = b.group(QStringLiteral("GroupHeader2"), field(S, "Ders"), 42, false);
     b.text(lesson, {0, 0, 300, 14}, QStringLiteral("[Uppercase(<Sorgu.\"Ders\">)]"), cell().plain().left().heavy());
     Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
     Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
@@ -65,7 +65,7 @@ ReportTemplate ROgrTS()
     };
     columns[3].leftAligned = true;
     columns << kttResultColumns(40, 45);
-    const double right = table(b, columns, 0, lesson, 16, 16, 0, rows, &footer, 2);
+    const double right = table(b, columns, 0, lesson, 16, 26, 0, rows, &footer, 2);
     b.bar(rows, QStringLiteral("grafik"), {right + 4, 3, 100, 10}, QStringLiteral("grafikOnBeforePrint"));
     b.text(footer, {168, 2, 130, 16}, QStringLiteral("Ortalamalar :"), cell().heavy().right().plain());
     return b.take();

@@ -67,11 +67,11 @@ ReportTemplate RGNLListe()
     columns << kttResultColumns(45, 55)
             << column(QStringLiteral("Hedef %71"), QStringLiteral("%[<Sorgu.\"Yuzde\"> - 71]"), 60, "0.00");
     table(b, columns, 0, head, 66, 30, 0, rows, &summary, 4);
-    b.text(summary, {0, 4, 298, 16}, QStringLiteral("Katılım [COUNT(MasterData1,2)] Öğrenci"), cell().heavy().left());
-    b.text(summary, {298, 4, 45, 16}, QStringLiteral("Ortalamalar :"), cell().heavy().right().plain());
-    b.text(summary, {298, 24, 200, 16}, QStringLiteral("En Küçük Puan [MIN(<Sorgu.\"Puan\">,MasterData1)]"),
+    b.text(summary, {0, 4, 200, 16}, QStringLiteral("Katılım [COUNT(MasterData1,2)] Öğrenci"), cell().heavy().left());
+    b.text(summary, {200, 4, 143, 16}, QStringLiteral("Ortalamalar :"), cell().heavy().right().plain());
+    b.text(summary, {343, 24, 155, 16}, QStringLiteral("En Küçük Puan [MIN(<Sorgu.\"Puan\">,MasterData1)]"),
            cell().heavy().left().fmt("0.00"));
-    b.text(summary, {498, 24, 200, 16}, QStringLiteral("En Büyük Puan [MAX(<Sorgu.\"Puan\">,MasterData1)]"),
+    b.text(summary, {498, 24, 155, 16}, QStringLiteral("En Büyük Puan [MAX(<Sorgu.\"Puan\">,MasterData1)]"),
            cell().heavy().left().fmt("0.00"));
     return b.take();
 }
