@@ -103,10 +103,8 @@ public:
     CodedNumberPrinter(report::Report &report, double markBase);
 
     void beforePrint(report::ReportObject &sender);
-    // The numbers (as text, possibly empty) of the students printed uncoded
-    // since the last reset().
+    // The numbers (as text, possibly empty) of the students printed uncoded.
     QStringList uncoded() const { return m_uncoded; }
-    void reset() { m_uncoded.clear(); }
 
 private:
     report::Report &m_report;
