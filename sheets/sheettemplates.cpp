@@ -356,7 +356,7 @@ private:
         const QRectF area = m_sheet.studentBlock;
         const double strip = area.width() / 4;
         const QString dots = QString(40, u'.');
-        const QString classCaption = m_sheet.spacedClassLine
+        const QString classCaption = m_sheet.spacedClassLine && !coded
                                          ? QStringLiteral("Sınıf          Şube          Öğrenci No")
                                          : QStringLiteral("Sınıf / Şube / Öğrenci No");
         QString nameLine = dots;

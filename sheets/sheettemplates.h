@@ -61,7 +61,7 @@ struct SheetDescription {
     int sessionColumn;      // -1: no session mark; else its number column
     QList<SheetText> captions;
     QRectF studentBlock;    // the quarter-turned name and class block
-    bool spacedClassLine;   // "Sınıf  Şube  Öğrenci No" without slashes
+    bool spacedClassLine;   // blank sheets: "Sınıf  Şube  Öğrenci No" without slashes
     bool lgsRules;          // rules around the student block in the left column
 
     // Page arrangement: margins in mm, band heights and frames in units.

@@ -44,6 +44,8 @@ private slots:
     void blankPageArrangement();
     void sessionMarksAlsoOnBlankSheets_data();
     void sessionMarksAlsoOnBlankSheets();
+    void studentBlockTexts_data();
+    void studentBlockTexts();
     void emptyStudentListGivesAnEmptyReport();
     void templatesSurviveTheirXml();
 };
@@ -299,6 +301,42 @@ void TestSheetTemplates::sessionMarksAlsoOnBlankSheets()
         }
         QCOMPARE(marks, column < 0 ? 0 : (coded ? 1 : int(sheet.blankFrames.size())));
     }
+}
+
+void TestSheetTemplates::studentBlockTexts_data()
+{
+    QTest::addColumn<SheetChoice>("choice");
+    QTest::addColumn<bool>("coded");
+    QTest::addColumn<QStringList>("lines");
+    const QString dots(40, u'.');
+    const QString spaced = QStringLiteral("Sınıf          Şube          Öğrenci No");
+    const QString slashed = QStringLiteral("Sınıf / Şube / Öğrenci No");
+    QTest::newRow("40 questions blank") << SheetChoice::ABCDE << false << QStringList{"Adı Soyadı", dots, slashed, dots};
+    QTest::newRow("SBS blank") << SheetChoice::SBS << false << QStringList{"Adı Soyadı", dots, spaced, dots};
+    QTest::newRow("TEOG 2 blank") << SheetChoice::TEOG2 << false << QStringList{"Adı Soyadı", dots, spaced, dots};
+    QTest::newRow("LGS blank") << SheetChoice::LGS << false << QStringList{"Adı Soyadı", dots, spaced, dots};
+    QTest::newRow("40 questions coded") << SheetChoice::ABC << true
+                                        << QStringList{"Adı Soyadı", "Ayşe0 Yılmaz", slashed, "8 / A / 305"};
+    QTest::newRow("TEOG 1 coded") << SheetChoice::TEOG1 << true
+                                  << QStringList{"Adı Soyadı", "Ayşe0 Yılmaz", slashed, "8 / A / 305"};
+    QTest::newRow("LGS 1 coded") << SheetChoice::LGS1 << true
+                                 << QStringList{"Adı Soyadı", "Ayşe0 Yılmaz", slashed, "8 / A     305"};
+}
+
+void TestSheetTemplates::studentBlockTexts()
+{
+    QFETCH(SheetChoice, choice);
+    QFETCH(bool, coded);
+    QFETCH(QStringList, lines);
+    SheetRun run(sheetDescription(choice), coded, {305});
+    QVERIFY(run.prepare());
+    QStringList texts;
+    for (int i = 1; i <= 4; ++i) {
+        const auto item = run.items(0, QStringLiteral("Ogrenci%1").arg(i)).first().object;
+        QCOMPARE(item.rotation, 90);
+        texts << item.text;
+    }
+    QCOMPARE(texts, lines);
 }
 
 void TestSheetTemplates::emptyStudentListGivesAnEmptyReport()
