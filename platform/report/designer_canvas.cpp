@@ -1,0 +1,269 @@
+#include "platform/report/designer_canvas.h"
+
+#include "platform/report/prepared_report.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+constexpr double handleSize = 6;
+// Thin objects (lines) are hit within this distance.
+constexpr double hitSlack = 3;
+
+QString bandCaptionText(const Band &band)
+{
+    return QStringLiteral("%1 · %2 · %3").arg(band.name, bandTypeCaption(band.type),
+                                             QString::number(band.height, 'f', 1));
+}
+
+} // namespace
+
+DesignerCanvas::DesignerCanvas(DesignerDocument *document, int page, QWidget *parent)
+    : QWidget(parent), m_document(document), m_page(page)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    refresh();
+}
+
+void DesignerCanvas::select(int band, int object)
+{
+    if (!m_document->band(m_page, band))
+        band = object = -1;
+    else if (!m_document->object(m_page, band, object))
+        object = -1;
+    if (band == m_band && object == m_object)
+        return;
+    m_band = band;
+    m_object = object;
+    update();
+    emit selectionChanged(m_band, m_object);
+}
+
+QPointF DesignerCanvas::objectOrigin(int band, int object) const
+{
+    const ReportObject *o = m_document->object(m_page, band, object);
+    if (!o)
+        return {};
+    return bandBody(band).topLeft() + o->geometry.topLeft();
+}
+
+QRectF DesignerCanvas::bandBody(int band) const
+{
+    const Page *p = m_document->page(m_page);
+    if (!p || band < 0 || band >= p->bands.size())
+        return {};
+    return layoutPage(*p).bands[band].body;
+}
+
+void DesignerCanvas::refresh()
+{
+    // Undo or a removal may have taken the selected items away.
+    const int band = m_band;
+    const int object = m_object;
+    if (!m_document->band(m_page, band))
+        m_band = m_object = -1;
+    else if (!m_document->object(m_page, band, object))
+        m_object = -1;
+    if (const Page *p = m_document->page(m_page))
+        setFixedSize(layoutPage(*p).paper.size().toSize() + QSize(1, 1));
+    update();
+    if (band != m_band || object != m_object)
+        emit selectionChanged(m_band, m_object);
+}
+
+QSize DesignerCanvas::sizeHint() const
+{
+    const Page *p = m_document->page(m_page);
+    return p ? layoutPage(*p).paper.size().toSize() : QSize(200, 200);
+}
+
+QRectF DesignerCanvas::objectRect(int band, const ReportObject &object) const
+{
+    return object.geometry.normalized().translated(bandBody(band).topLeft());
+}
+
+QRectF DesignerCanvas::handleRect(int band, const ReportObject &object) const
+{
+    const QPointF corner = objectRect(band, object).bottomRight();
+    return QRectF(corner - QPointF(handleSize / 2, handleSize / 2), QSizeF(handleSize, handleSize));
+}
+
+ReportObject *DesignerCanvas::selected() const
+{
+    return m_document->object(m_page, m_band, m_object);
+}
+
+void DesignerCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(160, 160, 160));
+    const Page *p = m_document->page(m_page);
+    if (!p)
+        return;
+    const PageLayout layout = layoutPage(*p);
+    painter.fillRect(layout.paper, Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int b = 0; b < p->bands.size(); ++b) {
+        const Band &band = p->bands[b];
+        const BandPlacement &place = layout.bands[b];
+        const bool bandSelected = b == m_band && m_object < 0;
+        painter.fillRect(place.caption, bandSelected ? QColor(255, 214, 140) : QColor(220, 226, 236));
+        painter.setPen(Qt::black);
+        QFont captionFont = font();
+        captionFont.setPixelSize(10);
+        painter.setFont(captionFont);
+        painter.drawText(place.caption.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         bandCaptionText(band));
+        painter.setPen(QPen(QColor(150, 160, 180), 1, Qt::DotLine));
+        painter.drawRect(place.body);
+
+        for (const ReportObject &o : band.objects) {
+            PreparedItem item;
+            item.object = o;
+            item.object.geometry = o.geometry.translated(place.body.topLeft());
+            if (o.type == ObjectType::Picture && !o.pictureData.isEmpty())
+                item.picture = QImage::fromData(o.pictureData);
+            painter.save();
+            if (!o.visible)
+                painter.setOpacity(0.4);
+            PreparedReport::paintItem(&painter, item);
+            painter.restore();
+            // An outline shows where texts without frame or content lie.
+            if (o.type != ObjectType::Line) {
+                painter.setPen(QPen(QColor(190, 190, 190), 0, Qt::DotLine));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(item.object.geometry.normalized());
+            }
+            if (o.type == ObjectType::Picture && o.pictureData.isEmpty() && !o.dataField.isEmpty()) {
+                painter.setPen(Qt::darkGray);
+                painter.drawText(item.object.geometry.normalized(), Qt::AlignCenter | Qt::TextWordWrap,
+                                 o.dataField);
+            }
+        }
+    }
+    if (const ReportObject *o = selected()) {
+        painter.setPen(QPen(QColor(0, 90, 220), 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(objectRect(m_band, *o));
+        painter.fillRect(handleRect(m_band, *o), QColor(0, 90, 220));
+    }
+}
+
+void DesignerCanvas::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    m_document->closeStep();
+    const QPointF at = event->position();
+    const Page *p = m_document->page(m_page);
+    if (!p)
+        return;
+    // The selected object's handle wins, then the topmost object under the point.
+    if (const ReportObject *o = selected(); o && handleRect(m_band, *o).adjusted(-1, -1, 1, 1).contains(at)) {
+        m_drag = Drag::Resize;
+        m_pressPoint = at;
+        m_pressGeometry = o->geometry;
+        return;
+    }
+    const PageLayout layout = layoutPage(*p);
+    for (int b = p->bands.size() - 1; b >= 0; --b) {
+        const QList<ReportObject> &objects = p->bands[b].objects;
+        for (int i = objects.size() - 1; i >= 0; --i) {
+            if (objectRect(b, objects[i]).adjusted(-hitSlack, -hitSlack, hitSlack, hitSlack).contains(at)) {
+                select(b, i);
+                m_drag = Drag::Move;
+                m_pressPoint = at;
+                m_pressGeometry = objects[i].geometry;
+                return;
+            }
+        }
+    }
+    for (int b = 0; b < layout.bands.size(); ++b) {
+        if (layout.bands[b].caption.contains(at) || layout.bands[b].body.contains(at)) {
+            select(b, -1);
+            return;
+        }
+    }
+    select(-1, -1);
+}
+
+void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    ReportObject *o = selected();
+    if (m_drag == Drag::None || !o)
+        return;
+    const QPointF delta = event->position() - m_pressPoint;
+    QRectF g = m_pressGeometry;
+    if (m_drag == Drag::Move) {
+        // Objects stay inside their band's left and top edges.
+        const QRectF n = g.normalized();
+        const double dx = std::max(delta.x(), -n.left());
+        const double dy = std::max(delta.y(), -n.top());
+        g.translate(std::round(dx), std::round(dy));
+    } else {
+        g.setWidth(std::max(0.0, std::round(g.width() + delta.x())));
+        g.setHeight(std::max(0.0, std::round(g.height() + delta.y())));
+    }
+    if (g == o->geometry)
+        return;
+    m_document->recordChange(QStringLiteral("drag"));
+    o->geometry = g;
+    update();
+    emit geometryEdited();
+}
+
+void DesignerCanvas::mouseReleaseEvent(QMouseEvent *)
+{
+    m_drag = Drag::None;
+    m_document->closeStep();
+}
+
+void DesignerCanvas::keyPressEvent(QKeyEvent *event)
+{
+    ReportObject *o = selected();
+    if (!o) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete) {
+        emit deleteRequested();
+        return;
+    }
+    double dx = 0, dy = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const double step = event->modifiers() & Qt::ControlModifier ? 10 : 1;
+    dx *= step;
+    dy *= step;
+    QRectF g = o->geometry;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        g.setWidth(std::max(0.0, g.width() + dx));
+        g.setHeight(std::max(0.0, g.height() + dy));
+    } else {
+        const QRectF n = g.normalized();
+        g.translate(std::max(dx, -n.left()), std::max(dy, -n.top()));
+    }
+    if (g == o->geometry)
+        return;
+    m_document->recordChange(QStringLiteral("keys:") + o->name);
+    o->geometry = g;
+    update();
+    emit geometryEdited();
+}
+
+} // namespace report

@@ -1,0 +1,67 @@
+#pragma once
+// The design canvas of one page: the paper with its bands stacked under
+// their captions, and every object drawn as it prints. A click selects an
+// object (or a band); dragging moves it, dragging its corner handle resizes
+// it; the arrow keys move the selection one unit, with Shift they resize it,
+// with Ctrl they go ten units. Delete removes the selected object.
+//
+// One design unit is one pixel: the canvas is as large as the paper.
+
+#include "platform/report/designer_document.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+namespace report {
+
+class DesignerCanvas : public QWidget {
+    Q_OBJECT
+public:
+    DesignerCanvas(DesignerDocument *document, int page, QWidget *parent = nullptr);
+
+    int page() const { return m_page; }
+    int selectedBand() const { return m_band; }
+    int selectedObject() const { return m_object; }
+    void select(int band, int object);
+
+    // Canvas position of an object's or a band body's top-left corner.
+    QPointF objectOrigin(int band, int object) const;
+    QRectF bandBody(int band) const;
+
+    // The document changed from outside: sizes and drawing are brought up to date.
+    void refresh();
+
+    QSize sizeHint() const override;
+
+signals:
+    void selectionChanged(int band, int object);
+    // An object's geometry changed by mouse or keyboard.
+    void geometryEdited();
+    void deleteRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    enum class Drag { None, Move, Resize };
+    // The object's rectangle on the canvas, normalised.
+    QRectF objectRect(int band, const ReportObject &object) const;
+    QRectF handleRect(int band, const ReportObject &object) const;
+    ReportObject *selected() const;
+
+    DesignerDocument *m_document;
+    int m_page;
+    int m_band = -1;
+    int m_object = -1;
+    Drag m_drag = Drag::None;
+    QPointF m_pressPoint;
+    QRectF m_pressGeometry;
+    int m_dragCount = 0;
+};
+
+} // namespace report

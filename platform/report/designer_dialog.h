@@ -1,0 +1,142 @@
+#pragma once
+// The visual report designer: a modal dialog over a copy of a template.
+//
+//     if (report::designReport(report.content(), this))
+//         ...the template now holds the user's design; store it...
+//
+// Pages are tabs (the last tab, "Betik", holds the report script); a page
+// shows its bands stacked with their names and heights, and the objects as
+// they print. The side panel edits the page settings and the selected object
+// or band. "Kaydet" accepts and result() gives the edited template;
+// "Vazgeç" (and Esc) rejects, and the caller's template was never touched.
+//
+// Controls (objectName):
+//   toolbar: addTextButton, addLineButton, addShapeButton, addPictureButton,
+//     deleteObjectButton, bandTypeBox, addBandButton, deleteBandButton,
+//     addPageButton, deletePageButton, undoButton, previewButton
+//   pageTabs (one DesignerCanvas per page, objectName "canvas<n>" from 0,
+//     then the script tab with scriptEdit)
+//   page: orientationBox, leftMarginSpin, rightMarginSpin, topMarginSpin,
+//     bottomMarginSpin (millimetres)
+//   object: objectNameEdit, leftSpin, topSpin, widthSpin, heightSpin (design
+//     units), textEdit, displayFormatEdit, fontFamilyBox, fontSizeSpin,
+//     boldCheck, italicCheck, underlineCheck, horizontalAlignBox,
+//     verticalAlignBox, frameLeftCheck, frameTopCheck, frameRightCheck,
+//     frameBottomCheck, frameWidthSpin, fillColorEdit, fillColorButton,
+//     visibleCheck, dataFieldEdit, rotationBox, lineWidthSpin, shapeBox
+//   band: bandNameEdit, bandHeightSpin, datasetBox, columnsSpin,
+//     conditionEdit, bandVisibleCheck, keepTogetherCheck, startNewPageCheck
+//   saveButton ("Kaydet"), cancelButton ("Vazgeç")
+
+#include "platform/report/designer_document.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QFontComboBox;
+class QGroupBox;
+
+namespace report {
+
+class DesignerCanvas;
+
+class DesignerDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit DesignerDialog(const ReportTemplate &content, QWidget *parent = nullptr);
+
+    // The edited template; what the caller stores after "Kaydet".
+    const ReportTemplate &result() const { return m_document.content(); }
+    DesignerDocument &document() { return m_document; }
+
+    // The canvas of the page tab shown, or null on the script tab.
+    DesignerCanvas *currentCanvas() const;
+    void selectObject(const QString &name);
+
+public slots:
+    void addObject(report::ObjectType type);
+    void deleteObject();
+    void addBand();
+    void deleteBand();
+    void addPage();
+    void deletePage();
+    void undo();
+    void preview();
+
+private:
+    void buildToolbar(QBoxLayout *layout);
+    QWidget *buildSidePanel();
+    QGroupBox *buildPageGroup();
+    QWidget *buildObjectPanel();
+    QWidget *buildBandPanel();
+    void rebuildTabs(int currentTab);
+    void showSelection();
+    void loadPageSettings();
+    // Applies `edit` to the selected object (or band, or page) with an undo
+    // step keyed by `key`, then redraws; nothing while the panel is filled.
+    void editObject(const QString &key, const std::function<void(ReportObject &)> &edit);
+    void editBand(const QString &key, const std::function<void(Band &)> &edit);
+    void editPage(const QString &key, const std::function<void(Page &)> &edit);
+    void renameObject();
+    void renameBand();
+    void applyFillColor();
+    ReportObject *selectedObject() const;
+    Band *selectedBand() const;
+
+    mutable DesignerDocument m_document;
+    bool m_loading = false;
+    QList<DesignerCanvas *> m_canvases;
+
+    QTabWidget *m_tabs;
+    QPlainTextEdit *m_script;
+    QComboBox *m_bandType;
+    QPushButton *m_undo;
+    QGroupBox *m_pageGroup;
+    QComboBox *m_orientation;
+    QDoubleSpinBox *m_margins[4];
+    QStackedWidget *m_stack;
+    QWidget *m_objectPanel;
+    QWidget *m_bandPanel;
+
+    QLineEdit *m_objectName;
+    QDoubleSpinBox *m_geometry[4];
+    QPlainTextEdit *m_text;
+    QLineEdit *m_format;
+    QFontComboBox *m_fontFamily;
+    QDoubleSpinBox *m_fontSize;
+    QCheckBox *m_bold, *m_italic, *m_underline;
+    QComboBox *m_hAlign, *m_vAlign;
+    QCheckBox *m_frame[4];
+    QDoubleSpinBox *m_frameWidth;
+    QLineEdit *m_fillColor;
+    QPushButton *m_fillColorButton;
+    QCheckBox *m_visible;
+    QLineEdit *m_dataField;
+    QComboBox *m_rotation;
+    QDoubleSpinBox *m_lineWidth;
+    QComboBox *m_shape;
+
+    QLineEdit *m_bandName;
+    QDoubleSpinBox *m_bandHeight;
+    QComboBox *m_dataset;
+    QSpinBox *m_columns;
+    QLineEdit *m_condition;
+    QCheckBox *m_bandVisible, *m_keepTogether, *m_startNewPage;
+};
+
+// Opens the designer modally on `content`; on "Kaydet" replaces `content`
+// with the design and gives true, otherwise leaves it as it was.
+bool designReport(ReportTemplate &content, QWidget *parent = nullptr);
+
+} // namespace report

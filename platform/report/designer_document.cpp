@@ -1,0 +1,282 @@
+#include "platform/report/designer_document.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace report {
+
+namespace {
+
+// Undo keeps this many steps; older ones fall away.
+constexpr int undoDepth = 100;
+
+// Printing rank of a band kind; a new band goes after every band of a lower
+// or equal rank.
+int printRank(BandType type)
+{
+    switch (type) {
+    case BandType::ReportTitle: return 0;
+    case BandType::PageHeader: return 1;
+    case BandType::GroupHeader: return 2;
+    case BandType::MasterData: return 3;
+    case BandType::GroupFooter: return 4;
+    case BandType::ColumnFooter: return 5;
+    case BandType::ReportSummary: return 6;
+    case BandType::PageFooter: return 7;
+    }
+    return 3;
+}
+
+QString freeName(const QString &prefix, const std::function<bool(const QString &)> &taken)
+{
+    for (int n = 1;; ++n) {
+        const QString name = prefix + QString::number(n);
+        if (!taken(name))
+            return name;
+    }
+}
+
+} // namespace
+
+DesignerDocument::DesignerDocument(const ReportTemplate &content)
+    : m_content(content)
+{
+    // A new report opens on one empty page with the designer's defaults.
+    if (m_content.pages.isEmpty())
+        m_content.addPage();
+}
+
+void DesignerDocument::recordChange(const QString &key)
+{
+    if (!key.isEmpty() && key == m_lastKey)
+        return;
+    m_lastKey = key;
+    // Callers hold pointers into the working copy's pages, bands and objects
+    // while they change it. The snapshot therefore takes storage of its own
+    // at every level, so those pointers keep writing to the working copy only.
+    ReportTemplate snapshot = m_content;
+    for (Page &p : snapshot.pages)
+        for (Band &b : p.bands)
+            b.objects.detach();
+    m_undo.append(snapshot);
+    if (m_undo.size() > undoDepth)
+        m_undo.removeFirst();
+}
+
+bool DesignerDocument::undo()
+{
+    if (m_undo.isEmpty())
+        return false;
+    m_content = m_undo.takeLast();
+    m_lastKey.clear();
+    return true;
+}
+
+Page *DesignerDocument::page(int page)
+{
+    return page >= 0 && page < m_content.pages.size() ? &m_content.pages[page] : nullptr;
+}
+
+Band *DesignerDocument::band(int page, int band)
+{
+    Page *p = this->page(page);
+    return p && band >= 0 && band < p->bands.size() ? &p->bands[band] : nullptr;
+}
+
+ReportObject *DesignerDocument::object(int page, int band, int object)
+{
+    Band *b = this->band(page, band);
+    return b && object >= 0 && object < b->objects.size() ? &b->objects[object] : nullptr;
+}
+
+int DesignerDocument::addPage()
+{
+    recordChange();
+    m_content.addPage();
+    Page &p = m_content.pages.last();
+    // addPage numbers by position; after a removal that name may be in use.
+    const auto taken = [this](const QString &name) {
+        return std::count_if(m_content.pages.cbegin(), m_content.pages.cend(), [&](const Page &q) {
+                   return q.name.compare(name, Qt::CaseInsensitive) == 0;
+               }) > 0;
+    };
+    p.name.clear();
+    p.name = freeName(QStringLiteral("Page"), taken);
+    return m_content.pages.size() - 1;
+}
+
+int DesignerDocument::addBand(int page, BandType type)
+{
+    Page *p = this->page(page);
+    if (!p)
+        return -1;
+    recordChange();
+    Band b;
+    b.type = type;
+    b.name = freeBandName(bandTypeStem(type));
+    b.height = 20;
+    const int at = bandInsertIndex(p->bands, type);
+    p->bands.insert(at, b);
+    return at;
+}
+
+int DesignerDocument::addObject(int page, int band, ObjectType type)
+{
+    Band *b = this->band(page, band);
+    if (!b)
+        return -1;
+    recordChange();
+    const double h = b->height > 0 ? b->height : 20;
+    ReportObject o;
+    o.type = type;
+    switch (type) {
+    case ObjectType::Text:
+        o.name = freeObjectName(QStringLiteral("Memo"));
+        o.geometry = QRectF(0, 0, 100, std::min(19.0, h));
+        break;
+    case ObjectType::Line:
+        o.name = freeObjectName(QStringLiteral("Line"));
+        o.geometry = QRectF(0, h / 2, 100, 0);
+        break;
+    case ObjectType::Shape:
+        o.name = freeObjectName(QStringLiteral("Shape"));
+        o.geometry = QRectF(0, 0, 50, std::min(50.0, h));
+        break;
+    case ObjectType::Picture:
+        o.name = freeObjectName(QStringLiteral("Picture"));
+        o.geometry = QRectF(0, 0, 50, std::min(50.0, h));
+        break;
+    case ObjectType::Gradient:
+        o.name = freeObjectName(QStringLiteral("Gradient"));
+        o.geometry = QRectF(0, 0, 100, std::min(19.0, h));
+        break;
+    case ObjectType::Chart:
+        o.name = freeObjectName(QStringLiteral("Chart"));
+        o.geometry = QRectF(0, 0, 200, std::min(150.0, h));
+        break;
+    }
+    b->objects.append(o);
+    return b->objects.size() - 1;
+}
+
+bool DesignerDocument::removePage(int page)
+{
+    // A report keeps at least one page to design on.
+    if (!this->page(page) || m_content.pages.size() < 2)
+        return false;
+    recordChange();
+    m_content.pages.removeAt(page);
+    return true;
+}
+
+bool DesignerDocument::removeBand(int page, int band)
+{
+    if (!this->band(page, band))
+        return false;
+    recordChange();
+    m_content.pages[page].bands.removeAt(band);
+    return true;
+}
+
+bool DesignerDocument::removeObject(int page, int band, int object)
+{
+    if (!this->object(page, band, object))
+        return false;
+    recordChange();
+    m_content.pages[page].bands[band].objects.removeAt(object);
+    return true;
+}
+
+QString DesignerDocument::freeObjectName(const QString &prefix) const
+{
+    return freeName(prefix, [this](const QString &name) { return !objectNameFree(name, nullptr); });
+}
+
+QString DesignerDocument::freeBandName(const QString &prefix) const
+{
+    return freeName(prefix, [this](const QString &name) { return !bandNameFree(name, nullptr); });
+}
+
+bool DesignerDocument::objectNameFree(const QString &name, const ReportObject *except) const
+{
+    for (const Page &p : m_content.pages)
+        for (const Band &b : p.bands)
+            for (const ReportObject &o : b.objects)
+                if (&o != except && o.name.compare(name, Qt::CaseInsensitive) == 0)
+                    return false;
+    return true;
+}
+
+bool DesignerDocument::bandNameFree(const QString &name, const Band *except) const
+{
+    for (const Page &p : m_content.pages)
+        for (const Band &b : p.bands)
+            if (&b != except && b.name.compare(name, Qt::CaseInsensitive) == 0)
+                return false;
+    return true;
+}
+
+int bandInsertIndex(const QList<Band> &bands, BandType type)
+{
+    // A new group footer belongs to the innermost group, whose footer prints
+    // first after the data; every other kind goes after its own kind.
+    const int rank = printRank(type);
+    const int after = type == BandType::GroupFooter ? printRank(BandType::MasterData) : rank;
+    int at = 0;
+    for (int i = 0; i < bands.size(); ++i)
+        if (printRank(bands[i].type) <= after)
+            at = i + 1;
+    return at;
+}
+
+QString bandTypeCaption(BandType type)
+{
+    switch (type) {
+    case BandType::ReportTitle: return QStringLiteral("Rapor Başlığı");
+    case BandType::PageHeader: return QStringLiteral("Sayfa Başlığı");
+    case BandType::MasterData: return QStringLiteral("Ana Veri");
+    case BandType::GroupHeader: return QStringLiteral("Grup Başlığı");
+    case BandType::GroupFooter: return QStringLiteral("Grup Altlığı");
+    case BandType::ColumnFooter: return QStringLiteral("Sütun Altlığı");
+    case BandType::ReportSummary: return QStringLiteral("Rapor Özeti");
+    case BandType::PageFooter: return QStringLiteral("Sayfa Altlığı");
+    }
+    return {};
+}
+
+QString bandTypeStem(BandType type)
+{
+    switch (type) {
+    case BandType::ReportTitle: return QStringLiteral("ReportTitle");
+    case BandType::PageHeader: return QStringLiteral("PageHeader");
+    case BandType::MasterData: return QStringLiteral("MasterData");
+    case BandType::GroupHeader: return QStringLiteral("GroupHeader");
+    case BandType::GroupFooter: return QStringLiteral("GroupFooter");
+    case BandType::ColumnFooter: return QStringLiteral("ColumnFooter");
+    case BandType::ReportSummary: return QStringLiteral("ReportSummary");
+    case BandType::PageFooter: return QStringLiteral("PageFooter");
+    }
+    return {};
+}
+
+PageLayout layoutPage(const Page &page)
+{
+    PageLayout layout;
+    const QSizeF size = page.sizeUnits();
+    const QRectF printable = page.printableUnits();
+    double y = printable.top();
+    for (const Band &b : page.bands) {
+        BandPlacement place;
+        place.caption = QRectF(printable.left(), y, printable.width(), bandCaptionHeight);
+        y += bandCaptionHeight;
+        place.body = QRectF(printable.left(), y, printable.width(), std::max(0.0, b.height));
+        y += place.body.height();
+        layout.bands.append(place);
+    }
+    // Bands taller than the paper still show: the paper grows under them.
+    const double bottom = y + page.bottomMargin * unitsPerMm;
+    layout.paper = QRectF(0, 0, size.width(), std::max(size.height(), bottom));
+    return layout;
+}
+
+} // namespace report
