@@ -28,6 +28,7 @@ private slots:
     void printsOneCodedSheetPerListedStudent();
     void codedPrintWithoutListeleTakesTheLastList();
     void uncodableNumbersAreWarnedAndPrintedUncoded();
+    void emptyNumberDoesNotStopTheReport();
     void emptyListGivesAnEmptyReport();
     void closingClosesTheQueryAndFreesTheWindow();
 
@@ -286,6 +287,21 @@ void TestFormlar::uncodableNumbersAreWarnedAndPrintedUncoded()
     QCOMPARE(dialogs->messages().size(), 1);
     QCOMPARE(dialogs->messages().first().kind, widgets::MessageKind::Warning);
     QVERIFY(dialogs->lastText().contains("12345"));
+}
+
+void TestFormlar::emptyNumberDoesNotStopTheReport()
+{
+    addStudent(QVariant(), "5", "A", "Mert");
+    addStudent(88, "5", "A", "Zeynep");
+    open();
+    click("kodItem1");
+    typeKeys(control(window, "SinifEdt"), "5");
+    click("Button2");
+    click("LGS");
+    click("Button1");
+    QCOMPARE(previews, 1);
+    QCOMPARE(printedNumbers(), (QStringList{"", "88"}));
+    QVERIFY(dialogs->lastText().contains("(boş)"));
 }
 
 void TestFormlar::emptyListGivesAnEmptyReport()
