@@ -4,6 +4,10 @@ namespace reader {
 
 namespace {
 
+// The entries put the grid on the printed bubble centres (sheets/sheettemplates)
+// of a sheet seen at about one pixel per design unit; the frame box lies some
+// seven pixels inside the outer edges of the frame lines, so a sheet seen much
+// larger or smaller drifts by a few pixels towards the box's edges.
 const QList<double> kttNumberColumns{8.58, 13.74, 19.03, 24.38};
 
 const QList<double> kttRows{3.53, 8.49, 13.45, 18.41, 23.21, 28.11, 33.02, 37.92, 42.82, 47.73, 52.63, 57.53, 62.44, 67.34, 72.24, 77.15, 82.05, 86.95, 91.86, 96.76};
