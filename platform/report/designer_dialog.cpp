@@ -92,7 +92,7 @@ QLineEdit *lineEdit(const QString &name, QWidget *parent)
 } // namespace
 
 DesignerDialog::DesignerDialog(const ReportTemplate &content, QWidget *parent)
-    : QDialog(parent), m_document(content)
+    : QDialog(parent), m_document(content), m_original(m_document.content())
 {
     setWindowTitle(title);
     setObjectName(QStringLiteral("DesignerDialog"));
@@ -641,26 +641,32 @@ void DesignerDialog::editPage(const QString &key, const std::function<void(Page 
     c->refresh();
 }
 
+QString DesignerDialog::checkedName(QLineEdit *edit, const QString &current, bool free,
+                                    const QString &emptyMessage, const QString &takenMessage)
+{
+    const QString name = edit->text().trimmed();
+    if (name == current)
+        return {};
+    const QString problem = name.isEmpty() ? emptyMessage : free ? QString() : takenMessage.arg(name);
+    if (problem.isEmpty())
+        return name;
+    edit->setText(current);
+    QMessageBox::warning(this, title, problem);
+    return {};
+}
+
 void DesignerDialog::renameObject()
 {
     ReportObject *o = m_loading ? nullptr : selectedObject();
     if (!o)
         return;
-    const QString name = m_objectName->text().trimmed();
-    if (name == o->name)
-        return;
     // Handlers and callers find objects by name, so a name must be unique.
-    QString problem;
-    if (name.isEmpty())
-        problem = QStringLiteral("Nesnenin adı boş olamaz.");
-    else if (!m_document.objectNameFree(name, o))
-        problem = QStringLiteral("\"%1\" adı başka bir nesnede kullanılıyor.").arg(name);
-    if (!problem.isEmpty()) {
-        m_objectName->setText(o->name);
-        QMessageBox::warning(this, title, problem);
-        return;
-    }
-    editObject({}, [&](ReportObject &obj) { obj.name = name; });
+    const QString name = checkedName(m_objectName, o->name,
+                                     m_document.objectNameFree(m_objectName->text().trimmed(), o),
+                                     QStringLiteral("Nesnenin adı boş olamaz."),
+                                     QStringLiteral("\"%1\" adı başka bir nesnede kullanılıyor."));
+    if (!name.isEmpty())
+        editObject({}, [&](ReportObject &obj) { obj.name = name; });
 }
 
 void DesignerDialog::renameBand()
@@ -668,21 +674,13 @@ void DesignerDialog::renameBand()
     Band *b = m_loading ? nullptr : selectedBand();
     if (!b)
         return;
-    const QString name = m_bandName->text().trimmed();
-    if (name == b->name)
-        return;
     // Aggregates and charts name their data band.
-    QString problem;
-    if (name.isEmpty())
-        problem = QStringLiteral("Bandın adı boş olamaz.");
-    else if (!m_document.bandNameFree(name, b))
-        problem = QStringLiteral("\"%1\" adı başka bir bantta kullanılıyor.").arg(name);
-    if (!problem.isEmpty()) {
-        m_bandName->setText(b->name);
-        QMessageBox::warning(this, title, problem);
-        return;
-    }
-    editBand({}, [&](Band &band) { band.name = name; });
+    const QString name = checkedName(m_bandName, b->name,
+                                     m_document.bandNameFree(m_bandName->text().trimmed(), b),
+                                     QStringLiteral("Bandın adı boş olamaz."),
+                                     QStringLiteral("\"%1\" adı başka bir bantta kullanılıyor."));
+    if (!name.isEmpty())
+        editBand({}, [&](Band &band) { band.name = name; });
 }
 
 void DesignerDialog::applyFillColor()
@@ -816,6 +814,17 @@ void DesignerDialog::preview()
     report.content() = m_document.content();
     if (!report.showPreview(this))
         QMessageBox::warning(this, title, report.errorString());
+}
+
+void DesignerDialog::reject()
+{
+    // Leaving by mistake must not throw away a design silently.
+    if (m_document.content() != m_original
+        && QMessageBox::question(this, title,
+                                 QStringLiteral("Yapılan değişiklikler kaydedilmeyecek. Tasarımcıdan çıkmak istiyor musunuz?"))
+               != QMessageBox::Yes)
+        return;
+    QDialog::reject();
 }
 
 bool designReport(ReportTemplate &content, QWidget *parent)

@@ -8,7 +8,8 @@
 // shows its bands stacked with their names and heights, and the objects as
 // they print. The side panel edits the page settings and the selected object
 // or band. "Kaydet" accepts and result() gives the edited template;
-// "Vazgeç" (and Esc) rejects, and the caller's template was never touched.
+// "Vazgeç" (and Esc) rejects, after asking when something was changed, and
+// the caller's template was never touched.
 //
 // Controls (objectName):
 //   toolbar: addTextButton, addLineButton, addShapeButton, addPictureButton,
@@ -73,6 +74,8 @@ public slots:
     void deletePage();
     void undo();
     void preview();
+    // Asks before changes are thrown away.
+    void reject() override;
 
 private:
     void buildToolbar(QBoxLayout *layout);
@@ -88,6 +91,10 @@ private:
     void editObject(const QString &key, const std::function<void(ReportObject &)> &edit);
     void editBand(const QString &key, const std::function<void(Band &)> &edit);
     void editPage(const QString &key, const std::function<void(Page &)> &edit);
+    // The typed name when it is new and usable; otherwise puts `current`
+    // back, says why, and gives an empty string.
+    QString checkedName(QLineEdit *edit, const QString &current, bool free,
+                        const QString &emptyMessage, const QString &takenMessage);
     void renameObject();
     void renameBand();
     void applyFillColor();
@@ -95,6 +102,7 @@ private:
     Band *selectedBand() const;
 
     mutable DesignerDocument m_document;
+    const ReportTemplate m_original;    // as opened, a new report with its first page
     bool m_loading = false;
     QList<DesignerCanvas *> m_canvases;
 

@@ -126,35 +126,19 @@ int DesignerDocument::addObject(int page, int band, ObjectType type)
     if (!b)
         return -1;
     recordChange();
-    const double h = b->height > 0 ? b->height : 20;
+    // Name stem and size of a new object; a line lies across the band's middle.
+    struct Kind { ObjectType type; const char *stem; double width, height; };
+    static constexpr Kind kinds[] = {
+        {ObjectType::Text, "Memo", 100, 19},     {ObjectType::Line, "Line", 100, 0},
+        {ObjectType::Shape, "Shape", 50, 50},    {ObjectType::Picture, "Picture", 50, 50},
+        {ObjectType::Gradient, "Gradient", 100, 19}, {ObjectType::Chart, "Chart", 200, 150}};
+    const Kind &kind = *std::find_if(std::begin(kinds), std::end(kinds), [&](const Kind &k) { return k.type == type; });
+    const double bandHeight = b->height > 0 ? b->height : 20;
     ReportObject o;
     o.type = type;
-    switch (type) {
-    case ObjectType::Text:
-        o.name = freeObjectName(QStringLiteral("Memo"));
-        o.geometry = QRectF(0, 0, 100, std::min(19.0, h));
-        break;
-    case ObjectType::Line:
-        o.name = freeObjectName(QStringLiteral("Line"));
-        o.geometry = QRectF(0, h / 2, 100, 0);
-        break;
-    case ObjectType::Shape:
-        o.name = freeObjectName(QStringLiteral("Shape"));
-        o.geometry = QRectF(0, 0, 50, std::min(50.0, h));
-        break;
-    case ObjectType::Picture:
-        o.name = freeObjectName(QStringLiteral("Picture"));
-        o.geometry = QRectF(0, 0, 50, std::min(50.0, h));
-        break;
-    case ObjectType::Gradient:
-        o.name = freeObjectName(QStringLiteral("Gradient"));
-        o.geometry = QRectF(0, 0, 100, std::min(19.0, h));
-        break;
-    case ObjectType::Chart:
-        o.name = freeObjectName(QStringLiteral("Chart"));
-        o.geometry = QRectF(0, 0, 200, std::min(150.0, h));
-        break;
-    }
+    o.name = freeObjectName(QString::fromLatin1(kind.stem));
+    o.geometry = type == ObjectType::Line ? QRectF(0, bandHeight / 2, kind.width, 0)
+                                          : QRectF(0, 0, kind.width, std::min(kind.height, bandHeight));
     b->objects.append(o);
     return b->objects.size() - 1;
 }

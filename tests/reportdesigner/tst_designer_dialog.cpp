@@ -537,6 +537,13 @@ void TestDesignerDialog::cancelLeavesTheTemplateUntouched()
         control<QPlainTextEdit>(d, "textEdit")->setPlainText(QStringLiteral("başka"));
         canvas(*d)->select(1, -1);
         QTest::mouseClick(control<QPushButton>(d, "addTextButton"), Qt::LeftButton);
+        // Changes are not thrown away without asking; No stays in the designer.
+        QString question;
+        answerMessageBox(QMessageBox::No, &question);
+        QTest::mouseClick(control<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+        QCOMPARE(question, QStringLiteral("Yapılan değişiklikler kaydedilmeyecek. Tasarımcıdan çıkmak istiyor musunuz?"));
+        QVERIFY(d->isVisible());
+        answerMessageBox(QMessageBox::Yes);
         QTest::mouseClick(control<QPushButton>(d, "cancelButton"), Qt::LeftButton);
     });
     QVERIFY(!designReport(t));
@@ -547,6 +554,7 @@ void TestDesignerDialog::cancelLeavesTheTemplateUntouched()
         auto *d = qobject_cast<DesignerDialog *>(w);
         d->selectObject(QStringLiteral("Title"));
         control<QPlainTextEdit>(d, "textEdit")->setPlainText(QStringLiteral("başka"));
+        answerMessageBox(QMessageBox::Yes);
         QTest::keyClick(control<QPushButton>(d, "saveButton"), Qt::Key_Escape);
     });
     QVERIFY(!designReport(t));
