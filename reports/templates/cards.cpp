@@ -53,15 +53,17 @@ void ranks(Builder &b, Band &band, double x, double y)
     b.text(band, {x + 60, y + 28, 60, 16}, sv("SubeSira"), cell().heavy().big(10));
 }
 
-// A table of lessons: one heading row and one row per lesson.
+// A table of lessons: one heading row, two lines high, and one row per lesson.
+const double HeadingRow = 20;
+
 void lessonTable(Builder &b, Band &band, double x, double y, const QStringList &headings,
                  const QList<QPair<QString, QStringList>> &rows, double nameWidth, double width)
 {
-    b.text(band, {x, y, nameWidth, 13}, headings.first(), heading());
+    b.text(band, {x, y, nameWidth, HeadingRow}, headings.first(), heading());
     for (int i = 1; i < headings.size(); ++i)
-        b.text(band, {x + nameWidth + (i - 1) * width, y, width, 13}, headings[i], heading());
+        b.text(band, {x + nameWidth + (i - 1) * width, y, width, HeadingRow}, headings[i], heading().big(7));
     for (int r = 0; r < rows.size(); ++r) {
-        const double top = y + 13 * (r + 1);
+        const double top = y + HeadingRow + 13 * r;
         b.text(band, {x, top, nameWidth, 13}, rows[r].first, heading().left());
         for (int i = 0; i < rows[r].second.size(); ++i) {
             const QString value = rows[r].second[i];
@@ -148,16 +150,16 @@ ReportTemplate RSBSKarne()
 
     // Answers and key of each lesson side by side, on the lesson's row.
     const double ax = 256, aw = 180;
-    rulerAt(b, card, ax, 60 + 13, aw, 25);
-    rulerAt(b, card, ax + aw + 4, 60 + 13, aw, 25);
+    rulerAt(b, card, ax, 80, aw, 25);
+    rulerAt(b, card, ax + aw + 4, 80, aw, 25);
     for (int r = 0; r < lessons.size(); ++r) {
         const QString p = lessons[r].second;
-        b.text(card, {ax, 93 + 13.0 * r, aw, 13}, sv(p + "Cevap"), answers());
-        b.text(card, {ax + aw + 4, 93 + 13.0 * r, aw, 13}, sv(p + "DCevap"), answers());
+        b.text(card, {ax, 80 + HeadingRow + 13.0 * r, aw, 13}, sv(p + "Cevap"), answers());
+        b.text(card, {ax + aw + 4, 80 + HeadingRow + 13.0 * r, aw, 13}, sv(p + "DCevap"), answers());
     }
-    b.text(card, {0, 176, 120, 14}, QStringLiteral("SBS PUANI"), heading());
-    b.text(card, {0, 190, 120, 20}, sv("SBSPuan"), cell().heavy().big(11).fmt("0.00"));
-    ranks(b, card, 130, 176);
+    b.text(card, {0, 184, 120, 14}, QStringLiteral("SBS PUANI"), heading());
+    b.text(card, {0, 198, 120, 20}, sv("SBSPuan"), cell().heavy().big(11).fmt("0.00"));
+    ranks(b, card, 130, 184);
     b.icons(card, 0, CardHeight - 18);
     return b.take();
 }
@@ -198,7 +200,7 @@ ReportTemplate RLgsKarne()
     for (const auto &[session, p] : QList<QPair<QString, QString>>{{QStringLiteral("SÖZEL"), "Soz"},
                                                                   {QStringLiteral("SAYISAL"), "Say"}})
         sessions.append({session, {sv(p + "SS"), sv(p + "D"), sv(p + "Y"), sv(p + "N"), sv(p + "Yuzde")}});
-    lessonTable(b, card, 0, 193, QStringList{QStringLiteral("BÖLÜM")} + columns, sessions, 70, 36);
+    lessonTable(b, card, 0, 200, QStringList{QStringLiteral("BÖLÜM")} + columns, sessions, 70, 36);
 
     const double ax = 262, aw = w - ax;
     rulerAt(b, card, ax + 52, 98, aw - 52, 50, 7);

@@ -245,17 +245,17 @@ void TstListsCards::lgsCardSharesAndSessions()
     QString error;
     QVERIFY2(fixture::run(r, "LgsKarne", &error), qPrintable(error));
     const QStringList lines = r.prepared().pageLines(0);
+    // % Başarı is the net's share of the questions; a lesson without
+    // questions shows 0.
     for (const QString expected :
          {"LGS ÖĞRENCİ KARNESİ", "Adı Soyadı : Zeynep Demir Numara : 5", "Sınav : L1:LGS Denemesi",
-          "DERS ADI Soru Say Doğru Yanlış Net % Başarı 11111111112222222222333333333344444444445",
-          // % Başarı is the net's share of the questions; a lesson without
-          // questions shows 0.
-          "Türkçe 20 10 1 9.67 48.33 12345678901234567890123456789012345678901234567890",
-          "Sosyal / Ink 10 5 1 4.67 46.67 Sayısal ABCD", "Fen 0 0 1 -0.33 0.00 Doğru ABCDAABCDAABCDAABCDAABCDAABCDAABCDAABCDAABCDAABCDA",
-          "Matematik 20 10 1 9.67 48.33 Sözel ABCDaABCDaABCDaABCDaABCDaABCDaABCDaABCDaABCDaABCDa", "İngilizce 10 5 1 4.67 46.67 Doğru ABCC",
-          "SÖZEL 50 40 4 38.67 70.00", "SAYISAL 40 30 6 28.00 60.00", "LGS PUANI 455.13 Dereceleriniz",
-          "Top Net 33.25 1 1"})
-        QVERIFY2(lines.contains(expected), qPrintable(expected + "\n" + lines.join("\n")));
+          "DERS ADI Soru Say Doğru Yanlış Net % Başarı", "12345678901234567890123456789012345678901234567890",
+          "Türkçe 20 10 1 9.67 48.33", "Matematik 20 10 1 9.67 48.33", "Fen 0 0 1 -0.33 0.00",
+          "Sosyal / Ink 10 5 1 4.67 46.67", "Sözel ABCDaABCDaABCDaABCDaABCDaABCDaABCDaABCDaABCDaABCDa",
+          "Doğru ABCDAABCDAABCDAABCDAABCDAABCDAABCDAABCDAABCDAABCDA", "Sayısal ABCD", "Doğru ABCC",
+          "BÖLÜM Soru Say Doğru Yanlış Net % Başarı", "SÖZEL 50 40 4 38.67 70.00", "SAYISAL 40 30 6 28.00 60.00",
+          "LGS PUANI 455.13 Dereceleriniz", "Top Net 33.25 1 1"})
+        QVERIFY2(lines.filter(expected).size() == 1, qPrintable(expected + "\n" + lines.join("\n")));
     QCOMPARE(fixture::items(r.prepared(), "Picture2").size(), 1);
 }
 
