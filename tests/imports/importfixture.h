@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QSqlQuery>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QVariant>
 
-#include "app/data/tdm.h"
 #include "platform/spreadsheet/workbook.h"
+#include "tests/common/datamodule.h"
 
 namespace importtest {
 
@@ -22,32 +18,5 @@ inline spreadsheet::Sheet sheetOf(const QList<QStringList>& rows, int firstRow =
     }
     return sheet;
 }
-
-// A fresh data module in a folder of its own.
-struct Database {
-    QTemporaryDir dir;
-    TDM dm{dir.path()};
-
-    bool exec(const QString& sql)
-    {
-        QSqlQuery q(dm.Data->connection());
-        if (!q.exec(sql)) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-            return false;
-        }
-        return true;
-    }
-    QVariant value(const QString& sql)
-    {
-        QSqlQuery q(dm.Data->connection());
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
-    int count(const QString& table, const QString& where = QStringLiteral("1=1"))
-    {
-        return value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
-    }
-};
 
 }  // namespace importtest

@@ -11,6 +11,7 @@
 #include "platform/widgets/messages.h"
 #include "records/exceltosnv.h"
 #include "records/kttsnvfrm.h"
+#include "tests/common/fixture.h"
 #include "tests/imports/importfixture.h"
 #include "tests/spreadsheet/testworkbook.h"
 
@@ -21,22 +22,23 @@ namespace {
 
 const QDate Today(2026, 12, 12);
 
-struct Fixture : importtest::Database {
+struct Fixture : DataModuleFixture {
     QStringList questions;
     QList<bool> answers;   // in turn; Yes when used up
 
     Fixture()
     {
-        QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(exec("INSERT INTO Dersler (DersAdi) VALUES ('MATEMATİK'), ('TÜRKÇE')"));
         QVERIFY(exec("INSERT INTO SnvTanim (Ders, SinavKd, SinavAdi, CevapA, CevapB, MaxPuan, DY) VALUES "
                      "('TÜRKÇE', 'K1', 'ESKİ', 'EEEE', 'DDDD', 50, 4)"));
-        QVERIFY(dm.TDers->Refresh());
-        QVERIFY(dm.TSnvTanim->Refresh());
+        QVERIFY(dm->TDers->Refresh());
+        QVERIFY(dm->TSnvTanim->Refresh());
     }
     records::ImportResult run(const spreadsheet::Sheet& sheet, const KeyImport& import)
     {
-        return ImportKttKeys(sheet, import, dm.TSnvTanim, [this](const QString& question) {
+        return ImportKttKeys(sheet, import, dm->TSnvTanim, [this](const QString& question) {
             questions << question;
             return answers.isEmpty() ? true : answers.takeFirst();
         }, Today);
@@ -47,11 +49,6 @@ struct Fixture : importtest::Database {
             .toString();
     }
 };
-
-#define FIXTURE(f)                  \
-    Fixture f;                      \
-    if (QTest::currentTestFailed()) \
-        return
 
 KeyImport rows(const QString& lesson, int first, int last)
 {
@@ -106,8 +103,8 @@ private slots:
         QCOMPARE(f.field("MATEMATİK", "D1", "MaxPuan").toDouble(), 100.0);
         QCOMPARE(f.field("MATEMATİK", "D1", "CevapB"), QString());
         QCOMPARE(f.field("MATEMATİK", "D2", "CevapA"), QStringLiteral("cd"));
-        QVERIFY(f.dm.TSnvTanim->Locate("SinavKd", "D1"));
-        QCOMPARE(f.dm.TSnvTanim->FieldByName("SinavTar")->AsDate(), Today);
+        QVERIFY(f.dm->TSnvTanim->Locate("SinavKd", "D1"));
+        QCOMPARE(f.dm->TSnvTanim->FieldByName("SinavTar")->AsDate(), Today);
     }
 
     // Columns of the edits: code, name and key elsewhere.
@@ -169,8 +166,8 @@ private slots:
     void lessonFilterLeftOn()
     {
         FIXTURE(f);
-        f.dm.TSnvTanim->setFilter("Ders='MATEMATİK'");
-        QVERIFY(f.dm.TSnvTanim->setFiltered(true));
+        f.dm->TSnvTanim->setFilter("Ders='MATEMATİK'");
+        QVERIFY(f.dm->TSnvTanim->setFiltered(true));
         const auto sheet = sheetOf({{"K1", "x", "A"}});
         QVERIFY(f.run(sheet, rows("TÜRKÇE", 1, 1)).ok);
         QCOMPARE(f.questions.size(), 1);
@@ -178,8 +175,8 @@ private slots:
         QVERIFY(f.run(sheet, rows("MATEMATİK", 1, 1)).ok);
         QCOMPARE(f.questions.size(), 1);
         QCOMPARE(f.count("SnvTanim", "SinavKd='K1'"), 2);
-        QVERIFY(f.dm.TSnvTanim->Filtered());
-        QCOMPARE(f.dm.TSnvTanim->Filter(), QStringLiteral("Ders='MATEMATİK'"));
+        QVERIFY(f.dm->TSnvTanim->Filtered());
+        QCOMPARE(f.dm->TSnvTanim->Filter(), QStringLiteral("Ders='MATEMATİK'"));
     }
 
     // Rows without a code or a key create nothing; the ones with something

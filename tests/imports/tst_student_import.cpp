@@ -10,6 +10,7 @@
 
 #include "platform/widgets/messages.h"
 #include "records/exceltoogr.h"
+#include "tests/common/fixture.h"
 #include "tests/imports/importfixture.h"
 #include "tests/spreadsheet/testworkbook.h"
 #include "tests/spreadsheet/testxls.h"
@@ -30,21 +31,22 @@ StudentImport allColumns(int firstRow, int lastRow)
     return import;
 }
 
-struct Fixture : importtest::Database {
+struct Fixture : DataModuleFixture {
     QStringList questions;
     QList<bool> answers;   // answers to the questions in turn; Yes when used up
 
     Fixture()
     {
-        QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(exec("INSERT INTO Ogrenci (OgrNo, Sinif, Sube, Ad, Soyad, TCkimlik, VeliTel, Adres1, RESIMJPG) VALUES "
                      "(1, '5', 'A', 'ALİ', 'KAYA', '12345678901', '05551112233', 'ANKARA', X'FFD8FFD9'), "
                      "(2, '5', 'B', 'AYŞE', 'ÖZ', '', '', '', NULL)"));
-        QVERIFY(dm.Togrenci->Refresh());
+        QVERIFY(dm->Togrenci->Refresh());
     }
     records::ImportResult run(const spreadsheet::Sheet& sheet, const StudentImport& import)
     {
-        return ImportStudents(sheet, import, dm.Togrenci, [this](const QString& question) {
+        return ImportStudents(sheet, import, dm->Togrenci, [this](const QString& question) {
             questions << question;
             return answers.isEmpty() ? true : answers.takeFirst();
         });
@@ -54,11 +56,6 @@ struct Fixture : importtest::Database {
         return value(QStringLiteral("SELECT %1 FROM Ogrenci WHERE OgrNo=%2").arg(name).arg(number)).toString();
     }
 };
-
-#define FIXTURE(f)                  \
-    Fixture f;                      \
-    if (QTest::currentTestFailed()) \
-        return
 
 }  // namespace
 
@@ -213,8 +210,8 @@ private slots:
         QFETCH(bool, yes);
         FIXTURE(f);
         if (!filter.isEmpty()) {
-            f.dm.Togrenci->setFilter(filter);
-            QVERIFY(f.dm.Togrenci->setFiltered(true));
+            f.dm->Togrenci->setFilter(filter);
+            QVERIFY(f.dm->Togrenci->setFiltered(true));
         }
         f.answers = {yes, yes, yes};
         const auto sheet = sheetOf({
@@ -230,8 +227,8 @@ private slots:
         QCOMPARE(f.count("Ogrenci", "OgrNo=300"), 1);
         QCOMPARE(f.count("Ogrenci", "OgrNo=2"), 1);
         QCOMPARE(f.field(300, "Soyad"), yes ? QStringLiteral("İki") : QStringLiteral("Bir"));
-        QCOMPARE(f.dm.Togrenci->Filtered(), !filter.isEmpty());
-        QCOMPARE(f.dm.Togrenci->Filter(), filter);
+        QCOMPARE(f.dm->Togrenci->Filtered(), !filter.isEmpty());
+        QCOMPARE(f.dm->Togrenci->Filter(), filter);
     }
 
     void previewCaptionsAndColours()

@@ -1,38 +1,12 @@
 #pragma once
 
-#include "app/data/tdm.h"
-
 #include <QDate>
-#include <QTemporaryDir>
-#include <QTest>
 
-#include <memory>
+#include "tests/common/datamodule.h"
 
-// A data module on a temporary program folder with the rows the reading
-// windows need: students, lessons, exam definitions, the settings row.
-struct ReadWinFixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDM> dm;
-
-    ReadWinFixture()
-    {
-        dm = std::make_unique<TDM>(dir.path());
-        if (!dm->lastError().isEmpty())
-            qFatal("data module: %s", qPrintable(dm->lastError()));
-    }
-
-    static void put(db::Dataset &table, const QList<QPair<QString, QVariant>> &values)
-    {
-        if (!table.Append())
-            qFatal("append: %s", qPrintable(table.lastError()));
-        for (const auto &[name, value] : values) {
-            if (!table.FieldByName(name)->setValue(value))
-                qFatal("%s: %s", qPrintable(name), qPrintable(table.lastError()));
-        }
-        if (!table.Post())
-            qFatal("post: %s", qPrintable(table.lastError()));
-    }
-
+// A data module with the rows the reading windows need: students, lessons,
+// exam definitions, the settings row.
+struct ReadWinFixture : DataModuleFixture {
     void addStudent(int number, const QString &sinif, const QString &sube, const QString &ad,
                     const QString &soyad)
     {

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -12,6 +11,7 @@
 
 #include "platform/db/query.h"
 #include "platform/widgets/messages.h"
+#include "tests/common/controls.h"
 #include "tests/readwin/readwinfixture.h"
 
 // The data module of the reading-window tests, with helpers that read the
@@ -34,36 +34,11 @@ struct ExamFixture : ReadWinFixture {
         }
         return out;
     }
-
-    int count(const QString& table) const
-    {
-        return rows(QStringLiteral("select count(*) from ") + table).value(0).toInt();
-    }
 };
-
-template <typename T = QWidget>
-T* control(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 inline void click(QWidget* window, const char* name)
 {
     control<QAbstractButton>(window, name)->click();
-}
-
-// Types text into a widget key by key, Turkish letters included.
-inline void typeKeys(QWidget* target, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(target, &release);
-    }
 }
 
 // Types into an edit as from the keyboard, replacing what it shows.

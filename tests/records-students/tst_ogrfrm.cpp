@@ -17,6 +17,11 @@
 #include "platform/widgets/dbimage.h"
 #include "platform/widgets/messages.h"
 #include "records/ogrfrm.h"
+#include "tests/common/controls.h"
+#include "tests/common/datamodule.h"
+#include "tests/common/files.h"
+#include "tests/common/images.h"
+#include "tests/common/fixture.h"
 
 using widgets::ScriptedDialogs;
 
@@ -29,38 +34,24 @@ namespace {
 //   3     6     A    CAN
 //   4     6     A    DENİZ
 //   5     7     C    EMRE
-struct Fixture {
-    QTemporaryDir dir;
-    TDM dm{dir.path()};
-
+struct Fixture : DataModuleFixture {
     Fixture()
     {
-        QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
-        QSqlQuery q(dm.Data->connection());
+        if (QTest::currentTestFailed())
+            return;
+        QSqlQuery q(dm->Data->connection());
         QVERIFY(q.exec("INSERT INTO Ogrenci (OgrNo, Sinif, Sube, Ad, Soyad) VALUES "
                        "(1, '5', 'A', 'ALİ', 'KAYA'), (2, '5', 'B', 'AYŞE', 'ÖZ'), (3, '6', 'A', 'CAN', 'AK'), "
                        "(4, '6', 'A', 'DENİZ', 'SU'), (5, '7', 'C', 'EMRE', 'TAŞ')"));
-        QVERIFY(dm.Togrenci->Refresh());
-        QVERIFY(dm.Togrenci->First());
+        QVERIFY(dm->Togrenci->Refresh());
+        QVERIFY(dm->Togrenci->First());
     }
 
-    QVariant stored(const QString& sql)
+    int count(const QString& where = QStringLiteral("1=1")) const
     {
-        QSqlQuery q(dm.Data->connection());
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
-    int count(const QString& where = QStringLiteral("1=1"))
-    {
-        return stored("SELECT COUNT(*) FROM Ogrenci WHERE " + where).toInt();
+        return DataModuleFixture::count("Ogrenci", where);
     }
 };
-
-#define FIXTURE(f)                  \
-    Fixture f;                      \
-    if (QTest::currentTestFailed()) \
-        return
 
 struct Window {
     TOgrFrm form;
@@ -75,10 +66,7 @@ struct Window {
     template <typename T = QWidget>
     T* get(const char* name)
     {
-        T* w = form.findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return control<T>(&form, name);
     }
     void click(const char* name) { get<QAbstractButton>(name)->click(); }
     int page() { return get<QStackedWidget>("Page")->currentIndex(); }
@@ -87,10 +75,7 @@ struct Window {
         auto* edit = get<QLineEdit>(name);
         edit->setFocus();
         edit->selectAll();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(edit, &press);
-        }
+        typeKeys(edit, text);
     }
     void erase(const char* name)
     {
@@ -102,21 +87,7 @@ struct Window {
 
 QByteArray encoded(const char* format)
 {
-    QImage image(30, 40, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    QFile f(dir.filePath(name));
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return f.fileName();
+    return encodedImage(format, {30, 40}, Qt::blue);
 }
 
 }  // namespace
@@ -184,7 +155,7 @@ void TestStudents::newStudentIsSaved()
     QCOMPARE(w.page(), 0);
     w.click("SpeedButton1");
     QCOMPARE(w.page(), 1);
-    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Insert);
+    QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Insert);
     w.type("RzDBEdit1", "12");
     w.type("RzDBEdit2", "şirin");
     w.type("RzDBEdit3", "ılgaz");
@@ -194,8 +165,8 @@ void TestStudents::newStudentIsSaved()
     w.click("RzBitBtn1");
     QCOMPARE(dialogs.messages().size(), 0);
     QCOMPARE(w.page(), 0);
-    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Browse);
-    QCOMPARE(f.stored("SELECT Ad || ' ' || Soyad || ' ' || Sinif || Sube || ' ' || VeliTel FROM Ogrenci WHERE OgrNo=12")
+    QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Browse);
+    QCOMPARE(f.value("SELECT Ad || ' ' || Soyad || ' ' || Sinif || Sube || ' ' || VeliTel FROM Ogrenci WHERE OgrNo=12")
                  .toString(),
              QString("ŞİRİN ILGAZ 8B 05551112233"));
 }
@@ -216,7 +187,7 @@ void TestStudents::duplicateNumberRefused()
     if (!search.isEmpty()) {
         w.form.wwDBGrid1TitleButtonClick("Sinif");
         w.type("sinifara", search);
-        QCOMPARE(f.dm.Togrenci->RecordCount(), 2);
+        QCOMPARE(f.dm->Togrenci->RecordCount(), 2);
     }
     w.click("SpeedButton1");
     w.type("RzDBEdit1", "5");
@@ -224,7 +195,7 @@ void TestStudents::duplicateNumberRefused()
     w.click("RzBitBtn1");
     QCOMPARE(dialogs.texts(),
              QStringList({"5 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\rLütfen Numarayı Kontrol Edip Tekrar Deneyin"}));
-    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Insert);
+    QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Insert);
     QCOMPARE(w.page(), 1);
     QVERIFY(w.get("RzDBEdit1")->hasFocus());
     QCOMPARE(f.count(), 5);
@@ -242,14 +213,14 @@ void TestStudents::changedNumberMustStayUnique()
     FIXTURE(f);
     Window w(true);
     ScriptedDialogs dialogs;
-    QVERIFY(f.dm.Togrenci->Locate("OgrNo", 3));
+    QVERIFY(f.dm->Togrenci->Locate("OgrNo", 3));
     w.click("SpeedButton2");
-    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Edit);
+    QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Edit);
     w.type("RzDBEdit1", "4");
     w.click("RzBitBtn1");
     QCOMPARE(dialogs.lastText(), QString("4 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\r"
                                          "Lütfen Numarayı Kontrol Edip Tekrar Deneyin"));
-    QCOMPARE(f.stored("SELECT Ad FROM Ogrenci WHERE OgrNo=4").toString(), QString("DENİZ"));
+    QCOMPARE(f.value("SELECT Ad FROM Ogrenci WHERE OgrNo=4").toString(), QString("DENİZ"));
     QCOMPARE(f.count("OgrNo=3"), 1);
     QVERIFY(w.get("RzDBEdit1")->hasFocus());
 
@@ -258,12 +229,12 @@ void TestStudents::changedNumberMustStayUnique()
     w.type("RzDBEdit2", "cem");
     w.click("RzBitBtn1");
     QCOMPARE(dialogs.messages().size(), 1);
-    QCOMPARE(f.stored("SELECT Ad FROM Ogrenci WHERE OgrNo=3").toString(), QString("CEM"));
+    QCOMPARE(f.value("SELECT Ad FROM Ogrenci WHERE OgrNo=3").toString(), QString("CEM"));
     w.click("SpeedButton2");
     w.type("RzDBEdit1", "30");
     w.click("RzBitBtn1");
     QCOMPARE(dialogs.messages().size(), 1);
-    QCOMPARE(f.stored("SELECT Ad FROM Ogrenci WHERE OgrNo=30").toString(), QString("CEM"));
+    QCOMPARE(f.value("SELECT Ad FROM Ogrenci WHERE OgrNo=30").toString(), QString("CEM"));
 }
 
 void TestStudents::emptyNumberRefused()
@@ -275,7 +246,7 @@ void TestStudents::emptyNumberRefused()
     w.erase("RzDBEdit1");
     w.click("RzBitBtn1");
     QCOMPARE(dialogs.texts(), QStringList({"Lütfen Öğrenci Numarası Giriniz"}));
-    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Edit);
+    QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Edit);
     QCOMPARE(f.count("OgrNo IS NULL"), 0);
 
     w.click("RzBitBtn2");
@@ -294,8 +265,8 @@ void TestStudents::cancelDropsChanges()
     w.type("RzDBEdit2", "başka");
     w.click("RzBitBtn2");
     QCOMPARE(w.page(), 0);
-    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Browse);
-    QCOMPARE(f.stored("SELECT Ad FROM Ogrenci WHERE OgrNo=1").toString(), QString("ALİ"));
+    QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Browse);
+    QCOMPARE(f.value("SELECT Ad FROM Ogrenci WHERE OgrNo=1").toString(), QString("ALİ"));
     w.click("SpeedButton1");
     w.type("RzDBEdit1", "44");
     w.click("RzBitBtn2");
@@ -320,14 +291,14 @@ void TestStudents::photoStoredAsJpeg()
     const QString path = writeFile(f.dir, fileName, fileBytes);
     Window w;
     ScriptedDialogs dialogs;
-    QVERIFY(f.dm.Togrenci->Locate("OgrNo", 2));
+    QVERIFY(f.dm->Togrenci->Locate("OgrNo", 2));
     w.click("SpeedButton2");
     dialogs.chooseFile(path);
     w.click("SpeedButton7");
     QCOMPARE(dialogs.fileDialogs(), 1);
-    QVERIFY(f.stored("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").isNull());   // not before Kaydet
+    QVERIFY(f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").isNull());   // not before Kaydet
     w.click("RzBitBtn1");
-    const QByteArray stored = f.stored("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").toByteArray();
+    const QByteArray stored = f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").toByteArray();
     QVERIFY(stored.startsWith("\xFF\xD8\xFF"));
     QCOMPARE(stored == fileBytes, format == "jpeg");
     QVERIFY(!w.get<widgets::DBImage>("ImageEnDBView1")->isEmpty());
@@ -338,29 +309,29 @@ void TestStudents::photoStoredAsJpeg()
     w.click("SpeedButton7");
     w.click("SpeedButton7");
     w.click("RzBitBtn1");
-    QCOMPARE(f.stored("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").toByteArray(), stored);
+    QCOMPARE(f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").toByteArray(), stored);
 }
 
 void TestStudents::photoCleared()
 {
     FIXTURE(f);
-    QSqlQuery q(f.dm.Data->connection());
+    QSqlQuery q(f.dm->Data->connection());
     q.prepare("UPDATE Ogrenci SET RESIMJPG=? WHERE OgrNo=1");
     q.addBindValue(encoded("jpeg"));
     QVERIFY(q.exec());
-    QVERIFY(f.dm.Togrenci->Refresh());
-    QVERIFY(f.dm.Togrenci->Locate("OgrNo", 1));
+    QVERIFY(f.dm->Togrenci->Refresh());
+    QVERIFY(f.dm->Togrenci->Locate("OgrNo", 1));
     Window w;
     QVERIFY(!w.get<widgets::DBImage>("ImageEnDBView1")->isEmpty());
     w.click("SpeedButton2");
     w.click("SpeedButton11");
     QVERIFY(w.get<widgets::DBImage>("imageEn1")->isEmpty());
     w.click("RzBitBtn2");   // "Vazgeç" keeps the photo
-    QVERIFY(!f.stored("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=1").isNull());
+    QVERIFY(!f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=1").isNull());
     w.click("SpeedButton2");
     w.click("SpeedButton11");
     w.click("RzBitBtn1");
-    QVERIFY(f.stored("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=1").isNull());
+    QVERIFY(f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=1").isNull());
     QVERIFY(w.get<widgets::DBImage>("ImageEnDBView1")->isEmpty());
 }
 
@@ -369,7 +340,7 @@ void TestStudents::deleteOne()
     FIXTURE(f);
     Window w;
     ScriptedDialogs dialogs;
-    QVERIFY(f.dm.Togrenci->Locate("OgrNo", 2));
+    QVERIFY(f.dm->Togrenci->Locate("OgrNo", 2));
     dialogs.answer(QMessageBox::No);
     w.click("SpeedButton3");
     QCOMPARE(dialogs.texts(), QStringList({"Öğrenci Kaydı Silinecek Onaylıyormusunuz"}));
@@ -380,8 +351,8 @@ void TestStudents::deleteOne()
     QCOMPARE(f.count("OgrNo=2"), 0);
 
     // An empty list: the detail page, no question.
-    f.dm.Togrenci->setFilter("OgrNo=99");
-    f.dm.Togrenci->setFiltered(true);
+    f.dm->Togrenci->setFilter("OgrNo=99");
+    f.dm->Togrenci->setFiltered(true);
     w.click("SpeedButton3");
     QCOMPARE(dialogs.messages().size(), 2);
     QCOMPARE(w.page(), 1);
@@ -406,7 +377,7 @@ void TestStudents::deleteListed()
     QCOMPARE(dialogs.lastText(), QString("Öğrenci Kaydı Yok"));
 
     // With no filter in force, every student goes.
-    f.dm.Togrenci->setFiltered(false);
+    f.dm->Togrenci->setFiltered(false);
     w.click("SpeedButton5");
     QCOMPARE(f.count(), 0);
 }
@@ -423,26 +394,26 @@ void TestStudents::searchFromTitleAndLeaving()
     QVERIFY(noara->isVisible());
     QVERIFY(noara->hasFocus());
     w.type("noara", "4");
-    QCOMPARE(f.dm.Togrenci->Filter(), QString("OgrNo=4"));
-    QCOMPARE(f.dm.Togrenci->RecordCount(), 1);
+    QCOMPARE(f.dm->Togrenci->Filter(), QString("OgrNo=4"));
+    QCOMPARE(f.dm->Togrenci->RecordCount(), 1);
     w.type("noara", "x");   // no number: the whole table
-    QVERIFY(!f.dm.Togrenci->Filtered());
-    QCOMPARE(f.dm.Togrenci->RecordCount(), 5);
+    QVERIFY(!f.dm->Togrenci->Filtered());
+    QCOMPARE(f.dm->Togrenci->RecordCount(), 5);
 
     // Enter moves on; an edit left with text stays, an empty one hides.
     w.type("noara", "5");
     QTest::keyClick(noara, Qt::Key_Return);
     QVERIFY(noara->isVisible());
-    QVERIFY(f.dm.Togrenci->Filtered());
+    QVERIFY(f.dm->Togrenci->Filtered());
     w.form.wwDBGrid1TitleButtonClick("Ad");
     w.type("adara", "a");
-    QCOMPARE(f.dm.Togrenci->Filter(), QString("Ad Like 'A%'"));
-    QCOMPARE(f.dm.Togrenci->RecordCount(), 2);
+    QCOMPARE(f.dm->Togrenci->Filter(), QString("Ad Like 'A%'"));
+    QCOMPARE(f.dm->Togrenci->RecordCount(), 2);
     w.erase("adara");
-    QCOMPARE(f.dm.Togrenci->Filter(), QString("Ad Like '%'"));
+    QCOMPARE(f.dm->Togrenci->Filter(), QString("Ad Like '%'"));
     w.get("wwDBGrid1")->setFocus();
     QVERIFY(w.get("adara")->isHidden());
-    QVERIFY(!f.dm.Togrenci->Filtered());
+    QVERIFY(!f.dm->Togrenci->Filtered());
 }
 
 void TestStudents::filterStaysAfterClose()
@@ -452,16 +423,16 @@ void TestStudents::filterStaysAfterClose()
         auto* w = new Window(true);
         w->form.wwDBGrid1TitleButtonClick("Sube");
         w->type("subeara", "a");
-        QCOMPARE(f.dm.Togrenci->RecordCount(), 3);
+        QCOMPARE(f.dm->Togrenci->RecordCount(), 3);
         w->click("SpeedButton1");
         w->type("RzDBEdit1", "77");
         QVERIFY(w->form.close());
         delete w;
     }
-    QCOMPARE(f.dm.Togrenci->state(), db::Dataset::State::Browse);   // the new row was dropped
+    QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Browse);   // the new row was dropped
     QCOMPARE(f.count(), 5);
-    QVERIFY(f.dm.Togrenci->Filtered());
-    QCOMPARE(f.dm.Togrenci->Filter(), QString("Sube='A'"));
+    QVERIFY(f.dm->Togrenci->Filtered());
+    QCOMPARE(f.dm->Togrenci->Filter(), QString("Sube='A'"));
 
     Window again;
     QVERIFY(again.get("subeara")->isHidden());
@@ -479,7 +450,7 @@ void TestStudents::gridEditsAndDeletes()
     QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QString("T.C Kimlik No"));
     const int number = model->columnOf("OgrNo");
     QVERIFY(model->setData(model->index(0, model->columnOf("Ad")), "VELİ"));
-    QCOMPARE(f.stored("SELECT Ad FROM Ogrenci WHERE OgrNo=1").toString(), QString("VELİ"));
+    QCOMPARE(f.value("SELECT Ad FROM Ogrenci WHERE OgrNo=1").toString(), QString("VELİ"));
 
     // A number another student has is refused in the grid too.
     QVERIFY(!model->setData(model->index(0, number), "2"));

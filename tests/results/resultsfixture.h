@@ -1,47 +1,13 @@
 #pragma once
 
-#include "app/data/tdm.h"
-#include "platform/db/sqltext.h"
-
 #include <QDate>
-#include <QTemporaryDir>
-#include <QTest>
 
-#include <memory>
+#include "platform/db/sqltext.h"
+#include "tests/common/datamodule.h"
 
-// A data module on a temporary program folder, with helpers to put students
-// and exam definitions in and to filter a result view the way the reading
-// windows do.
-struct ResultsFixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDM> dm;
-
-    ResultsFixture()
-    {
-        dm = std::make_unique<TDM>(dir.path());
-        if (!dm->lastError().isEmpty())
-            qFatal("data module: %s", qPrintable(dm->lastError()));
-    }
-
-    using Values = QList<QPair<QString, QVariant>>;
-
-    static void put(db::Dataset &table, const Values &values)
-    {
-        if (!table.Append())
-            qFatal("append: %s", qPrintable(table.lastError()));
-        set(table, values);
-        if (!table.Post())
-            qFatal("post: %s", qPrintable(table.lastError()));
-    }
-
-    static void set(db::Dataset &table, const Values &values)
-    {
-        for (const auto &[name, value] : values) {
-            if (!table.FieldByName(name)->setValue(value))
-                qFatal("%s: %s", qPrintable(name), qPrintable(table.lastError()));
-        }
-    }
-
+// A data module with helpers to put students and exam definitions in and to
+// filter a result view the way the reading windows do.
+struct ResultsFixture : DataModuleFixture {
     // Adds a student and leaves it the current row.
     void addStudent(int number, const QString &sinif, const QString &sube, const QString &ad = "Ada",
                     const QString &soyad = "Yıldız", const QString &tc = "12345678901")

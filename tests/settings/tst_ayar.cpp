@@ -20,37 +20,20 @@
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
 #include "platform/widgets/picturebox.h"
+#include "tests/common/controls.h"
+#include "tests/common/datamodule.h"
+#include "tests/common/files.h"
+#include "tests/common/images.h"
+#include "tests/common/fixture.h"
 
 using widgets::ScriptedDialogs;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    TDM dm{dir.path()};
-
-    Fixture() { QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError())); }
-
-    QVariant stored(const QString& column)
-    {
-        QSqlQuery q(dm.Data->connection());
-        if (!q.exec("SELECT " + column + " FROM Ayar") || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
-    int count()
-    {
-        QSqlQuery q(dm.Data->connection());
-        q.exec("SELECT COUNT(*) FROM Ayar");
-        q.next();
-        return q.value(0).toInt();
-    }
+struct Fixture : DataModuleFixture {
+    QVariant stored(const QString& column) const { return value("SELECT " + column + " FROM Ayar"); }
+    int count() const { return DataModuleFixture::count("Ayar"); }
 };
-
-#define FIXTURE(f)                  \
-    Fixture f;                      \
-    if (QTest::currentTestFailed()) \
-        return
 
 struct Window {
     TAyar form;
@@ -63,20 +46,14 @@ struct Window {
     template <typename T = QWidget>
     T* get(const char* name)
     {
-        T* w = form.findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return control<T>(&form, name);
     }
     void type(const char* name, const QString& text)
     {
         auto* edit = get<QLineEdit>(name);
         edit->setFocus();
         edit->selectAll();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(edit, &press);
-        }
+        typeKeys(edit, text);
     }
     // Chooses an item by its text as a click in the list would, then closes the list.
     void choose(const char* combo, const QString& text)
@@ -90,26 +67,7 @@ struct Window {
 
 QByteArray encoded(const char* format)
 {
-    QImage image(64, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    QFile f(dir.filePath(name));
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return f.fileName();
-}
-
-bool isJpeg(const QByteArray& bytes)
-{
-    return bytes.startsWith("\xFF\xD8\xFF");
+    return encodedImage(format, {64, 20}, Qt::darkGreen);
 }
 
 }  // namespace
@@ -135,7 +93,7 @@ void TestSettings::firstOpeningCreatesTheRow()
     {
         Window w;
         QCOMPARE(w.form.objectName(), QString("Ayar"));
-        QCOMPARE(f.dm.TAyar->state(), db::Dataset::State::Insert);
+        QCOMPARE(f.dm->TAyar->state(), db::Dataset::State::Insert);
         QCOMPARE(w.get<widgets::DBCheckBox>("RzDBCheckBox3")->text(), QString("Sınav Okurken Sesli  Uyarı Ver"));
         QVERIFY(!w.get<widgets::DBCheckBox>("RzDBCheckBox3")->isChecked());
         QVERIFY(w.get("ilcecombo")->isHidden());
@@ -150,14 +108,14 @@ void TestSettings::firstOpeningCreatesTheRow()
     for (const QString& grade : gradePictureFields())
         QCOMPARE(f.stored(grade).toByteArray(), gradePicture(grade));
     QVERIFY(isJpeg(f.stored("kotu").toByteArray()));
-    QCOMPARE(f.dm.TAyar->state(), db::Dataset::State::Browse);
+    QCOMPARE(f.dm->TAyar->state(), db::Dataset::State::Browse);
 
     // The next opening edits that row and sets no defaults.
-    QSqlQuery(QStringLiteral("UPDATE Ayar SET MinOkuma=25, Sesuyari='True'"), f.dm.Data->connection());
-    QVERIFY(f.dm.TAyar->Refresh());
+    QSqlQuery(QStringLiteral("UPDATE Ayar SET MinOkuma=25, Sesuyari='True'"), f.dm->Data->connection());
+    QVERIFY(f.dm->TAyar->Refresh());
     {
         Window w;
-        QCOMPARE(f.dm.TAyar->state(), db::Dataset::State::Edit);
+        QCOMPARE(f.dm->TAyar->state(), db::Dataset::State::Edit);
         QVERIFY(w.get<widgets::DBCheckBox>("RzDBCheckBox3")->isChecked());
         w.get<widgets::DBCheckBox>("RzDBCheckBox1")->click();
         w.get<QLabel>("LblBaslik");   // the heading exists
@@ -203,8 +161,8 @@ void TestSettings::cityChoiceFiltersDistricts()
         auto* district = w.get<widgets::LookupComboBox>("ilcecombo");
         QCOMPARE(city->count(), 81);
         w.choose("ilcombo", "Ankara");
-        QVERIFY(f.dm.Tilkod->Filtered());
-        QCOMPARE(f.dm.Tilkod->Filter(), QString("iladi ='Ankara'"));
+        QVERIFY(f.dm->Tilkod->Filtered());
+        QCOMPARE(f.dm->Tilkod->Filter(), QString("iladi ='Ankara'"));
         QVERIFY(district->isVisible());
         QVERIFY(w.get("Label24")->isVisible());
         QCOMPARE(district->count(), 25);
@@ -214,9 +172,9 @@ void TestSettings::cityChoiceFiltersDistricts()
     QCOMPARE(f.stored("Sehir").toString(), QString("Ankara"));
     QCOMPARE(f.stored("ilce").toString(), QString("Çankaya"));
     // The district filter and the city list stay as the window left them.
-    QCOMPARE(f.dm.Tilkod->Filter(), QString("iladi ='Ankara'"));
-    QVERIFY(f.dm.Tilkod->Filtered());
-    QVERIFY(f.dm.Qilkod->Active());
+    QCOMPARE(f.dm->Tilkod->Filter(), QString("iladi ='Ankara'"));
+    QVERIFY(f.dm->Tilkod->Filtered());
+    QVERIFY(f.dm->Qilkod->Active());
 
     // With a city stored the district controls show at once; the list keeps
     // the filter of the last choice.
@@ -235,7 +193,7 @@ void TestSettings::cityListClosedWithoutCity()
     QCoreApplication::processEvents();
     QCOMPARE(dialogs.texts(), QStringList({"Lütfen Yaşadığınız Şehri Seçiniz."}));
     QVERIFY(w.get("ilcecombo")->isHidden());
-    QVERIFY(!f.dm.Tilkod->Filtered());
+    QVERIFY(!f.dm->Tilkod->Filtered());
 }
 
 void TestSettings::logoStoredAsJpeg_data()
@@ -313,7 +271,7 @@ void TestSettings::launchersCreateTheWindows()
         std::unique_ptr<QWidget> dialog(settings->factory());
         QVERIFY(qobject_cast<TAyar*>(dialog.get()));
         dialog.reset();
-        f.dm.TAyar->Cancel();
+        f.dm->TAyar->Cancel();
 
         const LaunchEntry* students = FindLaunchEntry("RzToolButton3", kind);
         QVERIFY(students && students->factory);
@@ -329,15 +287,15 @@ void TestSettings::refusedSaveKeepsWindowOpen()
     Window w;
     ScriptedDialogs dialogs;
     w.type("EdtOgrNo", "ali");
-    QVERIFY(QSqlQuery(f.dm.Data->connection()).exec("ALTER TABLE Ayar RENAME TO AyarYedek"));
+    QVERIFY(QSqlQuery(f.dm->Data->connection()).exec("ALTER TABLE Ayar RENAME TO AyarYedek"));
     QVERIFY(!w.form.close());
     QVERIFY(w.form.isVisible());
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.messages().first().kind, widgets::MessageKind::Error);
-    QVERIFY(f.dm.TAyar->isEditing());
+    QVERIFY(f.dm->TAyar->isEditing());
 
     // Once the database takes the row again, closing saves it.
-    QVERIFY(QSqlQuery(f.dm.Data->connection()).exec("ALTER TABLE AyarYedek RENAME TO Ayar"));
+    QVERIFY(QSqlQuery(f.dm->Data->connection()).exec("ALTER TABLE AyarYedek RENAME TO Ayar"));
     QVERIFY(w.form.close());
     QCOMPARE(f.stored("OGRETMEN").toString(), QString("ALİ"));
 }

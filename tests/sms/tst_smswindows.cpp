@@ -23,6 +23,9 @@
 #include "sms/smsgonderim.h"
 #include "sms/smskullanicifrm.h"
 #include "sms/smssablon.h"
+#include "tests/common/controls.h"
+#include "tests/common/datamodule.h"
+#include "tests/common/fixture.h"
 
 using widgets::ScriptedDialogs;
 
@@ -30,37 +33,21 @@ namespace {
 
 const QString Failed = QStringLiteral("Kullanıcı bilgileri hatalı");
 
-struct Fixture {
-    QTemporaryDir dir;
-    TDM dm{dir.path()};
+struct Fixture : DataModuleFixture {
     FakeGateway mutlu;
     FakeGateway netgsm;
 
     Fixture()
     {
-        QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
         SetMutluCellHost(mutlu.host());
         SetNetGsmHost(netgsm.host());
     }
 
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(dm.Data->connection());
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + " / " + sql));
-    }
-    QStringList column(const QString& sql)
-    {
-        QStringList values;
-        QSqlQuery q(dm.Data->connection());
-        q.exec(sql);
-        while (q.next())
-            values << q.value(0).toString();
-        return values;
-    }
+    void exec(const QString& sql) { QVERIFY2(DataModuleFixture::exec(sql), qPrintable(sql)); }
     void account(const QString& gid, const QString& user = QStringLiteral("okul"))
     {
         exec(QStringLiteral("INSERT INTO SMSUSER(GID,KAD,SIFRE,BASLIK) VALUES('%1','%2','gizli','OKULUM')").arg(gid, user));
-        dm.SMSUSER->Refresh();
+        dm->SMSUSER->Refresh();
     }
     int requests() const { return mutlu.requests.size() + netgsm.requests.size(); }
 
@@ -86,24 +73,10 @@ struct Fixture {
         exec("INSERT INTO SnvSonuc(SinavKd,SinavAd,Ders,OgrNo,Ad,Soyad,Sinif,Sube,Puan) VALUES('K1','YAZILI','FEN',103,'CAN','ŞEN','8','A',70)");
         exec("INSERT INTO LgsSnv(SinavKd,SinavAdi,Sinif) VALUES('L1','LGS DENEME','8')");
         exec("INSERT INTO LgsSonuc(SinavKd,Sinavadi,Sinif,Sube,OgrNo,LgsPuan) VALUES('L1','LGS DENEME','8','A',105,455.5)");
-        for (db::Table* t : {dm.Togrenci, dm.TSbsSnv, dm.TSnvTanim, dm.TLgsSnv})
+        for (db::Table* t : {dm->Togrenci, dm->TSbsSnv, dm->TSnvTanim, dm->TLgsSnv})
             t->Refresh();
     }
 };
-
-// Types text as key presses, Turkish letters included.
-void typeInto(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-    }
-}
-
-#define FIXTURE(f)                  \
-    Fixture f;                      \
-    if (QTest::currentTestFailed()) \
-        return
 
 template <typename W>
 struct Window {
@@ -112,17 +85,14 @@ struct Window {
     template <typename T = QWidget>
     T* get(const char* name)
     {
-        T* w = form.template findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return control<T>(&form, name);
     }
     void type(const char* name, const QString& text)
     {
         auto* edit = get<QLineEdit>(name);
         edit->setFocus();
         edit->selectAll();
-        typeInto(edit, text);
+        typeKeys(edit, text);
     }
     void choose(const char* combo, const QString& item)
     {
@@ -181,7 +151,7 @@ void TestSmsWindows::accountWindowWithoutAccountAsksNothing()
     FIXTURE(f);
     {
         Window<TSMSKullanicifrm> w;
-        QCOMPARE(f.dm.SMSUSER->state(), db::Dataset::State::Insert);
+        QCOMPARE(f.dm->SMSUSER->state(), db::Dataset::State::Insert);
         QCOMPARE(w.get<QLabel>("durum")->text(), QString());
         w.get<QAbstractButton>("RzToolButton1")->click();   // "Test Et" with nothing typed
         w.type("kad", QStringLiteral("okul"));
@@ -231,7 +201,7 @@ void TestSmsWindows::testButtonTriesTypedCredentials()
     // The gateway chosen in the window counts, saved or not.
     auto* gateway = w.get<widgets::ValueComboBox>("RzDBComboBox1");
     gateway->setCurrentIndex(gateway->findText(QStringLiteral("Mutlu Cell")));
-    QCOMPARE(f.dm.SMSUSER->FieldByName("GID")->AsString(), QStringLiteral("mutlucell"));
+    QCOMPARE(f.dm->SMSUSER->FieldByName("GID")->AsString(), QStringLiteral("mutlucell"));
     f.mutlu.reply = "$42";
     w.type("kad", QStringLiteral("yeni"));
     w.type("sifre", QStringLiteral("s<1>"));
@@ -262,7 +232,7 @@ void TestSmsWindows::onlySaveStoresTheAccount()
     {
         // A first account is stored as a new row.
         f.exec("DELETE FROM SMSUSER");
-        f.dm.SMSUSER->Refresh();
+        f.dm->SMSUSER->Refresh();
         Window<TSMSKullanicifrm> w;
         auto* gateway = w.get<widgets::ValueComboBox>("RzDBComboBox1");
         gateway->setCurrentIndex(gateway->findText(QStringLiteral("Mutlu Cell")));
@@ -308,11 +278,11 @@ void TestSmsWindows::templateAddedWithPlaceholders()
     QCOMPARE(w.get<QStackedWidget>("Page")->currentIndex(), 1);
     auto* type = w.get<widgets::ValueComboBox>("mesajtipi");
     type->lineEdit()->setFocus();
-    typeInto(type->lineEdit(), QStringLiteral("SBS"));
+    typeKeys(type->lineEdit(), QStringLiteral("SBS"));
     w.type("ad", QStringLiteral("VELİ BİLGİ"));
     w.get<QAbstractButton>("adsoyad")->click();
     QCOMPARE(w.get<QPlainTextEdit>("mesaj")->toPlainText(), QStringLiteral(" {adsoyad}"));
-    typeInto(w.get<QPlainTextEdit>("mesaj"), QStringLiteral(" aldı"));
+    typeKeys(w.get<QPlainTextEdit>("mesaj"), QStringLiteral(" aldı"));
     w.get<QAbstractButton>("sinav")->click();
     w.get<QAbstractButton>("puanlar")->click();
     w.get<QAbstractButton>("KaydetBtn")->click();
@@ -322,11 +292,11 @@ void TestSmsWindows::templateAddedWithPlaceholders()
 
     // A text at the field's size takes no half placeholder.
     w.get<QAbstractButton>("Button2")->click();
-    f.dm.SMSSABLON->FieldByName("MESAJ")->setAsString(QString(247, QLatin1Char('x')));
+    f.dm->SMSSABLON->FieldByName("MESAJ")->setAsString(QString(247, QLatin1Char('x')));
     w.get<QAbstractButton>("puanlar")->click();
-    QCOMPARE(f.dm.SMSSABLON->FieldByName("MESAJ")->AsString(), QString(247, QLatin1Char('x')));
+    QCOMPARE(f.dm->SMSSABLON->FieldByName("MESAJ")->AsString(), QString(247, QLatin1Char('x')));
     w.get<QAbstractButton>("sinav")->click();
-    QCOMPARE(f.dm.SMSSABLON->FieldByName("MESAJ")->AsString(), QString(247, QLatin1Char('x')) + " {sinav}");
+    QCOMPARE(f.dm->SMSSABLON->FieldByName("MESAJ")->AsString(), QString(247, QLatin1Char('x')) + " {sinav}");
 }
 
 void TestSmsWindows::templateEditDroppedByCancelOrClose()
@@ -334,7 +304,7 @@ void TestSmsWindows::templateEditDroppedByCancelOrClose()
     FIXTURE(f);
     {
         Window<TSmsSablon> w;
-        QVERIFY(f.dm.SMSSABLON->Locate("MESAJTIP", "KTT"));
+        QVERIFY(f.dm->SMSSABLON->Locate("MESAJTIP", "KTT"));
         w.get<QAbstractButton>("Button2")->click();
         w.type("ad", QStringLiteral("DEĞİŞTİ"));
         w.get<QAbstractButton>("VazgecBtn")->click();
@@ -344,7 +314,7 @@ void TestSmsWindows::templateEditDroppedByCancelOrClose()
         w.form.close();
     }
     QCOMPARE(f.column("SELECT ADI FROM SMSSABLON ORDER BY ID"), (QStringList{"TOPLU SMS", "KTT", "SBS", "LGS"}));
-    QVERIFY(!f.dm.SMSSABLON->isEditing());
+    QVERIFY(!f.dm->SMSSABLON->isEditing());
 }
 
 void TestSmsWindows::templateDeletedOnlyAfterYes()
@@ -352,7 +322,7 @@ void TestSmsWindows::templateDeletedOnlyAfterYes()
     FIXTURE(f);
     ScriptedDialogs dialogs;
     Window<TSmsSablon> w;
-    QVERIFY(f.dm.SMSSABLON->Locate("MESAJTIP", "LGS"));
+    QVERIFY(f.dm->SMSSABLON->Locate("MESAJTIP", "LGS"));
     dialogs.answer(QMessageBox::No);
     w.get<QAbstractButton>("Button3")->click();
     QCOMPARE(dialogs.lastText(), QStringLiteral("Kayıt Silinsin mi?"));
@@ -402,18 +372,18 @@ void TestSmsWindows::listingRefusals()
     FIXTURE(f);
     f.school();
     f.exec("INSERT INTO SMSSABLON(MESAJTIP,ADI,MESAJ) VALUES('YGS','YGS','x')");
-    f.dm.SMSSABLON->Refresh();
+    f.dm->SMSSABLON->Refresh();
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
     w.get<QAbstractButton>("Button2")->click();
     QCOMPARE(dialogs.texts(), QStringList{"Lütfen Mesaj Şablonu Seçiniz"});
-    QVERIFY(!f.dm.Query1->Active());
+    QVERIFY(!f.dm->Query1->Active());
     for (const QString& type : {QStringLiteral("SBS"), QStringLiteral("YGS")}) {
         dialogs.clear();
         w.choose("SablonCombo", type);
         w.get<QAbstractButton>("Button2")->click();
         QCOMPARE(dialogs.texts(), QStringList{"Lütfen Sınav Seçiniz"});
-        QVERIFY(!f.dm.Query1->Active());
+        QVERIFY(!f.dm->Query1->Active());
     }
 }
 
@@ -444,9 +414,9 @@ void TestSmsWindows::sbsResultsSentToParentsWithPhones()
     w.type("SinifEdt", QStringLiteral("8"));
     w.get<QAbstractButton>("Button2")->click();
     QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
-    QCOMPARE(f.dm.Query1->RecordCount(), 5);
+    QCOMPARE(f.dm->Query1->RecordCount(), 5);
 
-    f.dm.Query1->setCurrentIndex(2);
+    f.dm->Query1->setCurrentIndex(2);
     w.form.wwDBGrid2MouseUp();
     QCOMPARE(w.get<QPlainTextEdit>("SmsOnizleme")->toPlainText(),
              QStringLiteral("Sayın Veli, Öğrencimiz CAN ŞEN 1. DENEME sınavından 403.250 puan almıştır"));
@@ -480,15 +450,15 @@ void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass()
     Window<TSMSgonderim> w;
     w.choose("SablonCombo", "GENEL");
     w.get<QAbstractButton>("Button2")->click();
-    QCOMPARE(f.dm.Query1->RecordCount(), 6);
-    QCOMPARE(f.dm.Query1->FieldByName("OgrNo")->AsInteger(), 201);   // class 7 comes first
+    QCOMPARE(f.dm->Query1->RecordCount(), 6);
+    QCOMPARE(f.dm->Query1->FieldByName("OgrNo")->AsInteger(), 201);   // class 7 comes first
 
     w.get<QPlainTextEdit>("SablonEdit")->setPlainText(QStringLiteral("{adsoyad}: {sinav} {puanlar} yarın veli toplantısı"));
     w.type("SinifEdt", QStringLiteral("8"));
     w.type("SubeEdt", QStringLiteral("a"));
     QCOMPARE(w.get<QLineEdit>("SubeEdt")->text(), QStringLiteral("A"));
     w.get<QAbstractButton>("Button2")->click();
-    QCOMPARE(f.dm.Query1->RecordCount(), 5);
+    QCOMPARE(f.dm->Query1->RecordCount(), 5);
     w.get<QAbstractButton>("Button1")->click();
     QCOMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
     QCOMPARE(netGsmMessages(f.netgsm.requests.value(0).body),
@@ -508,16 +478,16 @@ void TestSmsWindows::kttAndLgsListsFollowTheirExam()
     // The second K1 definition is the science test.
     auto* ktt = w.get<widgets::LookupComboBox>("KTTCombo");
     emit ktt->activated(1);
-    QCOMPARE(f.dm.TSnvTanim->FieldByName("Ders")->AsString(), QStringLiteral("FEN"));
+    QCOMPARE(f.dm->TSnvTanim->FieldByName("Ders")->AsString(), QStringLiteral("FEN"));
     w.get<QAbstractButton>("Button2")->click();
-    QCOMPARE(f.dm.Query1->RecordCount(), 1);
+    QCOMPARE(f.dm->Query1->RecordCount(), 1);
     QCOMPARE(w.form.BuildSmsText(),
              QStringLiteral("Sayın Veli, Öğrencimiz CAN ŞEN YAZILI sınavından 70 puan almıştır"));
 
     w.choose("SablonCombo", "LGS");
     w.choose("LGSCombo", "L1");
     w.get<QAbstractButton>("Button2")->click();
-    QCOMPARE(f.dm.Query1->RecordCount(), 1);
+    QCOMPARE(f.dm->Query1->RecordCount(), 1);
     QCOMPARE(w.form.BuildSmsText(),
              QStringLiteral("Sayın Veli, Öğrencimiz EMRE AK LGS DENEME sınavından 455.500 puan almıştır"));
 }
@@ -555,24 +525,24 @@ void TestSmsWindows::replacedListIsNotSent()
         w.choose("SablonCombo", "GENEL");
         w.get<QAbstractButton>("Button2")->click();
         // A report window runs its own select on the shared query.
-        f.dm.Query1->Close();
-        f.dm.Query1->SQL().clear();
-        f.dm.Query1->SQL().add("Select OgrNo, Ad, VeliTel From Ogrenci Where OgrNo=201");
-        QVERIFY(f.dm.Query1->Open());
+        f.dm->Query1->Close();
+        f.dm->Query1->SQL().clear();
+        f.dm->Query1->SQL().add("Select OgrNo, Ad, VeliTel From Ogrenci Where OgrNo=201");
+        QVERIFY(f.dm->Query1->Open());
         w.get<QAbstractButton>("Button1")->click();
         QCOMPARE(dialogs.texts(), QStringList{RecipientListChangedMessage()});
         QCOMPARE(f.requests(), 0);
         w.get<QAbstractButton>("RzToolButton5")->click();
     }
     // The report's rows stay.
-    QVERIFY(f.dm.Query1->Active());
+    QVERIFY(f.dm->Query1->Active());
     {
         Window<TSMSgonderim> w;
         w.choose("SablonCombo", "GENEL");
         w.get<QAbstractButton>("Button2")->click();
-        QVERIFY(f.dm.Query1->Active());
+        QVERIFY(f.dm->Query1->Active());
         w.form.close();
-        QVERIFY(!f.dm.Query1->Active());
+        QVERIFY(!f.dm->Query1->Active());
     }
 }
 
