@@ -7,15 +7,13 @@
 #include "app/data/schema.h"
 #include "app/data/seed.h"
 #include "app/data/tdm.h"
+#include "tests/common/sql.h"
 
 namespace {
 
 QVariant scalar(db::Database* d, const QString& sql)
 {
-    QSqlQuery q(d->connection());
-    if (!q.exec(sql) || !q.next())
-        return QVariant();
-    return q.value(0);
+    return selectValue(d->connection(), sql);
 }
 
 bool run(db::Database* d, const QStringList& statements)

@@ -7,6 +7,8 @@
 
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "tests/common/fixture.h"
+#include "tests/common/sql.h"
 
 // A database in a temporary folder with one table of pupils:
 //   OgrNo Sinif Sube Ad
@@ -67,16 +69,5 @@ struct Fixture {
         return out;
     }
 
-    QVariant stored(const QString& sql)
-    {
-        QSqlQuery q(database.connection());
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
+    QVariant stored(const QString& sql) const { return selectValue(database.connection(), sql); }
 };
-
-#define FIXTURE(f)                 \
-    Fixture f;                     \
-    if (QTest::currentTestFailed()) \
-        return

@@ -24,6 +24,11 @@
 #include "platform/widgets/messages.h"
 #include "platform/widgets/textcase.h"
 #include "platform/widgets/valuecombo.h"
+#include "tests/common/controls.h"
+#include "tests/common/files.h"
+#include "tests/common/fixture.h"
+#include "tests/common/images.h"
+#include "tests/common/sql.h"
 
 using namespace widgets;
 using db::FieldType;
@@ -71,54 +76,12 @@ struct Fixture {
         QVERIFY(cities.Open());
     }
 
-    QVariant stored(const QString& sql)
-    {
-        QSqlQuery q(database.connection());
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
+    QVariant stored(const QString& sql) const { return selectValue(database.connection(), sql); }
 };
-
-#define FIXTURE(f)                  \
-    Fixture f;                      \
-    if (QTest::currentTestFailed()) \
-        return
 
 QByteArray encoded(const char* format)
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
-// Types text as key presses; unlike QTest::keyClicks it takes Turkish letters.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-bool isJpeg(const QByteArray& bytes)
-{
-    return bytes.startsWith("\xFF\xD8\xFF");
+    return encodedImage(format, {40, 30}, Qt::red);
 }
 
 }  // namespace
@@ -181,7 +144,7 @@ void TestWidgets::editWritesTypedTextInForcedCase()
     edit.bind(&f.source, "Ad");
     QCOMPARE(edit.text(), QString("ALİ"));
     edit.selectAll();
-    typeText(&edit, "şirin");
+    typeKeys(&edit, "şirin");
     QCOMPARE(edit.text(), QString("ŞİRİN"));
     QCOMPARE(f.table.state(), db::Dataset::State::Edit);
     QCOMPARE(f.table.FieldByName("Ad")->AsString(), QString("ŞİRİN"));
