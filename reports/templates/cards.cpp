@@ -64,7 +64,7 @@ void lessonTable(Builder &b, Band &band, double x, double y, const QStringList &
         b.text(band, {x + nameWidth + (i - 1) * width, y, width, HeadingRow}, headings[i], heading().big(7));
     for (int r = 0; r < rows.size(); ++r) {
         const double top = y + HeadingRow + 13 * r;
-        b.text(band, {x, top, nameWidth, 13}, rows[r].first, heading().left());
+        b.text(band, {x, top, nameWidth, 13}, rows[r].first, heading().left().big(7));
         for (int i = 0; i < rows[r].second.size(); ++i) {
             const QString value = rows[r].second[i];
             // Counts print as stored, nets and shares with two decimals.
@@ -146,10 +146,10 @@ ReportTemplate RSBSKarne()
     lessonTable(b, card, 0, 80,
                 {QStringLiteral("DERS ADI"), QStringLiteral("Soru Say"), QStringLiteral("Doğru"),
                  QStringLiteral("Yanlış"), QStringLiteral("Net"), QStringLiteral("Puan")},
-                rows, 80, 34);
+                rows, 86, 34);
 
     // Answers and key of each lesson side by side, on the lesson's row.
-    const double ax = 256, aw = 180;
+    const double ax = 262, aw = 178;
     rulerAt(b, card, ax, 80, aw, 25);
     rulerAt(b, card, ax + aw + 4, 80, aw, 25);
     for (int r = 0; r < lessons.size(); ++r) {
