@@ -1,22 +1,12 @@
 #pragma once
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QByteArray>
 #include <QMap>
 #include <QString>
-#include <QTest>
 
 #include <zip.h>
 
-// Writes content to path, creating its folders.
-inline void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+#include "tests/common/files.h"
 
 // Entry names of a ZIP archive mapped to their contents (empty for folders);
 // empty when the archive cannot be opened.

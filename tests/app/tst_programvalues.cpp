@@ -1,7 +1,7 @@
 #include "app/data/programvalues.h"
 #include "app/versionfile.h"
+#include "tests/common/files.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,10 +49,7 @@ void TestProgramValues::readsVersion()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(LocalVersionFileName);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    writeFile(path, content);
 
     const LocalVersion version = ReadLocalVersionFile(path);
     QCOMPARE(version.ok(), ok);

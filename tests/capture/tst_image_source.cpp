@@ -1,4 +1,5 @@
 #include "platform/capture/image_source.h"
+#include "tests/common/files.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -215,10 +216,7 @@ void TestImageSource::addingImagesAndFiles()
     indexed.fill(0);
     QVERIFY(indexed.save(good));
     const QString broken = dir.filePath(QStringLiteral("broken.png"));
-    QFile file(broken);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
+    writeFile(broken, "not a picture");
 
     ImageSource source;
     QSignalSpy errors(&source, &VideoSource::errorOccurred);

@@ -1,6 +1,6 @@
 #include "platform/net/filedownload.h"
 #include "platform/net/httpclient.h"
-#include "tests/update/testfiles.h"
+#include "tests/common/files.h"
 #include "tests/update/testserver.h"
 
 #include <QDir>
@@ -171,7 +171,7 @@ void TestNet::downloadWritesFileAndFolders()
     QVERIFY(finished.wait(5000));
     QCOMPARE(download.state(), RequestState::Finished);
     QVERIFY(download.error().isEmpty());
-    QCOMPARE(ReadAll(path), content);
+    QCOMPARE(readFile(path), content);
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(0).toLongLong(), qint64(content.size()));
     // Nothing but the file itself is left in its folder.
@@ -194,7 +194,7 @@ void TestNet::failedDownloadLeavesFileAsItWas()
     server.serve("/error", "broken", 500);
     QTemporaryDir dir;
     const QString target = dir.filePath("program.dat");
-    WriteAll(target, "working");
+    writeFile(target, "working");
 
     HttpClient client;
     FileDownload download(&client);
@@ -203,7 +203,7 @@ void TestNet::failedDownloadLeavesFileAsItWas()
     QVERIFY(finished.wait(5000));
     QCOMPARE(download.state(), RequestState::Canceled);
     QVERIFY(!download.error().isEmpty());
-    QCOMPARE(ReadAll(target), QByteArray("working"));
+    QCOMPARE(readFile(target), QByteArray("working"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"program.dat"});
 }
 
@@ -213,7 +213,7 @@ void TestNet::unwritableTargetFails()
     server.serve("/a", "data");
     QTemporaryDir dir;
     // A file stands where the folder would have to be.
-    WriteAll(dir.filePath("Data"), "a file");
+    writeFile(dir.filePath("Data"), "a file");
     HttpClient client;
     FileDownload download(&client);
     QSignalSpy finished(&download, &FileDownload::finished);
@@ -221,7 +221,7 @@ void TestNet::unwritableTargetFails()
     QVERIFY(finished.wait(5000));
     QCOMPARE(download.state(), RequestState::Failed);
     QVERIFY(!download.error().isEmpty());
-    QCOMPARE(ReadAll(dir.filePath("Data")), QByteArray("a file"));
+    QCOMPARE(readFile(dir.filePath("Data")), QByteArray("a file"));
 }
 
 QTEST_MAIN(TestNet)

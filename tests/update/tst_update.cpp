@@ -5,7 +5,7 @@
 #include "app/updatefrm.h"
 #include "platform/net/reachability.h"
 #include "platform/widgets/messages.h"
-#include "tests/update/testfiles.h"
+#include "tests/common/files.h"
 #include "tests/update/testserver.h"
 
 #include <QApplication>
@@ -89,7 +89,7 @@ void TestUpdate::init()
         FStarted << program;
         return true;
     });
-    WriteAll(programFile(), "old program");
+    writeFile(programFile(), "old program");
     QFile::setPermissions(programFile(), QFile::permissions(programFile()) | QFile::ExeOwner);
 }
 
@@ -168,7 +168,7 @@ void TestUpdate::updateInfo()
     QFETCH(QStringList, files);
 
     const QString path = file("tmp.ini");
-    WriteAll(path, text);
+    writeFile(path, text);
     for (const UpdateInfo &info : {ParseUpdateInfo(text), ReadUpdateInfo(path)}) {
         QCOMPARE(info.YeniVersiyon, version);
         QCOMPARE(info.SiteRoot, siteRoot);
@@ -284,11 +284,11 @@ void TestUpdate::backupPath()
 
 void TestUpdate::replaceProgramFile()
 {
-    WriteAll(file("kalevra.BAK"), "older backup");
-    WriteAll(file("kalevra.yeni"), "new program");
+    writeFile(file("kalevra.BAK"), "older backup");
+    writeFile(file("kalevra.yeni"), "new program");
     QVERIFY(ReplaceProgramFile(programFile(), file("kalevra.yeni")).isEmpty());
-    QCOMPARE(ReadAll(programFile()), QByteArray("new program"));
-    QCOMPARE(ReadAll(file("kalevra.BAK")), QByteArray("old program"));
+    QCOMPARE(readFile(programFile()), QByteArray("new program"));
+    QCOMPARE(readFile(file("kalevra.BAK")), QByteArray("old program"));
     QVERIFY(!QFile::exists(file("kalevra.yeni")));
     QVERIFY(QFile::permissions(programFile()) & QFile::ExeOwner);
 }
@@ -297,7 +297,7 @@ void TestUpdate::replaceProgramFileRestoresOnFailure()
 {
     const QString error = ReplaceProgramFile(programFile(), file("missing"));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(ReadAll(programFile()), QByteArray("old program"));
+    QCOMPARE(readFile(programFile()), QByteArray("old program"));
     QVERIFY(!QFile::exists(file("kalevra.BAK")));
 }
 
@@ -414,16 +414,16 @@ void TestUpdate::fullUpdate()
     FServer->serve("/guncel/b.dat", QByteArray(100000, 'b'));
     FServer->serve("/guncel/c.wav", "new c");
     FServer->serve("/guncel/kalevra.bin", "new program");
-    WriteAll(file("Data/b.dat"), "old b");
-    WriteAll(file("kalevra.BAK"), "previous backup");
+    writeFile(file("Data/b.dat"), "old b");
+    writeFile(file("kalevra.BAK"), "previous backup");
 
     QVERIFY(runUpdate(205));
     QVERIFY(!FClosedByButton);
-    QCOMPARE(ReadAll(file("a.txt")), QByteArray("new a"));
-    QCOMPARE(ReadAll(file("Data/b.dat")), QByteArray(100000, 'b'));
-    QCOMPARE(ReadAll(file("ses/yeni/c.wav")), QByteArray("new c"));
-    QCOMPARE(ReadAll(programFile()), QByteArray("new program"));
-    QCOMPARE(ReadAll(file("kalevra.BAK")), QByteArray("old program"));
+    QCOMPARE(readFile(file("a.txt")), QByteArray("new a"));
+    QCOMPARE(readFile(file("Data/b.dat")), QByteArray(100000, 'b'));
+    QCOMPARE(readFile(file("ses/yeni/c.wav")), QByteArray("new c"));
+    QCOMPARE(readFile(programFile()), QByteArray("new program"));
+    QCOMPARE(readFile(file("kalevra.BAK")), QByteArray("old program"));
     QVERIFY(QFile::permissions(programFile()) & QFile::ExeOwner);
     QVERIFY(!QFile::exists(file("kalevra.indir")));
     QVERIFY(!QFile::exists(file("tmp.ini")));
@@ -446,8 +446,8 @@ void TestUpdate::mainProgramUnderRunningName()
                    "[Update]\nVersiyon=7\nSiteRoot=" + FServer->url("/").toUtf8() + "\n[APP]\nAnaProgram=k.bin;kalevra\n");
     FServer->serve("/k.bin", "new program");
     QVERIFY(runUpdate(6));
-    QCOMPARE(ReadAll(programFile()), QByteArray("new program"));
-    QCOMPARE(ReadAll(file("kalevra.BAK")), QByteArray("old program"));
+    QCOMPARE(readFile(programFile()), QByteArray("new program"));
+    QCOMPARE(readFile(file("kalevra.BAK")), QByteArray("old program"));
     QCOMPARE(QDir(FProgram->path()).entryList(QDir::Files), (QStringList{"kalevra", "kalevra.BAK"}));
     QCOMPARE(FStarted.size(), 1);
 }
@@ -459,8 +459,8 @@ void TestUpdate::listOnlyUpdateClosesWithoutInstalling()
     FServer->serve("/a.txt", "new a");
     QVERIFY(!runUpdate(2));
     QVERIFY(!FClosedByButton);
-    QCOMPARE(ReadAll(file("a.txt")), QByteArray("new a"));
-    QCOMPARE(ReadAll(programFile()), QByteArray("old program"));
+    QCOMPARE(readFile(file("a.txt")), QByteArray("new a"));
+    QCOMPARE(readFile(programFile()), QByteArray("old program"));
     QVERIFY(!QFile::exists(file("kalevra.BAK")));
     QVERIFY(FStarted.isEmpty());
 }
@@ -488,16 +488,16 @@ void TestUpdate::failingDownloadLeavesEverythingAsItWas()
         FServer->serveCut(failingPath, QByteArray(50000, 'x'));
     else
         FServer->serve(failingPath, "gone", 404);
-    WriteAll(file("Data/b.dat"), "old b");
+    writeFile(file("Data/b.dat"), "old b");
 
     QVERIFY(!runUpdate(205));
     QVERIFY(FClosedByButton);
-    QCOMPARE(ReadAll(programFile()), QByteArray("old program"));
+    QCOMPARE(readFile(programFile()), QByteArray("old program"));
     QVERIFY(!QFile::exists(file("kalevra.BAK")));
     QVERIFY(!QFile::exists(file("kalevra.indir")));
     QVERIFY(FStarted.isEmpty());
     if (failingPath == "/b.dat") {
-        QCOMPARE(ReadAll(file("Data/b.dat")), QByteArray("old b"));
+        QCOMPARE(readFile(file("Data/b.dat")), QByteArray("old b"));
         QVERIFY(!FServer->paths().contains("/kalevra.bin"));
     }
     QCOMPARE(QDir(file("Data")).entryList(QDir::Files), QStringList{"b.dat"});
@@ -530,20 +530,20 @@ void TestUpdate::mainWindowCreation()
 
     // The main window's program file carries the running program's name.
     const QString running = RunningProgramFile(FProgram->path());
-    WriteAll(running, "old program");
+    writeFile(running, "old program");
     FServer->serve("/kalevra/rezavoduve.xml",
                    "[Update]\nVersiyon=206\nSiteRoot=" + FServer->url("/").toUtf8() + "\n[APP]\nAnaProgram=p.bin;p.indir\n");
     FServer->serve("/p.bin", "new program");
 
     QTemporaryDir work;
-    WriteAll(QDir(work.path()).filePath("rezavoduve.xml"), localVersionFile);
+    writeFile(QDir(work.path()).filePath("rezavoduve.xml"), localVersionFile);
     const QString startDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(work.path()));
     auto window = std::make_unique<TMain>(FProgram->path());
     QDir::setCurrent(startDir);
 
     QCOMPARE(window->Terminated(), installed);
-    QCOMPARE(ReadAll(running), installed ? QByteArray("new program") : QByteArray("old program"));
+    QCOMPARE(readFile(running), installed ? QByteArray("new program") : QByteArray("old program"));
     QCOMPARE(QFile::exists(BackupPathOf(running)), installed);
     QCOMPARE(FStarted.size(), installed ? 1 : 0);
     QCOMPARE(FServer->requests().isEmpty(), localVersionFile.contains(' '));
