@@ -9,10 +9,10 @@
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
 #include "sheets/kttoku.h"
+#include "tests/common/images.h"
 #include "ui_kttoku.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QTimer>
 #include <QDir>
 #include <QSignalSpy>
@@ -27,13 +27,7 @@ const QString Answers42 = QStringLiteral("ABCDEABCDEABCDEABCDEABCDEABCDEBCDEABC 
 
 QByteArray jpeg(QColor colour)
 {
-    QImage picture(8, 8, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG");
-    return bytes;
+    return encodedImage("JPEG", {8, 8}, colour);
 }
 
 }  // namespace

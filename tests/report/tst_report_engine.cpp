@@ -5,6 +5,7 @@
 #include "platform/report/report_export.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_preview.h"
+#include "tests/common/images.h"
 
 #include <QBuffer>
 #include <QPrinter>
@@ -748,15 +749,7 @@ void TstReportEngine::handlerMovesPhotoDatasetBeforePictureReads()
     // puts the student dataset on the printed row's student before
     // "Picture1" reads its photo, and a student who is missing leaves it
     // where it was.
-    auto jpegOf = [](const QColor &color) {
-        QImage image(20, 20, QImage::Format_RGB32);
-        image.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 95);
-        return bytes;
-    };
+    auto jpegOf = [](const QColor &color) { return encodedImage("JPEG", {20, 20}, color, 95); };
     MemoryDataset results({"OgrNo"});
     for (int no : {2, 1, 9})
         results.appendRow({no});

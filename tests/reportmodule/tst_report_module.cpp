@@ -1,12 +1,12 @@
 // The report module: its datasets under their user names, the template
 // components of the report kinds, the photo handler and the memo setter.
 
-#include <QBuffer>
 #include <QImage>
 #include <QtTest>
 
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_export.h"
+#include "tests/common/images.h"
 #include "tests/reportmodule/reportfixture.h"
 
 class TstReportModule : public QObject {
@@ -228,13 +228,7 @@ void TstReportModule::memoSetter()
 namespace {
 QByteArray jpeg(Qt::GlobalColor color)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return encodedImage("JPEG", {8, 8}, color);
 }
 
 // A report card: per row of "Sorgu", "Picture1" and then the name and photo of
