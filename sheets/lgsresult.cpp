@@ -22,14 +22,7 @@ db::Field *fieldOf(db::Dataset &table, const QString &prefix, const char *suffix
 scoring::LgsSessionValues storedSession(db::Dataset &results, const QString &p)
 {
     scoring::LgsSessionValues s;
-    s.SS = fieldOf(results, p, "SS")->AsInteger();
-    s.D = fieldOf(results, p, "D")->AsInteger();
-    s.Y = fieldOf(results, p, "Y")->AsInteger();
-    s.N = fieldOf(results, p, "N")->AsFloat();
-    s.Cevap = fieldOf(results, p, "Cevap")->AsString();
-    s.DCevap = fieldOf(results, p, "DCevap")->AsString();
-    s.Sonuc = fieldOf(results, p, "Sonuc")->AsString();
-    s.Yuzde = fieldOf(results, p, "Yuzde")->AsFloat();
+    resultrow::readAnswered(results, p, p + QStringLiteral("Yuzde"), s);
     return s;
 }
 
@@ -56,17 +49,9 @@ scoring::LgsRow storedRow(db::Dataset &results)
     return row;
 }
 
-// A percent is written only where there are questions: otherwise the stored
-// one stays, and a new row keeps it empty.
 bool writeSession(db::Dataset &results, const QString &p, const scoring::LgsSessionValues &s)
 {
-    bool ok = resultrow::writeCounts(results, p, s.SS, s.D, s.Y, s.N);
-    ok &= fieldOf(results, p, "Cevap")->setAsString(s.Cevap);
-    ok &= fieldOf(results, p, "DCevap")->setAsString(s.DCevap);
-    ok &= fieldOf(results, p, "Sonuc")->setAsString(s.Sonuc);
-    if (s.SS > 0)
-        ok &= fieldOf(results, p, "Yuzde")->setAsFloat(s.Yuzde);
-    return ok;
+    return resultrow::writeAnswered(results, p, p + QStringLiteral("Yuzde"), s);
 }
 
 bool writeRow(db::Dataset &results, const scoring::LgsRow &row)

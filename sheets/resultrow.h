@@ -5,9 +5,7 @@
 #include <QPair>
 #include <QString>
 
-namespace db {
-class Dataset;
-}
+#include "platform/db/dataset.h"
 
 // What the SBS-TEOG and LGS result rows share: the student's row found or
 // started in the window's result view, the exam and student copied into it,
@@ -54,6 +52,45 @@ bool copyExamAndStudent(db::Dataset &results, db::Dataset &students, db::Dataset
 // `prefix` (TSS, TD, TY, TN for "T").
 bool writeCounts(db::Dataset &results, const QString &prefix, int questions, int correct,
                  int wrong, double net);
+
+// The answered part of a result row, alike for an LGS session and an SBS-TEOG
+// lesson: counts, marked answers, key, check string and percent, the fields
+// named after `prefix` (SozSS, SozCevap for "Soz"). The percent field is
+// named apart, since one lesson spells it differently.
+template <typename Answered>
+void readAnswered(db::Dataset &results, const QString &prefix, const QString &percentField,
+                  Answered &values)
+{
+    const auto field = [&](const char *suffix) {
+        return results.FieldByName(prefix + QLatin1String(suffix));
+    };
+    values.SS = field("SS")->AsInteger();
+    values.D = field("D")->AsInteger();
+    values.Y = field("Y")->AsInteger();
+    values.N = field("N")->AsFloat();
+    values.Cevap = field("Cevap")->AsString();
+    values.DCevap = field("DCevap")->AsString();
+    values.Sonuc = field("Sonuc")->AsString();
+    values.Yuzde = results.FieldByName(percentField)->AsFloat();
+}
+
+// Writes what readAnswered reads. The percent is written only where there
+// are questions: otherwise the stored one stays, and a new row keeps it empty.
+template <typename Answered>
+bool writeAnswered(db::Dataset &results, const QString &prefix, const QString &percentField,
+                   const Answered &values)
+{
+    const auto field = [&](const char *suffix) {
+        return results.FieldByName(prefix + QLatin1String(suffix));
+    };
+    bool ok = writeCounts(results, prefix, values.SS, values.D, values.Y, values.N);
+    ok &= field("Cevap")->setAsString(values.Cevap);
+    ok &= field("DCevap")->setAsString(values.DCevap);
+    ok &= field("Sonuc")->setAsString(values.Sonuc);
+    if (values.SS > 0)
+        ok &= results.FieldByName(percentField)->setAsFloat(values.Yuzde);
+    return ok;
+}
 
 // Writes TopSS, TopD, TopY, TopN, and TopYuzde only where there are
 // questions, so a stored percent stays.

@@ -42,14 +42,7 @@ scoring::SbsRow storedRow(db::Dataset &results)
     scoring::SbsRow row;
     for (const SbsLesson l : kLessons) {
         scoring::SbsLessonValues &v = row.lesson(l);
-        v.SS = fieldOf(results, l, "SS")->AsInteger();
-        v.D = fieldOf(results, l, "D")->AsInteger();
-        v.Y = fieldOf(results, l, "Y")->AsInteger();
-        v.N = fieldOf(results, l, "N")->AsFloat();
-        v.Cevap = fieldOf(results, l, "Cevap")->AsString();
-        v.DCevap = fieldOf(results, l, "DCevap")->AsString();
-        v.Sonuc = fieldOf(results, l, "Sonuc")->AsString();
-        v.Yuzde = results.FieldByName(percentField(l))->AsFloat();
+        resultrow::readAnswered(results, prefix(l), percentField(l), v);
         v.P = fieldOf(results, l, "P")->AsFloat();
     }
     row.KT = results.FieldByName(QStringLiteral("KT"))->AsString();
@@ -66,14 +59,8 @@ bool writeRow(db::Dataset &results, const scoring::SbsRow &row, scoring::SbsForm
     bool ok = true;
     for (const SbsLesson l : kLessons) {
         const scoring::SbsLessonValues &v = row.lesson(l);
-        if (scoring::sbsFormCarries(form, l)) {
-            ok &= resultrow::writeCounts(results, prefix(l), v.SS, v.D, v.Y, v.N);
-            ok &= fieldOf(results, l, "Cevap")->setAsString(v.Cevap);
-            ok &= fieldOf(results, l, "DCevap")->setAsString(v.DCevap);
-            ok &= fieldOf(results, l, "Sonuc")->setAsString(v.Sonuc);
-            if (v.SS > 0)
-                ok &= results.FieldByName(percentField(l))->setAsFloat(v.Yuzde);
-        }
+        if (scoring::sbsFormCarries(form, l))
+            ok &= resultrow::writeAnswered(results, prefix(l), percentField(l), v);
         if (teog && v.SS > 0)
             ok &= fieldOf(results, l, "P")->setAsFloat(v.P);
     }
