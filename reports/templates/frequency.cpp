@@ -18,6 +18,14 @@ QString share(const QString &count)
     return QStringLiteral("[IIF(%1 > 0, %2 * 100 / %1, 0)]").arg(field(F, "Toplam"), field(F, count));
 }
 
+// A count's share of every counted sheet, for the bars.
+const QString ShareScript = QStringLiteral(
+    "function share(name) {\n"
+    "  var all = Number(value('<Frekans.\"Toplam\">'));\n"
+    "  var v = Number(value('<Frekans.\"' + name + '\">'));\n"
+    "  return all > 0 && v > 0 ? v / all : 0;\n"
+    "}\n");
+
 struct Counted {
     QString heading;
     QString field;
@@ -61,13 +69,8 @@ QList<Counted> rightAndWrong()
 ReportTemplate sessionFrequency(const QString &component, const QString &examDataset, double margin)
 {
     Builder b(component);
-    b.content().script = QStringLiteral(
+    b.content().script = ShareScript + QStringLiteral(
         "// A bar of 150 pixels stands for every counted sheet.\n"
-        "function share(name) {\n"
-        "  var all = Number(value('<Frekans.\"Toplam\">'));\n"
-        "  var v = Number(value('<Frekans.\"' + name + '\">'));\n"
-        "  return all > 0 && v > 0 ? v / all : 0;\n"
-        "}\n"
         "function dgOnBeforePrint(sender) { sender.width = share('DogruToplam') * 150; }\n"
         "function ygOnBeforePrint(sender) { sender.width = share('YanlisToplam') * 150; }\n");
     b.page(margin, margin, margin, margin);
@@ -93,12 +96,7 @@ ReportTemplate sessionFrequency(const QString &component, const QString &examDat
 ReportTemplate RFrekans()
 {
     Builder b(QStringLiteral("RFrekans"));
-    b.content().script = QStringLiteral(
-        "function share(name) {\n"
-        "  var all = Number(value('<Frekans.\"Toplam\">'));\n"
-        "  var v = Number(value('<Frekans.\"' + name + '\">'));\n"
-        "  return all > 0 && v > 0 ? v / all : 0;\n"
-        "}\n"
+    b.content().script = ShareScript + QStringLiteral(
         "// Green where more answered right than wrong; a tie is red.\n"
         "function SoruNoMemoOnBeforePrint(sender) {\n"
         "  var right = Number(value('<Frekans.\"DogruToplam\">'));\n"
