@@ -203,11 +203,10 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
     const QPointF delta = event->position() - m_pressPoint;
     QRectF g = m_pressGeometry;
     if (m_drag == Drag::Move) {
-        // Objects stay inside their band's left and top edges.
-        const QRectF n = g.normalized();
-        const double dx = std::max(delta.x(), -n.left());
-        const double dy = std::max(delta.y(), -n.top());
-        g.translate(std::round(dx), std::round(dy));
+        // Objects stay right of their band's left edge; the top is settled
+        // on release, when the object may have gone into another band.
+        const double dx = std::max(delta.x(), -g.normalized().left());
+        g.translate(std::round(dx), std::round(delta.y()));
     } else {
         g.setWidth(std::max(0.0, std::round(g.width() + delta.x())));
         g.setHeight(std::max(0.0, std::round(g.height() + delta.y())));
@@ -222,8 +221,47 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
 
 void DesignerCanvas::mouseReleaseEvent(QMouseEvent *)
 {
+    if (m_drag == Drag::Move)
+        settleDraggedObject();
     m_drag = Drag::None;
     m_document->closeStep();
+}
+
+void DesignerCanvas::settleDraggedObject()
+{
+    ReportObject *o = selected();
+    const Page *p = m_document->page(m_page);
+    if (!o || !p)
+        return;
+    // The band under the object's top edge takes it; above every band it
+    // stays at the top of its own.
+    const QRectF rect = o->geometry.normalized();
+    const double top = bandBody(m_band).top() + rect.top();
+    const PageLayout layout = layoutPage(*p);
+    int target = m_band;
+    for (int b = 0; b < layout.bands.size(); ++b)
+        if (top >= layout.bands[b].caption.top() && top < layout.bands[b].body.bottom())
+            target = b;
+    const double newTop = std::max(0.0, top - layout.bands[target].body.top());
+    if (target == m_band) {
+        if (newTop != rect.top()) {
+            o->geometry.translate(0, newTop - rect.top());
+            update();
+            emit geometryEdited();
+        }
+        return;
+    }
+    ReportObject moved = *o;
+    moved.geometry.translate(0, newTop - rect.top());
+    QList<ReportObject> &from = m_document->content().pages[m_page].bands[m_band].objects;
+    from.removeAt(m_object);
+    QList<ReportObject> &to = m_document->content().pages[m_page].bands[target].objects;
+    to.append(moved);
+    m_band = target;
+    m_object = to.size() - 1;
+    update();
+    emit selectionChanged(m_band, m_object);
+    emit geometryEdited();
 }
 
 void DesignerCanvas::keyPressEvent(QKeyEvent *event)

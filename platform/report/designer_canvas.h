@@ -1,8 +1,8 @@
 #pragma once
 // The design canvas of one page: the paper with its bands stacked under
 // their captions, and every object drawn as it prints. A click selects an
-// object (or a band); dragging moves it, dragging its corner handle resizes
-// it; the arrow keys move the selection one unit, with Shift they resize it,
+// object (or a band); dragging moves it, into another band when dropped
+// there, dragging its corner handle resizes it; the arrow keys move the selection one unit, with Shift they resize it,
 // with Ctrl they go ten units. Delete removes the selected object.
 //
 // One design unit is one pixel: the canvas is as large as the paper.
@@ -53,6 +53,8 @@ private:
     QRectF objectRect(int band, const ReportObject &object) const;
     QRectF handleRect(int band, const ReportObject &object) const;
     ReportObject *selected() const;
+    // After a drag: the object goes into the band under its top edge.
+    void settleDraggedObject();
 
     DesignerDocument *m_document;
     int m_page;

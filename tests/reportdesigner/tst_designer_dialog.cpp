@@ -175,6 +175,24 @@ void TestDesignerDialog::mouseMovesAndResizes()
     QTest::mouseRelease(c, Qt::LeftButton, {}, again - QPoint(100, 100));
     QCOMPARE(objectNamed(*d, "Title").geometry.topLeft(), QPointF(0, 0));
 
+    // Dropped over another band, the object goes into it, and one undo
+    // step takes it back.
+    const QPoint name = objectPoint(*d, 1, 0);
+    const QPointF into = c->bandBody(2).topLeft() + QPointF(0, 4) - c->objectOrigin(1, 0);
+    QTest::mousePress(c, Qt::LeftButton, {}, name);
+    QTest::mouseMove(c, name + into.toPoint());
+    QTest::mouseRelease(c, Qt::LeftButton, {}, name + into.toPoint());
+    QCOMPARE(d->result().pages[0].bands[1].objects.size(), 1);
+    QCOMPARE(d->result().pages[0].bands[2].objects.last().name, QStringLiteral("Ad"));
+    QCOMPARE(objectNamed(*d, "Ad").geometry, QRectF(0, 4, 150, 18));
+    QCOMPARE(c->selectedBand(), 2);
+    QCOMPARE(control<QLineEdit>(d.get(), "objectNameEdit")->text(), QStringLiteral("Ad"));
+    click(*d, "undoButton");
+    QCOMPARE(d->result().pages[0].bands[1].objects[0].name, QStringLiteral("Ad"));
+    QCOMPARE(d->result().pages[0].bands[2].objects.size(), 1);
+    c = canvas(*d);
+    c->select(0, 0);
+
     // The corner handle of the selected object resizes it.
     const QPoint corner = (c->objectOrigin(0, 0) + QPointF(200, 20)).toPoint();
     QTest::mousePress(c, Qt::LeftButton, {}, corner);
