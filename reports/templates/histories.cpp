@@ -16,12 +16,10 @@ const QString Title = QStringLiteral("ÖĞRENCİNİN TÜM SINAVLARI");
 
 QString sv(const QString &name) { return show(S, name); }
 
-
-
-void studentLines(Builder &b, Band &band, double x, double y, double width, const QString &dataset)
+// Name, class and branch, and number of the student, from `ds`.
+void studentLines(Builder &b, Band &band, double x, double y, double width, const QString &ds)
 {
     Style info = cell().plain().left().heavy().big(10);
-    const QString ds = dataset;
     b.text(band, {x, y, width, 16},
            QStringLiteral("Adı Soyadı : ") + show(ds, "Ad") + " " + show(ds, "Soyad"), info);
     b.text(band, {x, y + 16, width, 16},

@@ -14,8 +14,6 @@ const QString S = QStringLiteral("Sorgu");
 
 QString sv(const QString &name) { return show(S, name); }
 
-
-
 Column number() { return column(QStringLiteral("Öğrenci\nNo"), sv("OgrNo"), 40); }
 Column classBranch() { return column(QStringLiteral("Sn/Şb"), sv("Sinif") + " / " + sv("Sube"), 36); }
 Column name(double width)
