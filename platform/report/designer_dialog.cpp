@@ -8,7 +8,11 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontComboBox>
+#include <QImage>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -201,6 +205,7 @@ QWidget *DesignerDialog::buildSidePanel()
 QGroupBox *DesignerDialog::buildPageGroup()
 {
     m_pageGroup = new QGroupBox(QStringLiteral("Sayfa"), this);
+    m_pageGroup->setObjectName(QStringLiteral("pageGroup"));
     auto *form = new QFormLayout(m_pageGroup);
     m_orientation = combo(QStringLiteral("orientationBox"), {QStringLiteral("Dikey"), QStringLiteral("Yatay")}, m_pageGroup);
     form->addRow(QStringLiteral("Yön"), m_orientation);
@@ -227,6 +232,7 @@ QGroupBox *DesignerDialog::buildPageGroup()
 QWidget *DesignerDialog::buildObjectPanel()
 {
     auto *panel = new QGroupBox(QStringLiteral("Nesne"), this);
+    panel->setObjectName(QStringLiteral("objectPanel"));
     auto *form = new QFormLayout(panel);
 
     m_objectName = lineEdit(QStringLiteral("objectNameEdit"), panel);
@@ -364,6 +370,23 @@ QWidget *DesignerDialog::buildObjectPanel()
         editObject(QStringLiteral("dataField"), [&](ReportObject &o) { o.dataField = text; });
     });
 
+    auto *picture = new QHBoxLayout;
+    m_loadPicture = button(QStringLiteral("loadPictureButton"), QStringLiteral("Resim Yükle..."), panel);
+    m_clearPicture = button(QStringLiteral("clearPictureButton"), QStringLiteral("Resmi Kaldır"), panel);
+    picture->addWidget(m_loadPicture);
+    picture->addWidget(m_clearPicture);
+    form->addRow(QStringLiteral("Sabit resim"), picture);
+    connect(m_loadPicture, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Resim Yükle"), QString(),
+            QStringLiteral("Resimler (*.png *.jpg *.jpeg *.bmp *.gif);;Tüm dosyalar (*)"));
+        if (!path.isEmpty())
+            loadPicture(path);
+    });
+    connect(m_clearPicture, &QPushButton::clicked, this, [this] {
+        editObject({}, [](ReportObject &o) { o.pictureData.clear(); });
+    });
+
     m_rotation = combo(QStringLiteral("rotationBox"), {QStringLiteral("0°"), QStringLiteral("90°"),
                                                        QStringLiteral("180°"), QStringLiteral("270°")}, panel);
     form->addRow(QStringLiteral("Döndürme"), m_rotation);
@@ -388,6 +411,7 @@ QWidget *DesignerDialog::buildObjectPanel()
 QWidget *DesignerDialog::buildBandPanel()
 {
     auto *panel = new QGroupBox(QStringLiteral("Bant"), this);
+    panel->setObjectName(QStringLiteral("bandPanel"));
     auto *form = new QFormLayout(panel);
     m_bandName = lineEdit(QStringLiteral("bandNameEdit"), panel);
     form->addRow(QStringLiteral("Ad"), m_bandName);
@@ -564,7 +588,8 @@ void DesignerDialog::showSelection()
             w->setEnabled(framed);
         m_fillColor->setEnabled(framed || o->type == ObjectType::Shape);
         m_fillColorButton->setEnabled(m_fillColor->isEnabled());
-        m_dataField->setEnabled(o->type == ObjectType::Picture);
+        for (QWidget *w : std::initializer_list<QWidget *>{m_dataField, m_loadPicture, m_clearPicture})
+            w->setEnabled(o->type == ObjectType::Picture);
         m_lineWidth->setEnabled(o->type == ObjectType::Line || o->type == ObjectType::Shape);
         m_shape->setEnabled(o->type == ObjectType::Shape);
     } else if (const Band *b = selectedBand()) {
@@ -702,6 +727,26 @@ void DesignerDialog::applyFillColor()
     if (color == o->fillColor)
         return;
     editObject({}, [&](ReportObject &obj) { obj.fillColor = color; });
+}
+
+bool DesignerDialog::loadPicture(const QString &path)
+{
+    if (!selectedObject() || selectedObject()->type != ObjectType::Picture) {
+        QMessageBox::warning(this, title, QStringLiteral("Resim yüklemek için önce bir resim nesnesi seçin."));
+        return false;
+    }
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    // The bytes are stored as they are, so check that they make a picture.
+    if (QImage::fromData(bytes).isNull()) {
+        QMessageBox::warning(this, title, QStringLiteral("\"%1\" okunabilen bir resim dosyası değil.")
+                                              .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    editObject({}, [&](ReportObject &o) { o.pictureData = bytes; });
+    return true;
 }
 
 void DesignerDialog::addObject(ObjectType type)

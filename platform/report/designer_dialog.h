@@ -17,6 +17,7 @@
 //     addPageButton, deletePageButton, undoButton, previewButton
 //   pageTabs (one DesignerCanvas per page, objectName "canvas<n>" from 0,
 //     then the script tab with scriptEdit)
+//   side panel: pageGroup, propertyStack (empty, objectPanel, bandPanel)
 //   page: orientationBox, leftMarginSpin, rightMarginSpin, topMarginSpin,
 //     bottomMarginSpin (millimetres)
 //   object: objectNameEdit, leftSpin, topSpin, widthSpin, heightSpin (design
@@ -24,7 +25,8 @@
 //     boldCheck, italicCheck, underlineCheck, horizontalAlignBox,
 //     verticalAlignBox, frameLeftCheck, frameTopCheck, frameRightCheck,
 //     frameBottomCheck, frameWidthSpin, fillColorEdit, fillColorButton,
-//     visibleCheck, dataFieldEdit, rotationBox, lineWidthSpin, shapeBox
+//     visibleCheck, dataFieldEdit, loadPictureButton, clearPictureButton,
+//     rotationBox, lineWidthSpin, shapeBox
 //   band: bandNameEdit, bandHeightSpin, datasetBox, columnsSpin,
 //     conditionEdit, bandVisibleCheck, keepTogetherCheck, startNewPageCheck
 //   saveButton ("Kaydet"), cancelButton ("Vazgeç")
@@ -74,6 +76,9 @@ public slots:
     void deletePage();
     void undo();
     void preview();
+    // Puts the picture file at `path` into the selected picture object; a
+    // file that is no picture is refused with a message.
+    bool loadPicture(const QString &path);
     // Asks before changes are thrown away.
     void reject() override;
 
@@ -131,6 +136,7 @@ private:
     QPushButton *m_fillColorButton;
     QCheckBox *m_visible;
     QLineEdit *m_dataField;
+    QPushButton *m_loadPicture, *m_clearPicture;
     QComboBox *m_rotation;
     QDoubleSpinBox *m_lineWidth;
     QComboBox *m_shape;

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -80,6 +81,7 @@ private slots:
     void geometrySpinsMoveTheObject();
     void editTextAndBandDataset();
     void objectProperties();
+    void pictureFromFile();
     void duplicateNameRefused();
     void invalidColourRefused();
     void addAndDeleteObjects();
@@ -333,6 +335,48 @@ void TestDesignerDialog::objectProperties()
     name->setText(QStringLiteral("Foto"));
     emit name->editingFinished();
     QCOMPARE(objectNamed(*d, "Foto").type, ObjectType::Picture);
+}
+
+void TestDesignerDialog::pictureFromFile()
+{
+    QTemporaryDir dir;
+    QImage logo(8, 6, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    const QString png = dir.filePath(QStringLiteral("okul logosu.png"));
+    QVERIFY(logo.save(png));
+    const QString text = dir.filePath(QStringLiteral("not.png"));
+    QFile f(text);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("bu bir resim değil");
+    f.close();
+
+    auto d = openDesigner();
+    // Only a picture object takes a picture.
+    d->selectObject(QStringLiteral("Ad"));
+    answerMessageBox(QMessageBox::Ok);
+    QVERIFY(!d->loadPicture(png));
+    QCOMPARE(d->result(), smallTemplate());
+
+    canvas(*d)->select(0, -1);
+    click(*d, "addPictureButton");
+    QVERIFY(d->loadPicture(png));
+    QCOMPARE(QImage::fromData(objectNamed(*d, "Picture1").pictureData).size(), QSize(8, 6));
+
+    // A file that is no picture, or none at all, leaves the picture as it was.
+    for (const QString &bad : {text, dir.filePath(QStringLiteral("yok.png"))}) {
+        QString message;
+        answerMessageBox(QMessageBox::Ok, &message);
+        QVERIFY(!d->loadPicture(bad));
+        QVERIFY(message.contains(QStringLiteral("okunabilen bir resim dosyası değil")));
+        QCOMPARE(QImage::fromData(objectNamed(*d, "Picture1").pictureData).size(), QSize(8, 6));
+    }
+
+    // The canvas draws the picture in place.
+    const QImage drawn = canvas(*d)->grab().toImage();
+    QCOMPARE(QColor(drawn.pixel(objectPoint(*d, 0, 1, {25, 20}))), QColor(Qt::blue));
+
+    click(*d, "clearPictureButton");
+    QVERIFY(objectNamed(*d, "Picture1").pictureData.isEmpty());
 }
 
 void TestDesignerDialog::duplicateNameRefused()
