@@ -617,19 +617,35 @@ void DesignerDialog::showSelection()
     m_loading = false;
 }
 
+namespace {
+
+// Applies `edit` to a copy of `target` and stores the copy, with an undo step
+// under `key`, when it differs. Controls also signal when they are laid out
+// or repolished; only a real change makes a step.
+template <typename T, typename Edit>
+bool applyEdit(DesignerDocument &document, T &target, const QString &key, const Edit &edit)
+{
+    T changed = target;
+    edit(changed);
+    if (changed == target)
+        return false;
+    document.recordChange(key);
+    target = changed;
+    return true;
+}
+
+QString stepKey(const QString &key, const QString &name)
+{
+    return key.isEmpty() ? QString() : key + QLatin1Char(':') + name;
+}
+
+} // namespace
+
 void DesignerDialog::editObject(const QString &key, const std::function<void(ReportObject &)> &edit)
 {
     ReportObject *o = m_loading ? nullptr : selectedObject();
-    if (!o)
+    if (!o || !applyEdit(m_document, *o, stepKey(key, o->name), edit))
         return;
-    // Controls also signal when they are laid out or repolished; only a real
-    // change makes an undo step.
-    ReportObject changed = *o;
-    edit(changed);
-    if (changed == *o)
-        return;
-    m_document.recordChange(key.isEmpty() ? QString() : key + QLatin1Char(':') + o->name);
-    *o = changed;
     m_undo->setEnabled(true);
     currentCanvas()->update();
 }
@@ -637,14 +653,8 @@ void DesignerDialog::editObject(const QString &key, const std::function<void(Rep
 void DesignerDialog::editBand(const QString &key, const std::function<void(Band &)> &edit)
 {
     Band *b = m_loading ? nullptr : selectedBand();
-    if (!b)
+    if (!b || !applyEdit(m_document, *b, stepKey(key, b->name), edit))
         return;
-    Band changed = *b;
-    edit(changed);
-    if (changed == *b)
-        return;
-    m_document.recordChange(key.isEmpty() ? QString() : key + QLatin1Char(':') + b->name);
-    *b = changed;
     m_undo->setEnabled(true);
     currentCanvas()->refresh();
 }
@@ -653,14 +663,8 @@ void DesignerDialog::editPage(const QString &key, const std::function<void(Page 
 {
     DesignerCanvas *c = m_loading ? nullptr : currentCanvas();
     Page *p = c ? m_document.page(c->page()) : nullptr;
-    if (!p)
+    if (!p || !applyEdit(m_document, *p, stepKey(key, QString::number(c->page())), edit))
         return;
-    Page changed = *p;
-    edit(changed);
-    if (changed == *p)
-        return;
-    m_document.recordChange(key + QLatin1Char(':') + QString::number(c->page()));
-    *p = changed;
     m_undo->setEnabled(true);
     // Every band is as wide as the printable width, so all of them move.
     c->refresh();
