@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 // The control of a window with the given objectName; a missing one ends the
@@ -27,3 +30,32 @@ inline void typeKeys(QWidget *target, const QString &text)
         QApplication::sendEvent(target, &release);
     }
 }
+
+// Shows a window and makes it the active one, so focus can be checked.
+inline bool showActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// A window of type W, driven by the objectNames of its controls.
+template <typename W>
+struct FormDriver {
+    W form;
+
+    template <typename T = QWidget>
+    T *get(const char *name)
+    {
+        return control<T>(&form, name);
+    }
+    void click(const char *name) { get<QAbstractButton>(name)->click(); }
+    // Types over the whole text of an edit, as from the keyboard.
+    void type(const char *name, const QString &text)
+    {
+        auto *edit = get<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        typeKeys(edit, text);
+    }
+};

@@ -65,14 +65,6 @@ inline void pick(QWidget* window, const char* name, const QString& text)
     QCoreApplication::processEvents();
 }
 
-// Shows a window and makes it the active one, so focus can be checked.
-inline bool showActive(QWidget* window)
-{
-    window->show();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
 inline QString focusName()
 {
     const QWidget* focus = QApplication::focusWidget();

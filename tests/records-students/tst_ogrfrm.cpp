@@ -53,30 +53,13 @@ struct Fixture : DataModuleFixture {
     }
 };
 
-struct Window {
-    TOgrFrm form;
+struct Window : FormDriver<TOgrFrm> {
     explicit Window(bool shown = false)
     {
-        if (shown) {
-            form.show();
-            QApplication::setActiveWindow(&form);
-            (void)QTest::qWaitForWindowActive(&form);
-        }
+        if (shown)
+            (void)showActive(&form);
     }
-    template <typename T = QWidget>
-    T* get(const char* name)
-    {
-        return control<T>(&form, name);
-    }
-    void click(const char* name) { get<QAbstractButton>(name)->click(); }
     int page() { return get<QStackedWidget>("Page")->currentIndex(); }
-    void type(const char* name, const QString& text)
-    {
-        auto* edit = get<QLineEdit>(name);
-        edit->setFocus();
-        edit->selectAll();
-        typeKeys(edit, text);
-    }
     void erase(const char* name)
     {
         auto* edit = get<QLineEdit>(name);

@@ -35,26 +35,8 @@ struct Fixture : DataModuleFixture {
     int count() const { return DataModuleFixture::count("Ayar"); }
 };
 
-struct Window {
-    TAyar form;
-    Window()
-    {
-        form.show();
-        QApplication::setActiveWindow(&form);
-        (void)QTest::qWaitForWindowActive(&form);
-    }
-    template <typename T = QWidget>
-    T* get(const char* name)
-    {
-        return control<T>(&form, name);
-    }
-    void type(const char* name, const QString& text)
-    {
-        auto* edit = get<QLineEdit>(name);
-        edit->setFocus();
-        edit->selectAll();
-        typeKeys(edit, text);
-    }
+struct Window : FormDriver<TAyar> {
+    Window() { (void)showActive(&form); }
     // Chooses an item by its text as a click in the list would, then closes the list.
     void choose(const char* combo, const QString& text)
     {
@@ -215,7 +197,7 @@ void TestSettings::logoStoredAsJpeg()
         Window w;
         ScriptedDialogs dialogs;
         dialogs.chooseFile(writeFile(f.dir, fileName, fileBytes));
-        w.get<QAbstractButton>("SpeedButton1")->click();
+        w.click("SpeedButton1");
         QVERIFY(!w.get<widgets::PictureBox>("Image1")->isEmpty());
         QVERIFY(w.form.close());
     }
@@ -236,15 +218,15 @@ void TestSettings::logoKeptOnFailedLoadAndCleared()
         Window w;
         ScriptedDialogs dialogs;
         dialogs.chooseFile(writeFile(f.dir, "logo.jpg", jpeg));
-        w.get<QAbstractButton>("SpeedButton1")->click();
+        w.click("SpeedButton1");
         QVERIFY(w.form.close());
     }
     {
         Window w;
         ScriptedDialogs dialogs;
         dialogs.chooseFile(writeFile(f.dir, "bozuk.png", "no picture here"));
-        w.get<QAbstractButton>("SpeedButton1")->click();
-        w.get<QAbstractButton>("SpeedButton1")->click();   // cancelled dialog
+        w.click("SpeedButton1");
+        w.click("SpeedButton1");   // cancelled dialog
         QCOMPARE(dialogs.fileDialogs(), 2);
         QCOMPARE(dialogs.messages().size(), 0);
         QVERIFY(!w.get<widgets::PictureBox>("Image1")->isEmpty());
@@ -253,7 +235,7 @@ void TestSettings::logoKeptOnFailedLoadAndCleared()
     QCOMPARE(f.stored("logo").toByteArray(), jpeg);
     {
         Window w;
-        w.get<QAbstractButton>("SpeedButton11")->click();
+        w.click("SpeedButton11");
         QVERIFY(w.get<widgets::PictureBox>("Image1")->isEmpty());
         QCOMPARE(w.get("SpeedButton11")->toolTip(), QString("Panodaki Resmi Yapıştır"));
         QVERIFY(w.form.close());

@@ -79,24 +79,11 @@ struct Fixture : DataModuleFixture {
 };
 
 template <typename W>
-struct Window {
-    W form;
-    Window() { form.show(); }
-    template <typename T = QWidget>
-    T* get(const char* name)
-    {
-        return control<T>(&form, name);
-    }
-    void type(const char* name, const QString& text)
-    {
-        auto* edit = get<QLineEdit>(name);
-        edit->setFocus();
-        edit->selectAll();
-        typeKeys(edit, text);
-    }
+struct Window : FormDriver<W> {
+    Window() { this->form.show(); }
     void choose(const char* combo, const QString& item)
     {
-        auto* c = get<widgets::LookupComboBox>(combo);
+        auto* c = this->template get<widgets::LookupComboBox>(combo);
         const int index = c->findItem(item);
         QVERIFY2(index >= 0, qPrintable(item));
         emit c->activated(index);
@@ -153,9 +140,9 @@ void TestSmsWindows::accountWindowWithoutAccountAsksNothing()
         Window<TSMSKullanicifrm> w;
         QCOMPARE(f.dm->SMSUSER->state(), db::Dataset::State::Insert);
         QCOMPARE(w.get<QLabel>("durum")->text(), QString());
-        w.get<QAbstractButton>("RzToolButton1")->click();   // "Test Et" with nothing typed
+        w.click("RzToolButton1");   // "Test Et" with nothing typed
         w.type("kad", QStringLiteral("okul"));
-        w.get<QAbstractButton>("RzToolButton1")->click();   // still no password
+        w.click("RzToolButton1");   // still no password
         w.form.close();
     }
     QCOMPARE(f.requests(), 0);
@@ -205,7 +192,7 @@ void TestSmsWindows::testButtonTriesTypedCredentials()
     f.mutlu.reply = "$42";
     w.type("kad", QStringLiteral("yeni"));
     w.type("sifre", QStringLiteral("s<1>"));
-    w.get<QAbstractButton>("RzToolButton1")->click();
+    w.click("RzToolButton1");
     QCOMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("42"));
     QCOMPARE(f.mutlu.requests.size(), 1);
     QVERIFY(f.mutlu.requests[0].body.contains("ka=\"yeni\" pwd=\"s&lt;1&gt;\""));
@@ -225,7 +212,7 @@ void TestSmsWindows::onlySaveStoresTheAccount()
         Window<TSMSKullanicifrm> w;
         w.type("sifre", QStringLiteral("yeni"));
         w.type("baslik", QStringLiteral("KALEVRA"));
-        w.get<QAbstractButton>("SMSKaydet")->click();
+        w.click("SMSKaydet");
         QVERIFY(!w.form.isVisible());
     }
     QCOMPARE(f.column("SELECT SIFRE || '/' || BASLIK || '/' || COUNT(*) FROM SMSUSER"), QStringList{"yeni/KALEVRA/1"});
@@ -237,7 +224,7 @@ void TestSmsWindows::onlySaveStoresTheAccount()
         auto* gateway = w.get<widgets::ValueComboBox>("RzDBComboBox1");
         gateway->setCurrentIndex(gateway->findText(QStringLiteral("Mutlu Cell")));
         w.type("kad", QStringLiteral("ilk"));
-        w.get<QAbstractButton>("SMSKaydet")->click();
+        w.click("SMSKaydet");
     }
     QCOMPARE(f.column("SELECT GID || '/' || KAD FROM SMSUSER"), QStringList{"mutlucell/ilk"});
 }
@@ -274,28 +261,28 @@ void TestSmsWindows::templateAddedWithPlaceholders()
     FIXTURE(f);
     Window<TSmsSablon> w;
     QCOMPARE(w.get<QStackedWidget>("Page")->currentIndex(), 0);
-    w.get<QAbstractButton>("Button1")->click();
+    w.click("Button1");
     QCOMPARE(w.get<QStackedWidget>("Page")->currentIndex(), 1);
     auto* type = w.get<widgets::ValueComboBox>("mesajtipi");
     type->lineEdit()->setFocus();
     typeKeys(type->lineEdit(), QStringLiteral("SBS"));
     w.type("ad", QStringLiteral("VELİ BİLGİ"));
-    w.get<QAbstractButton>("adsoyad")->click();
+    w.click("adsoyad");
     QCOMPARE(w.get<QPlainTextEdit>("mesaj")->toPlainText(), QStringLiteral(" {adsoyad}"));
     typeKeys(w.get<QPlainTextEdit>("mesaj"), QStringLiteral(" aldı"));
-    w.get<QAbstractButton>("sinav")->click();
-    w.get<QAbstractButton>("puanlar")->click();
-    w.get<QAbstractButton>("KaydetBtn")->click();
+    w.click("sinav");
+    w.click("puanlar");
+    w.click("KaydetBtn");
     QCOMPARE(w.get<QStackedWidget>("Page")->currentIndex(), 0);
     QCOMPARE(f.column("SELECT MESAJTIP || '/' || ADI || '/' || MESAJ FROM SMSSABLON WHERE ID > 4"),
              QStringList{"SBS/VELİ BİLGİ/ {adsoyad} aldı {sinav} {puanlar}"});
 
     // A text at the field's size takes no half placeholder.
-    w.get<QAbstractButton>("Button2")->click();
+    w.click("Button2");
     f.dm->SMSSABLON->FieldByName("MESAJ")->setAsString(QString(247, QLatin1Char('x')));
-    w.get<QAbstractButton>("puanlar")->click();
+    w.click("puanlar");
     QCOMPARE(f.dm->SMSSABLON->FieldByName("MESAJ")->AsString(), QString(247, QLatin1Char('x')));
-    w.get<QAbstractButton>("sinav")->click();
+    w.click("sinav");
     QCOMPARE(f.dm->SMSSABLON->FieldByName("MESAJ")->AsString(), QString(247, QLatin1Char('x')) + " {sinav}");
 }
 
@@ -305,11 +292,11 @@ void TestSmsWindows::templateEditDroppedByCancelOrClose()
     {
         Window<TSmsSablon> w;
         QVERIFY(f.dm->SMSSABLON->Locate("MESAJTIP", "KTT"));
-        w.get<QAbstractButton>("Button2")->click();
+        w.click("Button2");
         w.type("ad", QStringLiteral("DEĞİŞTİ"));
-        w.get<QAbstractButton>("VazgecBtn")->click();
+        w.click("VazgecBtn");
         QCOMPARE(w.get<QStackedWidget>("Page")->currentIndex(), 0);
-        w.get<QAbstractButton>("Button1")->click();
+        w.click("Button1");
         w.type("ad", QStringLiteral("YENİ"));
         w.form.close();
     }
@@ -324,11 +311,11 @@ void TestSmsWindows::templateDeletedOnlyAfterYes()
     Window<TSmsSablon> w;
     QVERIFY(f.dm->SMSSABLON->Locate("MESAJTIP", "LGS"));
     dialogs.answer(QMessageBox::No);
-    w.get<QAbstractButton>("Button3")->click();
+    w.click("Button3");
     QCOMPARE(dialogs.lastText(), QStringLiteral("Kayıt Silinsin mi?"));
     QCOMPARE(f.column("SELECT COUNT(*) FROM SMSSABLON"), QStringList{"4"});
     dialogs.answer(QMessageBox::Yes);
-    w.get<QAbstractButton>("Button3")->click();
+    w.click("Button3");
     QCOMPARE(f.column("SELECT MESAJTIP FROM SMSSABLON ORDER BY ID"), (QStringList{"GENEL", "KTT", "SBS"}));
 }
 
@@ -375,13 +362,13 @@ void TestSmsWindows::listingRefusals()
     f.dm->SMSSABLON->Refresh();
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
-    w.get<QAbstractButton>("Button2")->click();
+    w.click("Button2");
     QCOMPARE(dialogs.texts(), QStringList{"Lütfen Mesaj Şablonu Seçiniz"});
     QVERIFY(!f.dm->Query1->Active());
     for (const QString& type : {QStringLiteral("SBS"), QStringLiteral("YGS")}) {
         dialogs.clear();
         w.choose("SablonCombo", type);
-        w.get<QAbstractButton>("Button2")->click();
+        w.click("Button2");
         QCOMPARE(dialogs.texts(), QStringList{"Lütfen Sınav Seçiniz"});
         QVERIFY(!f.dm->Query1->Active());
     }
@@ -412,7 +399,7 @@ void TestSmsWindows::sbsResultsSentToParentsWithPhones()
     w.choose("SablonCombo", "SBS");
     w.choose("SBSCombo", "D1");
     w.type("SinifEdt", QStringLiteral("8"));
-    w.get<QAbstractButton>("Button2")->click();
+    w.click("Button2");
     QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
     QCOMPARE(f.dm->Query1->RecordCount(), 5);
 
@@ -422,7 +409,7 @@ void TestSmsWindows::sbsResultsSentToParentsWithPhones()
              QStringLiteral("Sayın Veli, Öğrencimiz CAN ŞEN 1. DENEME sınavından 403.250 puan almıştır"));
 
     dialogs.answer(QMessageBox::Yes);
-    w.get<QAbstractButton>("Button1")->click();
+    w.click("Button1");
     QCOMPARE(dialogs.texts(), (QStringList{"Mesaj Gönderimi Başlasın mı?", outcome}));
     const bool mutlu = gid == QLatin1String("mutlucell");
     const FakeGateway& used = mutlu ? f.mutlu : f.netgsm;
@@ -449,7 +436,7 @@ void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass()
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
     w.choose("SablonCombo", "GENEL");
-    w.get<QAbstractButton>("Button2")->click();
+    w.click("Button2");
     QCOMPARE(f.dm->Query1->RecordCount(), 6);
     QCOMPARE(f.dm->Query1->FieldByName("OgrNo")->AsInteger(), 201);   // class 7 comes first
 
@@ -457,9 +444,9 @@ void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass()
     w.type("SinifEdt", QStringLiteral("8"));
     w.type("SubeEdt", QStringLiteral("a"));
     QCOMPARE(w.get<QLineEdit>("SubeEdt")->text(), QStringLiteral("A"));
-    w.get<QAbstractButton>("Button2")->click();
+    w.click("Button2");
     QCOMPARE(f.dm->Query1->RecordCount(), 5);
-    w.get<QAbstractButton>("Button1")->click();
+    w.click("Button1");
     QCOMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
     QCOMPARE(netGsmMessages(f.netgsm.requests.value(0).body),
              (QStringList{"ALİ VELİ: {sinav} {puanlar} yarın veli toplantısı|5550000101",
@@ -479,14 +466,14 @@ void TestSmsWindows::kttAndLgsListsFollowTheirExam()
     auto* ktt = w.get<widgets::LookupComboBox>("KTTCombo");
     emit ktt->activated(1);
     QCOMPARE(f.dm->TSnvTanim->FieldByName("Ders")->AsString(), QStringLiteral("FEN"));
-    w.get<QAbstractButton>("Button2")->click();
+    w.click("Button2");
     QCOMPARE(f.dm->Query1->RecordCount(), 1);
     QCOMPARE(w.form.BuildSmsText(),
              QStringLiteral("Sayın Veli, Öğrencimiz CAN ŞEN YAZILI sınavından 70 puan almıştır"));
 
     w.choose("SablonCombo", "LGS");
     w.choose("LGSCombo", "L1");
-    w.get<QAbstractButton>("Button2")->click();
+    w.click("Button2");
     QCOMPARE(f.dm->Query1->RecordCount(), 1);
     QCOMPARE(w.form.BuildSmsText(),
              QStringLiteral("Sayın Veli, Öğrencimiz EMRE AK LGS DENEME sınavından 455.500 puan almıştır"));
@@ -500,16 +487,16 @@ void TestSmsWindows::nothingSentWithoutPhoneOrConsent()
     f.exec("UPDATE Ogrenci SET VeliTel='  ' WHERE OgrNo IN (101,103,105)");
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
-    w.get<QAbstractButton>("Button1")->click();   // nothing listed yet
+    w.click("Button1");   // nothing listed yet
     QCOMPARE(dialogs.texts(), QStringList());
     w.choose("SablonCombo", "SBS");
     w.choose("SBSCombo", "D1");
-    w.get<QAbstractButton>("Button2")->click();
+    w.click("Button2");
     dialogs.answer(QMessageBox::No);
-    w.get<QAbstractButton>("Button1")->click();
+    w.click("Button1");
     QCOMPARE(dialogs.texts(), QStringList{"Mesaj Gönderimi Başlasın mı?"});
     dialogs.clear();
-    w.get<QAbstractButton>("Button1")->click();
+    w.click("Button1");
     QCOMPARE(dialogs.texts(), (QStringList{"Mesaj Gönderimi Başlasın mı?", "Veli numarası olan öğrenci yok"}));
     QCOMPARE(f.requests(), 0);
 }
@@ -523,23 +510,23 @@ void TestSmsWindows::replacedListIsNotSent()
     {
         Window<TSMSgonderim> w;
         w.choose("SablonCombo", "GENEL");
-        w.get<QAbstractButton>("Button2")->click();
+        w.click("Button2");
         // A report window runs its own select on the shared query.
         f.dm->Query1->Close();
         f.dm->Query1->SQL().clear();
         f.dm->Query1->SQL().add("Select OgrNo, Ad, VeliTel From Ogrenci Where OgrNo=201");
         QVERIFY(f.dm->Query1->Open());
-        w.get<QAbstractButton>("Button1")->click();
+        w.click("Button1");
         QCOMPARE(dialogs.texts(), QStringList{RecipientListChangedMessage()});
         QCOMPARE(f.requests(), 0);
-        w.get<QAbstractButton>("RzToolButton5")->click();
+        w.click("RzToolButton5");
     }
     // The report's rows stay.
     QVERIFY(f.dm->Query1->Active());
     {
         Window<TSMSgonderim> w;
         w.choose("SablonCombo", "GENEL");
-        w.get<QAbstractButton>("Button2")->click();
+        w.click("Button2");
         QVERIFY(f.dm->Query1->Active());
         w.form.close();
         QVERIFY(!f.dm->Query1->Active());
