@@ -337,25 +337,8 @@ QWidget *DesignerDialog::buildObjectPanel()
         editObject(QStringLiteral("frameWidth"), [&](ReportObject &o) { o.frameWidth = v; });
     });
 
-    auto *fill = new QHBoxLayout;
-    m_fillColor = lineEdit(QStringLiteral("fillColorEdit"), panel);
-    m_fillColor->setPlaceholderText(QStringLiteral("saydam"));
-    m_fillColorButton = button(QStringLiteral("fillColorButton"), QStringLiteral("..."), panel);
-    fill->addWidget(m_fillColor);
-    fill->addWidget(m_fillColorButton);
-    form->addRow(QStringLiteral("Dolgu rengi"), fill);
-    connect(m_fillColor, &QLineEdit::editingFinished, this, &DesignerDialog::applyFillColor);
-    connect(m_fillColorButton, &QPushButton::clicked, this, [this] {
-        const ReportObject *o = selectedObject();
-        if (!o)
-            return;
-        const QColor c = QColorDialog::getColor(o->fillColor.isValid() ? o->fillColor : Qt::white, this,
-                                                QStringLiteral("Dolgu rengi"));
-        if (!c.isValid())
-            return;
-        m_fillColor->setText(c.name());
-        applyFillColor();
-    });
+    addColorRow(form, m_fillColor, QStringLiteral("fill"), QStringLiteral("Dolgu rengi"), &ReportObject::fillColor, true);
+    addColorRow(form, m_textColor, QStringLiteral("text"), QStringLiteral("Yazı rengi"), &ReportObject::textColor, false);
 
     m_visible = check(QStringLiteral("visibleCheck"), QStringLiteral("Görünür"), panel);
     form->addRow(QString(), m_visible);
@@ -399,6 +382,7 @@ QWidget *DesignerDialog::buildObjectPanel()
     connect(m_lineWidth, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         editObject(QStringLiteral("lineWidth"), [&](ReportObject &o) { o.lineWidth = v; });
     });
+    addColorRow(form, m_lineColor, QStringLiteral("line"), QStringLiteral("Çizgi rengi"), &ReportObject::lineColor, false);
     m_shape = combo(QStringLiteral("shapeBox"), {QStringLiteral("Dikdörtgen"), QStringLiteral("Elips"),
                                                  QStringLiteral("Yuvarlak köşeli dikdörtgen")}, panel);
     form->addRow(QStringLiteral("Şekil"), m_shape);
@@ -572,7 +556,10 @@ void DesignerDialog::showSelection()
         for (int i = 0; i < 4; ++i)
             m_frame[i]->setChecked(o->frameSides & frameSides[i]);
         m_frameWidth->setValue(o->frameWidth);
-        m_fillColor->setText(o->fillColor.isValid() ? o->fillColor.name() : QString());
+        for (const ColorControl *color : {&m_fillColor, &m_textColor, &m_lineColor}) {
+            const QColor value = o->*color->member;
+            color->edit->setText(value.isValid() ? value.name() : QString());
+        }
         m_visible->setChecked(o->visible);
         m_dataField->setText(o->dataField);
         m_rotation->setCurrentIndex(indexOf(rotations, o->rotation));
@@ -586,8 +573,9 @@ void DesignerDialog::showSelection()
             w->setEnabled(text);
         for (QWidget *w : std::initializer_list<QWidget *>{m_frame[0], m_frame[1], m_frame[2], m_frame[3], m_frameWidth})
             w->setEnabled(framed);
-        m_fillColor->setEnabled(framed || o->type == ObjectType::Shape);
-        m_fillColorButton->setEnabled(m_fillColor->isEnabled());
+        m_fillColor.setEnabled(framed || o->type == ObjectType::Shape);
+        m_textColor.setEnabled(text);
+        m_lineColor.setEnabled(o->type == ObjectType::Line || o->type == ObjectType::Shape);
         for (QWidget *w : std::initializer_list<QWidget *>{m_dataField, m_loadPicture, m_clearPicture})
             w->setEnabled(o->type == ObjectType::Picture);
         m_lineWidth->setEnabled(o->type == ObjectType::Line || o->type == ObjectType::Shape);
@@ -712,25 +700,56 @@ void DesignerDialog::renameBand()
         editBand({}, [&](Band &band) { band.name = name; });
 }
 
-void DesignerDialog::applyFillColor()
+void DesignerDialog::ColorControl::setEnabled(bool on) const
+{
+    edit->setEnabled(on);
+    button->setEnabled(on);
+}
+
+void DesignerDialog::addColorRow(QFormLayout *form, ColorControl &control, const QString &stem, const QString &caption,
+                                 QColor ReportObject::*member, bool transparent)
+{
+    QWidget *panel = form->parentWidget();
+    control = ColorControl{lineEdit(stem + QStringLiteral("ColorEdit"), panel),
+                           button(stem + QStringLiteral("ColorButton"), QStringLiteral("..."), panel), member, transparent};
+    if (transparent)
+        control.edit->setPlaceholderText(QStringLiteral("saydam"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(control.edit);
+    row->addWidget(control.button);
+    form->addRow(caption, row);
+    ColorControl *target = &control;
+    connect(control.edit, &QLineEdit::editingFinished, this, [this, target] { applyColor(*target); });
+    connect(control.button, &QPushButton::clicked, this, [this, target, caption] {
+        const ReportObject *o = selectedObject();
+        if (!o)
+            return;
+        const QColor current = o->*target->member;
+        const QColor chosen = QColorDialog::getColor(current.isValid() ? current : Qt::white, this, caption);
+        if (!chosen.isValid())
+            return;
+        target->edit->setText(chosen.name());
+        applyColor(*target);
+    });
+}
+
+void DesignerDialog::applyColor(const ColorControl &control)
 {
     const ReportObject *o = m_loading ? nullptr : selectedObject();
     if (!o)
         return;
-    const QString text = m_fillColor->text().trimmed();
-    QColor color;
-    if (!text.isEmpty()) {
-        color = QColor::fromString(text);
-        if (!color.isValid()) {
-            m_fillColor->setText(o->fillColor.isValid() ? o->fillColor.name() : QString());
-            QMessageBox::warning(this, title,
-                                 QStringLiteral("\"%1\" geçerli bir renk değil. Renk #RRGGBB biçiminde ya da adıyla yazılmalı; saydam için boş bırakın.").arg(text));
-            return;
-        }
-    }
-    if (color == o->fillColor)
+    const QString text = control.edit->text().trimmed();
+    const QColor color = text.isEmpty() ? QColor() : QColor::fromString(text);
+    if (!color.isValid() && !(text.isEmpty() && control.transparent)) {
+        const QColor current = o->*control.member;
+        control.edit->setText(current.isValid() ? current.name() : QString());
+        QMessageBox::warning(this, title,
+                             text.isEmpty() ? QStringLiteral("Renk boş bırakılamaz. Renk #RRGGBB biçiminde ya da adıyla yazılmalı.")
+                                            : QStringLiteral("\"%1\" geçerli bir renk değil. Renk #RRGGBB biçiminde ya da adıyla yazılmalı%2.")
+                                                  .arg(text, control.transparent ? QStringLiteral("; saydam için boş bırakın") : QString()));
         return;
-    editObject({}, [&](ReportObject &obj) { obj.fillColor = color; });
+    }
+    editObject({}, [&](ReportObject &obj) { obj.*control.member = color; });
 }
 
 bool DesignerDialog::loadPicture(const QString &path)

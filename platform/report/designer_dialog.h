@@ -25,6 +25,7 @@
 //     boldCheck, italicCheck, underlineCheck, horizontalAlignBox,
 //     verticalAlignBox, frameLeftCheck, frameTopCheck, frameRightCheck,
 //     frameBottomCheck, frameWidthSpin, fillColorEdit, fillColorButton,
+//     textColorEdit, textColorButton, lineColorEdit, lineColorButton,
 //     visibleCheck, dataFieldEdit, loadPictureButton, clearPictureButton,
 //     rotationBox, lineWidthSpin, shapeBox
 //   band: bandNameEdit, bandHeightSpin, datasetBox, columnsSpin,
@@ -48,6 +49,7 @@ class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
 class QFontComboBox;
+class QFormLayout;
 class QGroupBox;
 
 namespace report {
@@ -102,7 +104,18 @@ private:
                         const QString &emptyMessage, const QString &takenMessage);
     void renameObject();
     void renameBand();
-    void applyFillColor();
+    // A colour typed as #RRGGBB or by name, with a button that opens the
+    // colour dialog; `transparent`: an empty edit means no colour.
+    struct ColorControl {
+        QLineEdit *edit;
+        QPushButton *button;
+        QColor ReportObject::*member;
+        bool transparent;
+        void setEnabled(bool on) const;
+    };
+    void addColorRow(QFormLayout *form, ColorControl &control, const QString &stem, const QString &caption,
+                     QColor ReportObject::*member, bool transparent);
+    void applyColor(const ColorControl &control);
     ReportObject *selectedObject() const;
     Band *selectedBand() const;
 
@@ -132,8 +145,7 @@ private:
     QComboBox *m_hAlign, *m_vAlign;
     QCheckBox *m_frame[4];
     QDoubleSpinBox *m_frameWidth;
-    QLineEdit *m_fillColor;
-    QPushButton *m_fillColorButton;
+    ColorControl m_fillColor, m_textColor, m_lineColor;
     QCheckBox *m_visible;
     QLineEdit *m_dataField;
     QPushButton *m_loadPicture, *m_clearPicture;

@@ -83,7 +83,8 @@ private slots:
     void objectProperties();
     void pictureFromFile();
     void duplicateNameRefused();
-    void invalidColourRefused();
+    void colours_data();
+    void colours();
     void addAndDeleteObjects();
     void addAndDeleteBands();
     void pagesAndPageSettings();
@@ -404,19 +405,49 @@ void TestDesignerDialog::duplicateNameRefused()
     QCOMPARE(d->result(), smallTemplate());
 }
 
-void TestDesignerDialog::invalidColourRefused()
+void TestDesignerDialog::colours_data()
 {
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QColor>("expected");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("fill as #RRGGBB") << "Box" << "fillColorEdit" << "#00ff00" << QColor(0, 255, 0) << false;
+    QTest::newRow("fill by name") << "Box" << "fillColorEdit" << "blue" << QColor(Qt::blue) << false;
+    QTest::newRow("fill emptied: transparent") << "Box" << "fillColorEdit" << "" << QColor() << false;
+    QTest::newRow("fill nonsense") << "Box" << "fillColorEdit" << "kırmızımsı" << QColor(255, 0, 0) << true;
+    QTest::newRow("text colour") << "Ad" << "textColorEdit" << "#800000" << QColor(128, 0, 0) << false;
+    QTest::newRow("text colour never empty") << "Ad" << "textColorEdit" << "" << QColor(Qt::black) << true;
+    QTest::newRow("line colour") << "Rule" << "lineColorEdit" << "#0000ff" << QColor(0, 0, 255) << false;
+}
+
+void TestDesignerDialog::colours()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QColor, expected);
+    QFETCH(bool, refused);
     auto d = openDesigner();
-    d->selectObject(QStringLiteral("Box"));
-    auto *fill = control<QLineEdit>(d.get(), "fillColorEdit");
-    QCOMPARE(fill->text(), QStringLiteral("#ff0000"));
+    d->selectObject(object);
+    auto *field = control<QLineEdit>(d.get(), edit.toLatin1().constData());
+    QVERIFY(field->isEnabled());
+    const QString before = field->text();
     QString message;
-    answerMessageBox(QMessageBox::Ok, &message);
-    fill->setText(QStringLiteral("kırmızımsı"));
-    emit fill->editingFinished();
-    QVERIFY(message.contains(QStringLiteral("geçerli bir renk değil")));
-    QCOMPARE(fill->text(), QStringLiteral("#ff0000"));
-    QCOMPARE(objectNamed(*d, "Box").fillColor, QColor(255, 0, 0));
+    if (refused)
+        answerMessageBox(QMessageBox::Ok, &message);
+    field->setText(typed);
+    emit field->editingFinished();
+    const ReportObject &o = objectNamed(*d, object);
+    const QColor actual = edit.startsWith(QLatin1String("fill")) ? o.fillColor
+                          : edit.startsWith(QLatin1String("text")) ? o.textColor : o.lineColor;
+    QCOMPARE(actual, expected);
+    if (refused) {
+        QVERIFY(message.startsWith(typed.isEmpty() ? QStringLiteral("Renk boş bırakılamaz.")
+                                                   : QStringLiteral("\"%1\" geçerli bir renk değil.").arg(typed)));
+        QCOMPARE(field->text(), before);
+        QCOMPARE(d->result(), smallTemplate());
+    }
 }
 
 void TestDesignerDialog::addAndDeleteObjects()
