@@ -36,6 +36,9 @@ private slots:
 private:
     static SheetHead read(const QImage &frame, SheetKind kind, SheetTexts &texts,
                           const ReadSettings &settings = {});
+    // How many of the frames the reader takes as a sheet; each of those is
+    // compared with what the marks should read.
+    static int readsAsMarked(const QList<QImage> &frames, SheetForm form, const SheetMarks &marks);
 };
 
 SheetHead TestPipeline::read(const QImage &frame, SheetKind kind, SheetTexts &texts,
@@ -89,6 +92,21 @@ QImage filled(QSize size, QRgb colour)
 }
 
 } // namespace
+
+int TestPipeline::readsAsMarked(const QList<QImage> &frames, SheetForm form,
+                                const SheetMarks &marks)
+{
+    const SheetKind kind = kindOf(form);
+    int accepted = 0;
+    for (const QImage &frame : frames) {
+        SheetTexts texts;
+        if (!read(frame, kind, texts).accepted)
+            continue;
+        ++accepted;
+        compareTexts(texts, expectedTexts(form, marks), kind);
+    }
+    return accepted;
+}
 
 void TestPipeline::readsSyntheticSheetsBack_data()
 {
@@ -182,16 +200,7 @@ void TestPipeline::readsOnADarkDesk()
     options.background = QColor(60, 45, 35);
     options.noise = 3;
     options.sheetHeight = 0.75;
-    const SheetKind kind = kindOf(form);
-    int accepted = 0;
-    for (const QImage &frame : heldSheet(form, marks, options)) {
-        SheetTexts texts;
-        if (!read(frame, kind, texts).accepted)
-            continue;
-        ++accepted;
-        compareTexts(texts, expectedTexts(form, marks), kind);
-    }
-    QVERIFY(accepted > 0);
+    QVERIFY(readsAsMarked(heldSheet(form, marks, options), form, marks) > 0);
 }
 
 void TestPipeline::readsThePrintedPlacesToo_data()
@@ -210,16 +219,7 @@ void TestPipeline::readsThePrintedPlacesToo()
     const SheetMarks marks = sampleMarks(form, QStringLiteral("5160"), u'B', false);
     CameraOptions options;
     options.angle = 1.5;
-    const SheetKind kind = kindOf(form);
-    int accepted = 0;
-    for (const QImage &frame : heldSheet(form, marks, options, Placement::Printed)) {
-        SheetTexts texts;
-        if (!read(frame, kind, texts).accepted)
-            continue;
-        ++accepted;
-        compareTexts(texts, expectedTexts(form, marks), kind);
-    }
-    QVERIFY(accepted > 0);
+    QVERIFY(readsAsMarked(heldSheet(form, marks, options, Placement::Printed), form, marks) > 0);
 }
 
 void TestPipeline::ratioBoundsAreStrict_data()
