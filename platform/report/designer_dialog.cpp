@@ -21,7 +21,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -456,10 +458,19 @@ DesignerCanvas *DesignerDialog::currentCanvas() const
 
 void DesignerDialog::rebuildTabs(int currentTab)
 {
+    recreateCanvases(currentTab);
+    loadPageSettings();
+    showSelection();
+}
+
+void DesignerDialog::recreateCanvases(int currentTab)
+{
     QList<QPair<int, int>> selections;
     for (DesignerCanvas *c : std::as_const(m_canvases))
         selections.append({c->selectedBand(), c->selectedObject()});
-    m_loading = true;
+    // The panel is filled once afterwards, not for every tab on the way.
+    const QSignalBlocker quiet(m_tabs);
+    const QScopedValueRollback<bool> loading(m_loading, true);
     while (m_tabs->count() > 0) {
         QWidget *w = m_tabs->widget(0);
         m_tabs->removeTab(0);
@@ -488,9 +499,6 @@ void DesignerDialog::rebuildTabs(int currentTab)
     m_tabs->addTab(m_script, QStringLiteral("Betik"));
     m_script->setPlainText(m_document.content().script);
     m_tabs->setCurrentIndex(std::clamp(currentTab, 0, int(pages.size()) - 1));
-    m_loading = false;
-    loadPageSettings();
-    showSelection();
 }
 
 ReportObject *DesignerDialog::selectedObject() const
@@ -525,17 +533,16 @@ void DesignerDialog::loadPageSettings()
     m_pageGroup->setEnabled(p != nullptr);
     if (!p)
         return;
-    m_loading = true;
+    const QScopedValueRollback<bool> loading(m_loading, true);
     m_orientation->setCurrentIndex(p->landscape ? 1 : 0);
     const double margins[] = {p->leftMargin, p->rightMargin, p->topMargin, p->bottomMargin};
     for (int i = 0; i < 4; ++i)
         m_margins[i]->setValue(margins[i]);
-    m_loading = false;
 }
 
 void DesignerDialog::showSelection()
 {
-    m_loading = true;
+    const QScopedValueRollback<bool> loading(m_loading, true);
     if (const ReportObject *o = selectedObject()) {
         m_stack->setCurrentWidget(m_objectPanel);
         m_objectName->setText(o->name);
@@ -602,7 +609,6 @@ void DesignerDialog::showSelection()
     } else {
         m_stack->setCurrentIndex(0);
     }
-    m_loading = false;
 }
 
 namespace {

@@ -90,7 +90,9 @@ private:
     QGroupBox *buildPageGroup();
     QWidget *buildObjectPanel();
     QWidget *buildBandPanel();
+    // Tabs anew after pages came or went, then the panel for the tab shown.
     void rebuildTabs(int currentTab);
+    void recreateCanvases(int currentTab);
     void showSelection();
     void loadPageSettings();
     // Applies `edit` to the selected object (or band, or page) with an undo

@@ -90,6 +90,7 @@ private slots:
     void pagesAndPageSettings();
     void undoRestoresEachStep();
     void drawsObjectsAsTheyPrint();
+    void newReportTakesTheDefaults();
     void cancelLeavesTheTemplateUntouched();
     void acceptGivesTheDesignThatSavesAndLoads();
     void previewShowsTheCurrentState();
@@ -621,6 +622,35 @@ void TestDesignerDialog::drawsObjectsAsTheyPrint()
     QCOMPARE(QColor(moved.pixel(beside)), QColor(255, 0, 0));
 }
 
+void TestDesignerDialog::newReportTakesTheDefaults()
+{
+    ReportTemplate t;
+    whenModal([](QWidget *w) {
+        auto *d = qobject_cast<DesignerDialog *>(w);
+        // A failed check leaves the lambda early; the dialog closes all the same.
+        const auto close = qScopeGuard([d] { d->done(QDialog::Accepted); });
+        QCOMPARE(control<QComboBox>(d, "orientationBox")->currentText(), QStringLiteral("Dikey"));
+        for (const char *margin : {"leftMarginSpin", "rightMarginSpin", "topMarginSpin", "bottomMarginSpin"})
+            QCOMPARE(control<QDoubleSpinBox>(d, margin)->value(), 10.0);
+        QTest::mouseClick(control<QPushButton>(d, "addBandButton"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(d, "addTextButton"), Qt::LeftButton);
+        QCOMPARE(control<QDoubleSpinBox>(d, "fontSizeSpin")->value(), 10.0);
+        QVERIFY(!control<QCheckBox>(d, "boldCheck")->isChecked());
+        QTest::mouseClick(control<QPushButton>(d, "saveButton"), Qt::LeftButton);
+    });
+    QVERIFY(designReport(t));
+    QCOMPARE(t.pages.size(), 1);
+    const Page &p = t.pages[0];
+    QCOMPARE(QSizeF(p.paperWidth, p.paperHeight), QSizeF(210, 297));
+    QVERIFY(!p.landscape);
+    QCOMPARE(QList<double>({p.leftMargin, p.rightMargin, p.topMargin, p.bottomMargin}), QList<double>(4, 10.0));
+    QCOMPARE(p.bands.size(), 1);
+    QCOMPARE(p.bands[0].type, BandType::MasterData);
+    const QFont font = p.bands[0].objects.value(0).font;
+    QCOMPARE(font.family(), QStringLiteral("Arial"));
+    QCOMPARE(font.pointSizeF(), 10.0);
+}
+
 void TestDesignerDialog::cancelLeavesTheTemplateUntouched()
 {
     ReportTemplate t = smallTemplate();
@@ -630,6 +660,7 @@ void TestDesignerDialog::cancelLeavesTheTemplateUntouched()
         control<QPlainTextEdit>(d, "textEdit")->setPlainText(QStringLiteral("başka"));
         canvas(*d)->select(1, -1);
         QTest::mouseClick(control<QPushButton>(d, "addTextButton"), Qt::LeftButton);
+        const auto close = qScopeGuard([d] { d->done(QDialog::Rejected); });
         // Changes are not thrown away without asking; No stays in the designer.
         QString question;
         answerMessageBox(QMessageBox::No, &question);
