@@ -1,9 +1,10 @@
 #pragma once
 // The design canvas of one page: the paper with its bands stacked under
 // their captions, and every object drawn as it prints. A click selects an
-// object (or a band); dragging moves it, into another band when dropped
-// there, dragging its corner handle resizes it; the arrow keys move the selection one unit, with Shift they resize it,
-// with Ctrl they go ten units. Delete removes the selected object.
+// object (or a band). Dragging moves the object, into another band when it is
+// dropped there; dragging its corner handle resizes it. The arrow keys move
+// the selection one unit, with Shift they resize it, with Ctrl they go ten
+// units. Delete removes the selected object.
 //
 // One design unit is one pixel: the canvas is as large as the paper.
 
