@@ -1,5 +1,6 @@
 #include "platform/capture/camera_settings_dialog.h"
 #include "platform/capture/camera_source.h"
+#include "tests/common/images.h"
 
 #include <QCamera>
 #include <QComboBox>
@@ -22,8 +23,7 @@ QVideoFrame solidFrame(QSize size, QRgb colour)
     QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRX8888));
     if (!frame.map(QVideoFrame::WriteOnly))
         return {};
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
+    const QImage image = filledImage(size, colour);
     for (int y = 0; y < size.height(); ++y)
         std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), image.constScanLine(y),
                     size_t(size.width()) * 4);

@@ -1,5 +1,6 @@
 #include "platform/capture/image_source.h"
 #include "tests/common/files.h"
+#include "tests/common/images.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -12,9 +13,7 @@ namespace {
 
 QImage filled(QColor colour)
 {
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
+    return filledImage({8, 6}, colour);
 }
 
 const QList<QColor> &colours()

@@ -7,12 +7,19 @@
 #include <QImageWriter>
 #include <QSize>
 
+// A picture of one colour.
+inline QImage filledImage(QSize size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
 // A picture of one colour, encoded in the given format ("png", "jpeg", "bmp"),
 // at the writer's own quality unless one is given.
 inline QByteArray encodedImage(const char *format, QSize size, const QColor &colour, int quality = -1)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
+    const QImage image = filledImage(size, colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

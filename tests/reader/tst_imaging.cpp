@@ -1,4 +1,5 @@
 #include "platform/imaging/imageops.h"
+#include "tests/common/images.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -39,9 +40,7 @@ namespace {
 
 QImage filled(int w, int h, QRgb colour)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
+    return filledImage({w, h}, colour);
 }
 
 QRgb onePixel(void (*op)(QImage &), QRgb colour)

@@ -1,4 +1,5 @@
 #include "sheets/reader/marks.h"
+#include "tests/common/images.h"
 
 #include <QtTest>
 
@@ -86,9 +87,7 @@ namespace {
 
 QImage whiteImage(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
+    return filledImage({w, h}, Qt::white);
 }
 
 void fillBlock(QImage &image, int cx, int cy, int half, QRgb colour = qRgb(0, 0, 0))

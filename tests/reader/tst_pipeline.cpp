@@ -1,5 +1,6 @@
 #include "bench/reader/sheetimage.h"
 #include "sheets/reader/pipeline.h"
+#include "tests/common/images.h"
 
 #include <QtTest>
 
@@ -86,9 +87,7 @@ QImage acceptedFrame(SheetForm form, const SheetMarks &marks, const CameraOption
 
 QImage filled(QSize size, QRgb colour)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
+    return filledImage(size, colour);
 }
 
 } // namespace
