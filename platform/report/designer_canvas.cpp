@@ -15,6 +15,8 @@ namespace {
 constexpr double handleSize = 6;
 // Thin objects (lines) are hit within this distance.
 constexpr double hitSlack = 3;
+// A band's bottom edge is caught within this distance.
+constexpr double edgeSlack = 2;
 
 QString bandCaptionText(const Band &band)
 {
@@ -174,6 +176,17 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
         return;
     }
     const PageLayout layout = layoutPage(*p);
+    // A band's bottom edge sets its height.
+    for (int b = 0; b < layout.bands.size(); ++b) {
+        if (std::abs(at.y() - layout.bands[b].body.bottom()) <= edgeSlack
+            && at.x() >= layout.bands[b].body.left() && at.x() <= layout.bands[b].body.right()) {
+            select(b, -1);
+            m_drag = Drag::BandHeight;
+            m_pressPoint = at;
+            m_pressHeight = p->bands[b].height;
+            return;
+        }
+    }
     for (int b = p->bands.size() - 1; b >= 0; --b) {
         const QList<ReportObject> &objects = p->bands[b].objects;
         for (int i = objects.size() - 1; i >= 0; --i) {
@@ -197,6 +210,17 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
 
 void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_drag == Drag::BandHeight) {
+        Band *band = m_document->band(m_page, m_band);
+        const double height = std::max(0.0, std::round(m_pressHeight + event->position().y() - m_pressPoint.y()));
+        if (!band || height == band->height)
+            return;
+        m_document->recordChange(QStringLiteral("drag"));
+        band->height = height;
+        refresh();
+        emit geometryEdited();
+        return;
+    }
     ReportObject *o = selected();
     if (m_drag == Drag::None || !o)
         return;

@@ -2,7 +2,8 @@
 // The design canvas of one page: the paper with its bands stacked under
 // their captions, and every object drawn as it prints. A click selects an
 // object (or a band). Dragging moves the object, into another band when it is
-// dropped there; dragging its corner handle resizes it. The arrow keys move
+// dropped there; dragging its corner handle resizes it, dragging a band's
+// bottom edge sets the band's height. The arrow keys move
 // the selection one unit, with Shift they resize it, with Ctrl they go ten
 // units. Delete removes the selected object.
 //
@@ -49,7 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    enum class Drag { None, Move, Resize };
+    enum class Drag { None, Move, Resize, BandHeight };
     // The object's rectangle on the canvas, normalised.
     QRectF objectRect(int band, const ReportObject &object) const;
     QRectF handleRect(int band, const ReportObject &object) const;
@@ -64,6 +65,7 @@ private:
     Drag m_drag = Drag::None;
     QPointF m_pressPoint;
     QRectF m_pressGeometry;
+    double m_pressHeight = 0;
     int m_dragCount = 0;
 };
 

@@ -504,6 +504,21 @@ void TestDesignerDialog::addAndDeleteBands()
     QCOMPARE(d->result().pages[0].bands[3].height, 55.0);
     QCOMPARE(c->bandBody(3).height(), 55.0);
 
+    // Dragging a band's bottom edge sets its height; the bands below follow.
+    const QPoint edge = (c->bandBody(1).bottomLeft() + QPointF(20, 0)).toPoint();
+    const double summaryTop = c->bandBody(2).top();
+    QTest::mousePress(c, Qt::LeftButton, {}, edge);
+    QTest::mouseMove(c, edge + QPoint(0, 12));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, edge + QPoint(0, 12));
+    QCOMPARE(d->result().pages[0].bands[1].height, 42.0);
+    QCOMPARE(c->bandBody(2).top(), summaryTop + 12);
+    QCOMPARE(c->selectedBand(), 1);
+    QCOMPARE(control<QDoubleSpinBox>(d.get(), "bandHeightSpin")->value(), 42.0);
+    click(*d, "undoButton");
+    QCOMPARE(d->result().pages[0].bands[1].height, 30.0);
+    c = canvas(*d);
+    c->select(3, -1);
+
     // An empty band goes without asking.
     click(*d, "deleteBandButton");
     QCOMPARE(d->result().pages[0].bands.size(), 3);
