@@ -3,6 +3,7 @@
 #include "ui_raporalt.h"
 
 #include "app/data/tdm.h"
+#include "platform/report/designer_dialog.h"
 #include "platform/widgets/messages.h"
 #include "reports/reportdesigns.h"
 #include "reports/reportkinds.h"
@@ -12,6 +13,7 @@ TRaporAlt::TRaporAlt(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("RaporAlt"));
+    connect(ui->BitBtn1, &QAbstractButton::clicked, this, &TRaporAlt::BitBtn1Click);
     connect(ui->BitBtn2, &QAbstractButton::clicked, this, &TRaporAlt::BitBtn2Click);
     connect(ui->BitBtn3, &QAbstractButton::clicked, this, &QDialog::reject);
 }
@@ -30,6 +32,34 @@ bool TRaporAlt::refuse(const QString& message)
     return false;
 }
 
+report::Report* TRaporAlt::component()
+{
+    report::Report* component = RM ? RM->KindTemplate(RaporTur) : nullptr;
+    if (!component)
+        refuse(QStringLiteral("Bilinmeyen rapor türü: %1").arg(RaporTur));
+    return component;
+}
+
+void TRaporAlt::BitBtn1Click()
+{
+    report::Report* component = this->component();
+    if (!component)
+        return;
+    // The design of the list's current row; with no stored design yet, the
+    // kind's built-in one.
+    QString error;
+    const bool loaded = DM->TRapor->RecordCount() > 0
+                            ? LoadCurrentDesign(component, this)
+                            : EnsureDesign(component, RaporTur, &error);
+    if (!loaded) {
+        if (!error.isEmpty())
+            refuse(error);
+        return;
+    }
+    if (report::designReport(component->content(), this))
+        m_designed = true;
+}
+
 void TRaporAlt::BitBtn2Click()
 {
     const QString name = ui->Edit1->text().left(DesignNameLength);
@@ -37,11 +67,9 @@ void TRaporAlt::BitBtn2Click()
         refuse(QStringLiteral("Rapor adını yazınız."));
         return;
     }
-    report::Report* component = RM ? RM->KindTemplate(RaporTur) : nullptr;
-    if (!component) {
-        refuse(QStringLiteral("Bilinmeyen rapor türü: %1").arg(RaporTur));
+    report::Report* component = this->component();
+    if (!component)
         return;
-    }
     db::Table* designs = DM->TRapor;
     const bool adding = Islem == QLatin1String("EKLE");
     QString error;
@@ -57,12 +85,12 @@ void TRaporAlt::BitBtn2Click()
         refuse(designs->lastError());
         return;
     }
-    // A new design is the kind's design in use. A renamed one keeps its own:
-    // the component may hold another design of the kind, which must not
-    // overwrite the one being renamed.
+    // A new design is the kind's design in use. A renamed one keeps its own
+    // unless it was just designed here: otherwise the component may hold
+    // another design of the kind, which must not overwrite this one.
     bool written = designs->FieldByName(QStringLiteral("AD"))->setAsString(name)
                    && designs->FieldByName(QStringLiteral("FLAG"))->setAsString(RaporTur);
-    if (written && adding)
+    if (written && (adding || m_designed))
         written = SaveReportToBlobField(designs->FieldByName(QStringLiteral("DESIGN")), component);
     if (!written || !designs->Post()) {
         const QString why = designs->lastError();

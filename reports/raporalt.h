@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace report {
+class Report;
+}
+
 namespace Ui {
 class TRaporAlt;
 }
@@ -20,10 +24,14 @@ public:
     void setName(const QString& name);
 
 public slots:
+    void BitBtn1Click();   // "&Tasarım"
     void BitBtn2Click();   // "&Kaydet"
 
 private:
     bool refuse(const QString& message);
+    // The template of the current report kind; refused when the kind is unknown.
+    report::Report* component();
 
     std::unique_ptr<Ui::TRaporAlt> ui;
+    bool m_designed = false;   // the designer saved changes into the component
 };

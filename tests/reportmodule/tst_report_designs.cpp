@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "platform/report/designer_dialog.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/messages.h"
 #include "reports/rapor.h"
@@ -87,6 +88,7 @@ private slots:
     void copyKeepsDesignAndKind();
     void newDesignStoresTheComponent();
     void renameKeepsTheRowsDesign();
+    void designedRowIsStoredWithItsChanges();
     void nameDialogRefusesAnEmptyName();
     void deleteAsksAndReseeds();
     void runShowsTheCurrentDesign();
@@ -327,6 +329,39 @@ void TstReportDesigns::renameKeepsTheRowsDesign()
     QCOMPARE(Islem, QString("Degiştir"));
     QCOMPARE(f.designs(), (QStringList{"ORJ GNL Liste|GNLListe", "Sınıf Listesi|GNLListe"}));
     QCOMPARE(f.storedDesign("Sınıf Listesi"), second);
+    QCOMPARE(f.storedDesign("ORJ GNL Liste"), listTemplate("GENEL DERECE LİSTESİ").toXml());
+}
+
+void TstReportDesigns::designedRowIsStoredWithItsChanges()
+{
+    DesignFixture f;
+    ReportDesignEdit raporAd;
+    f.secondDesign(&raporAd);
+
+    // "&Tasarım" opens the designer on the row's own design; what it saves is
+    // stored with the row, under its new name.
+    TRapor list;
+    int designedPages = 0;
+    onNextModal([&designedPages](QDialog* dialog) {
+        onNextModal([&designedPages](QDialog* designer) {
+            auto* d = qobject_cast<report::DesignerDialog*>(designer);
+            QVERIFY(d);
+            designedPages = d->document().content().pages.size();
+            control<QPushButton>(d, "addPageButton")->click();
+            control<QPushButton>(d, "saveButton")->click();
+        });
+        control<QPushButton>(dialog, "BitBtn1")->click();
+        control<QLineEdit>(dialog, "Edit1")->setText("Tasarlanan Liste");
+        control<QPushButton>(dialog, "BitBtn2")->click();
+    });
+    control<QToolButton>(&list, "SpeedButton2")->click();
+    QCOMPARE(designedPages, 1);
+    report::ReportTemplate stored;
+    QString error;
+    QVERIFY2(stored.fromXml(f.storedDesign("Tasarlanan Liste"), &error), qPrintable(error));
+    QCOMPARE(stored.pages.size(), 2);
+    QCOMPARE(stored.pages.first().bands.size(),
+             listTemplate("İKİNCİ").pages.first().bands.size());
     QCOMPARE(f.storedDesign("ORJ GNL Liste"), listTemplate("GENEL DERECE LİSTESİ").toXml());
 }
 
