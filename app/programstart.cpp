@@ -3,6 +3,8 @@
 #include "app/data/tdm.h"
 #include "app/tmain.h"
 #include "platform/widgets/messages.h"
+#include "reports/reportkinds.h"
+#include "reports/templates/builtintemplates.h"
 #include "reports/trm.h"
 
 #include <QApplication>
@@ -19,7 +21,9 @@ TMain *StartProgram(const QString &programFolder, ShellServices *services)
     Main = new TMain(programFolder, services);
 
     // The report module comes after the main window: the version check does
-    // not need it.
+    // not need it. Its template components start from the program's built-in
+    // templates, which also seed each kind's first stored design.
+    SetBuiltInTemplateSource(templates::forKind);
     RM = new TRM;
     return Main;
 }
