@@ -23,6 +23,7 @@
 #include "platform/report/report_template.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -116,7 +117,9 @@ bool valueOf(const NameOf<E> (&table)[N], QStringView name, E *value)
     return false;
 }
 
-QString num(double v) { return QString::number(v, 'g', 12); }
+// The shortest text that reads back as the same double, so a design keeps its
+// exact positions however often it is saved and loaded.
+QString num(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 QString colorText(const QColor &c) { return c.isValid() ? c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb) : QString(); }
 
 // Writes an attribute only when it differs from its default.

@@ -821,6 +821,9 @@ void TstReportEngine::saveAndLoadRoundTrip()
     m.columns = 2;
     m.columnWidth = 368.505;
     m.columnGap = 2;
+    // A position in millimetres is no short decimal in design units; it must
+    // still come back exactly.
+    m.addText("Memo40mm", {40 * unitsPerMm, 1.0 / 3.0, 25.4 * unitsPerMm / 7, 20}, "x");
 
     const QByteArray xml = t.toXml();
     ReportTemplate loaded = listTemplate();
