@@ -20,8 +20,6 @@
 
 QList<LaunchEntry> &LaunchTable()
 {
-    // A window joins the program when its row here gets a factory: a lambda
-    // that returns a new instance of its class.
     static QList<LaunchEntry> table = {
         {QStringLiteral("RzToolButton1"), 0, QStringLiteral("KTTSNVFRM"), WindowKind::MdiChild, [] { return new TKTTSNVFRM; }},
         {QStringLiteral("RzToolButton1"), 1, QStringLiteral("SBSSnv"), WindowKind::MdiChild, [] { return new TSBSSnv; }},

@@ -16,11 +16,10 @@ struct LaunchEntry
     int examKind;           // 0, 1, 2, or AnyExamKind
     QString windowName;     // objectName looked up, without regard to case
     WindowKind kind;
-    WindowFactory factory;  // empty while the window is not built yet
+    WindowFactory factory;
 };
 
-// The table, filled in launchers.cpp. A window class joins the program by
-// putting its factory into its row there.
+// The table, filled in launchers.cpp.
 QList<LaunchEntry> &LaunchTable();
 
 // The row for trigger and exam kind (a row of AnyExamKind matches every

@@ -211,11 +211,6 @@ void TMain::Launch(const QString &trigger, int examKind)
     const LaunchEntry *entry = FindLaunchEntry(trigger, examKind);
     if (!entry)
         return;
-    if (!entry->factory) {
-        widgets::ShowMessage(this, QStringLiteral("Bu bölüm henüz hazır değil."),
-                             widgets::MessageKind::Information);
-        return;
-    }
     OpenWindow(entry->windowName, entry->kind, entry->factory, ui->MdiArea);
 }
 

@@ -57,7 +57,6 @@ private slots:
     void topLevelWindowAtItsSize();
     void closedWindowIsCreatedAnew_data();
     void closedWindowIsCreatedAnew();
-    void windowWithoutFactorySaysNotReady();
     void settingsIsFreshModalEachTime();
     void accountAndTemplateWindowsOpen();
     void closingMainEndsProgram();
@@ -239,17 +238,6 @@ void TestLaunchers::closedWindowIsCreatedAnew()
     QCOMPARE(FindWindow(created.at(1)->objectName()), created.at(1).data());
     if (frame.isNull() && button == "RzToolButton3")
         QCOMPARE(FMain->MdiArea()->subWindowList().size(), 1);
-}
-
-void TestLaunchers::windowWithoutFactorySaysNotReady()
-{
-    SetWindowFactory("Formlar", {});
-    click("RzToolButton7");
-    SetWindowFactory("Formlar", windowNamed("Formlar"));
-
-    QCOMPARE(FDialogs->texts(), QStringList("Bu bölüm henüz hazır değil."));
-    QVERIFY(created.isEmpty());
-    QVERIFY(FMain->MdiArea()->subWindowList().isEmpty());
 }
 
 void TestLaunchers::settingsIsFreshModalEachTime()
