@@ -373,7 +373,7 @@ private:
         for (int i = 0; i < lines.size(); ++i) {
             const bool caption = i % 2 == 0;
             text({QStringLiteral("Ogrenci%1").arg(i + 1), {area.left() + i * strip, area.top(), strip, area.height()},
-                  lines[i], 90, caption ? 7 : 8, caption, Qt::AlignLeft | Qt::AlignVCenter});
+                  lines[i], 90, caption ? 7.0 : 8.0, caption, Qt::AlignLeft | Qt::AlignVCenter});
         }
     }
 
