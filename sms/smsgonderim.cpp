@@ -5,7 +5,6 @@
 
 #include "app/data/tdm.h"
 #include "platform/widgets/messages.h"
-#include "sms/lookupcolumns.h"
 #include "sms/smsgateway.h"
 #include "sms/smstext.h"
 #include "ui_smsgonderim.h"
@@ -38,27 +37,31 @@ TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgo
 {
     ui->setupUi(this);
 
+    using widgets::GridColumn;
     const struct {
         widgets::LookupComboBox* combo;
         db::Dataset* lookup;
         const char* field;
-        QStringList shown;   // the columns of the drop-down list
+        QList<GridColumn> shown;   // the columns of the drop-down list
     } combos[] = {
-        {ui->SablonCombo, DM->SMSSABLON, "MESAJTIP", {QStringLiteral("MESAJTIP"), QStringLiteral("ADI")}},
-        {ui->SBSCombo, DM->TSbsSnv, "SinavKd", {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi")}},
+        {ui->SablonCombo, DM->SMSSABLON, "MESAJTIP",
+         {GridColumn::chars(QStringLiteral("MESAJTIP"), 0), GridColumn::chars(QStringLiteral("ADI"), 0)}},
+        {ui->SBSCombo, DM->TSbsSnv, "SinavKd",
+         {GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0)}},
         {ui->KTTCombo, DM->TSnvTanim, "SinavKd",
-         {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi"), QStringLiteral("Ders")}},
-        {ui->LGSCombo, DM->TLgsSnv, "SinavKd", {QStringLiteral("SinavKd"), QStringLiteral("SinavAdi")}},
+         {GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0),
+          GridColumn::chars(QStringLiteral("Ders"), 0)}},
+        {ui->LGSCombo, DM->TLgsSnv, "SinavKd",
+         {GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0)}},
     };
     for (const auto& c : combos) {
         openIfClosed(c.lookup);
         c.combo->setLookup(c.lookup, QString::fromLatin1(c.field));
-        c.combo->view()->setItemDelegate(new LookupColumnsDelegate(c.lookup, c.shown, c.combo));
+        c.combo->setListColumns(c.shown);
         connect(c.combo, &widgets::LookupComboBox::valueChosen, this, &TSMSgonderim::SablonComboCloseUp);
     }
     ui->SubeEdt->setCharCase(widgets::CharCase::Upper);
 
-    using widgets::GridColumn;
     ui->RxDBGrid1->setColumns({
         GridColumn::chars(QStringLiteral("OgrNo"), 0, QStringLiteral("Numara")),
         GridColumn::chars(QStringLiteral("Sinif"), 0),
@@ -89,6 +92,7 @@ QString TSMSgonderim::templateType() const
 void TSMSgonderim::SablonComboCloseUp()
 {
     const ExamCombos state = ExamCombosFor(templateType());
+    using widgets::GridColumn;
     const struct {
         widgets::LookupComboBox* combo;
         bool visible, enabled, clear;

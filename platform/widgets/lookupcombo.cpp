@@ -2,8 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 
 namespace widgets {
 
@@ -38,6 +42,68 @@ void LookupComboBox::setLookup(db::Dataset* lookup, const QString& listField)
     reloadList();
 }
 
+void LookupComboBox::setListColumns(const QList<GridColumn>& columns)
+{
+    m_listColumns = columns;
+    if (!columns.isEmpty() && !qobject_cast<QTableView*>(view())) {
+        auto* table = new QTableView;
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setHighlightSections(false);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setSelectionMode(QAbstractItemView::SingleSelection);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setShowGrid(false);
+        table->setWordWrap(false);
+        setView(table);
+    }
+    reloadList();
+}
+
+QStringList LookupComboBox::listTitles() const
+{
+    QStringList titles;
+    for (int c = 1; c < model()->columnCount(); ++c)
+        titles << model()->headerData(c, Qt::Horizontal).toString();
+    return titles;
+}
+
+QStringList LookupComboBox::listRow(int row) const
+{
+    QStringList texts;
+    for (int c = 1; c < model()->columnCount(); ++c)
+        texts << model()->index(row, c).data().toString();
+    return texts;
+}
+
+// Column 0 of the model holds the list field (what is chosen, typed and
+// completed); the shown columns follow it, and the table hides column 0.
+void LookupComboBox::fillListColumns()
+{
+    auto* items = qobject_cast<QStandardItemModel*>(model());
+    if (!items)
+        return;
+    items->setColumnCount(1 + m_listColumns.size());
+    auto* table = qobject_cast<QTableView*>(view());
+    if (m_listColumns.isEmpty() || !table)
+        return;
+    table->setColumnHidden(0, true);
+    const int charWidth = table->fontMetrics().averageCharWidth();
+    int total = 0;
+    for (int c = 0; c < m_listColumns.size(); ++c) {
+        const GridColumn& column = m_listColumns[c];
+        const db::Field* f = m_lookup ? m_lookup->field(column.field) : nullptr;
+        const QString title = !column.title.isEmpty() ? column.title : f ? f->DisplayLabel() : column.field;
+        items->setHorizontalHeaderItem(c + 1, new QStandardItem(title));
+        for (int row = 0; row < items->rowCount(); ++row)
+            items->setItem(row, c + 1, new QStandardItem(f ? m_lookup->rowText(row, f->Index()) : QString()));
+        const int width = column.width > 0 ? column.width : f ? f->DisplayWidth() : 10;
+        const int pixels = column.unit == GridColumn::Unit::Pixels ? width : width * charWidth + 8;
+        table->setColumnWidth(c + 1, pixels);
+        total += pixels;
+    }
+    table->setMinimumWidth(total + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth());
+}
+
 void LookupComboBox::reloadList()
 {
     const QString shown = currentText();
@@ -51,6 +117,7 @@ void LookupComboBox::reloadList()
             addItems(items);
         }
     }
+    fillListColumns();
     setCurrentIndex(-1);
     setEditText(shown);
     m_loading = false;

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "platform/db/dataset.h"
+#include "platform/widgets/dbgrid.h"
 #include "platform/widgets/valuecombo.h"
 
 namespace widgets {
@@ -15,6 +16,8 @@ namespace widgets {
 // it when the edit is left, any other text falls back to the field's value.
 // Ctrl+Delete, or Delete with the whole text selected, empties the value.
 // Without a bound field the combo keeps its text and value() is that text.
+// With list columns the drop-down is a table showing those fields of each
+// row, under their titles; the list field stays what is stored and shown.
 class LookupComboBox : public CloseUpComboBox {
     Q_OBJECT
 public:
@@ -23,6 +26,15 @@ public:
     void setLookup(db::Dataset* lookup, const QString& listField);
     db::Dataset* lookupDataset() const { return m_lookup; }
     QString listField() const { return m_listField; }
+
+    // The fields the drop-down list shows for each row (empty title = the
+    // field's label, width 0 = the field's display width). Empty = the list
+    // field alone.
+    void setListColumns(const QList<GridColumn>& columns);
+    QList<GridColumn> listColumns() const { return m_listColumns; }
+    // The titles over the drop-down columns, and the texts item row shows.
+    QStringList listTitles() const;
+    QStringList listRow(int row) const;
 
     void bind(db::DataSource* source, const QString& fieldName);
     db::Field* field() const { return m_link.field(); }
@@ -52,10 +64,12 @@ private:
     void choose(int index);
     void commitTyped();
     void showText(const QString& text);
+    void fillListColumns();
 
     FieldLink m_link;
     QPointer<db::Dataset> m_lookup;
     QString m_listField;
+    QList<GridColumn> m_listColumns;
     QMetaObject::Connection m_lookupConnection;
     bool m_loading = false;
 };

@@ -18,7 +18,6 @@
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
 #include "platform/widgets/valuecombo.h"
-#include "sms/lookupcolumns.h"
 #include "sms/smsgateway.h"
 #include "sms/smsgonderim.h"
 #include "sms/smskullanicifrm.h"
@@ -330,8 +329,7 @@ void TestSmsWindows::examCombosFollowTheChosenTemplate()
     QVERIFY(!sbs->isEnabled() && !ktt->isEnabled() && !lgs->isEnabled());
     // The drop-down lists name each template and exam in full.
     const auto shown = [&](const char* combo, int row) {
-        auto* list = qobject_cast<LookupColumnsDelegate*>(w.get<widgets::LookupComboBox>(combo)->view()->itemDelegate());
-        return list ? list->rowText(row) : QString();
+        return w.get<widgets::LookupComboBox>(combo)->listRow(row).join(QStringLiteral("   "));
     };
     QCOMPARE(shown("SablonCombo", 0), QStringLiteral("GENEL   TOPLU SMS"));
     QCOMPARE(shown("KTTCombo", 1), QStringLiteral("K1   YAZILI   FEN"));

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -100,6 +101,7 @@ private slots:
     void lookupChoiceMovesLookupAndWritesField();
     void lookupTypedTextAndClearKey();
     void lookupListFollowsFilter();
+    void lookupListColumns();
     void valueComboValues_data();
     void valueComboValues();
     void valueComboBound();
@@ -343,6 +345,34 @@ void TestWidgets::lookupListFollowsFilter()
     emit combo.activated(1);
     QCOMPARE(combo.value(), QString("EDİRNE"));
     QCOMPARE(f.cities.FieldByName("Ad")->AsString(), QString("EDİRNE"));
+}
+
+void TestWidgets::lookupListColumns()
+{
+    FIXTURE(f);
+    LookupComboBox combo;
+    combo.setLookup(&f.cities, "Ad");
+    combo.bind(&f.source, "Il");
+    combo.setListColumns({GridColumn::chars("Bolge", 4, "Bölge"), GridColumn::chars("Ad", 0)});
+    QCOMPARE(combo.listTitles(), QStringList({"Bölge", "Ad"}));
+    QCOMPARE(combo.listRow(1), QStringList({"M", "BURSA"}));
+    auto* table = qobject_cast<QTableView*>(combo.view());
+    QVERIFY(table);
+    QVERIFY(table->isColumnHidden(0));
+    QVERIFY(table->columnWidth(2) > table->columnWidth(1));
+
+    // The columns follow the lookup's view; the list field is still what is
+    // chosen, stored and shown.
+    QVERIFY(f.cities.setFilter("Bolge = 'M'"));
+    QVERIFY(f.cities.setFiltered(true));
+    QCOMPARE(combo.count(), 2);
+    QCOMPARE(combo.listRow(1), QStringList({"M", "EDİRNE"}));
+    QCOMPARE(combo.listRow(2), QStringList({"", ""}));
+    emit combo.activated(1);
+    QCOMPARE(combo.currentText(), QString("EDİRNE"));
+    QCOMPARE(f.table.FieldByName("Il")->AsString(), QString("EDİRNE"));
+    QCOMPARE(f.cities.FieldByName("Ad")->AsString(), QString("EDİRNE"));
+    QCOMPARE(f.cities.RecNo(), 2);
 }
 
 void TestWidgets::valueComboValues_data()
