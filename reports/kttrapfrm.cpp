@@ -18,6 +18,10 @@ TKTTRAPFrm::TKTTRAPFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     ui->Ders->setLookup(DM->TDers, QStringLiteral("DersAdi"));
     ui->Sinavkd->setLookup(DM->TSnvTanim, QStringLiteral("SinavKd"));
     ui->Numara->setLookup(DM->Togrenci, QStringLiteral("OgrNo"));
+    using widgets::GridColumn;
+    ui->Sinavkd->setListColumns({GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0)});
+    ui->Numara->setListColumns({GridColumn::chars(QStringLiteral("OgrNo"), 0), GridColumn::chars(QStringLiteral("Ad"), 0),
+                                GridColumn::chars(QStringLiteral("Soyad"), 0)});
     for (auto* combo : {ui->Ders, ui->Sinavkd, ui->Numara}) {
         combo->setEditable(true);
         combo->setMaxVisibleItems(15);

@@ -37,6 +37,12 @@ TSeviyeRapor::TSeviyeRapor(SeviyeKind kind, QWidget* parent)
     ui->SinavCombo->setLookup(examTable(), QStringLiteral("SinavKd"));
     ui->Numara->setLookup(DM->Togrenci, QStringLiteral("OgrNo"));
     ui->SubeCombo->setLookup(DM->QSube, QStringLiteral("Sube"));
+    using widgets::GridColumn;
+    ui->SinavCombo->setListColumns({GridColumn::chars(QStringLiteral("SinavKd"), 30), GridColumn::chars(QStringLiteral("SinavAdi"), 50)});
+    ui->Numara->setListColumns({GridColumn::chars(QStringLiteral("OgrNo"), 10), GridColumn::chars(QStringLiteral("Ad"), 20),
+                                GridColumn::chars(QStringLiteral("Soyad"), 20)});
+    ui->SubeCombo->setListColumns({GridColumn::chars(QStringLiteral("Sube"), 10, QStringLiteral("Şube")),
+                                   GridColumn::chars(QStringLiteral("Sinif"), 10, QStringLiteral("Sınıf"))});
     for (auto* combo : {ui->SinavCombo, ui->Numara, ui->SubeCombo}) {
         combo->setEditable(true);
         combo->setMaxVisibleItems(15);

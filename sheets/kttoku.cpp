@@ -35,13 +35,15 @@ TKTTOkuFrm::TKTTOkuFrm(QWidget *parent)
     ui->Ders->setLookup(DM->TDers, QStringLiteral("DersAdi"));
     ui->Sinavkd->setLookup(DM->TSnvTanim, QStringLiteral("SinavKd"));
     ui->SubeCombo->setLookup(DM->QSube, QStringLiteral("Sube"));
+    using widgets::GridColumn;
+    ui->Sinavkd->setListColumns({GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0)});
+    ui->SubeCombo->setListColumns({GridColumn::chars(QStringLiteral("Sube"), 0), GridColumn::chars(QStringLiteral("Sinif"), 0)});
     connect(ui->Ders, &widgets::LookupComboBox::valueChosen, this, &TKTTOkuFrm::DersCloseUp);
     connect(ui->Sinavkd, &widgets::LookupComboBox::valueChosen, this, &TKTTOkuFrm::SinavkdCloseUp);
     connect(ui->SubeCombo, &widgets::LookupComboBox::valueChosen, this, &TKTTOkuFrm::SubeComboCloseUp);
     // The grid's current row is the row that delete-one removes.
     ui->RzDBGrid1->setDataSource(DM->DTSnvSonuc);
     ui->RzDBGrid1->setReadOnly(true);
-    using widgets::GridColumn;
     ui->RzDBGrid1->setColumns({GridColumn::chars(QStringLiteral("OgrNo"), 5, QStringLiteral("No")),
                                GridColumn::chars(QStringLiteral("Ad"), 10),
                                GridColumn::chars(QStringLiteral("Soyad"), 10),

@@ -38,6 +38,9 @@ void SinifOkuForm::bindSinifControls(QAbstractButton *cameraSettings, QAbstractB
     SinifCombo->setValue(QStringLiteral("0"));
     SinavCombo->setLookup(&definitions(), QStringLiteral("SinavKd"));
     SubeCombo->setLookup(DM->QSube, QStringLiteral("Sube"));
+    SinavCombo->setListColumns({widgets::GridColumn::chars(QStringLiteral("SinavKd"), 0, QStringLiteral("Kod")),
+                                widgets::GridColumn::chars(QStringLiteral("SinavAdi"), 0),
+                                widgets::GridColumn::chars(QStringLiteral("SinavTar"), 0)});
 
     connect(SinifCombo, &QComboBox::activated, this, [this] {
         SinifComboSelect();

@@ -98,6 +98,24 @@ private slots:
         f.reset();
     }
 
+    // The exam list shows code and name of the chosen lesson's exams; the
+    // class/branch list shows branch and class of every pair.
+    void listsShowTheirColumns()
+    {
+        openWindow({});
+        choose(w->ui->Ders, "Matematik");
+        QCOMPARE(w->ui->Sinavkd->count(), 1);
+        QCOMPARE(w->ui->Sinavkd->listRow(0), QStringList({"M1", "Birinci Yazılı"}));
+        QCOMPARE(w->ui->SubeCombo->count(), 2);
+        QSet<QString> pairs;
+        for (int row = 0; row < 2; ++row)
+            pairs << w->ui->SubeCombo->listRow(row).join('/');
+        QCOMPARE(pairs, QSet<QString>({"A/7", "B/7"}));
+        choose(w->ui->SubeCombo, "B");
+        QCOMPARE(w->ui->SubeCombo->value(), QString("B"));
+        QCOMPARE(f->dm->QSube->FieldByName("Sinif")->AsString(), QString("7"));
+    }
+
     // The main road: a sheet held for three seconds is one row, written as
     // new once and updated twice, and shown in the labels.
     void heldSheetGivesOneRow()

@@ -144,6 +144,22 @@ private slots:
         QVERIFY(!sbs->isCameraOn());
     }
 
+    // The exam lists of both windows show code (titled "Kod"), name and date.
+    void examListsShowCodeNameAndDate()
+    {
+        openSbs({});
+        openLgs({});
+        choose(sbs->ui->SinifCombo, "8. Sınıf");
+        choose(lgs->ui->SinifCombo, "8. Sınıf");
+        for (auto [combo, name] : {std::pair{sbs->ui->SinavCombo, QString("Deneme D1")},
+                                   std::pair{lgs->ui->SinavCombo, QString("LGS L1")}}) {
+            QCOMPARE(combo->listTitles().value(0), QString("Kod"));
+            const QStringList row = combo->listRow(0);
+            QCOMPARE(row.mid(0, 2), QStringList({combo->itemText(0), name}));
+            QVERIFY2(row.value(2).contains("2026"), qPrintable(row.value(2)));
+        }
+    }
+
     void choosingAClassEmptiesExamAndBranch()
     {
         openSbs({});

@@ -229,6 +229,7 @@ void TestReportWindows::kttLessonFiltersExams()
     pick(&w, "Ders", "Fen");
     QCOMPARE(f.dm->TSnvTanim->RecordCount(), 2);
     QCOMPARE(control<QComboBox>(&w, "Sinavkd")->count(), 2);
+    QCOMPARE(control<widgets::LookupComboBox>(&w, "Sinavkd")->listRow(1), QStringList({"F2", "Fen 2"}));
 }
 
 void TestReportWindows::classChoiceFiltersExamsAndBranches()
@@ -245,6 +246,19 @@ void TestReportWindows::classChoiceFiltersExamsAndBranches()
     QCOMPARE(w.choices().classValue, QString("8"));
     QCOMPARE(f.dm->TSbsSnv->RecordCount(), 1);
     QCOMPARE(f.dm->QSube->RecordCount(), 2);
+    // The branch list shows branch and class under their titles, the
+    // student list number and name.
+    auto* branches = control<widgets::LookupComboBox>(&w, "SubeCombo");
+    QCOMPARE(branches->listTitles(), QStringList({"Şube", "Sınıf"}));
+    QSet<QString> pairs;
+    for (int row = 0; row < branches->count(); ++row)
+        pairs << branches->listRow(row).join('/');
+    QCOMPARE(pairs, QSet<QString>({"A/8", "B/8"}));
+    auto* students = control<widgets::LookupComboBox>(&w, "Numara");
+    QList<QStringList> shown;
+    for (int row = 0; row < students->count(); ++row)
+        shown << students->listRow(row);
+    QVERIFY(shown.contains(QStringList({"2", "Bora", "Can"})));
     QCOMPARE(control<QComboBox>(&w, "SinavCombo")->currentText(), QString());
     pick(&w, "SinavCombo", "D1");
     QCOMPARE(w.choices().examLookup, QString("D1"));
