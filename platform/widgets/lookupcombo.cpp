@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -102,6 +103,28 @@ void LookupComboBox::fillListColumns()
         total += pixels;
     }
     table->setMinimumWidth(total + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth());
+}
+
+// The combo sizes its popup for the rows alone; a table's popup also needs
+// room for the titles. The table's cursor starts on a shown column: on the
+// hidden list-field column the arrow keys would not move it.
+void LookupComboBox::showPopup()
+{
+    CloseUpComboBox::showPopup();
+    auto* table = qobject_cast<QTableView*>(view());
+    if (!table || m_listColumns.isEmpty())
+        return;
+    int rows = 0;
+    for (int row = 0; row < std::min(count(), maxVisibleItems()); ++row)
+        rows += table->rowHeight(row);
+    const int needed = rows + table->horizontalHeader()->height() + 2 * table->frameWidth();
+    QWidget* popup = table->window();
+    QRect area = popup->geometry();
+    area.setHeight(area.height() + std::max(0, needed - table->height()));
+    if (const QScreen* screen = popup->screen(); screen && area.bottom() > screen->availableGeometry().bottom())
+        area.moveBottom(screen->availableGeometry().bottom());
+    popup->setGeometry(area);
+    table->setCurrentIndex(model()->index(std::max(currentIndex(), 0), 1));
 }
 
 void LookupComboBox::reloadList()

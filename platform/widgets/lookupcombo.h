@@ -51,6 +51,8 @@ public:
     // Rebuilds the list from the lookup dataset now.
     void reloadList();
 
+    void showPopup() override;
+
 signals:
     // The user chose an item (the lookup dataset is on its row) or cleared it.
     void valueChosen(const QString& value);

@@ -373,6 +373,27 @@ void TestWidgets::lookupListColumns()
     QCOMPARE(f.table.FieldByName("Il")->AsString(), QString("EDİRNE"));
     QCOMPARE(f.cities.FieldByName("Ad")->AsString(), QString("EDİRNE"));
     QCOMPARE(f.cities.RecNo(), 2);
+
+    // A click on a shown column of the open list chooses that row.
+    combo.show();
+    combo.showPopup();
+    QVERIFY(QTest::qWaitFor([table] { return table->isVisible(); }));
+    const QModelIndex bursa = table->model()->index(0, 2);
+    // The titles take no room from the rows: every row is in sight.
+    for (int row : {0, 1})
+        QVERIFY(table->viewport()->rect().contains(table->visualRect(table->model()->index(row, 2))));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(bursa).center());
+    QVERIFY(QTest::qWaitFor([&] { return combo.currentText() == "BURSA"; }));
+    QCOMPARE(f.table.FieldByName("Il")->AsString(), QString("BURSA"));
+    QCOMPARE(f.cities.RecNo(), 1);
+
+    // So does the keyboard, although the list field's own column is hidden.
+    combo.showPopup();
+    QVERIFY(QTest::qWaitFor([table] { return table->isVisible(); }));
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return combo.currentText() == "EDİRNE"; }));
+    QCOMPARE(f.table.FieldByName("Il")->AsString(), QString("EDİRNE"));
 }
 
 void TestWidgets::valueComboValues_data()
