@@ -379,7 +379,9 @@ void TestWidgets::lookupListColumns()
     combo.showPopup();
     QVERIFY(QTest::qWaitFor([table] { return table->isVisible(); }));
     const QModelIndex bursa = table->model()->index(0, 2);
-    // The titles take no room from the rows: every row is in sight.
+    // The popup is wide enough for the columns, and the titles take no room
+    // from the rows: every row is in sight.
+    QVERIFY(table->viewport()->width() >= table->columnWidth(1) + table->columnWidth(2));
     for (int row : {0, 1})
         QVERIFY(table->viewport()->rect().contains(table->visualRect(table->model()->index(row, 2))));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(bursa).center());
