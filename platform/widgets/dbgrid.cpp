@@ -257,19 +257,18 @@ void DBGrid::setReadOnly(bool readOnly)
     m_model->setReadOnly(readOnly);
 }
 
+int columnPixels(const GridColumn& column, const QFontMetrics& cells, const QFontMetrics& titles)
+{
+    if (column.unit == GridColumn::Unit::Pixels)
+        return column.width;
+    return std::max(column.width * cells.averageCharWidth() + 8, titles.horizontalAdvance(column.title) + 12);
+}
+
 void DBGrid::applyWidths()
 {
     const QList<GridColumn> cols = m_model->columns();
-    const int charWidth = fontMetrics().averageCharWidth();
-    for (int i = 0; i < cols.size(); ++i) {
-        if (cols[i].unit == GridColumn::Unit::Pixels) {
-            setColumnWidth(i, cols[i].width);
-            continue;
-        }
-        // A width in characters never hides the column's own heading.
-        const int title = horizontalHeader()->fontMetrics().horizontalAdvance(cols[i].title) + 12;
-        setColumnWidth(i, std::max(cols[i].width * charWidth + 8, title));
-    }
+    for (int i = 0; i < cols.size(); ++i)
+        setColumnWidth(i, columnPixels(cols[i], fontMetrics(), horizontalHeader()->fontMetrics()));
 }
 
 void DBGrid::followDataset()

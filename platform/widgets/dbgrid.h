@@ -29,6 +29,10 @@ struct GridColumn {
     }
 };
 
+// A column's width on screen: pixels as given, or characters of the cells'
+// font, never narrower than its heading in the titles' font.
+int columnPixels(const GridColumn& column, const QFontMetrics& cells, const QFontMetrics& titles);
+
 // A table model over the rows of a data source's dataset. Without a column
 // list of its own it shows the dataset's visible fields with their labels
 // and widths. An edited cell is written into its row, which is posted at once.

@@ -88,17 +88,18 @@ void LookupComboBox::fillListColumns()
     if (m_listColumns.isEmpty() || !table)
         return;
     table->setColumnHidden(0, true);
-    const int charWidth = table->fontMetrics().averageCharWidth();
     int total = 0;
     for (int c = 0; c < m_listColumns.size(); ++c) {
-        const GridColumn& column = m_listColumns[c];
+        GridColumn column = m_listColumns[c];
         const db::Field* f = m_lookup ? m_lookup->field(column.field) : nullptr;
-        const QString title = !column.title.isEmpty() ? column.title : f ? f->DisplayLabel() : column.field;
-        items->setHorizontalHeaderItem(c + 1, new QStandardItem(title));
+        if (column.title.isEmpty())
+            column.title = f ? f->DisplayLabel() : column.field;
+        if (column.width <= 0)
+            column.width = f ? f->DisplayWidth() : 10;
+        items->setHorizontalHeaderItem(c + 1, new QStandardItem(column.title));
         for (int row = 0; row < items->rowCount(); ++row)
             items->setItem(row, c + 1, new QStandardItem(f ? m_lookup->rowText(row, f->Index()) : QString()));
-        const int width = column.width > 0 ? column.width : f ? f->DisplayWidth() : 10;
-        const int pixels = column.unit == GridColumn::Unit::Pixels ? width : width * charWidth + 8;
+        const int pixels = columnPixels(column, table->fontMetrics(), table->horizontalHeader()->fontMetrics());
         table->setColumnWidth(c + 1, pixels);
         total += pixels;
     }
