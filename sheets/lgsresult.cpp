@@ -125,8 +125,8 @@ LgsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     lgsSheet.verbal = scoring::lgsCarriesVerbal(lgsSheet.session) ? sheet.SheetVerbal : QString();
     lgsSheet.numerical =
         scoring::lgsCarriesNumerical(lgsSheet.session) ? sheet.SheetNumerical : QString();
-    const QString booklet = scoring::settleLgsBooklet(lgsSheet, def);
-    outcome.row = scoring::scoreLgs(stored, lgsSheet, booklet, def);
+    outcome.row = scoring::scoreLgsSheet(lgsSheet, def, stored);
+    const QString booklet = outcome.row.KT;
     ok &= writeRow(results, outcome.row);
 
     if (!resultrow::finishRow(results, ok, outcome))

@@ -13,10 +13,6 @@ using scoring::SbsLessonCount;
 constexpr std::array<SbsLesson, SbsLessonCount> kLessons{
     SbsLesson::T, SbsLesson::M, SbsLesson::F, SbsLesson::S, SbsLesson::Ing, SbsLesson::Din};
 
-// The order of the lesson pieces in the booklet detection texts.
-constexpr std::array<SbsLesson, SbsLessonCount> kDetectionOrder{
-    SbsLesson::T, SbsLesson::S, SbsLesson::M, SbsLesson::F, SbsLesson::Ing, SbsLesson::Din};
-
 // Definition fields per lesson, in lesson order.
 const std::array<const char *, SbsLessonCount> kKeyStems{"Turkce", "Mat", "Fen", "Sos", "ing", "Din"};
 const std::array<const char *, SbsLessonCount> kSbsCoefficients{"TK", "MK", "FK", "SK", "ingK", "DinK"};
@@ -169,9 +165,10 @@ SbsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     const std::array<QString, 5> blocks{sheet.SheetBlock1, sheet.SheetBlock2, sheet.SheetBlock3,
                                         sheet.SheetBlock4, sheet.SheetBlock5};
     const auto answers = scoring::sbsLessonAnswers(form, blocks);
-    const QString booklet = scoring::settleSbsBooklet(sheet.SheetBooklet, answers, def);
-    const scoring::SbsRow session = scoring::scoreSbsSession(form, booklet, answers, def);
-    outcome.row = scoring::mergeSbsSession(stored, session, form, def);
+    outcome.row = scoring::scoreSbsSheet({sheet.SheetSession.trimmed(), sheet.SheetBooklet, blocks},
+                                         form, def, stored)
+                      .row;
+    const QString booklet = outcome.row.KT;
     ok &= writeRow(results, outcome.row, form);
 
     if (!resultrow::finishRow(results, ok, outcome))
