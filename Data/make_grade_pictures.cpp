@@ -11,11 +11,10 @@
 struct Grade {
     const char* name;
     QColor colour;
-    int mouth;   // -1 frown, 0 straight, 1 smile, 2 wide smile
+    int mouth; // -1 frown, 0 straight, 1 smile, 2 wide smile
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const Grade grades[] = {{"kotu", QColor(210, 50, 45), -1},

@@ -19,17 +19,14 @@ namespace {
 // section or key wins.
 using IniSections = QHash<QString, QHash<QString, QString>>;
 
-QString Unquoted(const QString &value)
-{
-    if (value.size() >= 2
-        && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-            || (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+QString Unquoted(const QString& value) {
+    if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+                              (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
         return value.mid(1, value.size() - 2);
     return value;
 }
 
-IniSections ParseIni(const QByteArray &bytes)
-{
+IniSections ParseIni(const QByteArray& bytes) {
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -37,8 +34,8 @@ IniSections ParseIni(const QByteArray &bytes)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
     IniSections sections;
-    QHash<QString, QString> *current = nullptr;
-    for (const QString &raw : text.split(QLatin1Char('\n'))) {
+    QHash<QString, QString>* current = nullptr;
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
@@ -59,21 +56,18 @@ IniSections ParseIni(const QByteArray &bytes)
     return sections;
 }
 
-QString IniValue(const IniSections &sections, const QString &section, const QString &key)
-{
+QString IniValue(const IniSections& sections, const QString& section, const QString& key) {
     return sections.value(section.toLower()).value(key.toLower());
 }
 
-ProgramStarter &starter()
-{
+ProgramStarter& starter() {
     static ProgramStarter value;
     return value;
 }
 
 } // namespace
 
-UpdateInfo ParseUpdateInfo(const QByteArray &text)
-{
+UpdateInfo ParseUpdateInfo(const QByteArray& text) {
     const IniSections ini = ParseIni(text);
     UpdateInfo info;
     qint32 version = 0;
@@ -89,16 +83,14 @@ UpdateInfo ParseUpdateInfo(const QByteArray &text)
     return info;
 }
 
-UpdateInfo ReadUpdateInfo(const QString &path)
-{
+UpdateInfo ReadUpdateInfo(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return UpdateInfo();
     return ParseUpdateInfo(file.readAll());
 }
 
-QString ParseField(const QString &text, QChar separator, int n)
-{
+QString ParseField(const QString& text, QChar separator, int n) {
     if (n < 1)
         return {};
     const QStringList fields = text.split(separator);
@@ -111,8 +103,7 @@ QString ParseField(const QString &text, QChar separator, int n)
     return cr < 0 ? last : last.left(cr);
 }
 
-QString LocalPathInFolder(const QString &folder, const QString &localName)
-{
+QString LocalPathInFolder(const QString& folder, const QString& localName) {
     QString name = localName.trimmed();
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
@@ -128,41 +119,32 @@ QString LocalPathInFolder(const QString &folder, const QString &localName)
     return path;
 }
 
-QString PercentText(qint64 value, qint64 maximum)
-{
+QString PercentText(qint64 value, qint64 maximum) {
     if (maximum <= 0 || value > maximum)
         return {};
     const qint64 percent = qRound64(double(value) * 100.0 / double(maximum));
     return QStringLiteral("%1 %").arg(percent, 2, 10, QLatin1Char('0'));
 }
 
-QString ProgressText(qint64 total, qint64 received, const QLocale &locale)
-{
+QString ProgressText(qint64 total, qint64 received, const QLocale& locale) {
     return QStringLiteral("Yükleniyor: %1 >> %2 Kb")
-        .arg(locale.toString(double(total) / 1024.0, 'f', 2),
-             locale.toString(double(received) / 1024.0, 'f', 2));
+        .arg(locale.toString(double(total) / 1024.0, 'f', 2), locale.toString(double(received) / 1024.0, 'f', 2));
 }
 
-QString VersionFileUrl()
-{
-    return MakerServerUrl(QStringLiteral("/kalevra/rezavoduve.xml"));
-}
+QString VersionFileUrl() { return MakerServerUrl(QStringLiteral("/kalevra/rezavoduve.xml")); }
 
-QString RunningProgramFile(const QString &folder)
-{
+QString RunningProgramFile(const QString& folder) {
     return QDir(folder).absoluteFilePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
-QString BackupPathOf(const QString &programFile)
-{
+QString BackupPathOf(const QString& programFile) {
     const QFileInfo info(programFile);
     const QString suffix = info.suffix();
     const QString base = suffix.isEmpty() ? programFile : programFile.left(programFile.size() - suffix.size() - 1);
     return base + QStringLiteral(".BAK");
 }
 
-QString ReplaceProgramFile(const QString &programFile, const QString &newFile)
-{
+QString ReplaceProgramFile(const QString& programFile, const QString& newFile) {
     const QString backup = BackupPathOf(programFile);
     const QFile::Permissions permissions = QFile::permissions(programFile);
     if (QFile::exists(backup) && !QFile::remove(backup))
@@ -178,20 +160,15 @@ QString ReplaceProgramFile(const QString &programFile, const QString &newFile)
     return {};
 }
 
-void SetProgramStarter(ProgramStarter value)
-{
-    starter() = std::move(value);
-}
+void SetProgramStarter(ProgramStarter value) { starter() = std::move(value); }
 
-bool StartInstalledProgram(const QString &program)
-{
+bool StartInstalledProgram(const QString& program) {
     if (starter())
         return starter()(program);
     return QProcess::startDetached(program, {}, QDir::currentPath());
 }
 
-bool RunAppUpdate(QWidget *owner, qint32 installedVersion, const QString &programFile)
-{
+bool RunAppUpdate(QWidget* owner, qint32 installedVersion, const QString& programFile) {
     if (!net::MayBeOnline())
         return false;
     TUpdateFrm dialog(owner);

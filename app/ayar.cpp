@@ -12,13 +12,9 @@
 
 using widgets::CharCase;
 
-QString CityDistrictFilter(const QString& city)
-{
-    return QStringLiteral("iladi =") + db::quoteString(city);
-}
+QString CityDistrictFilter(const QString& city) { return QStringLiteral("iladi =") + db::quoteString(city); }
 
-TAyar::TAyar(QWidget* parent) : QDialog(parent), ui(new Ui::TAyar)
-{
+TAyar::TAyar(QWidget* parent) : QDialog(parent), ui(new Ui::TAyar) {
     ui->setupUi(this);
     setFixedSize(834, 610);
 
@@ -58,13 +54,9 @@ TAyar::TAyar(QWidget* parent) : QDialog(parent), ui(new Ui::TAyar)
     FormCreate();
 }
 
-TAyar::~TAyar()
-{
-    delete ui;
-}
+TAyar::~TAyar() { delete ui; }
 
-void TAyar::FormCreate()
-{
+void TAyar::FormCreate() {
     db::Table* ayar = DM->TAyar;
     widgets::GetJpegImageFromBlobField(ui->Image1, ayar->field(QStringLiteral("logo")));
     if (ayar->RecordCount() > 0) {
@@ -81,28 +73,24 @@ void TAyar::FormCreate()
         ayar->FieldByName(name)->setAsBytes(gradePicture(name));
 }
 
-void TAyar::showEvent(QShowEvent* event)
-{
+void TAyar::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TAyar::FormShow()
-{
+void TAyar::FormShow() {
     DM->Qilkod->Open();
     ui->ilcombo->reloadList();
     setDistrictVisible(!ui->ilcombo->value().isEmpty());
 }
 
-void TAyar::setDistrictVisible(bool visible)
-{
+void TAyar::setDistrictVisible(bool visible) {
     ui->Label24->setVisible(visible);
     ui->ilcecombo->setVisible(visible);
 }
 
-void TAyar::ilcomboCloseUp()
-{
+void TAyar::ilcomboCloseUp() {
     const QString city = ui->ilcombo->value();
     if (city.isEmpty()) {
         widgets::ShowMessage(this, QStringLiteral("Lütfen Yaşadığınız Şehri Seçiniz."));
@@ -118,8 +106,7 @@ void TAyar::ilcomboCloseUp()
         ui->ilcecombo->showPopup();
 }
 
-void TAyar::SpeedButton1Click()
-{
+void TAyar::SpeedButton1Click() {
     const QString path = widgets::ChooseOpenFile(this);
     if (path.isEmpty())
         return;
@@ -130,20 +117,15 @@ void TAyar::SpeedButton1Click()
     widgets::StoreJpegImageToBlobField(ui->Image1, DM->TAyar->FieldByName(QStringLiteral("logo")));
 }
 
-void TAyar::SpeedButton11Click()
-{
+void TAyar::SpeedButton11Click() {
     DM->TAyar->Edit();
     DM->TAyar->FieldByName(QStringLiteral("logo"))->Clear();
     ui->Image1->clear();
 }
 
-void TAyar::Image1aClick()
-{
-    close();
-}
+void TAyar::Image1aClick() { close(); }
 
-bool TAyar::FormClose()
-{
+bool TAyar::FormClose() {
     db::Table* ayar = DM->TAyar;
     if (ayar->Edit() && ayar->Post())
         return true;
@@ -151,8 +133,7 @@ bool TAyar::FormClose()
     return false;
 }
 
-void TAyar::done(int result)
-{
+void TAyar::done(int result) {
     if (FormClose())
         QDialog::done(result);
 }

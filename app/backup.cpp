@@ -8,19 +8,12 @@
 
 namespace {
 
-QString zipErrorText(zip_error_t *error)
-{
-    return QString::fromLocal8Bit(zip_error_strerror(error));
-}
+QString zipErrorText(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
 
-QString archiveErrorText(zip_t *archive)
-{
-    return zipErrorText(zip_get_error(archive));
-}
+QString archiveErrorText(zip_t* archive) { return zipErrorText(zip_get_error(archive)); }
 
 // Adds one entry; returns the error text or an empty text.
-QString addEntry(zip_t *archive, const QFileInfo &info, const QString &relative)
-{
+QString addEntry(zip_t* archive, const QFileInfo& info, const QString& relative) {
     const QByteArray name = relative.toUtf8();
     if (info.isDir()) {
         if (zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8) < 0)
@@ -28,7 +21,7 @@ QString addEntry(zip_t *archive, const QFileInfo &info, const QString &relative)
         return {};
     }
     const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-    zip_source_t *source = zip_source_file(archive, path.constData(), 0, -1);
+    zip_source_t* source = zip_source_file(archive, path.constData(), 0, -1);
     if (!source)
         return archiveErrorText(archive);
     const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
@@ -43,8 +36,7 @@ QString addEntry(zip_t *archive, const QFileInfo &info, const QString &relative)
 
 } // namespace
 
-QString ZipFolder(const QString &folder, const QString &archivePath)
-{
+QString ZipFolder(const QString& folder, const QString& archivePath) {
     const QDir base(folder);
     if (folder.isEmpty() || !base.exists())
         return QStringLiteral("Yedeklenecek klasör bulunamadı: %1").arg(folder);
@@ -58,8 +50,8 @@ QString ZipFolder(const QString &folder, const QString &archivePath)
     // over archivePath only when zip_close succeeds, so a failure leaves any
     // older file untouched and no half-written archive.
     int openError = 0;
-    zip_t *archive = zip_open(QFile::encodeName(target.absoluteFilePath()).constData(),
-                              ZIP_CREATE | ZIP_TRUNCATE, &openError);
+    zip_t* archive =
+        zip_open(QFile::encodeName(target.absoluteFilePath()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, openError);
@@ -71,8 +63,7 @@ QString ZipFolder(const QString &folder, const QString &archivePath)
     // An older archive at the chosen path is being replaced, not backed up.
     const QString oldArchive = target.exists() ? target.canonicalFilePath() : QString();
     int added = 0;
-    QDirIterator it(base.absolutePath(),
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(base.absolutePath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();

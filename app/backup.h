@@ -9,4 +9,4 @@
 // archive itself, so the archive may be saved inside the folder. Returns an
 // empty text on success, else the reason in Turkish; a failed run leaves no
 // file behind.
-QString ZipFolder(const QString &folder, const QString &archivePath);
+QString ZipFolder(const QString& folder, const QString& archivePath);

@@ -4,12 +4,11 @@
 
 #include <QApplication>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle);
 
-    TMain *mainWindow = StartProgram(QCoreApplication::applicationDirPath());
+    TMain* mainWindow = StartProgram(QCoreApplication::applicationDirPath());
     if (!mainWindow->Terminated())
         mainWindow->showMaximized();
     const int result = app.exec();

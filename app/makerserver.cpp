@@ -2,25 +2,15 @@
 
 namespace {
 
-QString &host()
-{
+QString& host() {
     static QString value = QStringLiteral("www.kalevra.com.tr");
     return value;
 }
 
 } // namespace
 
-QString MakerServerHost()
-{
-    return host();
-}
+QString MakerServerHost() { return host(); }
 
-void SetMakerServerHost(const QString &value)
-{
-    host() = value;
-}
+void SetMakerServerHost(const QString& value) { host() = value; }
 
-QString MakerServerUrl(const QString &pathAndQuery)
-{
-    return QStringLiteral("http://") + host() + pathAndQuery;
-}
+QString MakerServerUrl(const QString& pathAndQuery) { return QStringLiteral("http://") + host() + pathAndQuery; }

@@ -4,15 +4,13 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
-bool ProgramFolderWritable(const QString &folder)
-{
+bool ProgramFolderWritable(const QString& folder) {
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".yetki-XXXXXX")));
     // The file is removed again when probe goes out of scope.
     return probe.open();
 }
 
-QString RightsMessage()
-{
+QString RightsMessage() {
     return QStringList{
         QStringLiteral("İşletim Sistemizdeki Yetki Kısıtlaması Nedeniyle"),
         QStringLiteral("Programınız Doğru Çalışmayabilir"),
@@ -23,5 +21,6 @@ QString RightsMessage()
         QStringLiteral("Duvivezoriv.exe üzerine sağ tıklayıp "),
         QStringLiteral("Özellikler >> Uyumluluk >> Bu programı yönetici olarak çalıştır"),
         QStringLiteral("seçeneğini işaretleyip Tamam butonuna tıklayınız."),
-    }.join(QLatin1Char('\r'));
+    }
+        .join(QLatin1Char('\r'));
 }

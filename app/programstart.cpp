@@ -10,8 +10,7 @@
 #include <QApplication>
 #include <QPointer>
 
-TMain *StartProgram(const QString &programFolder, ShellServices *services)
-{
+TMain* StartProgram(const QString& programFolder, ShellServices* services) {
     // The data module comes first: every window reaches the tables through
     // it. The program goes on with the tables that did open.
     DM = new TDM(programFolder);
@@ -28,18 +27,17 @@ TMain *StartProgram(const QString &programFolder, ShellServices *services)
     return Main;
 }
 
-void EndProgram()
-{
+void EndProgram() {
     // Every window goes before the data module: a working window may still
     // reach the tables while it is freed.
     delete Main;
     QList<QPointer<QWidget>> windows;
     const QWidgetList topLevel = QApplication::topLevelWidgets();
-    for (QWidget *window : topLevel) {
+    for (QWidget* window : topLevel) {
         if (!window->parentWidget())
             windows << window;
     }
-    for (const QPointer<QWidget> &window : std::as_const(windows))
+    for (const QPointer<QWidget>& window : std::as_const(windows))
         delete window.data();
     delete RM;
     delete DM;

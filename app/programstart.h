@@ -10,7 +10,7 @@ class TMain;
 // into Main, whose creation runs the version check before any window is
 // visible, then the report module into RM. services goes to the main window
 // (see TMain). Returns Main.
-TMain *StartProgram(const QString &programFolder, ShellServices *services = nullptr);
+TMain* StartProgram(const QString& programFolder, ShellServices* services = nullptr);
 
 // Frees the main window, every other window still open, then the report
 // module and the data module.

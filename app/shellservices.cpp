@@ -6,9 +6,8 @@
 #include <QFileDialog>
 #include <QUrl>
 
-QString ShellServices::SaveFileName(QWidget *parent, const QString &filter,
-                                    const QString &defaultSuffix, const QString &folder)
-{
+QString ShellServices::SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix,
+                                    const QString& folder) {
     QFileDialog dialog(parent, ProgramTitle, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -17,7 +16,4 @@ QString ShellServices::SaveFileName(QWidget *parent, const QString &filter,
     return dialog.selectedFiles().constFirst();
 }
 
-void ShellServices::OpenUrl(const QString &url)
-{
-    QDesktopServices::openUrl(QUrl(url));
-}
+void ShellServices::OpenUrl(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }

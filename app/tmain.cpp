@@ -23,21 +23,17 @@
 #include <QNetworkInformation>
 #include <QNetworkReply>
 
-TMain *Main = nullptr;
+TMain* Main = nullptr;
 
-bool IsInternetConnected()
-{
-    if (!QNetworkInformation::instance()
-        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+bool IsInternetConnected() {
+    if (!QNetworkInformation::instance() &&
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return false;
-    return QNetworkInformation::instance()->reachability()
-           == QNetworkInformation::Reachability::Online;
+    return QNetworkInformation::instance()->reachability() == QNetworkInformation::Reachability::Online;
 }
 
-TMain::TMain(const QString &programFolder, ShellServices *services, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TMain>()), FServices(services),
-      FProgramFolder(programFolder)
-{
+TMain::TMain(const QString& programFolder, ShellServices* services, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TMain>()), FServices(services), FProgramFolder(programFolder) {
     if (!FServices) {
         FOwnServices = std::make_unique<ShellServices>();
         FServices = FOwnServices.get();
@@ -47,14 +43,12 @@ TMain::TMain(const QString &programFolder, ShellServices *services, QWidget *par
     FormCreate();
 }
 
-TMain::~TMain()
-{
+TMain::~TMain() {
     if (Main == this)
         Main = nullptr;
 }
 
-void TMain::SetUpControls()
-{
+void TMain::SetUpControls() {
     LoadImageList();
     setWindowTitle(ProgramTitle);
     setWindowIcon(ImageListIcon(ImgProgram));
@@ -74,7 +68,7 @@ void TMain::SetUpControls()
 
     ui->Image1->setPixmap(ImageListIcon(ImgProgram).pixmap(96, 96));
     const struct {
-        QToolButton *button;
+        QToolButton* button;
         int image;
         Qt::ToolButtonStyle style;
     } buttons[] = {
@@ -88,7 +82,7 @@ void TMain::SetUpControls()
         {ui->RzToolButton9, ImgBackup, Qt::ToolButtonTextBesideIcon},
         {ui->RzToolButton8, ImgHelp, Qt::ToolButtonTextBesideIcon},
     };
-    for (const auto &b : buttons) {
+    for (const auto& b : buttons) {
         SetImageIndex(b.button, b.image);
         b.button->setToolButtonStyle(b.style);
         b.button->setIconSize(QSize(32, 32));
@@ -109,8 +103,7 @@ void TMain::SetUpControls()
     connect(ui->MesajGnderimi1, &QAction::triggered, this, &TMain::MesajGnderimi1Click);
 }
 
-void TMain::FormCreate()
-{
+void TMain::FormCreate() {
     if (!ProgramFolderWritable(FProgramFolder)) {
         widgets::ShowMessage(this, RightsMessage());
         TerminateApplication();
@@ -130,15 +123,13 @@ void TMain::FormCreate()
     AppUpdate();
 }
 
-void TMain::AppUpdate()
-{
+void TMain::AppUpdate() {
     // An installed update has started the new program; this one ends.
     if (RunAppUpdate(this, LocalVersionNo, RunningProgramFile(ExeDir)))
         TerminateApplication();
 }
 
-void TMain::showEvent(QShowEvent *event)
-{
+void TMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!FShown) {
         FShown = true;
@@ -146,8 +137,7 @@ void TMain::showEvent(QShowEvent *event)
     }
 }
 
-void TMain::closeEvent(QCloseEvent *event)
-{
+void TMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     // Closing the main window ends the program, even while top-level working
     // windows (the reading windows, the SMS windows) are still open.
@@ -155,17 +145,15 @@ void TMain::closeEvent(QCloseEvent *event)
         QCoreApplication::quit();
 }
 
-void TMain::FormShow()
-{
+void TMain::FormShow() {
     if (IsInternetConnected())
         NavigateWeb1(QUrl(MakerServerUrl(QStringLiteral("/reklam/zorizizir.html"))));
 }
 
-void TMain::NavigateWeb1(const QUrl &url)
-{
+void TMain::NavigateWeb1(const QUrl& url) {
     if (!FWebAccess)
         FWebAccess = new QNetworkAccessManager(this);
-    QNetworkReply *reply = FWebAccess->get(QNetworkRequest(url));
+    QNetworkReply* reply = FWebAccess->get(QNetworkRequest(url));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply->error() == QNetworkReply::NoError)
@@ -173,89 +161,49 @@ void TMain::NavigateWeb1(const QUrl &url)
     });
 }
 
-int TMain::RGsnvItemIndex() const
-{
-    return FRGsnvGroup->checkedId();
-}
+int TMain::RGsnvItemIndex() const { return FRGsnvGroup->checkedId(); }
 
-void TMain::SetRGsnvItemIndex(int index)
-{
-    if (QAbstractButton *button = FRGsnvGroup->button(index))
+void TMain::SetRGsnvItemIndex(int index) {
+    if (QAbstractButton* button = FRGsnvGroup->button(index))
         button->setChecked(true);
 }
 
-QMdiArea *TMain::MdiArea() const
-{
-    return ui->MdiArea;
-}
+QMdiArea* TMain::MdiArea() const { return ui->MdiArea; }
 
-QMenu *TMain::PopupMenu2() const
-{
-    return FPopupMenu2;
-}
+QMenu* TMain::PopupMenu2() const { return FPopupMenu2; }
 
-bool TMain::Terminated() const
-{
-    return FTerminated;
-}
+bool TMain::Terminated() const { return FTerminated; }
 
-void TMain::TerminateApplication()
-{
+void TMain::TerminateApplication() {
     FTerminated = true;
     // Queued, so that it also ends an event loop that has not started yet.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void TMain::Launch(const QString &trigger, int examKind)
-{
-    const LaunchEntry *entry = FindLaunchEntry(trigger, examKind);
+void TMain::Launch(const QString& trigger, int examKind) {
+    const LaunchEntry* entry = FindLaunchEntry(trigger, examKind);
     if (!entry)
         return;
     OpenWindow(entry->windowName, entry->kind, entry->factory, ui->MdiArea);
 }
 
-void TMain::RzToolButton1Click()
-{
-    Launch(QStringLiteral("RzToolButton1"), RGsnvItemIndex());
-}
+void TMain::RzToolButton1Click() { Launch(QStringLiteral("RzToolButton1"), RGsnvItemIndex()); }
 
-void TMain::RzToolButton2Click()
-{
-    Launch(QStringLiteral("RzToolButton2"), RGsnvItemIndex());
-}
+void TMain::RzToolButton2Click() { Launch(QStringLiteral("RzToolButton2"), RGsnvItemIndex()); }
 
-void TMain::RzToolButton3Click()
-{
-    Launch(QStringLiteral("RzToolButton3"), AnyExamKind);
-}
+void TMain::RzToolButton3Click() { Launch(QStringLiteral("RzToolButton3"), AnyExamKind); }
 
-void TMain::RzToolButton4Click()
-{
-    Launch(QStringLiteral("RzToolButton4"), RGsnvItemIndex());
-}
+void TMain::RzToolButton4Click() { Launch(QStringLiteral("RzToolButton4"), RGsnvItemIndex()); }
 
-void TMain::RzToolButton5Click()
-{
-    Launch(QStringLiteral("RzToolButton5"), AnyExamKind);
-}
+void TMain::RzToolButton5Click() { Launch(QStringLiteral("RzToolButton5"), AnyExamKind); }
 
-void TMain::RzToolButton7Click()
-{
-    Launch(QStringLiteral("RzToolButton7"), AnyExamKind);
-}
+void TMain::RzToolButton7Click() { Launch(QStringLiteral("RzToolButton7"), AnyExamKind); }
 
-void TMain::SmsKullancBilgileri1Click()
-{
-    Launch(QStringLiteral("SmsKullancBilgileri1"), AnyExamKind);
-}
+void TMain::SmsKullancBilgileri1Click() { Launch(QStringLiteral("SmsKullancBilgileri1"), AnyExamKind); }
 
-void TMain::SMSSnavSonu1Click()
-{
-    Launch(QStringLiteral("SMSSnavSonu1"), AnyExamKind);
-}
+void TMain::SMSSnavSonu1Click() { Launch(QStringLiteral("SMSSnavSonu1"), AnyExamKind); }
 
-void TMain::MesajGnderimi1Click()
-{
+void TMain::MesajGnderimi1Click() {
     // Sending needs the school's gateway account.
     if (!DM || DM->SMSUSER->RecordCount() <= 0) {
         widgets::ShowMessage(this, QStringLiteral("Lütfen önce SMS Kullanıcı bilgilerinizi tanımlayınız."));
@@ -264,20 +212,15 @@ void TMain::MesajGnderimi1Click()
     Launch(QStringLiteral("MesajGnderimi1"), AnyExamKind);
 }
 
-void TMain::RzToolButton8Click()
-{
-    FServices->OpenUrl(MakerServerUrl(QStringLiteral("/index.php?r=sss")));
-}
+void TMain::RzToolButton8Click() { FServices->OpenUrl(MakerServerUrl(QStringLiteral("/index.php?r=sss"))); }
 
-void TMain::RzToolButton9Click()
-{
+void TMain::RzToolButton9Click() {
     if (widgets::ShowMessageBox(this, widgets::MessageKind::Confirmation,
                                 QStringLiteral("Yedekleme İşlemi Başlayacaktır. Lütfen bir klasör seçiniz"),
-                                QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
+                                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    const QString archivePath = FServices->SaveFileName(
-        this, QStringLiteral("Zip dosyası (*.zip)"), QStringLiteral("zip"), QDir::homePath());
+    const QString archivePath =
+        FServices->SaveFileName(this, QStringLiteral("Zip dosyası (*.zip)"), QStringLiteral("zip"), QDir::homePath());
     if (archivePath.isEmpty())
         return;
     // The backup holds the program folder with its database, whichever

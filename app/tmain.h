@@ -19,23 +19,21 @@ class TMain;
 // The main window: MDI frame of the program, exam-kind choice and launchers
 // of every working window, help and backup. Its creation sets the program
 // folder and the installed version number and runs the version check.
-class TMain : public QMainWindow
-{
+class TMain : public QMainWindow {
     Q_OBJECT
 
 public:
     // programFolder is the folder of the running program; services gives
     // the save dialog and the browser (the desktop's when nullptr; not owned).
-    explicit TMain(const QString &programFolder, ShellServices *services = nullptr,
-                   QWidget *parent = nullptr);
+    explicit TMain(const QString& programFolder, ShellServices* services = nullptr, QWidget* parent = nullptr);
     ~TMain() override;
 
     // Exam kind chosen in RGsnv: 0 KTT, 1 SBS-TEOG, 2 LGS.
     int RGsnvItemIndex() const;
     void SetRGsnvItemIndex(int index);
 
-    QMdiArea *MdiArea() const;
-    QMenu *PopupMenu2() const;
+    QMdiArea* MdiArea() const;
+    QMenu* PopupMenu2() const;
 
     // True once the window has told the application to end (no rights on the
     // program folder, or an installed update); the caller then does not show
@@ -48,7 +46,7 @@ public:
 
     // Fills the web strip web1 with the page at url; every error is ignored
     // and leaves the strip as it was.
-    void NavigateWeb1(const QUrl &url);
+    void NavigateWeb1(const QUrl& url);
 
 public slots:
     void RzToolButton1Click();
@@ -64,22 +62,22 @@ public slots:
     void MesajGnderimi1Click();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void SetUpControls();
-    void Launch(const QString &trigger, int examKind);
+    void Launch(const QString& trigger, int examKind);
 
     std::unique_ptr<Ui::TMain> ui;
     std::unique_ptr<ShellServices> FOwnServices;
-    ShellServices *FServices;
+    ShellServices* FServices;
     QString FProgramFolder;
-    QButtonGroup *FRGsnvGroup = nullptr;
-    QMenu *FPopupMenu2 = nullptr;
-    QNetworkAccessManager *FWebAccess = nullptr;
+    QButtonGroup* FRGsnvGroup = nullptr;
+    QMenu* FPopupMenu2 = nullptr;
+    QNetworkAccessManager* FWebAccess = nullptr;
     bool FTerminated = false;
     bool FShown = false;
 };
@@ -88,4 +86,4 @@ private:
 bool IsInternetConnected();
 
 // The one main window of the program.
-extern TMain *Main;
+extern TMain* Main;

@@ -18,9 +18,7 @@ const QString CrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-TUpdateFrm::TUpdateFrm(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TUpdateFrm>())
-{
+TUpdateFrm::TUpdateFrm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TUpdateFrm>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
@@ -47,23 +45,13 @@ TUpdateFrm::TUpdateFrm(QWidget *parent)
 
 TUpdateFrm::~TUpdateFrm() = default;
 
-void TUpdateFrm::SetProgramFile(const QString &path)
-{
-    FProgramFile = QFileInfo(path).absoluteFilePath();
-}
+void TUpdateFrm::SetProgramFile(const QString& path) { FProgramFile = QFileInfo(path).absoluteFilePath(); }
 
-QString TUpdateFrm::ProgramFile() const
-{
-    return FProgramFile;
-}
+QString TUpdateFrm::ProgramFile() const { return FProgramFile; }
 
-bool TUpdateFrm::Installed() const
-{
-    return FInstalled;
-}
+bool TUpdateFrm::Installed() const { return FInstalled; }
 
-bool TUpdateFrm::GetUpdateEp()
-{
+bool TUpdateFrm::GetUpdateEp() {
     bool result = false;
     ui->LPosition->setVisible(true);
     ui->PDosya->setVisible(true);
@@ -71,16 +59,15 @@ bool TUpdateFrm::GetUpdateEp()
 
     const QString text = DownloadPage(AUrl);
     if (DownloadState != net::RequestState::Finished) {
-        ui->LStatus->setText(QStringLiteral(" Web sitesine bağlanılamıyor!") + CrLf + CrLf
-                             + QStringLiteral(" Lütfen Internet bağlantınızı kontrol ediniz."));
+        ui->LStatus->setText(QStringLiteral(" Web sitesine bağlanılamıyor!") + CrLf + CrLf +
+                             QStringLiteral(" Lütfen Internet bağlantınızı kontrol ediniz."));
     } else {
         // The version file passes through "tmp.ini" in the program folder; a
         // folder that cannot take it still gets the check from the text.
         const QString tmpIni = ProgramRoot + QStringLiteral("tmp.ini");
         UpdateInfo info;
         QFile file(tmpIni);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && file.write(text.toUtf8()) >= 0 && file.flush()) {
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0 && file.flush()) {
             file.close();
             info = ReadUpdateInfo(tmpIni);
         } else {
@@ -98,21 +85,21 @@ bool TUpdateFrm::GetUpdateEp()
 
         const QString invalid = FirstInvalidEntry();
         if (YeniVersiyon == 0) {
-            ui->LStatus->setText(QStringLiteral(" Güncelleme değerleri bulunamıyor!") + CrLf + CrLf
-                                 + QStringLiteral(" Lütfen programın sürüm kontrol dosyasını kontrol edin.")
-                                 + CrLf + CrLf + QStringLiteral(" (") + AUrl + QStringLiteral(")"));
+            ui->LStatus->setText(QStringLiteral(" Güncelleme değerleri bulunamıyor!") + CrLf + CrLf +
+                                 QStringLiteral(" Lütfen programın sürüm kontrol dosyasını kontrol edin.") + CrLf +
+                                 CrLf + QStringLiteral(" (") + AUrl + QStringLiteral(")"));
         } else if (EskiVersiyon < YeniVersiyon && !invalid.isNull()) {
             // A name outside the program folder, or none at all: nothing of
             // this update is downloaded.
-            ui->LStatus->setText(QStringLiteral(" Güncelleme dosya listesi geçersiz:") + CrLf
-                                 + QLatin1Char(' ') + invalid);
+            ui->LStatus->setText(QStringLiteral(" Güncelleme dosya listesi geçersiz:") + CrLf + QLatin1Char(' ') +
+                                 invalid);
         } else if (EskiVersiyon < YeniVersiyon) {
             result = true;
             ui->Button1->hide();
             ui->Button1->click();
-            ui->LStatus->setText(QStringLiteral(" Programın yeni bir sürümü mevcut.") + CrLf
-                                 + QStringLiteral(" Bilgisayarınıza indirmek için lütfen \"Yükle\" butonuna tıklayın.")
-                                 + CrLf + CrLf + Dosyalar.join(CrLf));
+            ui->LStatus->setText(QStringLiteral(" Programın yeni bir sürümü mevcut.") + CrLf +
+                                 QStringLiteral(" Bilgisayarınıza indirmek için lütfen \"Yükle\" butonuna tıklayın.") +
+                                 CrLf + CrLf + Dosyalar.join(CrLf));
         } else {
             ui->LStatus->setText(QStringLiteral(" Program Zaten Güncel"));
         }
@@ -121,9 +108,8 @@ bool TUpdateFrm::GetUpdateEp()
     return result;
 }
 
-QString TUpdateFrm::FirstInvalidEntry() const
-{
-    for (const QString &entry : Dosyalar) {
+QString TUpdateFrm::FirstInvalidEntry() const {
+    for (const QString& entry : Dosyalar) {
         if (LocalPathInFolder(ProgramRoot, ParseField(entry, QLatin1Char(';'), 2)).isEmpty())
             return entry;
     }
@@ -133,8 +119,7 @@ QString TUpdateFrm::FirstInvalidEntry() const
     return {};
 }
 
-QString TUpdateFrm::DownloadPage(const QString &address)
-{
+QString TUpdateFrm::DownloadPage(const QString& address) {
     QString result;
     SetMaximum(1);
     SetIntProgress(0);
@@ -160,15 +145,13 @@ QString TUpdateFrm::DownloadPage(const QString &address)
     return result;
 }
 
-void TUpdateFrm::StartFileDownload(const QString &address, const QString &localPath)
-{
+void TUpdateFrm::StartFileDownload(const QString& address, const QString& localPath) {
     Execute();
     DownloadState = net::RequestState::Busy;
     FDownload->start(QUrl(address), localPath);
 }
 
-void TUpdateFrm::DownloadTerminated()
-{
+void TUpdateFrm::DownloadTerminated() {
     DownloadState = FDownload->state();
     PageText.clear();
     ui->LPosition->clear();
@@ -176,25 +159,22 @@ void TUpdateFrm::DownloadTerminated()
         return;
     if (DownloadState == net::RequestState::Failed)
         widgets::ShowMessage(this, FDownload->error(), widgets::MessageKind::Error);
-    Fail(QStringLiteral(" Güncelleme tamamlanamadı.") + CrLf + QStringLiteral(" İndirilemeyen dosya: ")
-         + FLocalName + CrLf + QLatin1Char(' ') + FDownload->error());
+    Fail(QStringLiteral(" Güncelleme tamamlanamadı.") + CrLf + QStringLiteral(" İndirilemeyen dosya: ") + FLocalName +
+         CrLf + QLatin1Char(' ') + FDownload->error());
 }
 
-void TUpdateFrm::Fail(const QString &text)
-{
+void TUpdateFrm::Fail(const QString& text) {
     Timer1->stop();
     ui->LStatus->setText(text);
     ui->BKapat->show();
 }
 
-void TUpdateFrm::Button1Click()
-{
+void TUpdateFrm::Button1Click() {
     InenDosya = 0;
     Timer1->start();
 }
 
-void TUpdateFrm::Timer1Timer()
-{
+void TUpdateFrm::Timer1Timer() {
     if (DownloadState != net::RequestState::Finished)
         return;
     if (InenDosya < FileListEnd) {
@@ -235,8 +215,7 @@ void TUpdateFrm::Timer1Timer()
     InstallNewVersion();
 }
 
-void TUpdateFrm::InstallNewVersion()
-{
+void TUpdateFrm::InstallNewVersion() {
     if (FNewProgram.isEmpty() || !QFile::exists(FNewProgram)) {
         Fail(QStringLiteral(" Yeni program dosyası bulunamadı: ") + FLocalName);
         return;
@@ -254,14 +233,12 @@ void TUpdateFrm::InstallNewVersion()
     accept();
 }
 
-void TUpdateFrm::showEvent(QShowEvent *event)
-{
+void TUpdateFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TUpdateFrm::FormShow()
-{
+void TUpdateFrm::FormShow() {
     // The shown dialog checks again and shows its own result; when that finds
     // nothing to install the downloads do not go on.
     if (!GetUpdateEp()) {
@@ -270,16 +247,14 @@ void TUpdateFrm::FormShow()
     }
 }
 
-void TUpdateFrm::reject()
-{
+void TUpdateFrm::reject() {
     // Escape cannot break off an update under way.
     if (Timer1->isActive() || DownloadState == net::RequestState::Busy)
         return;
     QDialog::reject();
 }
 
-void TUpdateFrm::ShowProgress(qint64 received, qint64 total)
-{
+void TUpdateFrm::ShowProgress(qint64 received, qint64 total) {
     if (!isVisible())
         return;
     if (ui->PDosya->value() <= 1 && total > 0)
@@ -289,13 +264,9 @@ void TUpdateFrm::ShowProgress(qint64 received, qint64 total)
     QCoreApplication::processEvents();
 }
 
-void TUpdateFrm::SetMaximum(int maximum)
-{
-    ui->PDosya->setMaximum(maximum);
-}
+void TUpdateFrm::SetMaximum(int maximum) { ui->PDosya->setMaximum(maximum); }
 
-void TUpdateFrm::SetIntProgress(int value)
-{
+void TUpdateFrm::SetIntProgress(int value) {
     const int maximum = ui->PDosya->maximum();
     if (maximum <= 0 || value > maximum)
         return;
@@ -304,8 +275,7 @@ void TUpdateFrm::SetIntProgress(int value)
     QCoreApplication::processEvents();
 }
 
-void TUpdateFrm::Execute()
-{
+void TUpdateFrm::Execute() {
     ui->PDosya->setRange(0, 1);
     ui->PDosya->setValue(0);
 }

@@ -25,12 +25,11 @@ class TUpdateFrm;
 // shows what failed and a "Kapat" button; start-up then goes on with the
 // running program and nothing already in place is overwritten by a partial
 // file.
-class TUpdateFrm : public QDialog
-{
+class TUpdateFrm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TUpdateFrm(QWidget *parent = nullptr);
+    explicit TUpdateFrm(QWidget* parent = nullptr);
     ~TUpdateFrm() override;
 
     // Counter values shared with the file index: below this the counter is the
@@ -39,10 +38,10 @@ public:
     static constexpr int MainProgramNext = 9991;
     static constexpr int MainProgramLoaded = 9992;
 
-    qint32 EskiVersiyon = 0;  // installed version
-    qint32 YeniVersiyon = 0;  // announced version
-    QString AUrl;             // address of the remote version file
-    QString ProgramRoot;      // program folder, with a trailing separator
+    qint32 EskiVersiyon = 0; // installed version
+    qint32 YeniVersiyon = 0; // announced version
+    QString AUrl;            // address of the remote version file
+    QString ProgramRoot;     // program folder, with a trailing separator
     QString SiteRoot;
     QString AnaProgramUrl;
     QStringList Dosyalar;
@@ -52,7 +51,7 @@ public:
 
     // The running program file; ProgramRoot is its folder. The program's own
     // file unless set.
-    void SetProgramFile(const QString &path);
+    void SetProgramFile(const QString& path);
     QString ProgramFile() const;
 
     // The check; true when a newer version is announced, which also starts the
@@ -60,9 +59,9 @@ public:
     bool GetUpdateEp();
     // Fetches a page, waiting with window messages running; its text with
     // every line break as CR LF, or empty when the request did not finish.
-    QString DownloadPage(const QString &address);
+    QString DownloadPage(const QString& address);
     // Starts a file download and returns at once.
-    void StartFileDownload(const QString &address, const QString &localPath);
+    void StartFileDownload(const QString& address, const QString& localPath);
     void Timer1Timer();
     void InstallNewVersion();
     void Button1Click();
@@ -72,7 +71,7 @@ public:
     bool Installed() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
     void reject() override;
 
 private:
@@ -82,15 +81,15 @@ private:
     void SetMaximum(int maximum);
     void SetIntProgress(int value);
     void Execute();
-    void Fail(const QString &text);
+    void Fail(const QString& text);
     QString FirstInvalidEntry() const;
 
     std::unique_ptr<Ui::TUpdateFrm> ui;
-    net::HttpClient *http;
-    net::FileDownload *FDownload;
-    QTimer *Timer1;
+    net::HttpClient* http;
+    net::FileDownload* FDownload;
+    QTimer* Timer1;
     QString FProgramFile;
-    QString FLocalName;    // local name of the file being downloaded
-    QString FNewProgram;   // where the new main program is saved
+    QString FLocalName;  // local name of the file being downloaded
+    QString FNewProgram; // where the new main program is saved
     bool FInstalled = false;
 };

@@ -5,8 +5,7 @@
 
 #include <limits>
 
-bool ParseVersionInteger(const QString &text, qint32 *value)
-{
+bool ParseVersionInteger(const QString& text, qint32* value) {
     int pos = 0;
     while (pos < text.size() && text.at(pos) == QLatin1Char(' '))
         ++pos;
@@ -34,8 +33,7 @@ bool ParseVersionInteger(const QString &text, qint32 *value)
     return true;
 }
 
-LocalVersion ReadLocalVersionFile(const QString &fileName)
-{
+LocalVersion ReadLocalVersionFile(const QString& fileName) {
     LocalVersion result;
     QFile file(fileName);
     if (!file.exists())

@@ -18,8 +18,7 @@
 using widgets::CharCase;
 using widgets::MessageKind;
 
-const ClassExamKind& SbsExamKind()
-{
+const ClassExamKind& SbsExamKind() {
     static const ClassExamKind kind{&TDM::TSbsSnv,
                                     &TDM::DSbsSnv,
                                     &TDM::TSBSFormul,
@@ -32,8 +31,7 @@ const ClassExamKind& SbsExamKind()
     return kind;
 }
 
-const ClassExamKind& LgsExamKind()
-{
+const ClassExamKind& LgsExamKind() {
     static const ClassExamKind kind{&TDM::TLgsSnv,
                                     &TDM::DLgsSnv,
                                     &TDM::TLgsFormul,
@@ -46,8 +44,7 @@ const ClassExamKind& LgsExamKind()
     return kind;
 }
 
-void FillClassCombo(widgets::ValueComboBox* combo, bool withNoChoice)
-{
+void FillClassCombo(widgets::ValueComboBox* combo, bool withNoChoice) {
     for (int i = 1; i <= 8; ++i)
         combo->addValueItem(QStringLiteral("%1. Sınıf").arg(i), QString::number(i));
     if (withNoChoice) {
@@ -58,19 +55,15 @@ void FillClassCombo(widgets::ValueComboBox* combo, bool withNoChoice)
 
 namespace {
 
-void reportFailure(QWidget* parent, const QString& error)
-{
-    widgets::ShowMessage(parent, error, MessageKind::Error);
-}
+void reportFailure(QWidget* parent, const QString& error) { widgets::ShowMessage(parent, error, MessageKind::Error); }
 
-}  // namespace
+} // namespace
 
 // Editor
 
 ClassExamEditor::ClassExamEditor(const ClassExamKind& kind, QWidget* parent) : QWidget(parent), m_kind(kind) {}
 
-void ClassExamEditor::setUpHead(const HeadControls& head)
-{
+void ClassExamEditor::setUpHead(const HeadControls& head) {
     m_head = head;
     FillClassCombo(head.SnfCombo, false);
     head.SnfCombo->bind(source(), QStringLiteral("Sinif"));
@@ -83,51 +76,41 @@ void ClassExamEditor::setUpHead(const HeadControls& head)
     connect(head.close, &widgets::PictureBox::clicked, this, &ClassExamEditor::Image3Click);
 }
 
-void ClassExamEditor::bind(widgets::DBEdit* edit, const QString& field, bool upperCase)
-{
+void ClassExamEditor::bind(widgets::DBEdit* edit, const QString& field, bool upperCase) {
     edit->bind(source(), field);
     edit->setCharCase(upperCase ? CharCase::Upper : CharCase::Normal);
 }
 
-void ClassExamEditor::bindByName(const QList<widgets::DBEdit*>& edits, bool upperCase)
-{
+void ClassExamEditor::bindByName(const QList<widgets::DBEdit*>& edits, bool upperCase) {
     for (widgets::DBEdit* edit : edits)
         bind(edit, edit->objectName(), upperCase);
 }
 
-void ClassExamEditor::setHeadEnabled(bool enabled)
-{
+void ClassExamEditor::setHeadEnabled(bool enabled) {
     m_head.SnfCombo->setEnabled(enabled);
     m_head.SinavKd->setEnabled(enabled);
 }
 
-void ClassExamEditor::showEvent(QShowEvent* event)
-{
+void ClassExamEditor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FormShow();
 }
 
-void ClassExamEditor::copyDefaults()
-{
-    const records::CopyResult result = records::CopyClassDefaults(DM->*m_kind.defaults, definitions(),
-                                                                  m_head.SnfCombo->value(), m_kind.defaultFields);
+void ClassExamEditor::copyDefaults() {
+    const records::CopyResult result =
+        records::CopyClassDefaults(DM->*m_kind.defaults, definitions(), m_head.SnfCombo->value(), m_kind.defaultFields);
     if (result == records::CopyResult::Failed)
         reportFailure(this, definitions()->lastError());
 }
 
-void ClassExamEditor::SnfComboChange()
-{
-    copyDefaults();
-}
+void ClassExamEditor::SnfComboChange() { copyDefaults(); }
 
-void ClassExamEditor::SnfComboCloseUp()
-{
+void ClassExamEditor::SnfComboCloseUp() {
     copyDefaults();
     classListClosed();
 }
 
-void ClassExamEditor::RzToolButton1Click()
-{
+void ClassExamEditor::RzToolButton1Click() {
     if (m_head.SnfCombo->value().isEmpty()) {
         widgets::ShowMessage(this, QStringLiteral("Lütfen Öncelikle Sınıf Seçiniz."));
         m_head.SnfCombo->setFocus();
@@ -164,8 +147,7 @@ void ClassExamEditor::RzToolButton1Click()
     close();
 }
 
-void ClassExamEditor::Image3Click()
-{
+void ClassExamEditor::Image3Click() {
     definitions()->Cancel();
     close();
 }
@@ -175,24 +157,21 @@ void ClassExamEditor::Image3Click()
 ClassExamList::ClassExamList(const ClassExamKind& kind, QWidget* parent) : QWidget(parent), m_kind(kind) {}
 
 void ClassExamList::setUpList(widgets::ValueComboBox* classCombo, widgets::DBGrid* grid, QAbstractButton* newButton,
-                              QAbstractButton* editButton, QAbstractButton* deleteButton)
-{
+                              QAbstractButton* editButton, QAbstractButton* deleteButton) {
     m_classCombo = classCombo;
     FillClassCombo(classCombo, true);
     connect(classCombo, &widgets::ValueComboBox::valueChanged, this, &ClassExamList::SinifComboChange);
     grid->setDataSource(DM->*m_kind.source);
     using widgets::GridColumn;
-    grid->setColumns({GridColumn::pixels(QStringLiteral("SinavKd"), 78),
-                      GridColumn::pixels(QStringLiteral("SinavAdi"), 319),
-                      GridColumn::pixels(QStringLiteral("SinavTar"), 94),
-                      GridColumn::pixels(QStringLiteral("Sinif"), 62)});
+    grid->setColumns(
+        {GridColumn::pixels(QStringLiteral("SinavKd"), 78), GridColumn::pixels(QStringLiteral("SinavAdi"), 319),
+         GridColumn::pixels(QStringLiteral("SinavTar"), 94), GridColumn::pixels(QStringLiteral("Sinif"), 62)});
     connect(newButton, &QAbstractButton::clicked, this, &ClassExamList::RzBitBtn1Click);
     connect(editButton, &QAbstractButton::clicked, this, &ClassExamList::RzBitBtn2Click);
     connect(deleteButton, &QAbstractButton::clicked, this, &ClassExamList::RzBitBtn3Click);
 }
 
-void ClassExamList::SinifComboChange()
-{
+void ClassExamList::SinifComboChange() {
     const QString classValue = m_classCombo->value();
     if (classValue == QLatin1String("0"))
         records::RemoveFilter(definitions());
@@ -200,26 +179,23 @@ void ClassExamList::SinifComboChange()
         records::ApplyFilter(definitions(), records::ClassFilter(classValue));
 }
 
-ClassExamEditor* ClassExamList::openEditor() const
-{
+ClassExamEditor* ClassExamList::openEditor() const {
     return qobject_cast<ClassExamEditor*>(FindWindow(m_kind.editorName));
 }
 
-ClassExamEditor* ClassExamList::showEditor()
-{
+ClassExamEditor* ClassExamList::showEditor() {
     const bool wasOpen = openEditor() != nullptr;
     auto* ownSub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    QWidget* window = OpenWindow(m_kind.editorName, WindowKind::MdiChild,
-                                 [this] { return createEditor(); },
-                                 ownSub ? ownSub->mdiArea() : nullptr);
+    QWidget* window = OpenWindow(
+        m_kind.editorName, WindowKind::MdiChild, [this] { return createEditor(); },
+        ownSub ? ownSub->mdiArea() : nullptr);
     auto* editor = qobject_cast<ClassExamEditor*>(window);
     if (wasOpen)
         editor->FormShow();
     return editor;
 }
 
-void ClassExamList::RzBitBtn1Click()
-{
+void ClassExamList::RzBitBtn1Click() {
     db::Table* exams = definitions();
     // A new definition still open in the editor is brought back rather than
     // posted unchecked by the next append.
@@ -234,8 +210,7 @@ void ClassExamList::RzBitBtn1Click()
     showEditor()->setHeadEnabled(true);
 }
 
-void ClassExamList::RzBitBtn2Click()
-{
+void ClassExamList::RzBitBtn2Click() {
     db::Table* exams = definitions();
     if (!exams->isEditing() && !exams->Edit()) {
         reportFailure(this, exams->lastError());
@@ -246,8 +221,7 @@ void ClassExamList::RzBitBtn2Click()
     showEditor()->setHeadEnabled(exams->state() == db::Dataset::State::Insert);
 }
 
-void ClassExamList::RzBitBtn3Click()
-{
+void ClassExamList::RzBitBtn3Click() {
     db::Table* exams = definitions();
     const QString code = exams->FieldByName(QStringLiteral("SinavKd"))->AsString();
     if (!widgets::AskYesNo(this, records::ClassExamDeleteQuestion(code), MessageKind::Warning))

@@ -14,7 +14,7 @@ class DBEdit;
 class DBGrid;
 class PictureBox;
 class ValueComboBox;
-}  // namespace widgets
+} // namespace widgets
 
 // What sets the SBS-TEOG and the LGS exam definitions apart; their list and
 // editor windows are otherwise built alike.
@@ -48,8 +48,8 @@ public:
     virtual void FormShow() {}
 
 public slots:
-    void RzToolButton1Click();   // save
-    void Image3Click();          // cancel and close
+    void RzToolButton1Click(); // save
+    void Image3Click();        // cancel and close
     void SnfComboChange();
     void SnfComboCloseUp();
 
@@ -59,7 +59,7 @@ protected:
         widgets::DBEdit* SinavKd;
         widgets::DBEdit* SinavAdi;
         widgets::DBDateEdit* SinavTar;
-        widgets::DBEdit* firstKey;   // the key that must not be empty
+        widgets::DBEdit* firstKey; // the key that must not be empty
         QAbstractButton* save;
         widgets::PictureBox* close;
     };
@@ -93,9 +93,9 @@ public:
 
 public slots:
     void SinifComboChange();
-    void RzBitBtn1Click();   // new definition
-    void RzBitBtn2Click();   // edit the current definition
-    void RzBitBtn3Click();   // delete the current definition with its results
+    void RzBitBtn1Click(); // new definition
+    void RzBitBtn2Click(); // edit the current definition
+    void RzBitBtn3Click(); // delete the current definition with its results
 
 protected:
     ClassExamList(const ClassExamKind& kind, QWidget* parent);

@@ -7,13 +7,13 @@
 #include "app/data/tdm.h"
 #include "platform/widgets/messages.h"
 
-TDersTan::TDersTan(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TDersTan>())
-{
+TDersTan::TDersTan(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TDersTan>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("DersTan"));
     setWindowTitle(QString());
     ui->RxDBGrid1->setDataSource(DM->DTDers);
-    ui->RxDBGrid1->setColumns({widgets::GridColumn::pixels(QStringLiteral("DersAdi"), 276, QStringLiteral("Ders Adı"))});
+    ui->RxDBGrid1->setColumns(
+        {widgets::GridColumn::pixels(QStringLiteral("DersAdi"), 276, QStringLiteral("Ders Adı"))});
     ui->RxDBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
     db::Dataset* lessons = DM->TDers;
@@ -43,8 +43,7 @@ TDersTan::TDersTan(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
 
 TDersTan::~TDersTan() = default;
 
-void TDersTan::updateNavigator()
-{
+void TDersTan::updateNavigator() {
     const db::Dataset* lessons = DM->TDers;
     const bool browsing = lessons->state() == db::Dataset::State::Browse;
     const bool editing = lessons->isEditing();

@@ -60,7 +60,7 @@ const QStringList& LgsDefaultFields();
 // nothing; Failed leaves the reason in target->lastError().
 enum class CopyResult { Copied, NoDefaults, Failed };
 CopyResult CopyClassDefaults(db::Dataset* defaults, db::Dataset* target, const QString& classValue,
-                       const QStringList& fields);
+                             const QStringList& fields);
 
 // The KTT maximum point that is saved: 0 (or empty) becomes 100.
 double KttMaxPoint(double typed);
@@ -86,4 +86,4 @@ QString SbsMaxPointText(const SbsMaxPointTexts& shown, long double maximum);
 inline constexpr QChar MessageLineBreak = QChar('\r');
 inline constexpr QChar LabelLineBreak = QChar('\n');
 
-}  // namespace records
+} // namespace records

@@ -11,8 +11,7 @@
 
 using widgets::ShowMessage;
 
-const QList<StudentImportField>& StudentImportFields()
-{
+const QList<StudentImportField>& StudentImportFields() {
     static const QList<StudentImportField> fields = {
         {QStringLiteral("OgrAd"), QStringLiteral("Ad"), QStringLiteral("Ad"), QColor(Qt::yellow)},
         {QStringLiteral("OgrSoyad"), QStringLiteral("Soyad"), QStringLiteral("Soyad"), QColor(0xFF, 0x80, 0xC0)},
@@ -24,8 +23,7 @@ const QList<StudentImportField>& StudentImportFields()
     return fields;
 }
 
-QHash<int, QString> StudentPreviewCaptions(const QStringList& mappingTexts)
-{
+QHash<int, QString> StudentPreviewCaptions(const QStringList& mappingTexts) {
     QHash<int, QString> captions;
     const auto& fields = StudentImportFields();
     for (int i = 0; i < fields.size() && i < mappingTexts.size(); ++i) {
@@ -36,8 +34,7 @@ QHash<int, QString> StudentPreviewCaptions(const QStringList& mappingTexts)
     return captions;
 }
 
-QColor StudentPreviewColour(const QStringList& mappingTexts, int firstRow, int lastRow, int row, int column)
-{
+QColor StudentPreviewColour(const QStringList& mappingTexts, int firstRow, int lastRow, int row, int column) {
     if (row < firstRow || row > lastRow)
         return QColor();
     QColor colour;
@@ -49,15 +46,13 @@ QColor StudentPreviewColour(const QStringList& mappingTexts, int firstRow, int l
     return colour;
 }
 
-QString StudentExistsQuestion(const QString& key)
-{
-    return key + QStringLiteral(" Nolu Öğrenci Zaten Mevcut") + records::MessageLineBreak
-           + QStringLiteral("Bu Kaydı Degiştirmek İstiyormusunuz ?");
+QString StudentExistsQuestion(const QString& key) {
+    return key + QStringLiteral(" Nolu Öğrenci Zaten Mevcut") + records::MessageLineBreak +
+           QStringLiteral("Bu Kaydı Degiştirmek İstiyormusunuz ?");
 }
 
 records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const StudentImport& import,
-                                     db::Dataset* students, const records::ImportQuestion& ask)
-{
+                                     db::Dataset* students, const records::ImportQuestion& ask) {
     records::ImportResult result;
     const auto column = [&](const QString& field) { return import.columns.value(field, 100); };
     const auto cell = [&](int row, const QString& field) { return sheet.cellText(row - 1, column(field) - 1); };
@@ -75,9 +70,10 @@ records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const Stud
             continue;
         const std::optional<qint64> number = records::WholeNumber(key);
         if (!number || *number < std::numeric_limits<qint32>::min() || *number > std::numeric_limits<qint32>::max()) {
-            return fail(QStringLiteral("%1. Satırdaki Öğrenci Numarası (%2) Geçerli Bir Sayı Değil.").arg(row).arg(key)
-                        + records::MessageLineBreak
-                        + QStringLiteral("Hiçbir Öğrenci Aktarılmadı. Lütfen Dosyayı Kontrol Edip Tekrar Deneyin."));
+            return fail(
+                QStringLiteral("%1. Satırdaki Öğrenci Numarası (%2) Geçerli Bir Sayı Değil.").arg(row).arg(key) +
+                records::MessageLineBreak +
+                QStringLiteral("Hiçbir Öğrenci Aktarılmadı. Lütfen Dosyayı Kontrol Edip Tekrar Deneyin."));
         }
     }
 
@@ -104,17 +100,15 @@ records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const Stud
         if (!written) {
             const QString reason = students->lastError();
             students->Cancel();
-            return fail(QStringLiteral("%1. Satırdaki Öğrenci Kaydedilemedi.").arg(row) + records::MessageLineBreak
-                        + reason);
+            return fail(QStringLiteral("%1. Satırdaki Öğrenci Kaydedilemedi.").arg(row) + records::MessageLineBreak +
+                        reason);
         }
         ++(found ? result.updated : result.inserted);
     }
     return result;
 }
 
-TExcelToOgr::TExcelToOgr(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TExcelToOgr>())
-{
+TExcelToOgr::TExcelToOgr(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TExcelToOgr>()) {
     ui->setupUi(this);
     m_choice = new records::SheetChoice(this, ui->Filename, ui->FilenameButton, ui->Sayfa, ui->Grid);
     m_choice->preview()->setColouring([this](int row, int column) {
@@ -123,8 +117,8 @@ TExcelToOgr::TExcelToOgr(QWidget* parent)
     });
 
     const auto digits = QRegularExpression(QStringLiteral("[0-9]*"));
-    for (QLineEdit* edit : {ui->Sayfa, ui->BasSatir, ui->SonSatir, ui->OgrAd, ui->OgrSoyad, ui->Sinif, ui->Sube,
-                            ui->OgrNo}) {
+    for (QLineEdit* edit :
+         {ui->Sayfa, ui->BasSatir, ui->SonSatir, ui->OgrAd, ui->OgrSoyad, ui->Sinif, ui->Sube, ui->OgrNo}) {
         edit->setValidator(new QRegularExpressionValidator(digits, edit));
     }
     for (QLineEdit* edit : mappingEdits() + QList<QLineEdit*>{ui->BasSatir, ui->SonSatir}) {
@@ -142,39 +136,33 @@ TExcelToOgr::TExcelToOgr(QWidget* parent)
 
 TExcelToOgr::~TExcelToOgr() = default;
 
-void TExcelToOgr::Run(QWidget* parent)
-{
+void TExcelToOgr::Run(QWidget* parent) {
     TExcelToOgr window(parent);
     window.exec();
 }
 
-QList<QLineEdit*> TExcelToOgr::mappingEdits() const
-{
+QList<QLineEdit*> TExcelToOgr::mappingEdits() const {
     return {ui->OgrAd, ui->OgrSoyad, ui->Sinif, ui->Sube, ui->OgrNo, ui->VeliTel};
 }
 
-QStringList TExcelToOgr::mappingTexts() const
-{
+QStringList TExcelToOgr::mappingTexts() const {
     QStringList texts;
     for (const QLineEdit* edit : mappingEdits())
         texts << edit->text();
     return texts;
 }
 
-void TExcelToOgr::mappingLeft(QLineEdit* edit)
-{
+void TExcelToOgr::mappingLeft(QLineEdit* edit) {
     if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
 }
 
-void TExcelToOgr::OgrAdChange()
-{
+void TExcelToOgr::OgrAdChange() {
     m_choice->preview()->setColumnCaptions(StudentPreviewCaptions(mappingTexts()));
     m_choice->preview()->repaint();
 }
 
-void TExcelToOgr::RzBitBtn1Click()
-{
+void TExcelToOgr::RzBitBtn1Click() {
     if (ui->Filename->text().isEmpty()) {
         ShowMessage(this, QStringLiteral("Lütfen Dosya Seçiniz"));
         return;
@@ -201,9 +189,8 @@ void TExcelToOgr::RzBitBtn1Click()
     const spreadsheet::Sheet* sheet = m_choice->open(book);
     if (!sheet)
         return;
-    const records::ImportResult result = ImportStudents(*sheet, import, DM->Togrenci, [this](const QString& question) {
-        return widgets::AskYesNo(this, question);
-    });
+    const records::ImportResult result = ImportStudents(
+        *sheet, import, DM->Togrenci, [this](const QString& question) { return widgets::AskYesNo(this, question); });
     if (!result.ok) {
         ShowMessage(this, result.error, widgets::MessageKind::Error);
         return;
@@ -211,7 +198,4 @@ void TExcelToOgr::RzBitBtn1Click()
     accept();
 }
 
-void TExcelToOgr::RzBitBtn2Click()
-{
-    reject();
-}
+void TExcelToOgr::RzBitBtn2Click() { reject(); }

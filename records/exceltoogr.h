@@ -29,10 +29,10 @@ public:
     // Shows a new import window modally and frees it afterwards.
     static void Run(QWidget* parent);
 
-    void FilenameChange() { m_choice->load(); }   // reads the chosen file into the preview
-    void OgrAdChange();      // captions of the mapped columns, repaint
-    void RzBitBtn1Click();   // "Aktar"
-    void RzBitBtn2Click();   // "Çıkış"
+    void FilenameChange() { m_choice->load(); } // reads the chosen file into the preview
+    void OgrAdChange();                         // captions of the mapped columns, repaint
+    void RzBitBtn1Click();                      // "Aktar"
+    void RzBitBtn2Click();                      // "Çıkış"
     void FilenameButtonClick() { m_choice->browse(); }
 
     const records::SheetPreviewModel* preview() const { return m_choice->preview(); }
@@ -50,10 +50,10 @@ private:
 // and colours are applied: a later field wins a column shared with an
 // earlier one.
 struct StudentImportField {
-    QString edit;      // the column edit: OgrAd, OgrSoyad, Sinif, Sube, OgrNo, VeliTel
-    QString field;     // the Ogrenci field it fills
-    QString caption;   // shown over its column in the preview
-    QColor colour;     // of its column's cells in the import rows
+    QString edit;    // the column edit: OgrAd, OgrSoyad, Sinif, Sube, OgrNo, VeliTel
+    QString field;   // the Ogrenci field it fills
+    QString caption; // shown over its column in the preview
+    QColor colour;   // of its column's cells in the import rows
 };
 const QList<StudentImportField>& StudentImportFields();
 

@@ -9,8 +9,7 @@
 
 using widgets::ShowMessage;
 
-QString KeyFromCells(const spreadsheet::Sheet& sheet, int row, int firstColumn)
-{
+QString KeyFromCells(const spreadsheet::Sheet& sheet, int row, int firstColumn) {
     QString key;
     for (int i = 0; i < KeyCellLimit; ++i) {
         const QString answer = sheet.cellText(row - 1, firstColumn - 1 + i).trimmed();
@@ -21,22 +20,18 @@ QString KeyFromCells(const spreadsheet::Sheet& sheet, int row, int firstColumn)
     return key;
 }
 
-QString KttExistsQuestion(const QString& code)
-{
-    return code + QStringLiteral(" Nolu Sinav Kaydı Zaten Mevcut") + records::MessageLineBreak
-           + QStringLiteral("Bu Kaydı Degiştirmek İstiyormusunuz ?");
+QString KttExistsQuestion(const QString& code) {
+    return code + QStringLiteral(" Nolu Sinav Kaydı Zaten Mevcut") + records::MessageLineBreak +
+           QStringLiteral("Bu Kaydı Degiştirmek İstiyormusunuz ?");
 }
 
-QString SkippedExamRowsMessage(const QStringList& rows)
-{
-    return QStringLiteral("Sınav Kodu ya da Cevap Anahtarı Boş Olan Satırlar Aktarılmadı:")
-           + records::MessageLineBreak + rows.join(QStringLiteral(", "));
+QString SkippedExamRowsMessage(const QStringList& rows) {
+    return QStringLiteral("Sınav Kodu ya da Cevap Anahtarı Boş Olan Satırlar Aktarılmadı:") +
+           records::MessageLineBreak + rows.join(QStringLiteral(", "));
 }
 
-records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import,
-                                    db::Dataset* definitions, const records::ImportQuestion& ask,
-                                    const QDate& today)
-{
+records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import, db::Dataset* definitions,
+                                    const records::ImportQuestion& ask, const QDate& today) {
     records::ImportResult result;
     records::UnfilteredView everyDefinition(definitions);
     // The lookup compares what the fields hold: a lesson or code longer than
@@ -67,17 +62,17 @@ records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyIm
             definitions->Append();
         }
         const auto field = [&](const char* name) { return definitions->FieldByName(QString::fromLatin1(name)); };
-        const bool written = definitions->isEditing() && field("Ders")->setAsString(import.lesson)
-                             && field("DY")->setAsInteger(0) && field("MaxPuan")->setAsFloat(100)
-                             && field("SinavTar")->setAsDate(today) && field("SinavKd")->setAsString(code)
-                             && field("SinavAdi")->setAsString(name) && field("CevapA")->setAsString(key)
-                             && definitions->Post();
+        const bool written = definitions->isEditing() && field("Ders")->setAsString(import.lesson) &&
+                             field("DY")->setAsInteger(0) && field("MaxPuan")->setAsFloat(100) &&
+                             field("SinavTar")->setAsDate(today) && field("SinavKd")->setAsString(code) &&
+                             field("SinavAdi")->setAsString(name) && field("CevapA")->setAsString(key) &&
+                             definitions->Post();
         if (!written) {
             const QString reason = definitions->lastError();
             definitions->Cancel();
             result.ok = false;
-            result.error = QStringLiteral("%1. Satırdaki Sınav Kaydedilemedi.").arg(row) + records::MessageLineBreak
-                           + reason;
+            result.error =
+                QStringLiteral("%1. Satırdaki Sınav Kaydedilemedi.").arg(row) + records::MessageLineBreak + reason;
             return result;
         }
         ++(found ? result.updated : result.inserted);
@@ -85,9 +80,7 @@ records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyIm
     return result;
 }
 
-TExcelToSnv::TExcelToSnv(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TExcelToSnv>())
-{
+TExcelToSnv::TExcelToSnv(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TExcelToSnv>()) {
     ui->setupUi(this);
     m_choice = new records::SheetChoice(this, ui->Filename, ui->FilenameButton, ui->Sayfa, ui->Grid);
 
@@ -103,14 +96,12 @@ TExcelToSnv::TExcelToSnv(QWidget* parent)
 
 TExcelToSnv::~TExcelToSnv() = default;
 
-void TExcelToSnv::Run(QWidget* parent)
-{
+void TExcelToSnv::Run(QWidget* parent) {
     TExcelToSnv window(parent);
     window.exec();
 }
 
-void TExcelToSnv::RzBitBtn6Click()
-{
+void TExcelToSnv::RzBitBtn6Click() {
     if (ui->Filename->text().isEmpty()) {
         ShowMessage(this, QStringLiteral("Lütfen Dosya Seçiniz"));
         return;
@@ -145,10 +136,9 @@ void TExcelToSnv::RzBitBtn6Click()
     const spreadsheet::Sheet* sheet = m_choice->open(book);
     if (!sheet)
         return;
-    const records::ImportResult result =
-        ImportKttKeys(*sheet, import, DM->TSnvTanim, [this](const QString& question) {
-            return widgets::AskYesNo(this, question);
-        }, QDate::currentDate());
+    const records::ImportResult result = ImportKttKeys(
+        *sheet, import, DM->TSnvTanim, [this](const QString& question) { return widgets::AskYesNo(this, question); },
+        QDate::currentDate());
     if (!result.ok) {
         ShowMessage(this, result.error, widgets::MessageKind::Error);
         return;

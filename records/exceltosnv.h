@@ -26,8 +26,8 @@ public:
     // Shows a new import window modally and frees it afterwards.
     static void Run(QWidget* parent);
 
-    void FilenameChange() { m_choice->load(); }   // reads the chosen file into the preview
-    void RzBitBtn6Click();   // "Transfer İşlemine Başla"
+    void FilenameChange() { m_choice->load(); } // reads the chosen file into the preview
+    void RzBitBtn6Click();                      // "Transfer İşlemine Başla"
     void FilenameButtonClick() { m_choice->browse(); }
 
     const records::SheetPreviewModel* preview() const { return m_choice->preview(); }
@@ -64,9 +64,8 @@ struct KeyImport {
 // and named in skipped (blank rows are left out silently). definitions is the
 // shared definition dataset; the lookups see every definition, whatever
 // filter it has.
-records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import,
-                                    db::Dataset* definitions, const records::ImportQuestion& ask,
-                                    const QDate& today);
+records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import, db::Dataset* definitions,
+                                    const records::ImportQuestion& ask, const QDate& today);
 
 // The question asked before a definition with this code is rewritten.
 QString KttExistsQuestion(const QString& code);

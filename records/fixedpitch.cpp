@@ -3,8 +3,7 @@
 #include <QFont>
 #include <QWidget>
 
-void KeepFixedPitch(QWidget* form)
-{
+void KeepFixedPitch(QWidget* form) {
     const QString courier = QStringLiteral("Courier New");
     const QList<QWidget*> controls = form->findChildren<QWidget*>();
     for (QWidget* control : controls) {

@@ -18,8 +18,7 @@
 using widgets::CharCase;
 using widgets::GridColumn;
 
-TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TKTTSNVFRM>())
-{
+TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TKTTSNVFRM>()) {
     ui->setupUi(this);
     KeepFixedPitch(this);
     setObjectName(QStringLiteral("KTTSNVFRM"));
@@ -40,8 +39,8 @@ TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (old != ui->Ders || now == ui->Ders || !now)
             return;
-        const bool listOpen = ui->Ders->view()->isVisible()
-                              || (ui->Ders->completer() && ui->Ders->completer()->popup()->isVisible());
+        const bool listOpen =
+            ui->Ders->view()->isVisible() || (ui->Ders->completer() && ui->Ders->completer()->popup()->isVisible());
         if (!listOpen)
             DersExit();
     });
@@ -55,8 +54,8 @@ TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
         widgets::DBEdit* edit;
         const char* field;
     } edits[] = {{ui->SinavKd, "SinavKd"},  {ui->RzDBEdit2, "SinavAdi"}, {ui->RzDBEdit7, "MaxPuan"},
-                 {ui->RzDBEdit1, "DY"},      {ui->ACEVAP, "CevapA"},     {ui->RzDBEdit4, "CevapB"},
-                 {ui->RzDBEdit5, "CevapC"},  {ui->RzDBEdit6, "CevapD"}};
+                 {ui->RzDBEdit1, "DY"},     {ui->ACEVAP, "CevapA"},      {ui->RzDBEdit4, "CevapB"},
+                 {ui->RzDBEdit5, "CevapC"}, {ui->RzDBEdit6, "CevapD"}};
     for (const auto& e : edits) {
         e.edit->bind(DM->DTSnvTanim, QString::fromLatin1(e.field));
         e.edit->setCharCase(CharCase::Upper);
@@ -65,8 +64,8 @@ TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     // A key field holds more than a teacher may type; the typing limit rides
     // on a validator because the edit sets its length from the field.
     for (widgets::DBEdit* key : {ui->ACEVAP, ui->RzDBEdit4, ui->RzDBEdit5, ui->RzDBEdit6}) {
-        key->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral(".{0,%1}").arg(KeyTypingLimit)), key));
+        key->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(KeyTypingLimit)), key));
     }
 
     connect(ui->RzToolButton1, &QAbstractButton::clicked, this, &TKTTSNVFRM::RzToolButton1Click);
@@ -79,24 +78,16 @@ TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     connect(ui->RzToolButton6, &QAbstractButton::clicked, this, [this] { TExcelToSnv::Run(this); });
 }
 
-TKTTSNVFRM::~TKTTSNVFRM()
-{
+TKTTSNVFRM::~TKTTSNVFRM() {
     // The controls go before this object does; they must not report leaving.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
-void TKTTSNVFRM::showList()
-{
-    ui->Page->setCurrentWidget(ui->TabSheet1);
-}
+void TKTTSNVFRM::showList() { ui->Page->setCurrentWidget(ui->TabSheet1); }
 
-void TKTTSNVFRM::showDetail()
-{
-    ui->Page->setCurrentWidget(ui->TabSheet2);
-}
+void TKTTSNVFRM::showDetail() { ui->Page->setCurrentWidget(ui->TabSheet2); }
 
-void TKTTSNVFRM::filterByLesson(QString (*filterOf)(const QString&))
-{
+void TKTTSNVFRM::filterByLesson(QString (*filterOf)(const QString&)) {
     const QString lesson = ui->Ders->currentText();
     if (lesson.isEmpty())
         records::RemoveFilter(DM->TSnvTanim);
@@ -104,18 +95,11 @@ void TKTTSNVFRM::filterByLesson(QString (*filterOf)(const QString&))
         records::ApplyFilter(DM->TSnvTanim, filterOf(lesson));
 }
 
-void TKTTSNVFRM::DersCloseUp()
-{
-    filterByLesson(records::LessonFilter);
-}
+void TKTTSNVFRM::DersCloseUp() { filterByLesson(records::LessonFilter); }
 
-void TKTTSNVFRM::DersExit()
-{
-    filterByLesson(records::LessonFilterOnExit);
-}
+void TKTTSNVFRM::DersExit() { filterByLesson(records::LessonFilterOnExit); }
 
-void TKTTSNVFRM::RzToolButton1Click()
-{
+void TKTTSNVFRM::RzToolButton1Click() {
     showDetail();
     db::Table* exams = DM->TSnvTanim;
     // A closed window leaves its new definition pending on the shared
@@ -133,16 +117,14 @@ void TKTTSNVFRM::RzToolButton1Click()
     ui->snvtur->setFocus();
 }
 
-void TKTTSNVFRM::RzToolButton2Click()
-{
+void TKTTSNVFRM::RzToolButton2Click() {
     showDetail();
     db::Table* exams = DM->TSnvTanim;
     if (!exams->isEditing() && !exams->Edit())
         widgets::ShowMessage(this, exams->lastError(), widgets::MessageKind::Error);
 }
 
-void TKTTSNVFRM::RzToolButton7Click()
-{
+void TKTTSNVFRM::RzToolButton7Click() {
     db::Table* exams = DM->TSnvTanim;
     if (ui->snvtur->currentText().isEmpty()) {
         widgets::ShowMessage(this, QStringLiteral("Lütfen Ders Seçin"));
@@ -167,10 +149,10 @@ void TKTTSNVFRM::RzToolButton7Click()
     // code would share their result rows.
     const QString lesson = exams->FieldByName(QStringLiteral("Ders"))->AsString();
     const QString code = ui->SinavKd->text();
-    const QString select = exams->state() == db::Dataset::State::Insert
-                               ? records::KttDuplicateSql(lesson, code)
-                               : records::KttDuplicateSqlExcept(lesson, code,
-                                                                exams->FieldByName(QStringLiteral("REF"))->AsLargeInt());
+    const QString select =
+        exams->state() == db::Dataset::State::Insert
+            ? records::KttDuplicateSql(lesson, code)
+            : records::KttDuplicateSqlExcept(lesson, code, exams->FieldByName(QStringLiteral("REF"))->AsLargeInt());
     if (records::SelectFindsRow(DM->Query1, select)) {
         widgets::ShowMessage(this, records::KttDuplicateMessage(ui->snvtur->currentText(), code));
         ui->SinavKd->setFocus();
@@ -189,14 +171,12 @@ void TKTTSNVFRM::RzToolButton7Click()
     showList();
 }
 
-void TKTTSNVFRM::RzToolButton8Click()
-{
+void TKTTSNVFRM::RzToolButton8Click() {
     DM->TSnvTanim->Cancel();
     showList();
 }
 
-void TKTTSNVFRM::RzToolButton3Click()
-{
+void TKTTSNVFRM::RzToolButton3Click() {
     db::Table* exams = DM->TSnvTanim;
     if (exams->IsEmpty())
         return;
@@ -212,13 +192,9 @@ void TKTTSNVFRM::RzToolButton3Click()
         widgets::ShowMessage(this, exams->lastError(), widgets::MessageKind::Error);
 }
 
-void TKTTSNVFRM::RzToolButton4Click()
-{
+void TKTTSNVFRM::RzToolButton4Click() {
     TDersTan lessons(this);
     lessons.exec();
 }
 
-void TKTTSNVFRM::RzToolButton5Click()
-{
-    close();
-}
+void TKTTSNVFRM::RzToolButton5Click() { close(); }

@@ -22,13 +22,13 @@ public:
     static constexpr int KeyTypingLimit = 50;
 
 public slots:
-    void RzToolButton1Click();   // new definition
-    void RzToolButton2Click();   // show and edit the current definition
-    void RzToolButton3Click();   // delete the current definition with its results
-    void RzToolButton4Click();   // lesson list
-    void RzToolButton5Click();   // close
-    void RzToolButton7Click();   // save
-    void RzToolButton8Click();   // cancel
+    void RzToolButton1Click(); // new definition
+    void RzToolButton2Click(); // show and edit the current definition
+    void RzToolButton3Click(); // delete the current definition with its results
+    void RzToolButton4Click(); // lesson list
+    void RzToolButton5Click(); // close
+    void RzToolButton7Click(); // save
+    void RzToolButton8Click(); // cancel
     void DersCloseUp();
     void DersExit();
 

@@ -4,8 +4,7 @@
 
 #include "records/lgssnvalt.h"
 
-TLgsSnv::TLgsSnv(QWidget* parent) : ClassExamList(LgsExamKind(), parent), ui(std::make_unique<Ui::TLgsSnv>())
-{
+TLgsSnv::TLgsSnv(QWidget* parent) : ClassExamList(LgsExamKind(), parent), ui(std::make_unique<Ui::TLgsSnv>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("LgsSnv"));
     setUpList(ui->SinifCombo, ui->RzDBGrid1, ui->RzBitBtn1, ui->RzBitBtn2, ui->RzBitBtn3);
@@ -14,12 +13,6 @@ TLgsSnv::TLgsSnv(QWidget* parent) : ClassExamList(LgsExamKind(), parent), ui(std
 
 TLgsSnv::~TLgsSnv() = default;
 
-void TLgsSnv::RzToolButton5Click()
-{
-    close();
-}
+void TLgsSnv::RzToolButton5Click() { close(); }
 
-ClassExamEditor* TLgsSnv::createEditor()
-{
-    return new TLgsSnvAlt;
-}
+ClassExamEditor* TLgsSnv::createEditor() { return new TLgsSnvAlt; }

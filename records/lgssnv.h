@@ -16,7 +16,7 @@ public:
     ~TLgsSnv() override;
 
 public slots:
-    void RzToolButton5Click();   // close
+    void RzToolButton5Click(); // close
 
 protected:
     ClassExamEditor* createEditor() override;

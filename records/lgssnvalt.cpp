@@ -4,8 +4,8 @@
 
 #include "records/fixedpitch.h"
 
-TLgsSnvAlt::TLgsSnvAlt(QWidget* parent) : ClassExamEditor(LgsExamKind(), parent), ui(std::make_unique<Ui::TLgsSnvAlt>())
-{
+TLgsSnvAlt::TLgsSnvAlt(QWidget* parent)
+    : ClassExamEditor(LgsExamKind(), parent), ui(std::make_unique<Ui::TLgsSnvAlt>()) {
     ui->setupUi(this);
     KeepFixedPitch(this);
     setObjectName(QStringLiteral("LgsSnvAlt"));
@@ -20,23 +20,20 @@ TLgsSnvAlt::TLgsSnvAlt(QWidget* parent) : ClassExamEditor(LgsExamKind(), parent)
 
 TLgsSnvAlt::~TLgsSnvAlt() = default;
 
-bool TLgsSnvAlt::eventFilter(QObject* watched, QEvent* event)
-{
+bool TLgsSnvAlt::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease)
         SozAKeyUp(watched);
     return ClassExamEditor::eventFilter(watched, event);
 }
 
-void TLgsSnvAlt::SozAKeyUp(QObject* keyEdit)
-{
+void TLgsSnvAlt::SozAKeyUp(QObject* keyEdit) {
     auto* edit = qobject_cast<QLineEdit*>(keyEdit);
     auto* count = findChild<QLabel*>(keyEdit->objectName() + QStringLiteral("SS"));
     if (edit && count)
         count->setText(QString::number(edit->text().size()));
 }
 
-void TLgsSnvAlt::FormShow()
-{
+void TLgsSnvAlt::FormShow() {
     db::Table* exams = definitions();
     const bool editing = exams->state() == db::Dataset::State::Edit;
     const std::pair<QLabel*, const char*> counts[] = {

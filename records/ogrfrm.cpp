@@ -16,8 +16,7 @@ using widgets::ShowMessage;
 namespace {
 
 // A whole number as the number search and the number edit take it.
-std::optional<qint64> wholeNumber(const QString& text)
-{
+std::optional<qint64> wholeNumber(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[+-]?\\d{1,10}$"));
     if (!digits.match(text).hasMatch())
         return std::nullopt;
@@ -26,10 +25,9 @@ std::optional<qint64> wholeNumber(const QString& text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
-QString StudentSearchFilter(const QString& edit, const QString& text)
-{
+QString StudentSearchFilter(const QString& edit, const QString& text) {
     if (edit == QLatin1String("sinifara"))
         return QStringLiteral("Sinif like ") + db::quoteString(text + QLatin1Char('%'));
     if (edit == QLatin1String("subeara"))
@@ -45,22 +43,19 @@ QString StudentSearchFilter(const QString& edit, const QString& text)
     return QString();
 }
 
-QString StudentNumberSql(qint64 number, std::optional<qint64> ownRef)
-{
+QString StudentNumberSql(qint64 number, std::optional<qint64> ownRef) {
     QString sql = QStringLiteral("Select * From Ogrenci Where OgrNo=") + QString::number(number);
     if (ownRef)
         sql += QStringLiteral(" And REF<>") + QString::number(*ownRef);
     return sql;
 }
 
-QString DuplicateNumberMessage(const QString& numberText)
-{
-    return numberText + QStringLiteral(" Numarası İle Daha Önce Öğrenci Kaydı Yapılmış") + QLatin1Char('\r')
-           + QStringLiteral("Lütfen Numarayı Kontrol Edip Tekrar Deneyin");
+QString DuplicateNumberMessage(const QString& numberText) {
+    return numberText + QStringLiteral(" Numarası İle Daha Önce Öğrenci Kaydı Yapılmış") + QLatin1Char('\r') +
+           QStringLiteral("Lütfen Numarayı Kontrol Edip Tekrar Deneyin");
 }
 
-TOgrFrm::TOgrFrm(QWidget* parent) : QWidget(parent), ui(new Ui::TOgrFrm)
-{
+TOgrFrm::TOgrFrm(QWidget* parent) : QWidget(parent), ui(new Ui::TOgrFrm) {
     ui->setupUi(this);
     db::DataSource* source = DM->DTOgrenci;
 
@@ -68,10 +63,10 @@ TOgrFrm::TOgrFrm(QWidget* parent) : QWidget(parent), ui(new Ui::TOgrFrm)
         widgets::DBEdit* edit;
         const char* field;
     } edits[] = {
-        {ui->RzDBEdit1, "OgrNo"},   {ui->RzDBEdit2, "Ad"},      {ui->RzDBEdit3, "Soyad"},
-        {ui->RzDBEdit4, "Sinif"},   {ui->RzDBEdit5, "Sube"},    {ui->RzDBEdit13, "TCkimlik"},
-        {ui->RzDBEdit6, "Adres1"},  {ui->RzDBEdit7, "Adres2"},  {ui->RzDBEdit8, "Adres3"},
-        {ui->RzDBEdit9, "Tel1"},    {ui->RzDBEdit10, "VeliTel"}, {ui->RzDBEdit11, "CepTel"},
+        {ui->RzDBEdit1, "OgrNo"},  {ui->RzDBEdit2, "Ad"},       {ui->RzDBEdit3, "Soyad"},
+        {ui->RzDBEdit4, "Sinif"},  {ui->RzDBEdit5, "Sube"},     {ui->RzDBEdit13, "TCkimlik"},
+        {ui->RzDBEdit6, "Adres1"}, {ui->RzDBEdit7, "Adres2"},   {ui->RzDBEdit8, "Adres3"},
+        {ui->RzDBEdit9, "Tel1"},   {ui->RzDBEdit10, "VeliTel"}, {ui->RzDBEdit11, "CepTel"},
     };
     for (const auto& e : edits) {
         e.edit->setCharCase(widgets::CharCase::Upper);
@@ -134,32 +129,23 @@ TOgrFrm::TOgrFrm(QWidget* parent) : QWidget(parent), ui(new Ui::TOgrFrm)
     showPage(0);
 }
 
-TOgrFrm::~TOgrFrm()
-{
-    delete ui;
-}
+TOgrFrm::~TOgrFrm() { delete ui; }
 
-void TOgrFrm::showPage(int page)
-{
-    ui->Page->setCurrentIndex(page);
-}
+void TOgrFrm::showPage(int page) { ui->Page->setCurrentIndex(page); }
 
-void TOgrFrm::SpeedButton1Click()
-{
+void TOgrFrm::SpeedButton1Click() {
     showPage(1);
     DM->Togrenci->Append();
     ui->RzDBEdit1->setFocus();
 }
 
-void TOgrFrm::SpeedButton2Click()
-{
+void TOgrFrm::SpeedButton2Click() {
     showPage(1);
     DM->Togrenci->Edit();
     ui->RzDBEdit1->setFocus();
 }
 
-void TOgrFrm::SpeedButton3Click()
-{
+void TOgrFrm::SpeedButton3Click() {
     showPage(1);
     db::Table* students = DM->Togrenci;
     if (students->RecordCount() == 0)
@@ -169,15 +155,14 @@ void TOgrFrm::SpeedButton3Click()
     showPage(0);
 }
 
-void TOgrFrm::SpeedButton5Click()
-{
+void TOgrFrm::SpeedButton5Click() {
     db::Table* students = DM->Togrenci;
     if (students->RecordCount() == 0) {
         ShowMessage(this, QStringLiteral("Öğrenci Kaydı Yok"));
         return;
     }
-    const QString question = QStringLiteral("Listelenen Tüm Öğrenciler Silinecek.") + QLatin1Char('\r')
-                             + QStringLiteral("Onaylıyor musunuz? ......");
+    const QString question = QStringLiteral("Listelenen Tüm Öğrenciler Silinecek.") + QLatin1Char('\r') +
+                             QStringLiteral("Onaylıyor musunuz? ......");
     if (!widgets::AskYesNo(this, question, widgets::MessageKind::Warning))
         return;
     students->DisableControls();
@@ -190,13 +175,9 @@ void TOgrFrm::SpeedButton5Click()
         ShowMessage(this, students->lastError(), widgets::MessageKind::Error);
 }
 
-void TOgrFrm::SpeedButton4Click()
-{
-    TExcelToOgr::Run(this);
-}
+void TOgrFrm::SpeedButton4Click() { TExcelToOgr::Run(this); }
 
-bool TOgrFrm::numberAccepted(const QString& numberText, std::optional<qint64> ownRef, QWidget* focusBack)
-{
+bool TOgrFrm::numberAccepted(const QString& numberText, std::optional<qint64> ownRef, QWidget* focusBack) {
     const std::optional<qint64> number = wholeNumber(numberText.trimmed());
     if (!number) {
         ShowMessage(this, QStringLiteral("Lütfen Öğrenci Numarası Giriniz"));
@@ -220,8 +201,7 @@ bool TOgrFrm::numberAccepted(const QString& numberText, std::optional<qint64> ow
     return true;
 }
 
-void TOgrFrm::RzBitBtn1Click()
-{
+void TOgrFrm::RzBitBtn1Click() {
     db::Table* students = DM->Togrenci;
     const QString number = ui->RzDBEdit1->text();
     std::optional<qint64> ownRef;
@@ -236,26 +216,20 @@ void TOgrFrm::RzBitBtn1Click()
     showPage(0);
 }
 
-void TOgrFrm::RzBitBtn2Click()
-{
+void TOgrFrm::RzBitBtn2Click() {
     DM->Togrenci->Cancel();
     showPage(0);
 }
 
-void TOgrFrm::SpeedButton7Click()
-{
+void TOgrFrm::SpeedButton7Click() {
     const QString path = widgets::ChooseOpenFile(this);
     if (!path.isEmpty())
-        ui->imageEn1->loadPictureFile(path);   // a file that is no picture changes nothing
+        ui->imageEn1->loadPictureFile(path); // a file that is no picture changes nothing
 }
 
-void TOgrFrm::SpeedButton11Click()
-{
-    ui->imageEn1->clearPicture();
-}
+void TOgrFrm::SpeedButton11Click() { ui->imageEn1->clearPicture(); }
 
-void TOgrFrm::wwDBGrid1TitleButtonClick(const QString& fieldName)
-{
+void TOgrFrm::wwDBGrid1TitleButtonClick(const QString& fieldName) {
     static const QStringList fields{QStringLiteral("Sinif"), QStringLiteral("Sube"), QStringLiteral("OgrNo"),
                                     QStringLiteral("Ad"), QStringLiteral("Soyad")};
     static const QStringList edits{QStringLiteral("sinifara"), QStringLiteral("subeara"), QStringLiteral("noara"),
@@ -270,17 +244,15 @@ void TOgrFrm::wwDBGrid1TitleButtonClick(const QString& fieldName)
     edit->setFocus();
 }
 
-void TOgrFrm::placeSearchEdit(QLineEdit* edit, const QString& fieldName)
-{
+void TOgrFrm::placeSearchEdit(QLineEdit* edit, const QString& fieldName) {
     const QHeaderView* header = ui->wwDBGrid1->horizontalHeader();
     const int column = ui->wwDBGrid1->gridModel()->columnOf(fieldName);
-    const int x = header->sectionViewportPosition(column) + ui->wwDBGrid1->frameWidth()
-                  + ui->wwDBGrid1->verticalHeader()->width();
+    const int x = header->sectionViewportPosition(column) + ui->wwDBGrid1->frameWidth() +
+                  ui->wwDBGrid1->verticalHeader()->width();
     edit->move(x, ui->wwDBGrid1->frameWidth());
 }
 
-void TOgrFrm::searchChanged(QLineEdit* edit)
-{
+void TOgrFrm::searchChanged(QLineEdit* edit) {
     db::Table* students = DM->Togrenci;
     students->setFiltered(false);
     const QString filter = StudentSearchFilter(edit->objectName(), edit->text());
@@ -291,16 +263,14 @@ void TOgrFrm::searchChanged(QLineEdit* edit)
     students->setFiltered(true);
 }
 
-void TOgrFrm::searchLeft(QLineEdit* edit)
-{
+void TOgrFrm::searchLeft(QLineEdit* edit) {
     if (!edit->text().isEmpty())
         return;
     edit->hide();
     DM->Togrenci->setFiltered(false);
 }
 
-bool TOgrFrm::eventFilter(QObject* watched, QEvent* event)
-{
+bool TOgrFrm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edit->parent() == ui->wwDBGrid1)
             searchLeft(edit);
@@ -308,8 +278,7 @@ bool TOgrFrm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TOgrFrm::closeEvent(QCloseEvent* event)
-{
+void TOgrFrm::closeEvent(QCloseEvent* event) {
     // A pending new or changed student is dropped; the search filter stays.
     DM->Togrenci->Cancel();
     QWidget::closeEvent(event);

@@ -23,15 +23,15 @@ public:
     explicit TOgrFrm(QWidget* parent = nullptr);
     ~TOgrFrm() override;
 
-    void SpeedButton1Click();   // "Yeni Kayıt"
-    void SpeedButton2Click();   // "Değiştir"
-    void SpeedButton3Click();   // "Öğrenci Silme"
-    void SpeedButton5Click();   // "Listelenen Öğrencileri Sil"
-    void SpeedButton4Click();   // "Excelden Öğrenci Kaydetme": the spreadsheet import, modal
-    void RzBitBtn1Click();      // "Kaydet"
-    void RzBitBtn2Click();      // "Vazgeç"
-    void SpeedButton7Click();   // photo from a file
-    void SpeedButton11Click();  // clear the photo
+    void SpeedButton1Click();  // "Yeni Kayıt"
+    void SpeedButton2Click();  // "Değiştir"
+    void SpeedButton3Click();  // "Öğrenci Silme"
+    void SpeedButton5Click();  // "Listelenen Öğrencileri Sil"
+    void SpeedButton4Click();  // "Excelden Öğrenci Kaydetme": the spreadsheet import, modal
+    void RzBitBtn1Click();     // "Kaydet"
+    void RzBitBtn2Click();     // "Vazgeç"
+    void SpeedButton7Click();  // photo from a file
+    void SpeedButton11Click(); // clear the photo
     void wwDBGrid1TitleButtonClick(const QString& fieldName);
 
 protected:

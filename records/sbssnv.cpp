@@ -4,8 +4,7 @@
 
 #include "records/sbssnvalt.h"
 
-TSBSSnv::TSBSSnv(QWidget* parent) : ClassExamList(SbsExamKind(), parent), ui(std::make_unique<Ui::TSBSSnv>())
-{
+TSBSSnv::TSBSSnv(QWidget* parent) : ClassExamList(SbsExamKind(), parent), ui(std::make_unique<Ui::TSBSSnv>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("SBSSnv"));
     setUpList(ui->SinifCombo, ui->RzDBGrid1, ui->RzBitBtn1, ui->RzBitBtn2, ui->RzBitBtn3);
@@ -15,12 +14,6 @@ TSBSSnv::TSBSSnv(QWidget* parent) : ClassExamList(SbsExamKind(), parent), ui(std
 
 TSBSSnv::~TSBSSnv() = default;
 
-void TSBSSnv::Image3Click()
-{
-    close();
-}
+void TSBSSnv::Image3Click() { close(); }
 
-ClassExamEditor* TSBSSnv::createEditor()
-{
-    return new TSBSSnvAlt;
-}
+ClassExamEditor* TSBSSnv::createEditor() { return new TSBSSnvAlt; }

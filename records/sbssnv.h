@@ -16,7 +16,7 @@ public:
     ~TSBSSnv() override;
 
 public slots:
-    void Image3Click();   // close
+    void Image3Click(); // close
 
 protected:
     ClassExamEditor* createEditor() override;

@@ -7,8 +7,8 @@
 #include "records/examrules.h"
 #include "records/fixedpitch.h"
 
-TSBSSnvAlt::TSBSSnvAlt(QWidget* parent) : ClassExamEditor(SbsExamKind(), parent), ui(std::make_unique<Ui::TSBSSnvAlt>())
-{
+TSBSSnvAlt::TSBSSnvAlt(QWidget* parent)
+    : ClassExamEditor(SbsExamKind(), parent), ui(std::make_unique<Ui::TSBSSnvAlt>()) {
     ui->setupUi(this);
     KeepFixedPitch(this);
     setObjectName(QStringLiteral("SBSSnvAlt"));
@@ -17,8 +17,8 @@ TSBSSnvAlt::TSBSSnvAlt(QWidget* parent) : ClassExamEditor(SbsExamKind(), parent)
 
     // The keys keep their letters as typed.
     const QList<std::pair<widgets::DBEdit*, const char*>> keys{
-        {ui->TACevap, "TurkceA"}, {ui->TBCevap, "TurkceB"}, {ui->MACevap, "MatA"}, {ui->MBCevap, "MatB"},
-        {ui->DACevap, "DinA"},    {ui->DBCevap, "DinB"},    {ui->FACevap, "FenA"}, {ui->FBCevap, "FenB"},
+        {ui->TACevap, "TurkceA"}, {ui->TBCevap, "TurkceB"}, {ui->MACevap, "MatA"},   {ui->MBCevap, "MatB"},
+        {ui->DACevap, "DinA"},    {ui->DBCevap, "DinB"},    {ui->FACevap, "FenA"},   {ui->FBCevap, "FenB"},
         {ui->SACevap, "SosA"},    {ui->SBCevap, "SosB"},    {ui->ingACevap, "ingA"}, {ui->ingBCevap, "ingB"}};
     for (const auto& [edit, field] : keys)
         bind(edit, QString::fromLatin1(field), false);
@@ -39,8 +39,7 @@ TSBSSnvAlt::TSBSSnvAlt(QWidget* parent) : ClassExamEditor(SbsExamKind(), parent)
 
 TSBSSnvAlt::~TSBSSnvAlt() = default;
 
-bool TSBSSnvAlt::eventFilter(QObject* watched, QEvent* event)
-{
+bool TSBSSnvAlt::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->LPuan && event->type() == QEvent::MouseButtonRelease) {
         LPuanClick();
         return true;
@@ -48,18 +47,11 @@ bool TSBSSnvAlt::eventFilter(QObject* watched, QEvent* event)
     return ClassExamEditor::eventFilter(watched, event);
 }
 
-void TSBSSnvAlt::classListClosed()
-{
-    LPuanClick();
-}
+void TSBSSnvAlt::classListClosed() { LPuanClick(); }
 
-void TSBSSnvAlt::TACevapChange()
-{
-    LPuanClick();
-}
+void TSBSSnvAlt::TACevapChange() { LPuanClick(); }
 
-void TSBSSnvAlt::LPuanClick()
-{
+void TSBSSnvAlt::LPuanClick() {
     db::Table* exams = definitions();
     auto value = [exams](const char* field) { return exams->FieldByName(QString::fromLatin1(field))->AsFloat(); };
     auto shown = [exams](const char* field) {
@@ -77,7 +69,7 @@ void TSBSSnvAlt::LPuanClick()
     terms.fen = int(ui->FACevap->text().size());
     terms.sos = int(ui->SACevap->text().size());
     terms.ing = int(ui->ingACevap->text().size());
-    ui->TopPuan->setText(records::SbsMaxPointText(
-        {shown("Taban"), shown("TK"), shown("MK"), shown("FK"), shown("SK"), shown("ingK")},
-        records::SbsMaxPoint(terms)));
+    ui->TopPuan->setText(
+        records::SbsMaxPointText({shown("Taban"), shown("TK"), shown("MK"), shown("FK"), shown("SK"), shown("ingK")},
+                                 records::SbsMaxPoint(terms)));
 }

@@ -17,8 +17,8 @@ public:
     ~TSBSSnvAlt() override;
 
 public slots:
-    void LPuanClick();       // recompute the maximum-point label
-    void TACevapChange();    // a key, the base or a coefficient changed
+    void LPuanClick();    // recompute the maximum-point label
+    void TACevapChange(); // a key, the base or a coefficient changed
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

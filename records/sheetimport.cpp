@@ -12,8 +12,7 @@
 
 namespace records {
 
-std::optional<qint64> WholeNumber(const QString& text)
-{
+std::optional<qint64> WholeNumber(const QString& text) {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
@@ -21,31 +20,27 @@ std::optional<qint64> WholeNumber(const QString& text)
     return value;
 }
 
-int ColumnNumber(const QString& text)
-{
+int ColumnNumber(const QString& text) {
     const std::optional<qint64> number = WholeNumber(text);
     if (!number || *number < 1 || *number > std::numeric_limits<int>::max())
         return 100;
     return int(*number);
 }
 
-int RowNumber(const QString& text)
-{
+int RowNumber(const QString& text) {
     const std::optional<qint64> number = WholeNumber(text);
     if (!number || *number > std::numeric_limits<int>::max() || *number < std::numeric_limits<int>::min())
         return 0;
     return int(*number);
 }
 
-int MappedColumn(const QString& text)
-{
+int MappedColumn(const QString& text) {
     const int number = RowNumber(text);
     return number > 0 ? number : 0;
 }
 
 const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, int sheetNumber,
-                                          QString* error)
-{
+                                          QString* error) {
     if (!book.open(file)) {
         *error = book.error();
         return nullptr;
@@ -61,14 +56,12 @@ const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QSt
 }
 
 UnfilteredView::UnfilteredView(db::Dataset* dataset)
-    : m_dataset(dataset), m_filter(dataset->Filter()), m_wasFiltered(dataset->Filtered())
-{
+    : m_dataset(dataset), m_filter(dataset->Filter()), m_wasFiltered(dataset->Filtered()) {
     if (m_wasFiltered)
         m_dataset->setFiltered(false);
 }
 
-UnfilteredView::~UnfilteredView()
-{
+UnfilteredView::~UnfilteredView() {
     if (!m_wasFiltered)
         return;
     m_dataset->setFiltered(false);
@@ -78,8 +71,7 @@ UnfilteredView::~UnfilteredView()
 
 SheetPreviewModel::SheetPreviewModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void SheetPreviewModel::setSheet(const spreadsheet::Sheet& sheet)
-{
+void SheetPreviewModel::setSheet(const spreadsheet::Sheet& sheet) {
     beginResetModel();
     m_texts.clear();
     for (const spreadsheet::Sheet::Cell& cell : sheet.cells()) {
@@ -89,49 +81,35 @@ void SheetPreviewModel::setSheet(const spreadsheet::Sheet& sheet)
     endResetModel();
 }
 
-void SheetPreviewModel::clear()
-{
+void SheetPreviewModel::clear() {
     beginResetModel();
     m_texts.clear();
     endResetModel();
 }
 
-void SheetPreviewModel::setColumnCaptions(const QHash<int, QString>& captions)
-{
+void SheetPreviewModel::setColumnCaptions(const QHash<int, QString>& captions) {
     m_captions = captions;
     emit headerDataChanged(Qt::Horizontal, 0, Columns - 1);
 }
 
-void SheetPreviewModel::setColouring(std::function<QColor(int, int)> colour)
-{
+void SheetPreviewModel::setColouring(std::function<QColor(int, int)> colour) {
     m_colour = std::move(colour);
     repaint();
 }
 
-void SheetPreviewModel::repaint()
-{
-    emit dataChanged(index(0, 0), index(Rows - 1, Columns - 1), {Qt::BackgroundRole});
-}
+void SheetPreviewModel::repaint() { emit dataChanged(index(0, 0), index(Rows - 1, Columns - 1), {Qt::BackgroundRole}); }
 
-QString SheetPreviewModel::text(int row, int column) const
-{
+QString SheetPreviewModel::text(int row, int column) const {
     if (row < 1 || column < 1 || row > Rows || column > Columns)
         return QString();
     return m_texts.value((row - 1) * Columns + column - 1);
 }
 
-int SheetPreviewModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : Rows;
-}
+int SheetPreviewModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Rows; }
 
-int SheetPreviewModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : Columns;
-}
+int SheetPreviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Columns; }
 
-QVariant SheetPreviewModel::data(const QModelIndex& index, int role) const
-{
+QVariant SheetPreviewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return QVariant();
     if (role == Qt::DisplayRole)
@@ -144,8 +122,7 @@ QVariant SheetPreviewModel::data(const QModelIndex& index, int role) const
     return QVariant();
 }
 
-QVariant SheetPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant SheetPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal && m_captions.contains(section + 1))
@@ -156,8 +133,7 @@ QVariant SheetPreviewModel::headerData(int section, Qt::Orientation orientation,
 SheetChoice::SheetChoice(QWidget* window, QLineEdit* file, QAbstractButton* browse, QLineEdit* sheetNumber,
                          QTableView* grid)
     : QObject(window), m_window(window), m_file(file), m_sheetNumber(sheetNumber),
-      m_preview(new SheetPreviewModel(this))
-{
+      m_preview(new SheetPreviewModel(this)) {
     grid->setModel(m_preview);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(16);
@@ -175,13 +151,9 @@ SheetChoice::SheetChoice(QWidget* window, QLineEdit* file, QAbstractButton* brow
     connect(browse, &QAbstractButton::clicked, this, &SheetChoice::browse);
 }
 
-QString SheetChoice::fileName() const
-{
-    return m_file->text();
-}
+QString SheetChoice::fileName() const { return m_file->text(); }
 
-void SheetChoice::browse()
-{
+void SheetChoice::browse() {
     const QString file = widgets::ChooseOpenFile(
         m_window, QString(), QStringLiteral("Excel Dosyası(*.XLS,*.xlsx) (*.xls *.xlsx *.XLS *.XLSX)"));
     if (file.isEmpty())
@@ -190,8 +162,7 @@ void SheetChoice::browse()
     load();
 }
 
-void SheetChoice::load()
-{
+void SheetChoice::load() {
     const QString file = fileName();
     if (file.isEmpty())
         return;
@@ -203,8 +174,7 @@ void SheetChoice::load()
         m_preview->setSheet(*sheet);
 }
 
-const spreadsheet::Sheet* SheetChoice::open(spreadsheet::Workbook& book) const
-{
+const spreadsheet::Sheet* SheetChoice::open(spreadsheet::Workbook& book) const {
     QString error;
     const spreadsheet::Sheet* sheet = OpenImportSheet(book, fileName(), RowNumber(m_sheetNumber->text()), &error);
     if (!sheet)
@@ -212,4 +182,4 @@ const spreadsheet::Sheet* SheetChoice::open(spreadsheet::Workbook& book) const
     return sheet;
 }
 
-}  // namespace records
+} // namespace records

@@ -50,7 +50,7 @@ struct ImportResult {
     QString error;
     int inserted = 0;
     int updated = 0;
-    QStringList skipped;   // rows left out, as the window should name them
+    QStringList skipped; // rows left out, as the window should name them
 };
 
 // While it lives the dataset shows every row: lookups of an import must see
@@ -100,7 +100,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QHash<int, QString> m_texts;   // key: row * Columns + column, 0-based
+    QHash<int, QString> m_texts; // key: row * Columns + column, 0-based
     QHash<int, QString> m_captions;
     std::function<QColor(int, int)> m_colour;
 };
@@ -131,8 +131,8 @@ private:
     QLineEdit* m_file;
     QLineEdit* m_sheetNumber;
     SheetPreviewModel* m_preview;
-    QString m_triedFile;        // the file last read, or tried
-    bool m_sheetShown = false;  // whether the preview shows a sheet of it
+    QString m_triedFile;       // the file last read, or tried
+    bool m_sheetShown = false; // whether the preview shows a sheet of it
 };
 
-}  // namespace records
+} // namespace records

@@ -10,27 +10,19 @@
 
 namespace {
 
-QString charAt(const QString& text, int i)
-{
-    return i < text.size() ? QString(text.at(i)) : QString();
-}
+QString charAt(const QString& text, int i) { return i < text.size() ? QString(text.at(i)) : QString(); }
 
-bool sameAnswer(const QString& a, const QString& c, FrekansRule rule)
-{
+bool sameAnswer(const QString& a, const QString& c, FrekansRule rule) {
     if (rule == FrekansRule::Ktt)
         return a.toUpper() == c.toUpper();
     return a.compare(c, Qt::CaseInsensitive) == 0;
 }
 
-QString sqlInt(int value)
-{
-    return QString::number(value);
-}
+QString sqlInt(int value) { return QString::number(value); }
 
-}  // namespace
+} // namespace
 
-QList<FrekansRow> CountFrekans(const QList<FrekansInput>& rows, FrekansRule rule)
-{
+QList<FrekansRow> CountFrekans(const QList<FrekansInput>& rows, FrekansRule rule) {
     QList<FrekansRow> out;
     QHash<QPair<QString, int>, int> place;
     const QString letters = rule == FrekansRule::Ktt ? QStringLiteral("ABCDE") : QStringLiteral("ABCD");
@@ -68,15 +60,21 @@ QList<FrekansRow> CountFrekans(const QList<FrekansInput>& rows, FrekansRule rule
     return out;
 }
 
-bool WriteFrekans(db::Database* database, const QList<FrekansRow>& rows, db::Table* frekans, QString* error)
-{
+bool WriteFrekans(db::Database* database, const QList<FrekansRow>& rows, db::Table* frekans, QString* error) {
     QStringList script{QStringLiteral("Delete From Frekans;")};
     for (const FrekansRow& r : rows) {
         script << "Insert Into Frekans (KT,SoruNo,DogruCevap,DogruToplam,YanlisToplam,AToplam,BToplam,Ctoplam,"
                   "DToplam,EToplam,Toplam,BosToplam) Values (" +
-                      QStringList{db::quoteString(r.KT), sqlInt(r.SoruNo), db::quoteString(r.DogruCevap),
-                                  sqlInt(r.DogruToplam), sqlInt(r.YanlisToplam), sqlInt(r.AToplam),
-                                  sqlInt(r.BToplam), sqlInt(r.Ctoplam), sqlInt(r.DToplam), sqlInt(r.EToplam),
+                      QStringList{db::quoteString(r.KT),
+                                  sqlInt(r.SoruNo),
+                                  db::quoteString(r.DogruCevap),
+                                  sqlInt(r.DogruToplam),
+                                  sqlInt(r.YanlisToplam),
+                                  sqlInt(r.AToplam),
+                                  sqlInt(r.BToplam),
+                                  sqlInt(r.Ctoplam),
+                                  sqlInt(r.DToplam),
+                                  sqlInt(r.EToplam),
                                   sqlInt(r.Toplam),
                                   r.BosToplam ? sqlInt(*r.BosToplam) : QStringLiteral("NULL")}
                           .join(',') +
@@ -95,8 +93,7 @@ bool WriteFrekans(db::Database* database, const QList<FrekansRow>& rows, db::Tab
     return true;
 }
 
-bool ReadKttFrekansRow(db::Dataset& row, FrekansInput* out, QString* error)
-{
+bool ReadKttFrekansRow(db::Dataset& row, FrekansInput* out, QString* error) {
     Q_UNUSED(error);
     out->kt = row.FieldByName(QStringLiteral("KT"))->AsString();
     out->answers = row.FieldByName(QStringLiteral("Cevap"))->AsString();
@@ -106,8 +103,7 @@ bool ReadKttFrekansRow(db::Dataset& row, FrekansInput* out, QString* error)
 }
 
 FrekansRowReader SeviyeFrekansReader(db::Dataset* definition, const QString& answersField, const QString& keyPrefix,
-                                     const QString& lengthField)
-{
+                                     const QString& lengthField) {
     return [=](db::Dataset& row, FrekansInput* out, QString* error) {
         out->kt = row.FieldByName(QStringLiteral("KT"))->AsString();
         // Only booklets A and B have keys; another letter would name a key
@@ -130,8 +126,7 @@ FrekansRowReader SeviyeFrekansReader(db::Dataset* definition, const QString& ans
 }
 
 bool RebuildFrekans(db::Query* selection, const FrekansRowReader& reader, FrekansRule rule, db::Table* frekans,
-                    const std::function<void(int done)>& progress, QString* error)
-{
+                    const std::function<void(int done)>& progress, QString* error) {
     QList<FrekansInput> inputs;
     int done = 0;
     for (selection->First(); !selection->Eof(); selection->Next()) {
@@ -145,16 +140,14 @@ bool RebuildFrekans(db::Query* selection, const FrekansRowReader& reader, Frekan
     return WriteFrekans(selection->database(), CountFrekans(inputs, rule), frekans, error);
 }
 
-SeviyeLessonFields SbsLessonFields(int lessonIndex)
-{
+SeviyeLessonFields SbsLessonFields(int lessonIndex) {
     static const QList<SeviyeLessonFields> lessons{{"TCevap", "Turkce", "TurkceA"}, {"MCevap", "Mat", "MatA"},
                                                    {"DinCevap", "Din", "DinA"},     {"FCevap", "Fen", "FenA"},
                                                    {"SCevap", "Sos", "SosA"},       {"ingCevap", "ing", "ingA"}};
     return lessons.value(lessonIndex);
 }
 
-SeviyeLessonFields LgsLessonFields(int lessonIndex)
-{
+SeviyeLessonFields LgsLessonFields(int lessonIndex) {
     static const QList<SeviyeLessonFields> lessons{{"SozCevap", "Soz", "SozA"}, {"SayCevap", "Say", "SayA"}};
     return lessons.value(lessonIndex);
 }

@@ -11,23 +11,23 @@ class Dataset;
 class Database;
 class Query;
 class Table;
-}
+} // namespace db
 
 // The question-frequency analysis: for each booklet and question of the
 // selected result rows, how many answered right, wrong, with each letter and
 // blank.
 
 enum class FrekansRule {
-    Ktt,      // answers upper-cased against the key; letters A-E; blanks not counted
-    Seviye,   // SBS-TEOG and LGS: case ignored; letters A-D; blanks counted
+    Ktt,    // answers upper-cased against the key; letters A-E; blanks not counted
+    Seviye, // SBS-TEOG and LGS: case ignored; letters A-D; blanks counted
 };
 
 // One result row as the counting sees it.
 struct FrekansInput {
-    QString kt;        // booklet letter
-    QString answers;   // one character per question
-    QString key;       // the booklet's key
-    int n = 0;         // questions to count
+    QString kt;      // booklet letter
+    QString answers; // one character per question
+    QString key;     // the booklet's key
+    int n = 0;       // questions to count
 };
 
 // One row of table Frekans.
@@ -43,7 +43,7 @@ struct FrekansRow {
     int DToplam = 0;
     int EToplam = 0;
     int Toplam = 0;
-    std::optional<int> BosToplam;   // empty for KTT
+    std::optional<int> BosToplam; // empty for KTT
 };
 
 // Counts the rows; the result lists one row per booklet and question in the

@@ -9,8 +9,7 @@
 #include "reports/reportkinds.h"
 #include "reports/reportrun.h"
 
-TKTTRAPFrm::TKTTRAPFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TKTTRAPFrm>())
-{
+TKTTRAPFrm::TKTTRAPFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TKTTRAPFrm>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("KTTRAPFrm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -19,8 +18,10 @@ TKTTRAPFrm::TKTTRAPFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     ui->Sinavkd->setLookup(DM->TSnvTanim, QStringLiteral("SinavKd"));
     ui->Numara->setLookup(DM->Togrenci, QStringLiteral("OgrNo"));
     using widgets::GridColumn;
-    ui->Sinavkd->setListColumns({GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0)});
-    ui->Numara->setListColumns({GridColumn::chars(QStringLiteral("OgrNo"), 0), GridColumn::chars(QStringLiteral("Ad"), 0),
+    ui->Sinavkd->setListColumns(
+        {GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0)});
+    ui->Numara->setListColumns({GridColumn::chars(QStringLiteral("OgrNo"), 0),
+                                GridColumn::chars(QStringLiteral("Ad"), 0),
                                 GridColumn::chars(QStringLiteral("Soyad"), 0)});
     for (auto* combo : {ui->Ders, ui->Sinavkd, ui->Numara}) {
         combo->setEditable(true);
@@ -30,10 +31,11 @@ TKTTRAPFrm::TKTTRAPFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     ui->Ktur->addItems({"A", "B", "C", "D"});
     ui->Ktur->setCurrentIndex(0);
     ui->Siralama->setEditable(false);
-    ui->Siralama->addValueItems({QStringLiteral("Öğrenci Numara Sıralı Liste"), QStringLiteral("Öğrenci Ad Sıralı Liste"),
-                                 QStringLiteral("Öğrenci Soyad Sıralı Liste"), QStringLiteral("Öğrenci Net Sıralı Liste"),
-                                 QStringLiteral("Öğrenci Puan Sıralı Liste"), QStringLiteral("Öğrenci Yüzde Sıralı Liste")},
-                                {"OgrNo", "ad", "Soyad", "N", "Puan", "Yuzde"});
+    ui->Siralama->addValueItems(
+        {QStringLiteral("Öğrenci Numara Sıralı Liste"), QStringLiteral("Öğrenci Ad Sıralı Liste"),
+         QStringLiteral("Öğrenci Soyad Sıralı Liste"), QStringLiteral("Öğrenci Net Sıralı Liste"),
+         QStringLiteral("Öğrenci Puan Sıralı Liste"), QStringLiteral("Öğrenci Yüzde Sıralı Liste")},
+        {"OgrNo", "ad", "Soyad", "N", "Puan", "Yuzde"});
     ui->Siralama->setCurrentIndex(4);
     ui->Gauge1->setVisible(false);
 
@@ -50,8 +52,7 @@ TKTTRAPFrm::TKTTRAPFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
 
 TKTTRAPFrm::~TKTTRAPFrm() = default;
 
-KttReportChoices TKTTRAPFrm::choices() const
-{
+KttReportChoices TKTTRAPFrm::choices() const {
     KttReportChoices c;
     c.lesson = ui->Ders->currentText();
     c.exam = ui->Sinavkd->currentText();
@@ -63,8 +64,7 @@ KttReportChoices TKTTRAPFrm::choices() const
     return c;
 }
 
-void TKTTRAPFrm::DersCloseUp()
-{
+void TKTTRAPFrm::DersCloseUp() {
     const QString lesson = ui->Ders->currentText();
     DM->TSnvTanim->setFiltered(false);
     if (lesson.isEmpty())
@@ -74,8 +74,7 @@ void TKTTRAPFrm::DersCloseUp()
     ui->Sinavkd->showPopup();
 }
 
-bool TKTTRAPFrm::checkChoices(bool needExam)
-{
+bool TKTTRAPFrm::checkChoices(bool needExam) {
     if (!ui->Ders->currentText().isEmpty() && (!needExam || !ui->Sinavkd->currentText().isEmpty()))
         return true;
     AskChoiceFirst(this, needExam ? QStringLiteral("Öncelikle Ders ve Sınav Seçiniz.")
@@ -84,55 +83,44 @@ bool TKTTRAPFrm::checkChoices(bool needExam)
     return false;
 }
 
-bool TKTTRAPFrm::checkNumber()
-{
-    return CheckStudentNumber(ui->Numara, this);
-}
+bool TKTTRAPFrm::checkNumber() { return CheckStudentNumber(ui->Numara, this); }
 
-void TKTTRAPFrm::runReport(const QString& K, const QStringList& lines)
-{
+void TKTTRAPFrm::runReport(const QString& K, const QStringList& lines) {
     RunQueryReport(DM->Query1, lines, K, ui->RaporAd, this);
 }
 
-void TKTTRAPFrm::RzToolButton1Click()
-{
+void TKTTRAPFrm::RzToolButton1Click() {
     if (checkChoices(true))
         runReport(QStringLiteral("GNLListe"), KttGnlListeSql(choices()));
 }
 
-void TKTTRAPFrm::RzToolButton2Click()
-{
+void TKTTRAPFrm::RzToolButton2Click() {
     if (checkChoices(true) && checkNumber())
         runReport(QStringLiteral("Karne"), KttKarneSql(choices()));
 }
 
-void TKTTRAPFrm::RzToolButton3Click()
-{
+void TKTTRAPFrm::RzToolButton3Click() {
     if (checkNumber())
         runReport(QStringLiteral("OGRTS"), KttOgrTSSql(choices()));
 }
 
-void TKTTRAPFrm::RzToolButton4Click()
-{
+void TKTTRAPFrm::RzToolButton4Click() {
     if (checkChoices(false))
         runReport(QStringLiteral("SnvCompare"), KttCompareSql(choices()));
 }
 
-void TKTTRAPFrm::RzToolButton5Click()
-{
+void TKTTRAPFrm::RzToolButton5Click() {
     if (checkChoices(true) && checkNumber())
         runReport(QStringLiteral("DETAY"), KttDetaySql(choices()));
 }
 
-void TKTTRAPFrm::RzToolButton6Click()
-{
+void TKTTRAPFrm::RzToolButton6Click() {
     if (!checkChoices(true))
         return;
     if (RunFrekans(KttFrekansSql(choices()), ReadKttFrekansRow, FrekansRule::Ktt, ui->Gauge1, this))
         ShowKindReport(QStringLiteral("SoruAnaliz"), ui->RaporAd, this);
 }
 
-void TKTTRAPFrm::RaporAdButtonClick()
-{
+void TKTTRAPFrm::RaporAdButtonClick() {
     ::RaporAdButtonClick(WindowReportKinds(QStringLiteral("KTT")), ui->RaporAd, this);
 }

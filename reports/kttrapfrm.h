@@ -23,13 +23,13 @@ public:
     KttReportChoices choices() const;
 
 public slots:
-    void DersCloseUp();           // the lesson list closed
-    void RzToolButton1Click();    // ranking list
-    void RzToolButton2Click();    // report cards
-    void RzToolButton3Click();    // all exams of the students
-    void RzToolButton4Click();    // exams of the lesson compared
-    void RzToolButton5Click();    // question detail
-    void RzToolButton6Click();    // question frequencies
+    void DersCloseUp();        // the lesson list closed
+    void RzToolButton1Click(); // ranking list
+    void RzToolButton2Click(); // report cards
+    void RzToolButton3Click(); // all exams of the students
+    void RzToolButton4Click(); // exams of the lesson compared
+    void RzToolButton5Click(); // question detail
+    void RzToolButton6Click(); // question frequencies
     void RaporAdButtonClick();
 
 private:

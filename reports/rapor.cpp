@@ -13,16 +13,14 @@
 
 namespace {
 
-bool refuse(QWidget* parent, const QString& message)
-{
+bool refuse(QWidget* parent, const QString& message) {
     widgets::ShowMessage(parent, message, widgets::MessageKind::Warning);
     return false;
 }
 
-}  // namespace
+} // namespace
 
-TRapor::TRapor(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TRapor>())
-{
+TRapor::TRapor(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TRapor>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Rapor"));
     ui->RxDBGrid1->setDataSource(DM->DTRapor);
@@ -47,8 +45,7 @@ TRapor::TRapor(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TRapo
 
 TRapor::~TRapor() = default;
 
-bool TRapor::eventFilter(QObject* watched, QEvent* event)
-{
+bool TRapor::eventFilter(QObject* watched, QEvent* event) {
     // The list sees Enter and Esc before its grid does.
     if (watched == ui->RxDBGrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -64,29 +61,23 @@ bool TRapor::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TRapor::RxDBGrid1DblClick()
-{
+void TRapor::RxDBGrid1DblClick() {
     if (SecimModu != 1)
         return;
     Secildi = 1;
     accept();
 }
 
-void TRapor::openNameDialog(const QString& mode, const QString& name)
-{
+void TRapor::openNameDialog(const QString& mode, const QString& name) {
     TRaporAlt dialog(this);
     Islem = mode;
     dialog.setName(name);
     dialog.exec();
 }
 
-void TRapor::SpeedButton1Click()
-{
-    openNameDialog(QStringLiteral("EKLE"), QStringLiteral("Yeni Rapor"));
-}
+void TRapor::SpeedButton1Click() { openNameDialog(QStringLiteral("EKLE"), QStringLiteral("Yeni Rapor")); }
 
-void TRapor::SpeedButton2Click()
-{
+void TRapor::SpeedButton2Click() {
     db::Table* designs = DM->TRapor;
     if (designs->RecordCount() == 0) {
         refuse(this, QStringLiteral("Değiştirilecek rapor tasarımı yok."));
@@ -95,8 +86,7 @@ void TRapor::SpeedButton2Click()
     openNameDialog(QStringLiteral("Degiştir"), designs->FieldByName(QStringLiteral("AD"))->AsString());
 }
 
-void TRapor::SpeedButton3Click()
-{
+void TRapor::SpeedButton3Click() {
     db::Table* designs = DM->TRapor;
     if (designs->RecordCount() == 0) {
         refuse(this, QStringLiteral("Kopyalanacak rapor tasarımı yok."));
@@ -110,10 +100,10 @@ void TRapor::SpeedButton3Click()
         refuse(this, designs->lastError());
         return;
     }
-    const bool written =
-        designs->FieldByName(QStringLiteral("AD"))->setAsString((QStringLiteral("Kopya") + name).left(DesignNameLength))
-        && designs->FieldByName(QStringLiteral("DESIGN"))->setAsBytes(design)
-        && designs->FieldByName(QStringLiteral("FLAG"))->setAsString(flag) && designs->Post();
+    const bool written = designs->FieldByName(QStringLiteral("AD"))
+                             ->setAsString((QStringLiteral("Kopya") + name).left(DesignNameLength)) &&
+                         designs->FieldByName(QStringLiteral("DESIGN"))->setAsBytes(design) &&
+                         designs->FieldByName(QStringLiteral("FLAG"))->setAsString(flag) && designs->Post();
     if (!written) {
         const QString why = designs->lastError();
         designs->Cancel();
@@ -121,8 +111,7 @@ void TRapor::SpeedButton3Click()
     }
 }
 
-void TRapor::SpeedButton7Click()
-{
+void TRapor::SpeedButton7Click() {
     db::Table* designs = DM->TRapor;
     if (designs->RecordCount() == 0)
         return;
@@ -132,8 +121,7 @@ void TRapor::SpeedButton7Click()
         refuse(this, designs->lastError());
 }
 
-void TRapor::SpeedButton5Click()
-{
+void TRapor::SpeedButton5Click() {
     report::Report* component = RM ? RM->KindTemplate(RaporTur) : nullptr;
     if (!component) {
         refuse(this, QStringLiteral("Önce bir rapor çalıştırınız."));

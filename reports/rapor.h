@@ -18,11 +18,11 @@ public:
     ~TRapor() override;
 
 public slots:
-    void SpeedButton1Click();   // "Yeni "
-    void SpeedButton2Click();   // "Degiştir"
-    void SpeedButton3Click();   // "Kopyala"
-    void SpeedButton7Click();   // "Sil"
-    void SpeedButton5Click();   // "Çalıştır"
+    void SpeedButton1Click(); // "Yeni "
+    void SpeedButton2Click(); // "Degiştir"
+    void SpeedButton3Click(); // "Kopyala"
+    void SpeedButton7Click(); // "Sil"
+    void SpeedButton5Click(); // "Çalıştır"
     // Enter or a double click on the grid.
     void RxDBGrid1DblClick();
 

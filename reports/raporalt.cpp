@@ -9,8 +9,7 @@
 #include "reports/reportkinds.h"
 #include "reports/trm.h"
 
-TRaporAlt::TRaporAlt(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TRaporAlt>())
-{
+TRaporAlt::TRaporAlt(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TRaporAlt>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("RaporAlt"));
     connect(ui->BitBtn1, &QAbstractButton::clicked, this, &TRaporAlt::BitBtn1Click);
@@ -20,37 +19,30 @@ TRaporAlt::TRaporAlt(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 
 TRaporAlt::~TRaporAlt() = default;
 
-void TRaporAlt::setName(const QString& name)
-{
-    ui->Edit1->setText(name.left(DesignNameLength));
-}
+void TRaporAlt::setName(const QString& name) { ui->Edit1->setText(name.left(DesignNameLength)); }
 
-bool TRaporAlt::refuse(const QString& message)
-{
+bool TRaporAlt::refuse(const QString& message) {
     widgets::ShowMessage(this, message, widgets::MessageKind::Warning);
     ui->Edit1->setFocus();
     return false;
 }
 
-report::Report* TRaporAlt::component()
-{
+report::Report* TRaporAlt::component() {
     report::Report* component = RM ? RM->KindTemplate(RaporTur) : nullptr;
     if (!component)
         refuse(QStringLiteral("Bilinmeyen rapor türü: %1").arg(RaporTur));
     return component;
 }
 
-void TRaporAlt::BitBtn1Click()
-{
+void TRaporAlt::BitBtn1Click() {
     report::Report* component = this->component();
     if (!component)
         return;
     // The design of the list's current row; with no stored design yet, the
     // kind's built-in one.
     QString error;
-    const bool loaded = DM->TRapor->RecordCount() > 0
-                            ? LoadCurrentDesign(component, this)
-                            : EnsureDesign(component, RaporTur, &error);
+    const bool loaded =
+        DM->TRapor->RecordCount() > 0 ? LoadCurrentDesign(component, this) : EnsureDesign(component, RaporTur, &error);
     if (!loaded) {
         if (!error.isEmpty())
             refuse(error);
@@ -60,8 +52,7 @@ void TRaporAlt::BitBtn1Click()
         m_designed = true;
 }
 
-void TRaporAlt::BitBtn2Click()
-{
+void TRaporAlt::BitBtn2Click() {
     const QString name = ui->Edit1->text().left(DesignNameLength);
     if (name.trimmed().isEmpty()) {
         refuse(QStringLiteral("Rapor adını yazınız."));
@@ -88,8 +79,8 @@ void TRaporAlt::BitBtn2Click()
     // A new design is the kind's design in use. A renamed one keeps its own
     // unless it was just designed here: otherwise the component may hold
     // another design of the kind, which must not overwrite this one.
-    bool written = designs->FieldByName(QStringLiteral("AD"))->setAsString(name)
-                   && designs->FieldByName(QStringLiteral("FLAG"))->setAsString(RaporTur);
+    bool written = designs->FieldByName(QStringLiteral("AD"))->setAsString(name) &&
+                   designs->FieldByName(QStringLiteral("FLAG"))->setAsString(RaporTur);
     if (written && (adding || m_designed))
         written = SaveReportToBlobField(designs->FieldByName(QStringLiteral("DESIGN")), component);
     if (!written || !designs->Post()) {

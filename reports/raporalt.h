@@ -24,8 +24,8 @@ public:
     void setName(const QString& name);
 
 public slots:
-    void BitBtn1Click();   // "&Tasarım"
-    void BitBtn2Click();   // "&Kaydet"
+    void BitBtn1Click(); // "&Tasarım"
+    void BitBtn2Click(); // "&Kaydet"
 
 private:
     bool refuse(const QString& message);
@@ -33,5 +33,5 @@ private:
     report::Report* component();
 
     std::unique_ptr<Ui::TRaporAlt> ui;
-    bool m_designed = false;   // the designer saved changes into the component
+    bool m_designed = false; // the designer saved changes into the component
 };

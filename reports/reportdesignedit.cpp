@@ -6,8 +6,7 @@
 
 namespace {
 // A line edit shows its actions as icons: the button's three dots drawn.
-QIcon dotsIcon()
-{
+QIcon dotsIcon() {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -17,10 +16,9 @@ QIcon dotsIcon()
         painter.drawRect(x, 11, 2, 2);
     return QIcon(pixmap);
 }
-}  // namespace
+} // namespace
 
-ReportDesignEdit::ReportDesignEdit(QWidget* parent) : QLineEdit(parent)
-{
+ReportDesignEdit::ReportDesignEdit(QWidget* parent) : QLineEdit(parent) {
     setReadOnly(true);
     auto* button = new QAction(dotsIcon(), QStringLiteral("..."), this);
     button->setObjectName(QStringLiteral("RaporAdButton"));

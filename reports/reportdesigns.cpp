@@ -16,14 +16,12 @@ QString Islem;
 
 namespace {
 
-std::function<void(report::Report&)>& previewHandler()
-{
+std::function<void(report::Report&)>& previewHandler() {
     static std::function<void(report::Report&)> handler;
     return handler;
 }
 
-bool refuse(QWidget* parent, const QString& message)
-{
+bool refuse(QWidget* parent, const QString& message) {
     widgets::ShowMessage(parent, message, widgets::MessageKind::Warning);
     return false;
 }
@@ -31,17 +29,16 @@ bool refuse(QWidget* parent, const QString& message)
 // Adds the first design of a kind: the component's design (the built-in
 // template unless a design of the kind was loaded into it) under the default
 // name.
-bool seed(const QString& K, report::Report* T, const QString& N, QWidget* parent)
-{
+bool seed(const QString& K, report::Report* T, const QString& N, QWidget* parent) {
     QString error;
     if (!EnsureDesign(T, K, &error))
         return refuse(parent, error);
     db::Table* designs = DM->TRapor;
     if (!designs->Append())
         return refuse(parent, designs->lastError());
-    const bool written = designs->FieldByName(QStringLiteral("AD"))->setAsString(N.left(DesignNameLength))
-                         && SaveReportToBlobField(designs->FieldByName(QStringLiteral("DESIGN")), T)
-                         && designs->FieldByName(QStringLiteral("FLAG"))->setAsString(K) && designs->Post();
+    const bool written = designs->FieldByName(QStringLiteral("AD"))->setAsString(N.left(DesignNameLength)) &&
+                         SaveReportToBlobField(designs->FieldByName(QStringLiteral("DESIGN")), T) &&
+                         designs->FieldByName(QStringLiteral("FLAG"))->setAsString(K) && designs->Post();
     if (written)
         return true;
     const QString why = designs->lastError();
@@ -49,10 +46,9 @@ bool seed(const QString& K, report::Report* T, const QString& N, QWidget* parent
     return refuse(parent, why);
 }
 
-}  // namespace
+} // namespace
 
-bool LoadReportFromBlobField(db::Field* Field1, report::Report* Report1, QString* error)
-{
+bool LoadReportFromBlobField(db::Field* Field1, report::Report* Report1, QString* error) {
     if (!Field1 || !Field1->isValid() || Field1->DataSet()->RecordCount() == 0) {
         if (error)
             *error = QStringLiteral("Rapor tasarımı bulunamadı.");
@@ -61,15 +57,13 @@ bool LoadReportFromBlobField(db::Field* Field1, report::Report* Report1, QString
     return Report1->loadFromBytes(Field1->AsBytes(), error);
 }
 
-bool SaveReportToBlobField(db::Field* Field1, report::Report* Report1)
-{
+bool SaveReportToBlobField(db::Field* Field1, report::Report* Report1) {
     if (!Field1 || !Field1->isValid() || !Field1->DataSet()->isEditing())
         return false;
     return Field1->setAsBytes(Report1->saveToBytes());
 }
 
-bool LoadCurrentDesign(report::Report* T, QWidget* parent)
-{
+bool LoadCurrentDesign(report::Report* T, QWidget* parent) {
     db::Table* designs = DM->TRapor;
     if (!designs->Active() || designs->RecordCount() == 0)
         return refuse(parent, QStringLiteral("Rapor tasarımı bulunamadı."));
@@ -81,8 +75,7 @@ bool LoadCurrentDesign(report::Report* T, QWidget* parent)
                               .arg(designs->FieldByName(QStringLiteral("AD"))->AsString(), error));
 }
 
-bool FilterDesigns(const QString& flag)
-{
+bool FilterDesigns(const QString& flag) {
     db::Table* designs = DM->TRapor;
     designs->setFiltered(false);
     designs->setFilter(QStringLiteral("FLAG =") + db::quoteString(flag));
@@ -90,15 +83,14 @@ bool FilterDesigns(const QString& flag)
 }
 
 bool SelectReportDesign(const QString& K, report::Report* T, const QString& N, ReportDesignEdit* RaporAd,
-                        QWidget* parent)
-{
+                        QWidget* parent) {
     if (RaporTur != K)
         RaporAd->setTag(0);
     db::Table* designs = DM->TRapor;
     // A chosen design must still be there: the user may have deleted every
     // design of the kind from the list since. Then the kind starts afresh.
-    const bool chosenStillThere = designs->Filtered() && designs->RecordCount() > 0
-                                  && designs->FieldByName(QStringLiteral("FLAG"))->AsString() == K;
+    const bool chosenStillThere = designs->Filtered() && designs->RecordCount() > 0 &&
+                                  designs->FieldByName(QStringLiteral("FLAG"))->AsString() == K;
     if (RaporAd->Tag() == 0 || !chosenStillThere) {
         RaporTur = K;
         if (!FilterDesigns(K))
@@ -114,16 +106,14 @@ bool SelectReportDesign(const QString& K, report::Report* T, const QString& N, R
     return false;
 }
 
-bool SelectReportDesign(const QString& K, ReportDesignEdit* RaporAd, QWidget* parent)
-{
+bool SelectReportDesign(const QString& K, ReportDesignEdit* RaporAd, QWidget* parent) {
     const ReportKind* kind = FindReportKind(K);
     if (!kind || !RM)
         return refuse(parent, QStringLiteral("Bilinmeyen rapor türü: %1").arg(K));
     return SelectReportDesign(K, RM->Template(kind->component), kind->defaultName, RaporAd, parent);
 }
 
-void RaporAdButtonClick(const QStringList& windowKinds, ReportDesignEdit* RaporAd, QWidget* parent)
-{
+void RaporAdButtonClick(const QStringList& windowKinds, ReportDesignEdit* RaporAd, QWidget* parent) {
     if (RaporTur.isEmpty() || !windowKinds.contains(RaporTur))
         return;
     TRapor list(parent);
@@ -134,8 +124,7 @@ void RaporAdButtonClick(const QStringList& windowKinds, ReportDesignEdit* RaporA
         RaporAd->setText(DM->TRapor->FieldByName(QStringLiteral("AD"))->AsString());
 }
 
-bool ShowReportPreview(report::Report* report, QWidget* parent)
-{
+bool ShowReportPreview(report::Report* report, QWidget* parent) {
     if (!report->prepare())
         return refuse(parent, report->errorString());
     if (previewHandler()) {
@@ -147,7 +136,4 @@ bool ShowReportPreview(report::Report* report, QWidget* parent)
     return true;
 }
 
-void SetReportPreviewHandler(std::function<void(report::Report&)> handler)
-{
-    previewHandler() = std::move(handler);
-}
+void SetReportPreviewHandler(std::function<void(report::Report&)> handler) { previewHandler() = std::move(handler); }

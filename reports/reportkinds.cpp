@@ -1,7 +1,6 @@
 #include "reports/reportkinds.h"
 
-const QList<ReportKind>& ReportKinds()
-{
+const QList<ReportKind>& ReportKinds() {
     static const QList<ReportKind> kinds = {
         {"GNLListe", "KTT", "RGNLListe", "ORJ GNL Liste"},
         {"Karne", "KTT", "RKarne", "ORJ Öğrenci Karnesi"},
@@ -28,8 +27,7 @@ const QList<ReportKind>& ReportKinds()
     return kinds;
 }
 
-const ReportKind* FindReportKind(const QString& flag)
-{
+const ReportKind* FindReportKind(const QString& flag) {
     for (const ReportKind& kind : ReportKinds()) {
         if (kind.flag == flag)
             return &kind;
@@ -37,8 +35,7 @@ const ReportKind* FindReportKind(const QString& flag)
     return nullptr;
 }
 
-QStringList WindowReportKinds(const QString& window)
-{
+QStringList WindowReportKinds(const QString& window) {
     QStringList flags;
     for (const ReportKind& kind : ReportKinds()) {
         if (kind.window == window)
@@ -48,25 +45,17 @@ QStringList WindowReportKinds(const QString& window)
 }
 
 namespace {
-BuiltInTemplateSource& source()
-{
+BuiltInTemplateSource& source() {
     static BuiltInTemplateSource templates;
     return templates;
 }
-}  // namespace
+} // namespace
 
-void SetBuiltInTemplateSource(BuiltInTemplateSource templates)
-{
-    source() = std::move(templates);
-}
+void SetBuiltInTemplateSource(BuiltInTemplateSource templates) { source() = std::move(templates); }
 
-bool BuiltInTemplate(const QString& flag, report::ReportTemplate* out)
-{
-    return source() && source()(flag, out);
-}
+bool BuiltInTemplate(const QString& flag, report::ReportTemplate* out) { return source() && source()(flag, out); }
 
-bool EnsureDesign(report::Report* component, const QString& flag, QString* error)
-{
+bool EnsureDesign(report::Report* component, const QString& flag, QString* error) {
     if (!component->content().pages.isEmpty())
         return true;
     report::ReportTemplate builtIn;

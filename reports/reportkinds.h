@@ -14,8 +14,8 @@
 // the first stored design of the kind gets.
 struct ReportKind {
     QString flag;
-    QString window;        // "KTT", "SBS" or "LGS"
-    QString component;     // template component of the report module
+    QString window;    // "KTT", "SBS" or "LGS"
+    QString component; // template component of the report module
     QString defaultName;
 };
 

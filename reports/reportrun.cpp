@@ -12,13 +12,11 @@
 
 using widgets::MessageKind;
 
-void AskChoiceFirst(QWidget* parent, const QString& text)
-{
+void AskChoiceFirst(QWidget* parent, const QString& text) {
     widgets::ShowMessageBox(parent, MessageKind::Confirmation, text, QMessageBox::Ok);
 }
 
-bool OpenReportQuery(db::Query* query, const QStringList& lines, QWidget* parent)
-{
+bool OpenReportQuery(db::Query* query, const QStringList& lines, QWidget* parent) {
     QString error;
     if (OpenWithLines(query, lines, &error))
         return true;
@@ -27,8 +25,7 @@ bool OpenReportQuery(db::Query* query, const QStringList& lines, QWidget* parent
     return false;
 }
 
-bool CheckStudentNumber(QComboBox* Numara, QWidget* parent)
-{
+bool CheckStudentNumber(QComboBox* Numara, QWidget* parent) {
     bool ok = true;
     if (!Numara->currentText().isEmpty())
         StudentNumberText(Numara->currentText(), &ok);
@@ -40,8 +37,7 @@ bool CheckStudentNumber(QComboBox* Numara, QWidget* parent)
 }
 
 bool ShowKindReport(const QString& K, ReportDesignEdit* RaporAd, QWidget* parent,
-                    const QList<QPair<QString, QString>>& memos)
-{
+                    const QList<QPair<QString, QString>>& memos) {
     if (!SelectReportDesign(K, RaporAd, parent))
         return false;
     report::Report* T = RM->KindTemplate(K);
@@ -51,14 +47,12 @@ bool ShowKindReport(const QString& K, ReportDesignEdit* RaporAd, QWidget* parent
 }
 
 bool RunQueryReport(db::Query* query, const QStringList& lines, const QString& K, ReportDesignEdit* RaporAd,
-                    QWidget* parent, const QList<QPair<QString, QString>>& memos)
-{
+                    QWidget* parent, const QList<QPair<QString, QString>>& memos) {
     return OpenReportQuery(query, lines, parent) && ShowKindReport(K, RaporAd, parent, memos);
 }
 
-bool RunFrekans(const QStringList& selectLines, const FrekansRowReader& reader, FrekansRule rule,
-                QProgressBar* Gauge1, QWidget* parent)
-{
+bool RunFrekans(const QStringList& selectLines, const FrekansRowReader& reader, FrekansRule rule, QProgressBar* Gauge1,
+                QWidget* parent) {
     if (!OpenReportQuery(DM->Query1, selectLines, parent))
         return false;
     Gauge1->setVisible(true);

@@ -44,5 +44,5 @@ bool RunQueryReport(db::Query* query, const QStringList& lines, const QString& K
 // Query1, counts them into Frekans while Gauge1 shows the progress, and opens
 // QFrekans on the new counts. False after a message when a step fails; the
 // gauge is hidden again either way.
-bool RunFrekans(const QStringList& selectLines, const FrekansRowReader& reader, FrekansRule rule,
-                QProgressBar* Gauge1, QWidget* parent);
+bool RunFrekans(const QStringList& selectLines, const FrekansRowReader& reader, FrekansRule rule, QProgressBar* Gauge1,
+                QWidget* parent);

@@ -5,25 +5,19 @@
 
 namespace {
 
-QString q(const QString& value)
-{
-    return db::quoteString(value);
-}
+QString q(const QString& value) { return db::quoteString(value); }
 
-QString number(const QString& text)
-{
+QString number(const QString& text) {
     bool ok = false;
     return StudentNumberText(text, &ok);
 }
 
-QString resultTable(SeviyeKind kind)
-{
+QString resultTable(SeviyeKind kind) {
     return kind == SeviyeKind::Sbs ? QStringLiteral("SbsSonuc") : QStringLiteral("LgsSonuc");
 }
 
 // The KTT exam lines shared by the list, the report card and the detail report.
-QStringList kttExamLines(const KttReportChoices& c)
-{
+QStringList kttExamLines(const KttReportChoices& c) {
     QStringList lines{"Select * from SnvSonuc Where (Sinavkd=" + q(c.exam) + ")", "And (Ders =" + q(c.lesson) + ")"};
     if (!c.sinif.isEmpty())
         lines << "And (Sinif =" + q(c.sinif) + ")";
@@ -32,58 +26,48 @@ QStringList kttExamLines(const KttReportChoices& c)
     return lines;
 }
 
-QStringList withNumber(QStringList lines, const QString& numara)
-{
+QStringList withNumber(QStringList lines, const QString& numara) {
     if (!numara.isEmpty())
         lines << "And (OgrNo =" + number(numara) + ")";
     return lines;
 }
 
-QStringList withOrder(QStringList lines, const QString& order)
-{
+QStringList withOrder(QStringList lines, const QString& order) {
     if (!order.isEmpty())
         lines << order;
     return lines;
 }
 
 // The exam and class lines of the rank lists and the report card.
-QStringList seviyeExamLines(SeviyeKind kind, const SeviyeReportChoices& c)
-{
-    QStringList lines{"Select * from " + resultTable(kind) + " Where (Sinavkd=" + q(c.examText) + ") and (Sinif=" +
-                      q(c.classValue) + ")"};
+QStringList seviyeExamLines(SeviyeKind kind, const SeviyeReportChoices& c) {
+    QStringList lines{"Select * from " + resultTable(kind) + " Where (Sinavkd=" + q(c.examText) +
+                      ") and (Sinif=" + q(c.classValue) + ")"};
     if (!c.branchText.isEmpty())
         lines << "And (Sube =" + q(c.branchText) + ")";
     return lines;
 }
 
-}  // namespace
+} // namespace
 
-QString StudentNumberText(const QString& text, bool* ok)
-{
+QString StudentNumberText(const QString& text, bool* ok) {
     const qlonglong value = text.trimmed().toLongLong(ok);
     return *ok ? QString::number(value) : QString();
 }
 
-QString KttOrderLine(int index)
-{
+QString KttOrderLine(int index) {
     static const QStringList values{"OgrNo", "ad", "Soyad", "N", "Puan", "Yuzde"};
     if (index < 0 || index >= values.size())
         return {};
     return "Order By " + values.at(index) + (index >= 3 ? QStringLiteral(" Desc") : QString());
 }
 
-QStringList KttGnlListeSql(const KttReportChoices& c)
-{
-    return withOrder(kttExamLines(c), KttOrderLine(c.order));
-}
+QStringList KttGnlListeSql(const KttReportChoices& c) { return withOrder(kttExamLines(c), KttOrderLine(c.order)); }
 
-QStringList KttKarneSql(const KttReportChoices& c)
-{
+QStringList KttKarneSql(const KttReportChoices& c) {
     return withOrder(withNumber(kttExamLines(c), c.numara), KttOrderLine(c.order));
 }
 
-QStringList KttOgrTSSql(const KttReportChoices& c)
-{
+QStringList KttOgrTSSql(const KttReportChoices& c) {
     QStringList lines{QStringLiteral("Select * from SnvSonuc Where (OgrNo >0)")};
     // The typed number, not whatever student row happens to be current: a
     // number that is no item of the list must not show another student.
@@ -97,8 +81,7 @@ QStringList KttOgrTSSql(const KttReportChoices& c)
     return lines;
 }
 
-QStringList KttCompareSql(const KttReportChoices& c)
-{
+QStringList KttCompareSql(const KttReportChoices& c) {
     QStringList lines{"Select Sinavkd,SinavTar,SinavAd,Ders,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,"
                       "Avg(Puan)Puan from SnvSonuc Where (Ders=" +
                       q(c.lesson) + ")"};
@@ -110,15 +93,13 @@ QStringList KttCompareSql(const KttReportChoices& c)
     return lines;
 }
 
-QStringList KttDetaySql(const KttReportChoices& c)
-{
+QStringList KttDetaySql(const KttReportChoices& c) {
     QStringList lines = withNumber(kttExamLines(c), c.numara);
     lines << "And (KT=" + q(c.booklet) + ")";
     return withOrder(lines, KttOrderLine(c.order));
 }
 
-QStringList KttFrekansSql(const KttReportChoices& c)
-{
+QStringList KttFrekansSql(const KttReportChoices& c) {
     QStringList lines{"Select * From snvSonuc Where Ders=" + q(c.lesson), " And SinavKd=" + q(c.exam)};
     if (!c.sinif.isEmpty())
         lines << "And (Sinif =" + q(c.sinif) + ")";
@@ -128,26 +109,22 @@ QStringList KttFrekansSql(const KttReportChoices& c)
     return lines;
 }
 
-QString SeviyeOrderLine(SeviyeKind kind, int index)
-{
+QString SeviyeOrderLine(SeviyeKind kind, int index) {
     const QStringList values{"OgrNo", "OgrAd", "OgrSoyad", kind == SeviyeKind::Sbs ? "SbsPuan" : "LgsPuan", "TopN"};
     if (index < 0 || index >= values.size())
         return {};
     return "Order By " + values.at(index) + (index >= 3 ? QStringLiteral(" Desc") : QString());
 }
 
-QStringList SeviyeListeSql(SeviyeKind kind, const SeviyeReportChoices& c)
-{
+QStringList SeviyeListeSql(SeviyeKind kind, const SeviyeReportChoices& c) {
     return withOrder(seviyeExamLines(kind, c), SeviyeOrderLine(kind, c.order));
 }
 
-QStringList SeviyeKarneSql(SeviyeKind kind, const SeviyeReportChoices& c)
-{
+QStringList SeviyeKarneSql(SeviyeKind kind, const SeviyeReportChoices& c) {
     return withOrder(withNumber(seviyeExamLines(kind, c), c.numara), SeviyeOrderLine(kind, c.order));
 }
 
-QStringList SeviyeOgrTSSql(SeviyeKind kind, const SeviyeReportChoices& c)
-{
+QStringList SeviyeOgrTSSql(SeviyeKind kind, const SeviyeReportChoices& c) {
     QStringList lines{kind == SeviyeKind::Sbs ? QStringLiteral("Select * from SBSSonuc Where (OgrNo >0)")
                                               : QStringLiteral("Select * from LgsSonuc Where (OgrNo >0)")};
     if (!c.classText.isEmpty())
@@ -158,8 +135,7 @@ QStringList SeviyeOgrTSSql(SeviyeKind kind, const SeviyeReportChoices& c)
     return lines;
 }
 
-QStringList SeviyeSubeCompareSql(SeviyeKind kind, const SeviyeReportChoices& c)
-{
+QStringList SeviyeSubeCompareSql(SeviyeKind kind, const SeviyeReportChoices& c) {
     QStringList lines;
     if (kind == SeviyeKind::Sbs)
         lines << QStringLiteral(
@@ -181,8 +157,7 @@ QStringList SeviyeSubeCompareSql(SeviyeKind kind, const SeviyeReportChoices& c)
     return lines;
 }
 
-QStringList SeviyeSinavCompareSql(SeviyeKind kind, const SeviyeReportChoices& c)
-{
+QStringList SeviyeSinavCompareSql(SeviyeKind kind, const SeviyeReportChoices& c) {
     QStringList lines;
     if (kind == SeviyeKind::Sbs)
         lines << QStringLiteral(
@@ -202,8 +177,7 @@ QStringList SeviyeSinavCompareSql(SeviyeKind kind, const SeviyeReportChoices& c)
     return lines;
 }
 
-QStringList SeviyeDetaySql(SeviyeKind kind, const SeviyeReportChoices& c)
-{
+QStringList SeviyeDetaySql(SeviyeKind kind, const SeviyeReportChoices& c) {
     const QString& L = c.lessonValue;
     const QString tail = kind == SeviyeKind::Sbs ? QStringLiteral("Yuzde as Yuzde,TopN,SbsPuan from Sbssonuc Where")
                                                  : QStringLiteral("Yuzde as Yuzde,TopN,LgsPuan from Lgssonuc Where");
@@ -216,23 +190,20 @@ QStringList SeviyeDetaySql(SeviyeKind kind, const SeviyeReportChoices& c)
     return withOrder(lines, SeviyeOrderLine(kind, c.order));
 }
 
-QStringList SeviyeFrekansSql(SeviyeKind kind, const SeviyeReportChoices& c)
-{
+QStringList SeviyeFrekansSql(SeviyeKind kind, const SeviyeReportChoices& c) {
     const QString table = kind == SeviyeKind::Sbs ? QStringLiteral("SBSSonuc") : QStringLiteral("LgsSonuc");
-    QStringList lines{"Select * From " + table + " Where (SinavKd=" + q(c.examText) + ") and (Sinif=" +
-                      q(c.classValue) + ")"};
+    QStringList lines{"Select * From " + table + " Where (SinavKd=" + q(c.examText) +
+                      ") and (Sinif=" + q(c.classValue) + ")"};
     if (!c.branchText.isEmpty())
         lines << "And (Sube =" + q(c.branchText) + ")";
     return lines;
 }
 
-QStringList SubeListSql(const QString& classValue)
-{
+QStringList SubeListSql(const QString& classValue) {
     return {"Select Distinct(Sinif),Sube From Ogrenci Where (sinif=" + q(classValue) + ")"};
 }
 
-bool OpenWithLines(db::Query* query, const QStringList& lines, QString* error)
-{
+bool OpenWithLines(db::Query* query, const QStringList& lines, QString* error) {
     query->Close();
     query->SQL().clear();
     for (const QString& line : lines)

@@ -15,13 +15,13 @@ class Query;
 // ---- KTT report window --------------------------------------------------
 
 struct KttReportChoices {
-    QString lesson;     // text of the lesson choice
-    QString exam;       // text of the exam choice
-    QString sinif;      // typed class; empty = all
-    QString sube;       // typed branch; empty = all
-    QString numara;     // text of the student choice; empty = all
-    QString booklet;    // text of the booklet choice
-    int order = 4;      // item index of the order choice
+    QString lesson;  // text of the lesson choice
+    QString exam;    // text of the exam choice
+    QString sinif;   // typed class; empty = all
+    QString sube;    // typed branch; empty = all
+    QString numara;  // text of the student choice; empty = all
+    QString booklet; // text of the booklet choice
+    int order = 4;   // item index of the order choice
 };
 
 // "Order By ..." for the KTT order items 0 to 5; empty for any other index.
@@ -39,16 +39,16 @@ QStringList KttFrekansSql(const KttReportChoices& c);
 enum class SeviyeKind { Sbs, Lgs };
 
 struct SeviyeReportChoices {
-    QString classValue = QStringLiteral("0");   // value of the class item; "0" = none
-    QString classText;        // text shown in the class choice
-    QString examText;         // text shown in the exam choice
-    QString examLookup;       // exam code of the chosen exam row; empty if none
-    QString branchText;       // text shown in the branch choice
-    QString branchLookup;     // chosen branch; empty if none
-    QString numara;           // text of the student choice
-    QString lessonValue;      // value of the lesson item (T, M, Din, F, S, ing; Soz, Say)
-    QString bookletText;      // text of the booklet choice
-    int order = 0;            // item index of the order choice; -1 = none
+    QString classValue = QStringLiteral("0"); // value of the class item; "0" = none
+    QString classText;                        // text shown in the class choice
+    QString examText;                         // text shown in the exam choice
+    QString examLookup;                       // exam code of the chosen exam row; empty if none
+    QString branchText;                       // text shown in the branch choice
+    QString branchLookup;                     // chosen branch; empty if none
+    QString numara;                           // text of the student choice
+    QString lessonValue;                      // value of the lesson item (T, M, Din, F, S, ing; Soz, Say)
+    QString bookletText;                      // text of the booklet choice
+    int order = 0;                            // item index of the order choice; -1 = none
 };
 
 // "Order By ..." for the order items 0 to 4 of the kind; empty otherwise.

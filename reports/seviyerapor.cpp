@@ -17,8 +17,7 @@ constexpr int PlaceholderClass = 8;
 }
 
 TSeviyeRapor::TSeviyeRapor(SeviyeKind kind, QWidget* parent)
-    : QWidget(parent), m_kind(kind), ui(std::make_unique<Ui::TSeviyeRapor>())
-{
+    : QWidget(parent), m_kind(kind), ui(std::make_unique<Ui::TSeviyeRapor>()) {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     const bool sbs = kind == SeviyeKind::Sbs;
@@ -38,8 +37,10 @@ TSeviyeRapor::TSeviyeRapor(SeviyeKind kind, QWidget* parent)
     ui->Numara->setLookup(DM->Togrenci, QStringLiteral("OgrNo"));
     ui->SubeCombo->setLookup(DM->QSube, QStringLiteral("Sube"));
     using widgets::GridColumn;
-    ui->SinavCombo->setListColumns({GridColumn::chars(QStringLiteral("SinavKd"), 30), GridColumn::chars(QStringLiteral("SinavAdi"), 50)});
-    ui->Numara->setListColumns({GridColumn::chars(QStringLiteral("OgrNo"), 10), GridColumn::chars(QStringLiteral("Ad"), 20),
+    ui->SinavCombo->setListColumns(
+        {GridColumn::chars(QStringLiteral("SinavKd"), 30), GridColumn::chars(QStringLiteral("SinavAdi"), 50)});
+    ui->Numara->setListColumns({GridColumn::chars(QStringLiteral("OgrNo"), 10),
+                                GridColumn::chars(QStringLiteral("Ad"), 20),
                                 GridColumn::chars(QStringLiteral("Soyad"), 20)});
     ui->SubeCombo->setListColumns({GridColumn::chars(QStringLiteral("Sube"), 10, QStringLiteral("Şube")),
                                    GridColumn::chars(QStringLiteral("Sinif"), 10, QStringLiteral("Sınıf"))});
@@ -59,11 +60,12 @@ TSeviyeRapor::TSeviyeRapor(SeviyeKind kind, QWidget* parent)
         ui->Ders->addValueItems({QStringLiteral("Sözel"), QStringLiteral("Sayısal")}, {"Soz", "Say"});
     ui->Ders->setCurrentIndex(0);
     ui->Siralama->setEditable(false);
-    ui->Siralama->addValueItems({QStringLiteral("Öğrenci Numara Sıralı Liste"), QStringLiteral("Öğrenci Ad Sıralı Liste"),
-                                 QStringLiteral("Öğrenci Soyad Sıralı Liste"),
-                                 sbs ? QStringLiteral("SBS Puan Sıralı Liste") : QStringLiteral("Lgs Puan Sıralı Liste"),
-                                 QStringLiteral("Toplam Net Sıralı Liste")},
-                                {"OgrNo", "OgrAd", "OgrSoyad", sbs ? "SbsPuan" : "LgsPuan", "TopN"});
+    ui->Siralama->addValueItems(
+        {QStringLiteral("Öğrenci Numara Sıralı Liste"), QStringLiteral("Öğrenci Ad Sıralı Liste"),
+         QStringLiteral("Öğrenci Soyad Sıralı Liste"),
+         sbs ? QStringLiteral("SBS Puan Sıralı Liste") : QStringLiteral("Lgs Puan Sıralı Liste"),
+         QStringLiteral("Toplam Net Sıralı Liste")},
+        {"OgrNo", "OgrAd", "OgrSoyad", sbs ? "SbsPuan" : "LgsPuan", "TopN"});
     ui->Siralama->setCurrentIndex(0);
     ui->Gauge1->setVisible(false);
     ui->Image2->setImage(style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(32).toImage());
@@ -89,24 +91,18 @@ TSBSRapor::TSBSRapor(QWidget* parent) : TSeviyeRapor(SeviyeKind::Sbs, parent) {}
 
 TLgsRapor::TLgsRapor(QWidget* parent) : TSeviyeRapor(SeviyeKind::Lgs, parent) {}
 
-QString TSeviyeRapor::flag(const char* sbs, const char* lgs) const
-{
+QString TSeviyeRapor::flag(const char* sbs, const char* lgs) const {
     return QString::fromLatin1(m_kind == SeviyeKind::Sbs ? sbs : lgs);
 }
 
-db::Table* TSeviyeRapor::examTable() const
-{
-    return m_kind == SeviyeKind::Sbs ? DM->TSbsSnv : DM->TLgsSnv;
-}
+db::Table* TSeviyeRapor::examTable() const { return m_kind == SeviyeKind::Sbs ? DM->TSbsSnv : DM->TLgsSnv; }
 
-QString TSeviyeRapor::lookupValue(const QComboBox* combo)
-{
+QString TSeviyeRapor::lookupValue(const QComboBox* combo) {
     const QString text = combo->currentText();
     return !text.isEmpty() && combo->findText(text, Qt::MatchFixedString) >= 0 ? text : QString();
 }
 
-SeviyeReportChoices TSeviyeRapor::choices() const
-{
+SeviyeReportChoices TSeviyeRapor::choices() const {
     SeviyeReportChoices c;
     c.classValue = ui->SinifCombo->value();
     c.classText = ui->SinifCombo->currentText();
@@ -121,8 +117,7 @@ SeviyeReportChoices TSeviyeRapor::choices() const
     return c;
 }
 
-void TSeviyeRapor::SinifComboSelect()
-{
+void TSeviyeRapor::SinifComboSelect() {
     ui->SinavCombo->clearValue();
     ui->SubeCombo->clearValue();
     const QString classValue = ui->SinifCombo->value();
@@ -136,15 +131,13 @@ void TSeviyeRapor::SinifComboSelect()
     ui->SinavCombo->showPopup();
 }
 
-void TSeviyeRapor::SubeComboCloseUp()
-{
+void TSeviyeRapor::SubeComboCloseUp() {
     DM->Togrenci->setFiltered(false);
     DM->Togrenci->setFilter("Sube =" + db::quoteString(lookupValue(ui->SubeCombo)));
     DM->Togrenci->setFiltered(true);
 }
 
-bool TSeviyeRapor::checkExam()
-{
+bool TSeviyeRapor::checkExam() {
     if (!lookupValue(ui->SinavCombo).isEmpty())
         return true;
     AskChoiceFirst(this, QStringLiteral("Öncelikle Sınıf ve Sınav Seçiniz."));
@@ -152,8 +145,7 @@ bool TSeviyeRapor::checkExam()
     return false;
 }
 
-bool TSeviyeRapor::checkClass()
-{
+bool TSeviyeRapor::checkClass() {
     if (ui->SinifCombo->currentIndex() != PlaceholderClass)
         return true;
     AskChoiceFirst(this, QStringLiteral("Öncelikle Sınıf "));
@@ -161,50 +153,40 @@ bool TSeviyeRapor::checkClass()
     return false;
 }
 
-bool TSeviyeRapor::checkLessonAndExam()
-{
+bool TSeviyeRapor::checkLessonAndExam() {
     if (!ui->Ders->currentText().isEmpty() && !ui->SinavCombo->currentText().isEmpty())
         return true;
     AskChoiceFirst(this, QStringLiteral("Öncelikle Ders ve Sınav Seçiniz."));
     return false;
 }
 
-bool TSeviyeRapor::checkNumber()
-{
-    return CheckStudentNumber(ui->Numara, this);
-}
+bool TSeviyeRapor::checkNumber() { return CheckStudentNumber(ui->Numara, this); }
 
-void TSeviyeRapor::listReport(const QString& K, const QStringList& lines)
-{
+void TSeviyeRapor::listReport(const QString& K, const QStringList& lines) {
     RunQueryReport(DM->Query1, lines, K, ui->RaporAd, this);
 }
 
-void TSeviyeRapor::RzToolButton1Click()
-{
+void TSeviyeRapor::RzToolButton1Click() {
     if (checkExam())
         listReport(flag("SBSListe", "LgsListe"), SeviyeListeSql(m_kind, choices()));
 }
 
-void TSeviyeRapor::RzToolButton8Click()
-{
+void TSeviyeRapor::RzToolButton8Click() {
     if (checkExam())
         listReport(QStringLiteral("LgsListeD"), SeviyeListeSql(m_kind, choices()));
 }
 
-void TSeviyeRapor::RzToolButton2Click()
-{
+void TSeviyeRapor::RzToolButton2Click() {
     if (checkExam() && checkNumber())
         listReport(flag("SBSKarne", "LgsKarne"), SeviyeKarneSql(m_kind, choices()));
 }
 
-void TSeviyeRapor::RzToolButton3Click()
-{
+void TSeviyeRapor::RzToolButton3Click() {
     if (checkNumber())
         listReport(flag("SBSOGRTS", "LgsOGRTS"), SeviyeOgrTSSql(m_kind, choices()));
 }
 
-void TSeviyeRapor::RzToolButton4Click()
-{
+void TSeviyeRapor::RzToolButton4Click() {
     if (!checkClass())
         return;
     const SeviyeReportChoices c = choices();
@@ -212,21 +194,20 @@ void TSeviyeRapor::RzToolButton4Click()
                    {{QStringLiteral("Baslik"), c.classText + QStringLiteral(" Sınav Karşılaştırmaları ")}});
 }
 
-void TSeviyeRapor::RzToolButton7Click()
-{
+void TSeviyeRapor::RzToolButton7Click() {
     if (!checkClass())
         return;
     const SeviyeReportChoices c = choices();
     if (!OpenReportQuery(DM->QCompare, SeviyeSinavCompareSql(m_kind, c), this))
         return;
-    QList<QPair<QString, QString>> memos{{QStringLiteral("Baslik"), c.classText + QStringLiteral(" Sınav Karşılaştırmaları ")}};
+    QList<QPair<QString, QString>> memos{
+        {QStringLiteral("Baslik"), c.classText + QStringLiteral(" Sınav Karşılaştırmaları ")}};
     if (!c.branchLookup.isEmpty())
         memos.append({QStringLiteral("Sube"), c.branchText + QStringLiteral(" Şubesine Yapılan Sınavların")});
     ShowKindReport(flag("SbsCompare", "LgsCompare"), ui->RaporAd, this, memos);
 }
 
-void TSeviyeRapor::RzToolButton6Click()
-{
+void TSeviyeRapor::RzToolButton6Click() {
     if (!checkLessonAndExam())
         return;
     const SeviyeReportChoices c = choices();
@@ -235,8 +216,7 @@ void TSeviyeRapor::RzToolButton6Click()
                     {QStringLiteral("KT"), c.bookletText + QStringLiteral(" Kitapçıgı")}});
 }
 
-void TSeviyeRapor::RzToolButton5Click()
-{
+void TSeviyeRapor::RzToolButton5Click() {
     if (!checkLessonAndExam())
         return;
     const SeviyeReportChoices c = choices();
@@ -249,19 +229,16 @@ void TSeviyeRapor::RzToolButton5Click()
     }
     const int lesson = ui->Ders->currentIndex();
     const SeviyeLessonFields fields = m_kind == SeviyeKind::Sbs ? SbsLessonFields(lesson) : LgsLessonFields(lesson);
-    if (!RunFrekans(SeviyeFrekansSql(m_kind, c), SeviyeFrekansReader(exams, fields.answers, fields.keyPrefix, fields.length),
-                    FrekansRule::Seviye, ui->Gauge1, this))
+    if (!RunFrekans(SeviyeFrekansSql(m_kind, c),
+                    SeviyeFrekansReader(exams, fields.answers, fields.keyPrefix, fields.length), FrekansRule::Seviye,
+                    ui->Gauge1, this))
         return;
     ShowKindReport(flag("SBSSoru", "LgsSoru"), ui->RaporAd, this, {{QStringLiteral("Ders"), ui->Ders->currentText()}});
 }
 
-void TSeviyeRapor::RaporAdButtonClick()
-{
+void TSeviyeRapor::RaporAdButtonClick() {
     ::RaporAdButtonClick(WindowReportKinds(m_kind == SeviyeKind::Sbs ? QStringLiteral("SBS") : QStringLiteral("LGS")),
                          ui->RaporAd, this);
 }
 
-void TSeviyeRapor::Image2Click()
-{
-    close();
-}
+void TSeviyeRapor::Image2Click() { close(); }

@@ -30,14 +30,14 @@ public:
 public slots:
     void SinifComboSelect();
     void SubeComboCloseUp();
-    void RzToolButton1Click();   // rank list (LGS: by session)
-    void RzToolButton8Click();   // LGS rank list by lesson
-    void RzToolButton2Click();   // report cards
-    void RzToolButton3Click();   // a student's exams
-    void RzToolButton4Click();   // the classes of an exam compared
-    void RzToolButton5Click();   // question frequencies
-    void RzToolButton6Click();   // question detail
-    void RzToolButton7Click();   // exams compared
+    void RzToolButton1Click(); // rank list (LGS: by session)
+    void RzToolButton8Click(); // LGS rank list by lesson
+    void RzToolButton2Click(); // report cards
+    void RzToolButton3Click(); // a student's exams
+    void RzToolButton4Click(); // the classes of an exam compared
+    void RzToolButton5Click(); // question frequencies
+    void RzToolButton6Click(); // question detail
+    void RzToolButton7Click(); // exams compared
     void RaporAdButtonClick();
     void Image2Click();
 

@@ -12,8 +12,7 @@ namespace {
 
 using FieldList = QList<QPair<QString, QString>>;
 
-FieldList sameNames(const QStringList& names)
-{
+FieldList sameNames(const QStringList& names) {
     FieldList fields;
     for (const QString& name : names)
         fields.append({name, QString()});
@@ -22,17 +21,16 @@ FieldList sameNames(const QStringList& names)
 
 // The field names of the SBS-TEOG definitions; the LGS definitions show the
 // same list, of which their table has only some.
-const QStringList ClassExamFields = {
-    "SinavKd", "SinavAdi", "SinavTar", "REF", "TurkceA", "MatA", "MatB", "FenA", "FenB", "SosA", "SosB",
-    "ingA", "ingB", "Taban", "TK", "MK", "SK", "FK", "ingK", "Sinif", "TurkceB", "DY"};
+const QStringList ClassExamFields = {"SinavKd", "SinavAdi", "SinavTar", "REF",   "TurkceA", "MatA",  "MatB", "FenA",
+                                     "FenB",    "SosA",     "SosB",     "ingA",  "ingB",    "Taban", "TK",   "MK",
+                                     "SK",      "FK",       "ingK",     "Sinif", "TurkceB", "DY"};
 
 // Templates whose student photo follows the printed result row.
 const char* const PhotoTemplates[] = {"RKarne", "ROgrTS", "ROgrSBSTS", "ROgrLgsTS", "RSBSKarne", "RLgsKarne"};
 
-}  // namespace
+} // namespace
 
-TRM::TRM(QObject* parent) : QObject(parent)
-{
+TRM::TRM(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("RM"));
     RM = this;
 
@@ -48,9 +46,8 @@ TRM::TRM(QObject* parent) : QObject(parent)
 
     addDataset(QStringLiteral("Ogrenci Bilgileri"),
                std::make_unique<ExposedDataset>(
-                   DM->Togrenci, sameNames({"OgrNo", "Ad", "Soyad", "REF", "Sinif", "Sube", "Tel1", "CepTel",
-                                            "VeliAdi", "VeliTel", "Adres1", "Adres2", "Adres3", "RESIMJPG",
-                                            "TCkimlik"})));
+                   DM->Togrenci, sameNames({"OgrNo", "Ad", "Soyad", "REF", "Sinif", "Sube", "Tel1", "CepTel", "VeliAdi",
+                                            "VeliTel", "Adres1", "Adres2", "Adres3", "RESIMJPG", "TCkimlik"})));
     addDataset(QStringLiteral("SBS Sınav Tanımları"),
                std::make_unique<ExposedDataset>(DM->TSbsSnv, sameNames(ClassExamFields)));
     addDataset(QStringLiteral("Lgs Sınav Tanımları"),
@@ -59,11 +56,11 @@ TRM::TRM(QObject* parent) : QObject(parent)
                std::make_unique<ExposedDataset>(
                    DM->TSnvTanim, sameNames({"SinavKd", "SinavAdi", "REF", "SinavTar", "Ders", "CevapA", "CevapB",
                                              "CevapC", "CevapD", "MaxPuan", "DY", "OptikForm", "OptikFormS"})));
-    addDataset(QStringLiteral("Frekans"),
-               std::make_unique<ExposedDataset>(
-                   DM->QFrekans, sameNames({"Ref", "KT", "SoruNo", "DogruCevap", "DogruToplam", "YanlisToplam",
-                                            "AToplam", "BToplam", "Ctoplam", "DToplam", "EToplam", "Toplam",
-                                            "BosToplam"})));
+    addDataset(
+        QStringLiteral("Frekans"),
+        std::make_unique<ExposedDataset>(
+            DM->QFrekans, sameNames({"Ref", "KT", "SoruNo", "DogruCevap", "DogruToplam", "YanlisToplam", "AToplam",
+                                     "BToplam", "Ctoplam", "DToplam", "EToplam", "Toplam", "BosToplam"})));
     // The comparison and the scratch query show whatever their last select
     // named, under the names the select gave.
     addDataset(QStringLiteral("SinavKarsilartir"), std::make_unique<report::DbDataset>(DM->QCompare));
@@ -83,39 +80,33 @@ TRM::TRM(QObject* parent) : QObject(parent)
     report::setDocumentInfo(info);
 }
 
-TRM::~TRM()
-{
+TRM::~TRM() {
     m_registrations.clear();
     if (RM == this)
         RM = nullptr;
 }
 
-void TRM::addDataset(const QString& userName, std::unique_ptr<report::Dataset> dataset)
-{
+void TRM::addDataset(const QString& userName, std::unique_ptr<report::Dataset> dataset) {
     m_registrations.push_back(std::make_unique<report::DatasetRegistration>(userName, dataset.get()));
     m_datasets.push_back(std::move(dataset));
 }
 
-report::Report* TRM::Template(const QString& component) const
-{
+report::Report* TRM::Template(const QString& component) const {
     const auto it = m_templates.find(component.toLower());
     return it == m_templates.end() ? nullptr : it->second.get();
 }
 
-report::Report* TRM::KindTemplate(const QString& flag) const
-{
+report::Report* TRM::KindTemplate(const QString& flag) const {
     const ReportKind* kind = FindReportKind(flag);
     return kind ? Template(kind->component) : nullptr;
 }
 
-void TRM::SetFrMemo(report::Report* Report, const QString& ObjName, const QString& Value)
-{
+void TRM::SetFrMemo(report::Report* Report, const QString& ObjName, const QString& Value) {
     if (Report)
         Report->setMemoText(ObjName, Value);
 }
 
-void TRM::RKarneBeforePrint(report::ReportObject& sender)
-{
+void TRM::RKarneBeforePrint(report::ReportObject& sender) {
     if (sender.name != QLatin1String("Picture1"))
         return;
     db::Field* number = DM->Query1->field(QStringLiteral("OgrNo"));

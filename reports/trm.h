@@ -45,7 +45,7 @@ public:
 private:
     void addDataset(const QString& userName, std::unique_ptr<report::Dataset> dataset);
 
-    std::map<QString, std::unique_ptr<report::Report>> m_templates;   // lower-case component name
+    std::map<QString, std::unique_ptr<report::Report>> m_templates; // lower-case component name
     std::vector<std::unique_ptr<report::Dataset>> m_datasets;
     std::vector<std::unique_ptr<report::DatasetRegistration>> m_registrations;
 };

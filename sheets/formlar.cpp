@@ -14,28 +14,25 @@
 
 namespace {
 
-std::function<void(report::Report &)> &previewHandler()
-{
-    static std::function<void(report::Report &)> handler;
+std::function<void(report::Report&)>& previewHandler() {
+    static std::function<void(report::Report&)> handler;
     return handler;
 }
 
-QString templateKey(sheets::SheetChoice choice, bool coded)
-{
-    const sheets::SheetDescription &d = sheets::sheetDescription(choice);
+QString templateKey(sheets::SheetChoice choice, bool coded) {
+    const sheets::SheetDescription& d = sheets::sheetDescription(choice);
     return coded ? d.codedName : d.blankName;
 }
 
 // The order in which the print button looks at the choices.
 const QList<sheets::SheetChoice> printOrder{
-    sheets::SheetChoice::SBS,   sheets::SheetChoice::ABCDE, sheets::SheetChoice::ABCD,
-    sheets::SheetChoice::ABC,   sheets::SheetChoice::TEOG1, sheets::SheetChoice::TEOG2,
-    sheets::SheetChoice::LGS,   sheets::SheetChoice::LGS1,  sheets::SheetChoice::LGS2};
+    sheets::SheetChoice::SBS, sheets::SheetChoice::ABCDE, sheets::SheetChoice::ABCD,
+    sheets::SheetChoice::ABC, sheets::SheetChoice::TEOG1, sheets::SheetChoice::TEOG2,
+    sheets::SheetChoice::LGS, sheets::SheetChoice::LGS1,  sheets::SheetChoice::LGS2};
 
-QString uncodedMessage(const QStringList &numbers)
-{
+QString uncodedMessage(const QStringList& numbers) {
     QStringList shown;
-    for (const QString &n : numbers)
+    for (const QString& n : numbers)
         shown << (n.isEmpty() ? QStringLiteral("(boş)") : n);
     return QStringLiteral("Şu öğrenci numaraları forma kodlanamadı: %1\r"
                           "Numara boş ya da dört haneden uzun. Bu öğrencilerin formları numarasız basıldı;\r"
@@ -45,8 +42,7 @@ QString uncodedMessage(const QStringList &numbers)
 
 } // namespace
 
-QStringList studentListSql(const QString &sinif, const QString &sube)
-{
+QStringList studentListSql(const QString& sinif, const QString& sube) {
     QStringList lines{QStringLiteral("Select * From Ogrenci Where 1=1 ")};
     if (!sinif.isEmpty())
         lines << QStringLiteral("And Sinif=") + db::quoteString(sinif);
@@ -56,9 +52,7 @@ QStringList studentListSql(const QString &sinif, const QString &sube)
     return lines;
 }
 
-TFormlar::TFormlar(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TFormlar>())
-{
+TFormlar::TFormlar(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFormlar>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Formlar"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -72,7 +66,7 @@ TFormlar::TFormlar(QWidget *parent)
             kodChanging(id);
     });
 
-    for (const sheets::SheetDescription &d : sheets::sheetDescriptions())
+    for (const sheets::SheetDescription& d : sheets::sheetDescriptions())
         for (bool coded : {false, true})
             m_templates.insert(coded ? d.codedName : d.blankName, sheets::buildSheetTemplate(d, coded));
 
@@ -85,8 +79,8 @@ TFormlar::TFormlar(QWidget *parent)
                            widgets::GridColumn::chars(QStringLiteral("Soyad"), 20)});
 
     QHash<QString, QString> aliases;
-    for (const char *field : {"OgrNo", "Sinif", "Sube", "Ad", "Soyad", "REF", "TCkimlik", "Tel1", "CepTel",
-                              "VeliAdi", "VeliTel", "Adres1", "Adres2", "Adres3", "RESIMJPG"})
+    for (const char* field : {"OgrNo", "Sinif", "Sube", "Ad", "Soyad", "REF", "TCkimlik", "Tel1", "CepTel", "VeliAdi",
+                              "VeliTel", "Adres1", "Adres2", "Adres3", "RESIMJPG"})
         aliases.insert(QString::fromLatin1(field), QString::fromLatin1(field));
     m_frxData = std::make_unique<report::DbDataset>(DM->QOgrenci, aliases);
     m_frxDataName = std::make_unique<report::DatasetRegistration>(sheets::codedDatasetName, m_frxData.get());
@@ -98,41 +92,34 @@ TFormlar::TFormlar(QWidget *parent)
 
 TFormlar::~TFormlar() = default;
 
-int TFormlar::kodItemIndex() const
-{
-    return m_kod->checkedId();
-}
+int TFormlar::kodItemIndex() const { return m_kod->checkedId(); }
 
-void TFormlar::setKodItemIndex(int index)
-{
-    if (QAbstractButton *button = m_kod->button(index))
+void TFormlar::setKodItemIndex(int index) {
+    if (QAbstractButton* button = m_kod->button(index))
         button->setChecked(true);
 }
 
-void TFormlar::kodChanging(int newIndex)
-{
+void TFormlar::kodChanging(int newIndex) {
     const bool coded = newIndex == 1;
     ui->SinifEdt->setEnabled(coded);
     ui->SubeEdt->setEnabled(coded);
     ui->Button2->setEnabled(coded);
 }
 
-void TFormlar::Button2Click()
-{
-    db::Query *q = DM->QOgrenci;
+void TFormlar::Button2Click() {
+    db::Query* q = DM->QOgrenci;
     q->Close();
     q->SQL().clear();
-    for (const QString &line : studentListSql(ui->SinifEdt->text(), ui->SubeEdt->text()))
+    for (const QString& line : studentListSql(ui->SinifEdt->text(), ui->SubeEdt->text()))
         q->SQL().add(line);
     if (!q->Open())
         widgets::ShowMessage(this, q->lastError(), widgets::MessageKind::Error);
 }
 
-void TFormlar::Button1Click()
-{
+void TFormlar::Button1Click() {
     for (sheets::SheetChoice choice : printOrder) {
-        const sheets::SheetDescription &sheet = sheets::sheetDescription(choice);
-        auto *radio = findChild<QRadioButton *>(sheet.radioName);
+        const sheets::SheetDescription& sheet = sheets::sheetDescription(choice);
+        auto* radio = findChild<QRadioButton*>(sheet.radioName);
         if (radio && radio->isChecked()) {
             print(sheet, kodItemIndex() != 0);
             return;
@@ -140,23 +127,17 @@ void TFormlar::Button1Click()
     }
 }
 
-void TFormlar::Button3Click()
-{
-    close();
-}
+void TFormlar::Button3Click() { close(); }
 
-const report::ReportTemplate &TFormlar::sheetTemplate(sheets::SheetChoice choice, bool coded) const
-{
+const report::ReportTemplate& TFormlar::sheetTemplate(sheets::SheetChoice choice, bool coded) const {
     return *m_templates.constFind(templateKey(choice, coded));
 }
 
-void TFormlar::setPreviewHandler(std::function<void(report::Report &)> handler)
-{
+void TFormlar::setPreviewHandler(std::function<void(report::Report&)> handler) {
     previewHandler() = std::move(handler);
 }
 
-void TFormlar::print(const sheets::SheetDescription &sheet, bool coded)
-{
+void TFormlar::print(const sheets::SheetDescription& sheet, bool coded) {
     if (coded && !DM->QOgrenci->Active() && !DM->QOgrenci->Open()) {
         widgets::ShowMessage(this, DM->QOgrenci->lastError(), widgets::MessageKind::Error);
         return;
@@ -165,7 +146,7 @@ void TFormlar::print(const sheets::SheetDescription &sheet, bool coded)
     report.content() = sheetTemplate(sheet.choice, coded);
     sheets::CodedNumberPrinter printer(report, sheet.markBase);
     if (coded)
-        report.setBeforePrint([&printer](report::ReportObject &o) { printer.beforePrint(o); });
+        report.setBeforePrint([&printer](report::ReportObject& o) { printer.beforePrint(o); });
     if (!report.prepare()) {
         widgets::ShowMessage(this, report.errorString(), widgets::MessageKind::Error);
         return;
@@ -180,8 +161,7 @@ void TFormlar::print(const sheets::SheetDescription &sheet, bool coded)
     dialog.exec();
 }
 
-void TFormlar::closeEvent(QCloseEvent *event)
-{
+void TFormlar::closeEvent(QCloseEvent* event) {
     DM->QOgrenci->Close();
     QWidget::closeEvent(event);
 }

@@ -15,18 +15,12 @@
 
 namespace {
 
-QString twoDecimals(double value)
-{
-    return scoring::formatFixed(value, 2);
-}
+QString twoDecimals(double value) { return scoring::formatFixed(value, 2); }
 
-}  // namespace
+} // namespace
 
-TKTTOkuFrm::TKTTOkuFrm(QWidget *parent)
-    : OkuForm(parent)
-    , ui(std::make_unique<Ui::TKTTOkuFrm>())
-    , Uyar(new QSoundEffect(this))
-{
+TKTTOkuFrm::TKTTOkuFrm(QWidget* parent)
+    : OkuForm(parent), ui(std::make_unique<Ui::TKTTOkuFrm>()), Uyar(new QSoundEffect(this)) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("KTTOkuFrm"));
     setWindowTitle(QString());
@@ -36,51 +30,37 @@ TKTTOkuFrm::TKTTOkuFrm(QWidget *parent)
     ui->Sinavkd->setLookup(DM->TSnvTanim, QStringLiteral("SinavKd"));
     ui->SubeCombo->setLookup(DM->QSube, QStringLiteral("Sube"));
     using widgets::GridColumn;
-    ui->Sinavkd->setListColumns({GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0)});
-    ui->SubeCombo->setListColumns({GridColumn::chars(QStringLiteral("Sube"), 0), GridColumn::chars(QStringLiteral("Sinif"), 0)});
+    ui->Sinavkd->setListColumns(
+        {GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0)});
+    ui->SubeCombo->setListColumns(
+        {GridColumn::chars(QStringLiteral("Sube"), 0), GridColumn::chars(QStringLiteral("Sinif"), 0)});
     connect(ui->Ders, &widgets::LookupComboBox::valueChosen, this, &TKTTOkuFrm::DersCloseUp);
     connect(ui->Sinavkd, &widgets::LookupComboBox::valueChosen, this, &TKTTOkuFrm::SinavkdCloseUp);
     connect(ui->SubeCombo, &widgets::LookupComboBox::valueChosen, this, &TKTTOkuFrm::SubeComboCloseUp);
     // The grid's current row is the row that delete-one removes.
     ui->RzDBGrid1->setDataSource(DM->DTSnvSonuc);
     ui->RzDBGrid1->setReadOnly(true);
-    ui->RzDBGrid1->setColumns({GridColumn::chars(QStringLiteral("OgrNo"), 5, QStringLiteral("No")),
-                               GridColumn::chars(QStringLiteral("Ad"), 10),
-                               GridColumn::chars(QStringLiteral("Soyad"), 10),
-                               GridColumn::chars(QStringLiteral("Sinif"), 3, QStringLiteral("SNF")),
-                               GridColumn::chars(QStringLiteral("Sube"), 3, QStringLiteral("ŞB")),
-                               GridColumn::chars(QStringLiteral("KT"), 2),
-                               GridColumn::chars(QStringLiteral("SS"), 3),
-                               GridColumn::chars(QStringLiteral("D"), 3),
-                               GridColumn::chars(QStringLiteral("Y"), 3),
-                               GridColumn::chars(QStringLiteral("N"), 5),
-                               GridColumn::chars(QStringLiteral("Puan"), 5)});
+    ui->RzDBGrid1->setColumns(
+        {GridColumn::chars(QStringLiteral("OgrNo"), 5, QStringLiteral("No")),
+         GridColumn::chars(QStringLiteral("Ad"), 10), GridColumn::chars(QStringLiteral("Soyad"), 10),
+         GridColumn::chars(QStringLiteral("Sinif"), 3, QStringLiteral("SNF")),
+         GridColumn::chars(QStringLiteral("Sube"), 3, QStringLiteral("ŞB")), GridColumn::chars(QStringLiteral("KT"), 2),
+         GridColumn::chars(QStringLiteral("SS"), 3), GridColumn::chars(QStringLiteral("D"), 3),
+         GridColumn::chars(QStringLiteral("Y"), 3), GridColumn::chars(QStringLiteral("N"), 5),
+         GridColumn::chars(QStringLiteral("Puan"), 5)});
 }
 
 TKTTOkuFrm::~TKTTOkuFrm() = default;
 
-QString TKTTOkuFrm::stoppedCaption() const
-{
-    return QStringLiteral("TARAMAYI BAŞLAT");
-}
+QString TKTTOkuFrm::stoppedCaption() const { return QStringLiteral("TARAMAYI BAŞLAT"); }
 
-QString TKTTOkuFrm::runningCaption() const
-{
-    return QStringLiteral("TARAMAYI DURDUR");
-}
+QString TKTTOkuFrm::runningCaption() const { return QStringLiteral("TARAMAYI DURDUR"); }
 
-bool TKTTOkuFrm::cameraFailureStopsPreview() const
-{
-    return true;
-}
+bool TKTTOkuFrm::cameraFailureStopsPreview() const { return true; }
 
-reader::SheetKind TKTTOkuFrm::sheetKind() const
-{
-    return reader::SheetKind::KTT;
-}
+reader::SheetKind TKTTOkuFrm::sheetKind() const { return reader::SheetKind::KTT; }
 
-void TKTTOkuFrm::showEvent(QShowEvent *event)
-{
+void TKTTOkuFrm::showEvent(QShowEvent* event) {
     OkuForm::showEvent(event);
     if (!m_shown) {
         m_shown = true;
@@ -88,18 +68,11 @@ void TKTTOkuFrm::showEvent(QShowEvent *event)
     }
 }
 
-QString TKTTOkuFrm::lesson() const
-{
-    return ui->Ders->value();
-}
+QString TKTTOkuFrm::lesson() const { return ui->Ders->value(); }
 
-QString TKTTOkuFrm::examCode() const
-{
-    return ui->Sinavkd->value();
-}
+QString TKTTOkuFrm::examCode() const { return ui->Sinavkd->value(); }
 
-void TKTTOkuFrm::FormShow()
-{
+void TKTTOkuFrm::FormShow() {
     setResultFilter();
     DM->QSube->Close();
     DM->QSube->SQL().clear();
@@ -108,59 +81,50 @@ void TKTTOkuFrm::FormShow()
 }
 
 // The results of the chosen lesson and exam, of every class and branch.
-void TKTTOkuFrm::setResultFilter()
-{
+void TKTTOkuFrm::setResultFilter() {
     setTableFilter(*DM->TSnvSonuc,
                    QStringLiteral("ders =") + Q(lesson()) + QStringLiteral(" And sinavkd=") + Q(examCode()));
 }
 
-void TKTTOkuFrm::updateCount()
-{
-    ui->OgrSay->setText(scoring::readCountText(DM->TSnvSonuc->RecordCount()));
-}
+void TKTTOkuFrm::updateCount() { ui->OgrSay->setText(scoring::readCountText(DM->TSnvSonuc->RecordCount())); }
 
-void TKTTOkuFrm::showKeyA()
-{
+void TKTTOkuFrm::showKeyA() {
     ui->LKT->setText(QStringLiteral("A Kitapçığı S. No"));
     ui->LDcevap->setText(DM->TSnvTanim->FieldByName(QStringLiteral("CevapA"))->AsString());
 }
 
-void TKTTOkuFrm::DersCloseUp()
-{
+void TKTTOkuFrm::DersCloseUp() {
     const QString chosen = lesson();
     setTableFilter(*DM->TSnvTanim, chosen.isEmpty() ? QString() : QStringLiteral("Ders =") + Q(chosen));
     if (!chosen.isEmpty())
         ui->Sinavkd->showPopup();
 }
 
-void TKTTOkuFrm::SinavkdCloseUp()
-{
+void TKTTOkuFrm::SinavkdCloseUp() {
     setResultFilter();
     updateCount();
     if (!DM->TSnvTanim->FieldByName(QStringLiteral("CevapA"))->AsString().trimmed().isEmpty()) {
         showKeyA();
-        setWindowTitle(lesson() + QStringLiteral(" Dersi - ")
-                       + DM->TSnvTanim->FieldByName(QStringLiteral("SinavAdi"))->AsString()
-                       + QStringLiteral(" Sınavı"));
+        setWindowTitle(lesson() + QStringLiteral(" Dersi - ") +
+                       DM->TSnvTanim->FieldByName(QStringLiteral("SinavAdi"))->AsString() + QStringLiteral(" Sınavı"));
     } else {
-        inform(QStringLiteral("Seçilen Sınava Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"));
+        inform(QStringLiteral(
+            "Seçilen Sınava Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"));
     }
 }
 
-void TKTTOkuFrm::SubeComboCloseUp()
-{
+void TKTTOkuFrm::SubeComboCloseUp() {
     if (ui->SubeCombo->value().isEmpty()) {
         setResultFilter();
         return;
     }
     setTableFilter(*DM->TSnvSonuc,
-                   QStringLiteral("SinavKd =") + Q(examCode()) + QStringLiteral(" And Ders =") + Q(lesson())
-                       + QStringLiteral(" And Sube =") + Q(DM->QSube->FieldByName(QStringLiteral("Sube"))->AsString())
-                       + QStringLiteral(" And Sinif =") + Q(DM->QSube->FieldByName(QStringLiteral("Sinif"))->AsString()));
+                   QStringLiteral("SinavKd =") + Q(examCode()) + QStringLiteral(" And Ders =") + Q(lesson()) +
+                       QStringLiteral(" And Sube =") + Q(DM->QSube->FieldByName(QStringLiteral("Sube"))->AsString()) +
+                       QStringLiteral(" And Sinif =") + Q(DM->QSube->FieldByName(QStringLiteral("Sinif"))->AsString()));
 }
 
-bool TKTTOkuFrm::checkSelections()
-{
+bool TKTTOkuFrm::checkSelections() {
     if (lesson().isEmpty()) {
         inform(QStringLiteral("Öncelikle Ders Seçiniz."));
         ui->Ders->showPopup();
@@ -176,21 +140,21 @@ bool TKTTOkuFrm::checkSelections()
     return true;
 }
 
-bool TKTTOkuFrm::prepareScanning()
-{
+bool TKTTOkuFrm::prepareScanning() {
     if (!checkSelections())
         return false;
     if (!DM->TSnvTanim->FieldByName(QStringLiteral("CevapA"))->AsString().trimmed().isEmpty())
         showKeyA();
     else
-        inform(QStringLiteral("Seçilen Sınava Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"));
+        inform(QStringLiteral(
+            "Seçilen Sınava Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"));
 
     if (!ui->SubeCombo->value().isEmpty()) {
         SubeComboCloseUp();
-        setTableFilter(*DM->Togrenci,
-                       QStringLiteral("Sube =") + Q(DM->QSube->FieldByName(QStringLiteral("Sube"))->AsString())
-                           + QStringLiteral(" And Sinif =")
-                           + Q(DM->QSube->FieldByName(QStringLiteral("Sinif"))->AsString()));
+        setTableFilter(*DM->Togrenci, QStringLiteral("Sube =") +
+                                          Q(DM->QSube->FieldByName(QStringLiteral("Sube"))->AsString()) +
+                                          QStringLiteral(" And Sinif =") +
+                                          Q(DM->QSube->FieldByName(QStringLiteral("Sinif"))->AsString()));
     } else {
         setResultFilter();
         setTableFilter(*DM->Togrenci, QString());
@@ -198,30 +162,28 @@ bool TKTTOkuFrm::prepareScanning()
     return true;
 }
 
-void TKTTOkuFrm::studentNotFound()
-{
+void TKTTOkuFrm::studentNotFound() {
     LOgrAd->setText(texts.SheetNumber + QStringLiteral(" Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
 }
 
-bool TKTTOkuFrm::Hesapla()
-{
-    db::Dataset &student = *DM->Togrenci;
+bool TKTTOkuFrm::Hesapla() {
+    db::Dataset& student = *DM->Togrenci;
     GetJpegImageFromBlobField(Image1, student.FieldByName(QStringLiteral("RESIMJPG")));
     LOgrNo->setText(texts.SheetNumber);
-    LOgrAd->setText(student.FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char('\n')
-                    + student.FieldByName(QStringLiteral("Soyad"))->AsString());
-    ui->LSNF->setText(student.FieldByName(QStringLiteral("Sinif"))->AsString() + QLatin1Char('/')
-                      + student.FieldByName(QStringLiteral("Sube"))->AsString());
+    LOgrAd->setText(student.FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char('\n') +
+                    student.FieldByName(QStringLiteral("Soyad"))->AsString());
+    ui->LSNF->setText(student.FieldByName(QStringLiteral("Sinif"))->AsString() + QLatin1Char('/') +
+                      student.FieldByName(QStringLiteral("Sube"))->AsString());
 
-    const kttresult::StoreOutcome outcome = kttresult::storeResult(
-        *DM->TSnvSonuc, student, *DM->TSnvTanim, {lesson(), examCode()},
-        {texts.SheetNumber, texts.SheetBooklet, texts.SheetAnswers});
+    const kttresult::StoreOutcome outcome =
+        kttresult::storeResult(*DM->TSnvSonuc, student, *DM->TSnvTanim, {lesson(), examCode()},
+                               {texts.SheetNumber, texts.SheetBooklet, texts.SheetAnswers});
     if (!outcome.stored) {
         resultNotStored(outcome.error);
         return false;
     }
 
-    const scoring::KttResult &r = outcome.result;
+    const scoring::KttResult& r = outcome.result;
     ui->LKT->setText(r.KT);
     ui->LCevap->setText(r.Cevap);
     ui->LDcevap->setText(r.DCevap);
@@ -235,8 +197,7 @@ bool TKTTOkuFrm::Hesapla()
 
     const scoring::GradeBand band = scoring::gradeBand(r.Yuzde);
     if (band != scoring::GradeBand::None) {
-        GetJpegImageFromBlobField(ui->image2,
-                                  DM->TAyar->FieldByName(scoring::gradePictureField(band)));
+        GetJpegImageFromBlobField(ui->image2, DM->TAyar->FieldByName(scoring::gradePictureField(band)));
         if (outcome.newRow && DM->TAyar->FieldByName(QStringLiteral("Sesuyari"))->AsString() == QLatin1String("True"))
             playSound(scoring::gradeSoundFile(band));
     }
@@ -245,8 +206,7 @@ bool TKTTOkuFrm::Hesapla()
 }
 
 // A missing or unplayable file only stays silent.
-void TKTTOkuFrm::playSound(const QString &relativePath)
-{
+void TKTTOkuFrm::playSound(const QString& relativePath) {
     const QString path = QDir(ExeDir).filePath(relativePath);
     if (!QFileInfo::exists(path))
         return;
@@ -254,22 +214,19 @@ void TKTTOkuFrm::playSound(const QString &relativePath)
     Uyar->play();
 }
 
-void TKTTOkuFrm::RzToolButton3Click()
-{
+void TKTTOkuFrm::RzToolButton3Click() {
     const kttresult::ReevaluationOutcome outcome =
         kttresult::reevaluate(*DM->TSnvSonuc, kttresult::definitionOf(*DM->TSnvTanim));
     if (!outcome.error.isEmpty())
         inform(QStringLiteral("Yeniden değerlendirme tamamlanamadı.\n") + outcome.error);
 }
 
-QString TKTTOkuFrm::currentResultName() const
-{
-    return DM->TSnvSonuc->FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char(' ')
-           + DM->TSnvSonuc->FieldByName(QStringLiteral("Soyad"))->AsString();
+QString TKTTOkuFrm::currentResultName() const {
+    return DM->TSnvSonuc->FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char(' ') +
+           DM->TSnvSonuc->FieldByName(QStringLiteral("Soyad"))->AsString();
 }
 
-bool TKTTOkuFrm::deleteCurrentResult()
-{
+bool TKTTOkuFrm::deleteCurrentResult() {
     if (DM->TSnvSonuc->IsEmpty())
         return true;
     if (!DM->TSnvSonuc->Delete()) {
@@ -280,18 +237,16 @@ bool TKTTOkuFrm::deleteCurrentResult()
     return true;
 }
 
-bool TKTTOkuFrm::deleteExamResults()
-{
-    const bool deleted = runDelete(
-        {QStringLiteral("Delete From SnvSonuc Where(SinavKd =") + Q(examCode()) + QStringLiteral(")"),
-         QStringLiteral("And (Ders=") + Q(lesson()) + QStringLiteral(")")},
-        *DM->TSnvSonuc);
+bool TKTTOkuFrm::deleteExamResults() {
+    const bool deleted =
+        runDelete({QStringLiteral("Delete From SnvSonuc Where(SinavKd =") + Q(examCode()) + QStringLiteral(")"),
+                   QStringLiteral("And (Ders=") + Q(lesson()) + QStringLiteral(")")},
+                  *DM->TSnvSonuc);
     updateCount();
     return deleted;
 }
 
-void TKTTOkuFrm::closeEvent(QCloseEvent *event)
-{
+void TKTTOkuFrm::closeEvent(QCloseEvent* event) {
     setTableFilter(*DM->Togrenci, QString());
     setTableFilter(*DM->TSnvSonuc, QString());
     OkuForm::closeEvent(event);

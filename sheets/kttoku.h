@@ -14,12 +14,11 @@ class TKTTOkuFrm;
 // and branch are chosen; each sheet read is scored into the student's row
 // of SnvSonuc and shown with a grade picture and, for a first reading, a
 // sound.
-class TKTTOkuFrm : public OkuForm
-{
+class TKTTOkuFrm : public OkuForm {
     Q_OBJECT
 
 public:
-    explicit TKTTOkuFrm(QWidget *parent = nullptr);
+    explicit TKTTOkuFrm(QWidget* parent = nullptr);
     ~TKTTOkuFrm() override;
 
     void FormShow();
@@ -32,7 +31,7 @@ public:
     bool Hesapla() override;
 
     std::unique_ptr<Ui::TKTTOkuFrm> ui;
-    QSoundEffect *Uyar;
+    QSoundEffect* Uyar;
 
 protected:
     QString stoppedCaption() const override;
@@ -46,15 +45,15 @@ protected:
     bool deleteCurrentResult() override;
     QString examCode() const override;
     bool deleteExamResults() override;
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QString lesson() const;
     void setResultFilter();
     void updateCount();
     void showKeyA();
-    void playSound(const QString &relativePath);
+    void playSound(const QString& relativePath);
 
     bool m_shown = false;
 };

@@ -10,9 +10,8 @@ namespace {
 
 // The value as the field stores it (strings cut to the field's width), so
 // that a lesson name longer than the result's `Ders` still finds its row.
-QVariant stored(db::Dataset &table, const QString &field, const QVariant &value)
-{
-    db::Field *f = table.field(field);
+QVariant stored(db::Dataset& table, const QString& field, const QVariant& value) {
+    db::Field* f = table.field(field);
     if (!f)
         return value;
     bool ok = false;
@@ -20,8 +19,7 @@ QVariant stored(db::Dataset &table, const QString &field, const QVariant &value)
     return ok ? normal : value;
 }
 
-bool writeScores(db::Dataset &results, const scoring::KttResult &r)
-{
+bool writeScores(db::Dataset& results, const scoring::KttResult& r) {
     bool ok = true;
     ok &= results.FieldByName(QStringLiteral("KT"))->setAsString(r.KT);
     ok &= results.FieldByName(QStringLiteral("DCevap"))->setAsString(r.DCevap);
@@ -36,15 +34,13 @@ bool writeScores(db::Dataset &results, const scoring::KttResult &r)
     return ok;
 }
 
-bool copy(db::Dataset &to, const QString &toField, db::Dataset &from, const QString &fromField)
-{
+bool copy(db::Dataset& to, const QString& toField, db::Dataset& from, const QString& fromField) {
     return to.FieldByName(toField)->setValue(from.FieldByName(fromField)->Value());
 }
 
-}  // namespace
+} // namespace
 
-scoring::KttDefinition definitionOf(db::Dataset &definitions)
-{
+scoring::KttDefinition definitionOf(db::Dataset& definitions) {
     scoring::KttDefinition def;
     def.CevapA = definitions.FieldByName(QStringLiteral("CevapA"))->AsString();
     def.CevapB = definitions.FieldByName(QStringLiteral("CevapB"))->AsString();
@@ -55,13 +51,11 @@ scoring::KttDefinition definitionOf(db::Dataset &definitions)
     return def;
 }
 
-StoreOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
-                         const KttExam &exam, const KttSheet &sheet)
-{
+StoreOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const KttExam& exam,
+                         const KttSheet& sheet) {
     StoreOutcome outcome;
     const QVariantList key{stored(results, QStringLiteral("Ders"), exam.lesson),
-                           stored(results, QStringLiteral("SinavKd"), exam.examCode),
-                           sheet.number.toInt()};
+                           stored(results, QStringLiteral("SinavKd"), exam.examCode), sheet.number.toInt()};
     const bool found = results.Locate(QStringLiteral("Ders;SinavKd;OgrNo"), key);
     outcome.newRow = !found;
     if (!(found ? results.Edit() : results.Append())) {
@@ -74,7 +68,7 @@ StoreOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Datase
     ok &= copy(results, QStringLiteral("SinavAd"), definitions, QStringLiteral("SinavAdi"));
     ok &= copy(results, QStringLiteral("SinavTar"), definitions, QStringLiteral("SinavTar"));
     ok &= results.FieldByName(QStringLiteral("Ders"))->setAsString(exam.lesson);
-    for (const char *name : {"Ad", "Soyad", "CepTel", "OgrNo"})
+    for (const char* name : {"Ad", "Soyad", "CepTel", "OgrNo"})
         ok &= copy(results, QLatin1String(name), students, QLatin1String(name));
     ok &= copy(results, QStringLiteral("OgrRef"), students, QStringLiteral("REF"));
     ok &= copy(results, QStringLiteral("Sinif"), students, QStringLiteral("Sinif"));
@@ -93,8 +87,7 @@ StoreOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Datase
     return outcome;
 }
 
-ReevaluationOutcome reevaluate(db::Dataset &results, const scoring::KttDefinition &definition)
-{
+ReevaluationOutcome reevaluate(db::Dataset& results, const scoring::KttDefinition& definition) {
     ReevaluationOutcome outcome;
     results.First();
     while (!results.Eof()) {
@@ -112,4 +105,4 @@ ReevaluationOutcome reevaluate(db::Dataset &results, const scoring::KttDefinitio
     return outcome;
 }
 
-}  // namespace kttresult
+} // namespace kttresult

@@ -6,10 +6,7 @@
 #include "platform/db/table.h"
 #include "sheets/lgsresult.h"
 
-TLgsOku::TLgsOku(QWidget *parent)
-    : SinifOkuForm(parent)
-    , ui(std::make_unique<Ui::TLgsOku>())
-{
+TLgsOku::TLgsOku(QWidget* parent) : SinifOkuForm(parent), ui(std::make_unique<Ui::TLgsOku>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("LgsOku"));
     bindSinifControls(ui->RzToolButton1, ui->RzToolButton3, ui->RzToolButton2, ui->RzToolButton4);
@@ -19,38 +16,19 @@ TLgsOku::TLgsOku(QWidget *parent)
 
 TLgsOku::~TLgsOku() = default;
 
-db::Table &TLgsOku::definitions() const
-{
-    return *DM->TLgsSnv;
-}
+db::Table& TLgsOku::definitions() const { return *DM->TLgsSnv; }
 
-db::Table &TLgsOku::results() const
-{
-    return *DM->TLgsSonuc;
-}
+db::Table& TLgsOku::results() const { return *DM->TLgsSonuc; }
 
-db::DataSource *TLgsOku::resultSource() const
-{
-    return DM->DLgsSonuc;
-}
+db::DataSource* TLgsOku::resultSource() const { return DM->DLgsSonuc; }
 
-QString TLgsOku::scoreField() const
-{
-    return QStringLiteral("LgsPuan");
-}
+QString TLgsOku::scoreField() const { return QStringLiteral("LgsPuan"); }
 
-QString TLgsOku::resultTableName() const
-{
-    return QStringLiteral("LgsSonuc");
-}
+QString TLgsOku::resultTableName() const { return QStringLiteral("LgsSonuc"); }
 
-reader::SheetKind TLgsOku::sheetKind() const
-{
-    return reader::SheetKind::LGS;
-}
+reader::SheetKind TLgsOku::sheetKind() const { return reader::SheetKind::LGS; }
 
-void TLgsOku::showKeys()
-{
+void TLgsOku::showKeys() {
     const QString verbal = definitions().FieldByName(QStringLiteral("SozA"))->AsString();
     const QString numerical = definitions().FieldByName(QStringLiteral("SayA"))->AsString();
     ui->SozSS1->setText(QString::number(verbal.size()));
@@ -60,12 +38,8 @@ void TLgsOku::showKeys()
     ui->TopSS->setText(QString::number(verbal.size() + numerical.size()));
 }
 
-bool TLgsOku::Hesapla()
-{
+bool TLgsOku::Hesapla() {
     return showOutcome(lgsresult::storeResult(results(), *DM->Togrenci, definitions(), examCode(), texts));
 }
 
-void TLgsOku::RzToolButton5Click()
-{
-    rank(ranking::ResultKind::Lgs);
-}
+void TLgsOku::RzToolButton5Click() { rank(ranking::ResultKind::Lgs); }

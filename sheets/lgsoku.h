@@ -11,12 +11,11 @@ class TLgsOku;
 // The LGS reading window: a class, an exam of that class and optionally a
 // branch are chosen; each sheet read (either session, or both) is scored
 // into the student's row of LgsSonuc, and the ranking button ranks the class.
-class TLgsOku : public SinifOkuForm
-{
+class TLgsOku : public SinifOkuForm {
     Q_OBJECT
 
 public:
-    explicit TLgsOku(QWidget *parent = nullptr);
+    explicit TLgsOku(QWidget* parent = nullptr);
     ~TLgsOku() override;
 
     void RzToolButton5Click();
@@ -25,9 +24,9 @@ public:
     std::unique_ptr<Ui::TLgsOku> ui;
 
 protected:
-    db::Table &definitions() const override;
-    db::Table &results() const override;
-    db::DataSource *resultSource() const override;
+    db::Table& definitions() const override;
+    db::Table& results() const override;
+    db::DataSource* resultSource() const override;
     QString scoreField() const override;
     QString resultTableName() const override;
     void showKeys() override;

@@ -10,31 +10,27 @@ namespace {
 using scoring::LgsLesson;
 using scoring::LgsLessonCount;
 
-constexpr std::array<LgsLesson, LgsLessonCount> kLessons{LgsLesson::Tur, LgsLesson::Sos,
-                                                         LgsLesson::Din, LgsLesson::Ing,
-                                                         LgsLesson::Mat, LgsLesson::Fen};
+constexpr std::array<LgsLesson, LgsLessonCount> kLessons{LgsLesson::Tur, LgsLesson::Sos, LgsLesson::Din,
+                                                         LgsLesson::Ing, LgsLesson::Mat, LgsLesson::Fen};
 
-db::Field *fieldOf(db::Dataset &table, const QString &prefix, const char *suffix)
-{
+db::Field* fieldOf(db::Dataset& table, const QString& prefix, const char* suffix) {
     return table.FieldByName(prefix + QLatin1String(suffix));
 }
 
-scoring::LgsSessionValues storedSession(db::Dataset &results, const QString &p)
-{
+scoring::LgsSessionValues storedSession(db::Dataset& results, const QString& p) {
     scoring::LgsSessionValues s;
     resultrow::readAnswered(results, p, p + QStringLiteral("Yuzde"), s);
     return s;
 }
 
-scoring::LgsRow storedRow(db::Dataset &results)
-{
+scoring::LgsRow storedRow(db::Dataset& results) {
     scoring::LgsRow row;
     row.KT = results.FieldByName(QStringLiteral("KT"))->AsString();
     row.Soz = storedSession(results, QStringLiteral("Soz"));
     row.Say = storedSession(results, QStringLiteral("Say"));
     for (const LgsLesson l : kLessons) {
         const QString p = scoring::lgsLessonPrefix(l);
-        scoring::LgsLessonValues &v = row.lesson(l);
+        scoring::LgsLessonValues& v = row.lesson(l);
         v.SS = fieldOf(results, p, "SS")->AsInteger();
         v.D = fieldOf(results, p, "D")->AsInteger();
         v.Y = fieldOf(results, p, "Y")->AsInteger();
@@ -49,18 +45,16 @@ scoring::LgsRow storedRow(db::Dataset &results)
     return row;
 }
 
-bool writeSession(db::Dataset &results, const QString &p, const scoring::LgsSessionValues &s)
-{
+bool writeSession(db::Dataset& results, const QString& p, const scoring::LgsSessionValues& s) {
     return resultrow::writeAnswered(results, p, p + QStringLiteral("Yuzde"), s);
 }
 
-bool writeRow(db::Dataset &results, const scoring::LgsRow &row)
-{
+bool writeRow(db::Dataset& results, const scoring::LgsRow& row) {
     bool ok = results.FieldByName(QStringLiteral("KT"))->setAsString(row.KT);
     ok &= writeSession(results, QStringLiteral("Soz"), row.Soz);
     ok &= writeSession(results, QStringLiteral("Say"), row.Say);
     for (const LgsLesson l : kLessons) {
-        const scoring::LgsLessonValues &v = row.lesson(l);
+        const scoring::LgsLessonValues& v = row.lesson(l);
         ok &= resultrow::writeCounts(results, scoring::lgsLessonPrefix(l), v.SS, v.D, v.Y, v.N);
     }
     ok &= resultrow::writeTotals(results, row.TopSS, row.TopD, row.TopY, row.TopN, row.TopYuzde);
@@ -68,35 +62,30 @@ bool writeRow(db::Dataset &results, const scoring::LgsRow &row)
     return ok;
 }
 
-void setSessionLabels(QString &ss, QString &d, QString &y, QString &n,
-                      const scoring::LgsSessionValues &s)
-{
+void setSessionLabels(QString& ss, QString& d, QString& y, QString& n, const scoring::LgsSessionValues& s) {
     ss = QString::number(s.SS);
     d = QString::number(s.D);
     y = QString::number(s.Y);
     n = resultrow::netText(s.N);
 }
 
-}  // namespace
+} // namespace
 
-scoring::LgsDefinition definitionOf(db::Dataset &definitions)
-{
+scoring::LgsDefinition definitionOf(db::Dataset& definitions) {
     scoring::LgsDefinition def;
     def.SozA = definitions.FieldByName(QStringLiteral("SozA"))->AsString();
     def.SozB = definitions.FieldByName(QStringLiteral("SozB"))->AsString();
     def.SayA = definitions.FieldByName(QStringLiteral("SayA"))->AsString();
     def.SayB = definitions.FieldByName(QStringLiteral("SayB"))->AsString();
     for (const LgsLesson l : kLessons)
-        def.SS[std::size_t(l)] =
-            fieldOf(definitions, scoring::lgsLessonPrefix(l), "SS")->AsInteger();
+        def.SS[std::size_t(l)] = fieldOf(definitions, scoring::lgsLessonPrefix(l), "SS")->AsInteger();
     def.Taban = definitions.FieldByName(QStringLiteral("Taban"))->AsFloat();
     def.MaxP = definitions.FieldByName(QStringLiteral("MaxP"))->AsFloat();
     def.DY = definitions.FieldByName(QStringLiteral("DY"))->AsInteger();
     return def;
 }
 
-resultrow::LabelTexts LgsLabels::texts() const
-{
+resultrow::LabelTexts LgsLabels::texts() const {
     resultrow::LabelTexts list = headTexts();
     list += {{QStringLiteral("SozCevap"), SozCevap}, {QStringLiteral("SozDCevap"), SozDCevap},
              {QStringLiteral("SayCevap"), SayCevap}, {QStringLiteral("SayDCevap"), SayDCevap},
@@ -109,9 +98,8 @@ resultrow::LabelTexts LgsLabels::texts() const
     return list;
 }
 
-LgsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
-                       const QString &examCode, const reader::SheetTexts &sheet)
-{
+LgsOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
+                       const reader::SheetTexts& sheet) {
     LgsOutcome outcome;
     if (!resultrow::startRow(results, sheet.SheetNumber, outcome))
         return outcome;
@@ -123,8 +111,7 @@ LgsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     lgsSheet.session = sheet.SheetSession.trimmed();
     lgsSheet.booklet = sheet.SheetBooklet;
     lgsSheet.verbal = scoring::lgsCarriesVerbal(lgsSheet.session) ? sheet.SheetVerbal : QString();
-    lgsSheet.numerical =
-        scoring::lgsCarriesNumerical(lgsSheet.session) ? sheet.SheetNumerical : QString();
+    lgsSheet.numerical = scoring::lgsCarriesNumerical(lgsSheet.session) ? sheet.SheetNumerical : QString();
     outcome.row = scoring::scoreLgsSheet(lgsSheet, def, stored);
     const QString booklet = outcome.row.KT;
     ok &= writeRow(results, outcome.row);
@@ -132,10 +119,9 @@ LgsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     if (!resultrow::finishRow(results, ok, outcome))
         return outcome;
 
-    LgsLabels &labels = outcome.labels;
-    resultrow::fillSheetLabels(labels, outcome, results, students, sheet.SheetNumber, booklet,
-                               outcome.row.TopSS, outcome.row.TopD, outcome.row.TopY,
-                               outcome.row.TopN);
+    LgsLabels& labels = outcome.labels;
+    resultrow::fillSheetLabels(labels, outcome, results, students, sheet.SheetNumber, booklet, outcome.row.TopSS,
+                               outcome.row.TopD, outcome.row.TopY, outcome.row.TopN);
     // The strings as the row held them before this scoring marked them.
     const bool verbal = scoring::lgsCarriesVerbal(lgsSheet.session);
     const bool numerical = scoring::lgsCarriesNumerical(lgsSheet.session);
@@ -149,4 +135,4 @@ LgsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     return outcome;
 }
 
-}  // namespace lgsresult
+} // namespace lgsresult

@@ -17,7 +17,7 @@ namespace lgsresult {
 
 // The scoring values of the current row of an LGS definition table (LgsSnv):
 // the four session keys, the six question counts, Taban, MaxP and DY.
-scoring::LgsDefinition definitionOf(db::Dataset &definitions);
+scoring::LgsDefinition definitionOf(db::Dataset& definitions);
 
 // The texts of the window's labels after a sheet, each named after its label
 // (LOgrAd, LOgrNo, LSube, LKT, TopSS, TopD, TopY, TopN and LOgrSay come from
@@ -28,7 +28,7 @@ struct LgsLabels : resultrow::SheetLabels {
     QString SozCevap, SozDCevap, SayCevap, SayDCevap;
     QString SozSS1, SozD1, SozY1, SozN1;
     QString SaySS1, SayD1, SayY1, SayN1;
-    QString LgsPuan;  // "0.000"
+    QString LgsPuan; // "0.000"
 
     // (label objectName, text) of every label above.
     resultrow::LabelTexts texts() const;
@@ -36,8 +36,8 @@ struct LgsLabels : resultrow::SheetLabels {
 
 // stored, newRow, photo and error come from RowOutcome.
 struct LgsOutcome : resultrow::RowOutcome {
-    scoring::LgsRow row;  // the values now stored
-    LgsLabels labels;     // set when stored
+    scoring::LgsRow row; // the values now stored
+    LgsLabels labels;    // set when stored
 };
 
 // Scores a sheet into the row of `results` (the window's view of LgsSonuc,
@@ -49,7 +49,7 @@ struct LgsOutcome : resultrow::RowOutcome {
 // none) and scores both sessions again from the row. Never touches GnlSira
 // and SubeSira. A row that cannot be posted is cancelled, so the stored rows
 // stay as they were.
-LgsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
-                       const QString &examCode, const reader::SheetTexts &sheet);
+LgsOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
+                       const reader::SheetTexts& sheet);
 
-}  // namespace lgsresult
+} // namespace lgsresult

@@ -22,33 +22,26 @@
 #include <algorithm>
 #include <exception>
 
-OkuForm::OkuForm(QWidget *parent)
-    : QWidget(parent)
-    , Timer1(new QTimer(this))
-    , Timer2(new QTimer(this))
-{
+OkuForm::OkuForm(QWidget* parent) : QWidget(parent), Timer1(new QTimer(this)), Timer2(new QTimer(this)) {
     Timer1->setInterval(1000);
     Timer2->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &OkuForm::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &OkuForm::Timer2Timer);
 }
 
-OkuForm::~OkuForm()
-{
+OkuForm::~OkuForm() {
     Timer1->stop();
     Timer2->stop();
     if (m_source)
         m_source->disconnectInput();
 }
 
-QString OkuForm::cameraFailureText()
-{
+QString OkuForm::cameraFailureText() {
     return QStringLiteral("Kameradan Görüntü Alınamıyor Lütfen \nKameranızın Takılı oldğundan veya \n"
                           "Driver Yazılımının Yüklü Olduğundan Emin Olunuz. ");
 }
 
-void OkuForm::setVideoSource(VideoSource *source)
-{
+void OkuForm::setVideoSource(VideoSource* source) {
     if (m_source == source)
         return;
     if (m_source) {
@@ -60,34 +53,32 @@ void OkuForm::setVideoSource(VideoSource *source)
         m_source->setParent(this);
 }
 
-VideoSource *OkuForm::videoSource()
-{
+VideoSource* OkuForm::videoSource() {
     if (!m_source)
         setVideoSource(new CameraSource(this));
     return m_source;
 }
 
-void OkuForm::bindSharedControls(QAbstractButton *cameraSettings, QAbstractButton *settingsPanel,
-                                 QAbstractButton *deleteOne, QAbstractButton *deleteAll)
-{
-    ComboBox1 = findChild<QComboBox *>(QStringLiteral("ComboBox1"));
-    CamOn = findChild<QAbstractButton *>(QStringLiteral("CamOn"));
-    Basla = findChild<QAbstractButton *>(QStringLiteral("Basla"));
-    Led = findChild<Lamp *>(QStringLiteral("Led"));
-    ImageEn2 = findChild<QLabel *>(QStringLiteral("ImageEn2"));
-    ImageEn3 = findChild<QLabel *>(QStringLiteral("ImageEn3"));
-    Image1 = findChild<QLabel *>(QStringLiteral("Image1"));
-    RzPanel6 = findChild<QFrame *>(QStringLiteral("RzPanel6"));
-    DKaydir = findChild<QSpinBox *>(QStringLiteral("DKaydir"));
-    YKaydir = findChild<QSpinBox *>(QStringLiteral("YKaydir"));
-    ContrastSpin = findChild<QSpinBox *>(QStringLiteral("Contrast"));
-    LOgrAd = findChild<QLabel *>(QStringLiteral("LOgrAd"));
-    LOgrNo = findChild<QLabel *>(QStringLiteral("LOgrNo"));
-    Q_ASSERT(ComboBox1 && CamOn && Basla && Led && ImageEn2 && ImageEn3 && Image1 && RzPanel6
-             && DKaydir && YKaydir && ContrastSpin && LOgrAd && LOgrNo);
+void OkuForm::bindSharedControls(QAbstractButton* cameraSettings, QAbstractButton* settingsPanel,
+                                 QAbstractButton* deleteOne, QAbstractButton* deleteAll) {
+    ComboBox1 = findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    CamOn = findChild<QAbstractButton*>(QStringLiteral("CamOn"));
+    Basla = findChild<QAbstractButton*>(QStringLiteral("Basla"));
+    Led = findChild<Lamp*>(QStringLiteral("Led"));
+    ImageEn2 = findChild<QLabel*>(QStringLiteral("ImageEn2"));
+    ImageEn3 = findChild<QLabel*>(QStringLiteral("ImageEn3"));
+    Image1 = findChild<QLabel*>(QStringLiteral("Image1"));
+    RzPanel6 = findChild<QFrame*>(QStringLiteral("RzPanel6"));
+    DKaydir = findChild<QSpinBox*>(QStringLiteral("DKaydir"));
+    YKaydir = findChild<QSpinBox*>(QStringLiteral("YKaydir"));
+    ContrastSpin = findChild<QSpinBox*>(QStringLiteral("Contrast"));
+    LOgrAd = findChild<QLabel*>(QStringLiteral("LOgrAd"));
+    LOgrNo = findChild<QLabel*>(QStringLiteral("LOgrNo"));
+    Q_ASSERT(ComboBox1 && CamOn && Basla && Led && ImageEn2 && ImageEn3 && Image1 && RzPanel6 && DKaydir && YKaydir &&
+             ContrastSpin && LOgrAd && LOgrNo);
 
-    findChild<widgets::DBEdit *>(QStringLiteral("MinOkuma"))->bind(DM->DTAyar, QStringLiteral("MinOkuma"));
-    findChild<widgets::DBEdit *>(QStringLiteral("RzDBEdit2"))->bind(DM->DTAyar, QStringLiteral("Ciftark"));
+    findChild<widgets::DBEdit*>(QStringLiteral("MinOkuma"))->bind(DM->DTAyar, QStringLiteral("MinOkuma"));
+    findChild<widgets::DBEdit*>(QStringLiteral("RzDBEdit2"))->bind(DM->DTAyar, QStringLiteral("Ciftark"));
 
     SetImageIndex(CamOn, ImgCameraOff);
     SetImageIndex(Basla, ImgScanStopped);
@@ -100,52 +91,39 @@ void OkuForm::bindSharedControls(QAbstractButton *cameraSettings, QAbstractButto
     connect(settingsPanel, &QAbstractButton::clicked, this, &OkuForm::SettingsPanelClick);
     connect(deleteOne, &QAbstractButton::clicked, this, &OkuForm::DeleteOneClick);
     connect(deleteAll, &QAbstractButton::clicked, this, &OkuForm::DeleteAllClick);
-    if (auto *close = findChild<QAbstractButton *>(QStringLiteral("SpeedButton8")))
+    if (auto* close = findChild<QAbstractButton*>(QStringLiteral("SpeedButton8")))
         connect(close, &QAbstractButton::clicked, this, &OkuForm::SpeedButton8Click);
 }
 
-bool OkuForm::isCameraOn() const
-{
-    return ImageIndex(CamOn) == ImgCameraOn;
-}
+bool OkuForm::isCameraOn() const { return ImageIndex(CamOn) == ImgCameraOn; }
 
-bool OkuForm::isScanning() const
-{
-    return ImageIndex(Basla) != ImgScanStopped;
-}
+bool OkuForm::isScanning() const { return ImageIndex(Basla) != ImgScanStopped; }
 
-void OkuForm::Connect()
-{
-    VideoSource *source = videoSource();
+void OkuForm::Connect() {
+    VideoSource* source = videoSource();
     if (source->isConnected())
         return;
     source->selectVideoInput(ComboBox1->currentIndex());
     source->connectInput();
 }
 
-void OkuForm::Disconnect()
-{
-    videoSource()->disconnectInput();
-}
+void OkuForm::Disconnect() { videoSource()->disconnectInput(); }
 
-bool OkuForm::event(QEvent *event)
-{
+bool OkuForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // Showing the window counts as activating it, also on platforms that do
     // not activate windows, so the input list is never empty after showing.
-    if (event->type() == QEvent::WindowActivate
-        || (event->type() == QEvent::Show && ComboBox1->count() == 0))
+    if (event->type() == QEvent::WindowActivate || (event->type() == QEvent::Show && ComboBox1->count() == 0))
         FormActivate();
     return handled;
 }
 
-void OkuForm::FormActivate()
-{
+void OkuForm::FormActivate() {
     // A running camera is left alone: releasing it here would leave the
     // camera button showing "on" while the tick reads a stale frame.
     if (isCameraOn())
         return;
-    VideoSource *source = videoSource();
+    VideoSource* source = videoSource();
     // The input the teacher chose stays chosen while it is still there, so
     // a message box closing does not switch cameras.
     const QString chosen = ComboBox1->currentText();
@@ -156,13 +134,9 @@ void OkuForm::FormActivate()
     Disconnect();
 }
 
-void OkuForm::Timer2Timer()
-{
-    showImage(ImageEn2, videoSource()->previewFrame());
-}
+void OkuForm::Timer2Timer() { showImage(ImageEn2, videoSource()->previewFrame()); }
 
-void OkuForm::CamOnClick()
-{
+void OkuForm::CamOnClick() {
     if (!isCameraOn()) {
         SetImageIndex(CamOn, ImgCameraOn);
         CamOn->setText(QStringLiteral("Kamerayı KAPAT"));
@@ -174,8 +148,8 @@ void OkuForm::CamOnClick()
     SetImageIndex(Basla, ImgScanStopped);
     Basla->setText(stoppedCaption());
     Timer1->stop();
-    findChild<widgets::DBEdit *>(QStringLiteral("MinOkuma"))->bind(DM->DTAyar, QStringLiteral("MinOkuma"));
-    findChild<widgets::DBEdit *>(QStringLiteral("RzDBEdit2"))->bind(DM->DTAyar, QStringLiteral("Ciftark"));
+    findChild<widgets::DBEdit*>(QStringLiteral("MinOkuma"))->bind(DM->DTAyar, QStringLiteral("MinOkuma"));
+    findChild<widgets::DBEdit*>(QStringLiteral("RzDBEdit2"))->bind(DM->DTAyar, QStringLiteral("Ciftark"));
 
     SetImageIndex(CamOn, ImgCameraOff);
     CamOn->setText(QStringLiteral("Kamerayı AÇ"));
@@ -186,9 +160,8 @@ void OkuForm::CamOnClick()
     scanningStopped(true);
 }
 
-void OkuForm::ensureCameraRunning()
-{
-    VideoSource *source = videoSource();
+void OkuForm::ensureCameraRunning() {
+    VideoSource* source = videoSource();
     if (source->isConnected() && source->isRunning())
         return;
     if (!isCameraOn()) {
@@ -202,8 +175,7 @@ void OkuForm::ensureCameraRunning()
     Timer2->start();
 }
 
-void OkuForm::BaslaClick()
-{
+void OkuForm::BaslaClick() {
     if (isScanning()) {
         stopScanning(true);
         return;
@@ -213,8 +185,7 @@ void OkuForm::BaslaClick()
     startScanning();
 }
 
-void OkuForm::startScanning()
-{
+void OkuForm::startScanning() {
     SetImageIndex(Basla, ImgScanRunning);
     Basla->setText(runningCaption());
     ensureCameraRunning();
@@ -222,8 +193,7 @@ void OkuForm::startScanning()
     Timer1->start();
 }
 
-void OkuForm::stopScanning(bool withFormType)
-{
+void OkuForm::stopScanning(bool withFormType) {
     SetImageIndex(Basla, ImgScanStopped);
     Basla->setText(stoppedCaption());
     Timer1->stop();
@@ -231,24 +201,18 @@ void OkuForm::stopScanning(bool withFormType)
     scanningStopped(withFormType);
 }
 
-void OkuForm::scanningStopped(bool)
-{
-}
+void OkuForm::scanningStopped(bool) {}
 
-void OkuForm::tickDone(qint64)
-{
-}
+void OkuForm::tickDone(qint64) {}
 
-void OkuForm::CameraSettingsClick()
-{
+void OkuForm::CameraSettingsClick() {
     if (Timer2->isActive())
         BaslaClick();
     Connect();
     videoSource()->showSettings(this);
 }
 
-void OkuForm::cameraFailed()
-{
+void OkuForm::cameraFailed() {
     SetImageIndex(Basla, ImgScanStopped);
     Basla->setText(stoppedCaption());
     Timer1->stop();
@@ -258,19 +222,16 @@ void OkuForm::cameraFailed()
     inform(cameraFailureText());
 }
 
-void OkuForm::tickFailed(const QString &text)
-{
+void OkuForm::tickFailed(const QString& text) {
     stopScanning(false);
     inform(text);
 }
 
-void OkuForm::resultNotStored(const QString &error)
-{
+void OkuForm::resultNotStored(const QString& error) {
     tickFailed(QStringLiteral("Sınav sonucu kaydedilemedi. Tarama durduruldu.\n") + error);
 }
 
-void OkuForm::Timer1Timer()
-{
+void OkuForm::Timer1Timer() {
     QElapsedTimer elapsed;
     elapsed.start();
     try {
@@ -287,7 +248,7 @@ void OkuForm::Timer1Timer()
             return;
         }
         m_ticksWithoutFrame = 0;
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         tickFailed(QString::fromLocal8Bit(error.what()));
         return;
     } catch (...) {
@@ -297,43 +258,35 @@ void OkuForm::Timer1Timer()
     tickDone(elapsed.elapsed());
 }
 
-void OkuForm::DeleteOneClick()
-{
+void OkuForm::DeleteOneClick() {
     if (!checkSelections())
         return;
     stopScanning(false);
-    const QString question = currentResultName()
-                             + QStringLiteral(" Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?");
+    const QString question =
+        currentResultName() + QStringLiteral(" Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?");
     if (!confirm(question))
         return;
     deleteCurrentResult();
 }
 
-void OkuForm::DeleteAllClick()
-{
+void OkuForm::DeleteAllClick() {
     if (!checkSelections())
         return;
     stopScanning(false);
-    const QString question = examCode()
-                             + QStringLiteral("Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?");
+    const QString question = examCode() + QStringLiteral("Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?");
     if (!confirm(question))
         return;
     deleteExamResults();
 }
 
-void OkuForm::inform(const QString &text)
-{
-    widgets::ShowMessage(this, text, widgets::MessageKind::Confirmation);
-}
+void OkuForm::inform(const QString& text) { widgets::ShowMessage(this, text, widgets::MessageKind::Confirmation); }
 
-bool OkuForm::confirm(const QString &text)
-{
+bool OkuForm::confirm(const QString& text) {
     // Only a clear Yes deletes; a box closed any other way is a No.
     return widgets::AskYesNo(this, text);
 }
 
-void OkuForm::showImage(QLabel *view, const QImage &image)
-{
+void OkuForm::showImage(QLabel* view, const QImage& image) {
     if (image.isNull()) {
         view->clear();
         return;
@@ -341,33 +294,17 @@ void OkuForm::showImage(QLabel *view, const QImage &image)
     view->setPixmap(QPixmap::fromImage(image));
 }
 
-void OkuForm::showLastSheet(const QImage &sheet)
-{
-    showImage(ImageEn3, sheet);
-}
+void OkuForm::showLastSheet(const QImage& sheet) { showImage(ImageEn3, sheet); }
 
-int OkuForm::verticalShift() const
-{
-    return DKaydir->value();
-}
+int OkuForm::verticalShift() const { return DKaydir->value(); }
 
-int OkuForm::horizontalShift() const
-{
-    return YKaydir->value();
-}
+int OkuForm::horizontalShift() const { return YKaydir->value(); }
 
-double OkuForm::contrastAmount() const
-{
-    return ContrastSpin->value();
-}
+double OkuForm::contrastAmount() const { return ContrastSpin->value(); }
 
-bool OkuForm::sessionAllowed()
-{
-    return true;
-}
+bool OkuForm::sessionAllowed() { return true; }
 
-bool OkuForm::readFrame(const QImage &frame)
-{
+bool OkuForm::readFrame(const QImage& frame) {
     reader::SheetHead head = reader::readSheetHead(frame, sheetKind(), readSettings(), texts);
     if (head.cameraFailure)
         return false;
@@ -388,21 +325,16 @@ bool OkuForm::readFrame(const QImage &frame)
     return true;
 }
 
-bool OkuForm::setTableFilter(db::Dataset &table, const QString &filter)
-{
+bool OkuForm::setTableFilter(db::Dataset& table, const QString& filter) {
     table.setFiltered(false);
     if (!table.setFilter(filter))
         return false;
     return filter.isEmpty() || table.setFiltered(true);
 }
 
-QString OkuForm::Q(const QString &value)
-{
-    return db::quoteString(value);
-}
+QString OkuForm::Q(const QString& value) { return db::quoteString(value); }
 
-void OkuForm::GetJpegImageFromBlobField(QLabel *view, db::Field *field)
-{
+void OkuForm::GetJpegImageFromBlobField(QLabel* view, db::Field* field) {
     if (!field || field->IsNull()) {
         view->clear();
         return;
@@ -413,12 +345,11 @@ void OkuForm::GetJpegImageFromBlobField(QLabel *view, db::Field *field)
     showImage(view, picture);
 }
 
-bool OkuForm::runDelete(const QStringList &lines, db::Dataset &results)
-{
-    db::Query &query = *DM->Query1;
+bool OkuForm::runDelete(const QStringList& lines, db::Dataset& results) {
+    db::Query& query = *DM->Query1;
     query.Close();
     query.SQL().clear();
-    for (const QString &line : lines)
+    for (const QString& line : lines)
         query.SQL().add(line);
     if (!query.ExecSQL()) {
         inform(query.lastError());
@@ -428,13 +359,11 @@ bool OkuForm::runDelete(const QStringList &lines, db::Dataset &results)
     return true;
 }
 
-bool OkuForm::locateStudent(const QString &number)
-{
+bool OkuForm::locateStudent(const QString& number) {
     return DM->Togrenci->Locate(QStringLiteral("OgrNo"), number.toInt());
 }
 
-reader::ReadSettings OkuForm::readSettings() const
-{
+reader::ReadSettings OkuForm::readSettings() const {
     reader::ReadSettings settings;
     // Without a settings row the reader keeps its defaults (10 and 3), the
     // values the settings window gives a new row.
@@ -448,16 +377,14 @@ reader::ReadSettings OkuForm::readSettings() const
     return settings;
 }
 
-void OkuForm::SettingsPanelClick()
-{
+void OkuForm::SettingsPanelClick() {
     if (!DM->TAyar->isEditing())
         DM->TAyar->Edit();
     RzPanel6->setVisible(!RzPanel6->isVisible());
 }
 
 // Saves the thresholds typed in the panel and closes it.
-void OkuForm::SpeedButton8Click()
-{
+void OkuForm::SpeedButton8Click() {
     if (!DM->TAyar->isEditing())
         DM->TAyar->Edit();
     if (!DM->TAyar->Post())

@@ -18,7 +18,7 @@ class VideoSource;
 namespace db {
 class Dataset;
 class Field;
-}
+} // namespace db
 
 // What the three reading windows share: the camera and its on/off button,
 // the start/stop button, the 100 ms preview and the 1000 ms reading tick,
@@ -29,8 +29,7 @@ class Field;
 // The on/off states live in the buttons' picture indexes, as in the main
 // window's picture list (ImgCameraOff/ImgCameraOn, ImgScanStopped/
 // ImgScanRunning).
-class OkuForm : public QWidget
-{
+class OkuForm : public QWidget {
     Q_OBJECT
 
 public:
@@ -42,8 +41,8 @@ public:
 
     // The camera the window reads. The window takes ownership; without one
     // it opens the system's cameras on first use.
-    void setVideoSource(VideoSource *source);
-    VideoSource *videoSource();
+    void setVideoSource(VideoSource* source);
+    VideoSource* videoSource();
 
     bool isCameraOn() const;
     bool isScanning() const;
@@ -64,19 +63,19 @@ public:
     void Connect();
     void Disconnect();
 
-    QTimer *Timer1;
-    QTimer *Timer2;
+    QTimer* Timer1;
+    QTimer* Timer2;
 
     // The message shown when the camera gives no picture.
     static QString cameraFailureText();
 
 protected:
-    explicit OkuForm(QWidget *parent = nullptr);
+    explicit OkuForm(QWidget* parent = nullptr);
 
     // Finds the shared controls by name once the window's form is set up,
     // and connects their handlers.
-    void bindSharedControls(QAbstractButton *cameraSettings, QAbstractButton *settingsPanel,
-                            QAbstractButton *deleteOne, QAbstractButton *deleteAll);
+    void bindSharedControls(QAbstractButton* cameraSettings, QAbstractButton* settingsPanel, QAbstractButton* deleteOne,
+                            QAbstractButton* deleteAll);
 
     // Captions of the start button in its two states.
     virtual QString stoppedCaption() const = 0;
@@ -106,10 +105,10 @@ protected:
 
     // The reading of one frame: everything after the frame copy. False when
     // the camera gave no usable picture.
-    bool readFrame(const QImage &frame);
+    bool readFrame(const QImage& frame);
     // Finds the student of the read number among the students chosen when
     // scanning started, making that row current.
-    bool locateStudent(const QString &number);
+    bool locateStudent(const QString& number);
     reader::ReadSettings readSettings() const;
 
     // Delete one: the text naming the current result row, and its deletion.
@@ -127,32 +126,32 @@ protected:
 
     // Shows a failure of the tick once: scanning stops first, so the next
     // second does not show it again.
-    void tickFailed(const QString &text);
+    void tickFailed(const QString& text);
     // A result row the database refused: scanning stops and the reason is
     // shown once.
-    void resultNotStored(const QString &error);
+    void resultNotStored(const QString& error);
 
     // Sets a filter on a shared table in three steps: filtering off, the
     // new text, filtering on. An empty text leaves the table unfiltered.
-    static bool setTableFilter(db::Dataset &table, const QString &filter);
+    static bool setTableFilter(db::Dataset& table, const QString& filter);
     // Text in single quotes with inner quotes doubled, for filters and SQL.
-    static QString Q(const QString &value);
+    static QString Q(const QString& value);
 
     // Shows the JPEG picture of a blob field; an empty field empties the
     // view, and bytes that are no picture leave it empty too.
-    static void GetJpegImageFromBlobField(QLabel *view, db::Field *field);
+    static void GetJpegImageFromBlobField(QLabel* view, db::Field* field);
 
     // Runs a delete statement of the given lines on the scratch query and
     // refreshes the result table; a failure is shown and changes nothing.
-    bool runDelete(const QStringList &lines, db::Dataset &results);
+    bool runDelete(const QStringList& lines, db::Dataset& results);
 
     // Message boxes of the window.
-    void inform(const QString &text);
-    bool confirm(const QString &text);
+    void inform(const QString& text);
+    bool confirm(const QString& text);
 
     // The last accepted sheet, shown in ImageEn3.
-    void showLastSheet(const QImage &sheet);
-    static void showImage(QLabel *view, const QImage &image);
+    void showLastSheet(const QImage& sheet);
+    static void showImage(QLabel* view, const QImage& image);
 
     // The reading settings chosen in the window.
     int verticalShift() const;
@@ -162,24 +161,24 @@ protected:
     // The texts read from the last accepted sheet.
     reader::SheetTexts texts;
 
-    QComboBox *ComboBox1 = nullptr;
-    QAbstractButton *CamOn = nullptr;
-    QAbstractButton *Basla = nullptr;
-    Lamp *Led = nullptr;
-    QLabel *ImageEn2 = nullptr;
-    QLabel *ImageEn3 = nullptr;
-    QLabel *Image1 = nullptr;
-    QFrame *RzPanel6 = nullptr;
-    QSpinBox *DKaydir = nullptr;
-    QSpinBox *YKaydir = nullptr;
-    QSpinBox *ContrastSpin = nullptr;
-    QLabel *LOgrAd = nullptr;
-    QLabel *LOgrNo = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QAbstractButton* CamOn = nullptr;
+    QAbstractButton* Basla = nullptr;
+    Lamp* Led = nullptr;
+    QLabel* ImageEn2 = nullptr;
+    QLabel* ImageEn3 = nullptr;
+    QLabel* Image1 = nullptr;
+    QFrame* RzPanel6 = nullptr;
+    QSpinBox* DKaydir = nullptr;
+    QSpinBox* YKaydir = nullptr;
+    QSpinBox* ContrastSpin = nullptr;
+    QLabel* LOgrAd = nullptr;
+    QLabel* LOgrNo = nullptr;
 
     // Called after every tick that processed its frame, with its duration.
     virtual void tickDone(qint64 milliseconds);
 
-    bool event(QEvent *event) override;
+    bool event(QEvent* event) override;
 
 private:
     void ensureCameraRunning();

@@ -11,49 +11,40 @@ namespace ranking {
 namespace {
 
 struct KindNames {
-    QString table;       // in the query's first line
-    QString scoreField;  // field and index of the score
+    QString table;      // in the query's first line
+    QString scoreField; // field and index of the score
     QString orderLine;
 };
 
-KindNames namesOf(ResultKind kind)
-{
+KindNames namesOf(ResultKind kind) {
     if (kind == ResultKind::Lgs)
-        return {QStringLiteral("LgsSonuc"), QStringLiteral("LgsPuan"),
-                QStringLiteral("Order BY Sinavkd,Sube,LgsPuan")};
-    return {QStringLiteral("SbsSonuc"), QStringLiteral("SBSPuan"),
-            QStringLiteral("Order BY Sinavkd,Sube,SbsPuan")};
+        return {QStringLiteral("LgsSonuc"), QStringLiteral("LgsPuan"), QStringLiteral("Order BY Sinavkd,Sube,LgsPuan")};
+    return {QStringLiteral("SbsSonuc"), QStringLiteral("SBSPuan"), QStringLiteral("Order BY Sinavkd,Sube,SbsPuan")};
 }
 
-bool setViewFilter(db::Table &results, const QString &filter)
-{
+bool setViewFilter(db::Table& results, const QString& filter) {
     return results.setFiltered(false) && results.setFilter(filter) && results.setFiltered(true);
 }
 
 // A rank field needs writing when it is empty or holds another number.
-bool differs(db::Field *field, int rank)
-{
-    return field->IsNull() || field->AsInteger() != rank;
-}
+bool differs(db::Field* field, int rank) { return field->IsNull() || field->AsInteger() != rank; }
 
 // Gives the row of `rank.key` its ranks; a row that has them already is
 // left as it is.
-bool writeRanks(db::Table &results, const scoring::RankResult &rank)
-{
+bool writeRanks(db::Table& results, const scoring::RankResult& rank) {
     if (!results.Locate(QStringLiteral("Ref"), rank.key))
         return false;
-    db::Field *general = results.FieldByName(QStringLiteral("GnlSira"));
-    db::Field *branch = results.FieldByName(QStringLiteral("SubeSira"));
+    db::Field* general = results.FieldByName(QStringLiteral("GnlSira"));
+    db::Field* branch = results.FieldByName(QStringLiteral("SubeSira"));
     if (!differs(general, rank.GnlSira) && !differs(branch, rank.SubeSira))
         return true;
-    return results.Edit() && general->setAsInteger(rank.GnlSira)
-           && branch->setAsInteger(rank.SubeSira) && results.Post();
+    return results.Edit() && general->setAsInteger(rank.GnlSira) && branch->setAsInteger(rank.SubeSira) &&
+           results.Post();
 }
 
-}  // namespace
+} // namespace
 
-RankCheck checkSelections(const QString &examCode, const QString &classValue)
-{
+RankCheck checkSelections(const QString& examCode, const QString& classValue) {
     const QString cls = classValue.trimmed();
     if (cls.isEmpty() || cls == QLatin1String("0"))
         return RankCheck::NoClass;
@@ -62,8 +53,7 @@ RankCheck checkSelections(const QString &examCode, const QString &classValue)
     return RankCheck::Ok;
 }
 
-QString checkMessage(RankCheck check)
-{
+QString checkMessage(RankCheck check) {
     switch (check) {
     case RankCheck::NoClass:
         return QStringLiteral("Öncelikle Sınıf Seçiniz.");
@@ -77,23 +67,21 @@ QString checkMessage(RankCheck check)
     return {};
 }
 
-QString completedMessage()
-{
+QString completedMessage() {
     return QStringLiteral("Sınav Tamamlandı RAPORLAR Bölümünden Çıktılarınızı Alabilirsiniz.");
 }
 
-RankOutcome rankExam(db::Table &results, db::Query &query1, ResultKind kind,
-                     const QString &examCode, const QString &classValue)
-{
+RankOutcome rankExam(db::Table& results, db::Query& query1, ResultKind kind, const QString& examCode,
+                     const QString& classValue) {
     RankOutcome outcome;
     outcome.check = checkSelections(examCode, classValue);
     if (outcome.check != RankCheck::Ok)
         return outcome;
     const KindNames names = namesOf(kind);
 
-    if (!setViewFilter(results, QStringLiteral("SinavKd =") + db::quoteString(examCode)
-                                    + QStringLiteral(" And Sinif =") + db::quoteString(classValue))
-        || !results.setIndexName(names.scoreField)) {
+    if (!setViewFilter(results, QStringLiteral("SinavKd =") + db::quoteString(examCode) +
+                                    QStringLiteral(" And Sinif =") + db::quoteString(classValue)) ||
+        !results.setIndexName(names.scoreField)) {
         outcome.error = results.lastError();
         return outcome;
     }
@@ -116,12 +104,12 @@ RankOutcome rankExam(db::Table &results, db::Query &query1, ResultKind kind,
 
     // One transaction: a class is ranked whole or not at all, and the rows
     // are written at once rather than one disk write each.
-    db::Database *database = results.database();
+    db::Database* database = results.database();
     if (!database->transaction()) {
         outcome.error = database->lastError();
         return outcome;
     }
-    const auto undo = [&](const QString &error) {
+    const auto undo = [&](const QString& error) {
         outcome.error = error;
         outcome.rows = 0;
         results.Cancel();
@@ -129,7 +117,7 @@ RankOutcome rankExam(db::Table &results, db::Query &query1, ResultKind kind,
         results.Refresh();
         return outcome;
     };
-    for (const scoring::RankResult &rank : scoring::rankResults(entries)) {
+    for (const scoring::RankResult& rank : scoring::rankResults(entries)) {
         if (!writeRanks(results, rank))
             return undo(results.lastError());
         ++outcome.rows;
@@ -141,9 +129,8 @@ RankOutcome rankExam(db::Table &results, db::Query &query1, ResultKind kind,
     // The report and SMS windows read the ranked rows from the scratch query.
     query1.Close();
     query1.SQL().clear();
-    query1.SQL().add(QStringLiteral("Select * From ") + names.table
-                     + QStringLiteral(" Where (sinavkd=") + db::quoteString(examCode)
-                     + QStringLiteral(")"));
+    query1.SQL().add(QStringLiteral("Select * From ") + names.table + QStringLiteral(" Where (sinavkd=") +
+                     db::quoteString(examCode) + QStringLiteral(")"));
     query1.SQL().add(QStringLiteral("And (Sinif=") + db::quoteString(classValue) + QStringLiteral(")"));
     query1.SQL().add(names.orderLine);
     if (!query1.Open()) {
@@ -154,4 +141,4 @@ RankOutcome rankExam(db::Table &results, db::Query &query1, ResultKind kind,
     return outcome;
 }
 
-}  // namespace ranking
+} // namespace ranking

@@ -5,7 +5,7 @@
 namespace db {
 class Query;
 class Table;
-}
+} // namespace db
 
 // The ranking of an SBS-TEOG or LGS exam over its result table: every row of
 // the chosen exam code and class gets GnlSira (rank by score within the
@@ -21,7 +21,7 @@ enum class RankCheck { Ok, NoClass, NoExam, NoRows };
 
 // The selections checked before anything is changed: a class value of "0"
 // or empty is NoClass, an empty exam code NoExam.
-RankCheck checkSelections(const QString &examCode, const QString &classValue);
+RankCheck checkSelections(const QString& examCode, const QString& classValue);
 
 // The message for a failed check (empty for Ok): "Öncelikle Sınıf Seçiniz.",
 // "Öncelikle Sınav Seçiniz.", or for an exam and class without result rows
@@ -34,8 +34,8 @@ QString completedMessage();
 
 struct RankOutcome {
     RankCheck check = RankCheck::Ok;
-    int rows = 0;   // rows ranked
-    QString error;  // a database failure; then no rank of the class changed
+    int rows = 0;  // rows ranked
+    QString error; // a database failure; then no rank of the class changed
     bool ok() const { return check == RankCheck::Ok && error.isEmpty(); }
 };
 
@@ -47,7 +47,7 @@ struct RankOutcome {
 // report and SMS windows see the ranked rows. Creates no rows. A failed
 // selection check changes nothing; NoRows leaves only the view's filter set.
 // Other classes of the same exam code keep their ranks.
-RankOutcome rankExam(db::Table &results, db::Query &query1, ResultKind kind,
-                     const QString &examCode, const QString &classValue);
+RankOutcome rankExam(db::Table& results, db::Query& query1, ResultKind kind, const QString& examCode,
+                     const QString& classValue);
 
-}  // namespace ranking
+} // namespace ranking

@@ -10,28 +10,22 @@ namespace resultrow {
 
 namespace {
 
-bool copy(db::Dataset &to, const QString &toField, db::Dataset &from, const QString &fromField)
-{
+bool copy(db::Dataset& to, const QString& toField, db::Dataset& from, const QString& fromField) {
     return to.FieldByName(toField)->setValue(from.FieldByName(fromField)->Value());
 }
 
-QString text(db::Dataset &table, const QString &field)
-{
-    return table.FieldByName(field)->AsString();
-}
+QString text(db::Dataset& table, const QString& field) { return table.FieldByName(field)->AsString(); }
 
-}  // namespace
+} // namespace
 
-LabelTexts SheetLabels::headTexts() const
-{
+LabelTexts SheetLabels::headTexts() const {
     return {{QStringLiteral("LOgrAd"), LOgrAd},
             {QStringLiteral("LOgrNo"), LOgrNo},
             {QStringLiteral("LSube"), LSube},
             {QStringLiteral("LKT"), LKT}};
 }
 
-LabelTexts SheetLabels::totalTexts() const
-{
+LabelTexts SheetLabels::totalTexts() const {
     return {{QStringLiteral("TopSS"), TopSS},
             {QStringLiteral("TopD"), TopD},
             {QStringLiteral("TopY"), TopY},
@@ -39,8 +33,7 @@ LabelTexts SheetLabels::totalTexts() const
             {QStringLiteral("LOgrSay"), LOgrSay}};
 }
 
-bool startRow(db::Dataset &results, const QString &number, RowOutcome &outcome)
-{
+bool startRow(db::Dataset& results, const QString& number, RowOutcome& outcome) {
     const bool found = results.Locate(QStringLiteral("OgrNo"), number.trimmed().toInt());
     if (!found && !results.lastError().isEmpty()) {
         outcome.error = results.lastError();
@@ -54,9 +47,8 @@ bool startRow(db::Dataset &results, const QString &number, RowOutcome &outcome)
     return true;
 }
 
-bool copyExamAndStudent(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
-                        const QString &examCode)
-{
+bool copyExamAndStudent(db::Dataset& results, db::Dataset& students, db::Dataset& definitions,
+                        const QString& examCode) {
     bool ok = results.FieldByName(QStringLiteral("SinavKd"))->setAsString(examCode);
     ok &= copy(results, QStringLiteral("Sinavadi"), definitions, QStringLiteral("SinavAdi"));
     ok &= copy(results, QStringLiteral("SinavTar"), definitions, QStringLiteral("SinavTar"));
@@ -71,9 +63,7 @@ bool copyExamAndStudent(db::Dataset &results, db::Dataset &students, db::Dataset
     return ok;
 }
 
-bool writeCounts(db::Dataset &results, const QString &prefix, int questions, int correct,
-                 int wrong, double net)
-{
+bool writeCounts(db::Dataset& results, const QString& prefix, int questions, int correct, int wrong, double net) {
     bool ok = results.FieldByName(prefix + QLatin1String("SS"))->setAsInteger(questions);
     ok &= results.FieldByName(prefix + QLatin1String("D"))->setAsInteger(correct);
     ok &= results.FieldByName(prefix + QLatin1String("Y"))->setAsInteger(wrong);
@@ -81,17 +71,14 @@ bool writeCounts(db::Dataset &results, const QString &prefix, int questions, int
     return ok;
 }
 
-bool writeTotals(db::Dataset &results, int questions, int correct, int wrong, double net,
-                 double percent)
-{
+bool writeTotals(db::Dataset& results, int questions, int correct, int wrong, double net, double percent) {
     bool ok = writeCounts(results, QStringLiteral("Top"), questions, correct, wrong, net);
     if (questions > 0)
         ok &= results.FieldByName(QStringLiteral("TopYuzde"))->setAsFloat(percent);
     return ok;
 }
 
-bool finishRow(db::Dataset &results, bool written, RowOutcome &outcome)
-{
+bool finishRow(db::Dataset& results, bool written, RowOutcome& outcome) {
     if (!written || !results.Post()) {
         outcome.error = results.lastError();
         results.Cancel();
@@ -101,15 +88,11 @@ bool finishRow(db::Dataset &results, bool written, RowOutcome &outcome)
     return true;
 }
 
-void fillSheetLabels(SheetLabels &labels, RowOutcome &outcome, db::Dataset &results,
-                     db::Dataset &students, const QString &number, const QString &booklet,
-                     int topSS, int topD, int topY, double topN)
-{
-    labels.LOgrAd = text(students, QStringLiteral("Ad")) + QLatin1Char(' ')
-                    + text(students, QStringLiteral("Soyad"));
+void fillSheetLabels(SheetLabels& labels, RowOutcome& outcome, db::Dataset& results, db::Dataset& students,
+                     const QString& number, const QString& booklet, int topSS, int topD, int topY, double topN) {
+    labels.LOgrAd = text(students, QStringLiteral("Ad")) + QLatin1Char(' ') + text(students, QStringLiteral("Soyad"));
     labels.LOgrNo = number;
-    labels.LSube = text(students, QStringLiteral("Sinif")) + QLatin1Char('-')
-                   + text(students, QStringLiteral("Sube"));
+    labels.LSube = text(students, QStringLiteral("Sinif")) + QLatin1Char('-') + text(students, QStringLiteral("Sube"));
     labels.LKT = scoring::bookletLabel(booklet);
     labels.TopSS = QString::number(topSS);
     labels.TopD = QString::number(topD);
@@ -123,4 +106,4 @@ QString netText(double value) { return scoring::formatFixed(value, 2, QLocale())
 
 QString scoreText(double value) { return scoring::formatFixed(value, 3, QLocale()); }
 
-}  // namespace resultrow
+} // namespace resultrow

@@ -16,13 +16,13 @@ using LabelTexts = QList<QPair<QString, QString>>;
 
 // Labels every SBS-TEOG and LGS sheet sets, each named after its label.
 struct SheetLabels {
-    QString LOgrAd;  // first name, a blank, surname
-    QString LOgrNo;  // the sheet's number
-    QString LSube;   // class "-" branch
-    QString LKT;     // "KT:" and the booklet
+    QString LOgrAd; // first name, a blank, surname
+    QString LOgrNo; // the sheet's number
+    QString LSube;  // class "-" branch
+    QString LKT;    // "KT:" and the booklet
     QString TopSS, TopD, TopY;
-    QString TopN;     // "0.00"
-    QString LOgrSay;  // "Okunan Öğrenci Sayısı <n> Adet"
+    QString TopN;    // "0.00"
+    QString LOgrSay; // "Okunan Öğrenci Sayısı <n> Adet"
 
     // (label objectName, text) of the student and booklet labels, and of the
     // totals and the count.
@@ -32,38 +32,32 @@ struct SheetLabels {
 
 // What storing a sheet gave, for both kinds.
 struct RowOutcome {
-    bool stored = false;  // the row was posted
-    bool newRow = false;  // the student had no row in the view before
-    QByteArray photo;     // the student's RESIMJPG, empty when there is none
-    QString error;        // why the row was not stored
+    bool stored = false; // the row was posted
+    bool newRow = false; // the student had no row in the view before
+    QByteArray photo;    // the student's RESIMJPG, empty when there is none
+    QString error;       // why the row was not stored
 };
 
 // Finds the row whose OgrNo is the sheet's number in `results` and edits it,
 // or appends a new row. False, with the reason in `outcome.error`, when the
 // view could not be searched or the row not started.
-bool startRow(db::Dataset &results, const QString &number, RowOutcome &outcome);
+bool startRow(db::Dataset& results, const QString& number, RowOutcome& outcome);
 
 // Copies the exam code, the name and date of the current definition row and
 // the student of the current student row into the row being edited.
-bool copyExamAndStudent(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
-                        const QString &examCode);
+bool copyExamAndStudent(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode);
 
 // Writes the question count, correct, wrong and net fields named after
 // `prefix` (TSS, TD, TY, TN for "T").
-bool writeCounts(db::Dataset &results, const QString &prefix, int questions, int correct,
-                 int wrong, double net);
+bool writeCounts(db::Dataset& results, const QString& prefix, int questions, int correct, int wrong, double net);
 
 // The answered part of a result row, alike for an LGS session and an SBS-TEOG
 // lesson: counts, marked answers, key, check string and percent, the fields
 // named after `prefix` (SozSS, SozCevap for "Soz"). The percent field is
 // named apart, since one lesson spells it differently.
 template <typename Answered>
-void readAnswered(db::Dataset &results, const QString &prefix, const QString &percentField,
-                  Answered &values)
-{
-    const auto field = [&](const char *suffix) {
-        return results.FieldByName(prefix + QLatin1String(suffix));
-    };
+void readAnswered(db::Dataset& results, const QString& prefix, const QString& percentField, Answered& values) {
+    const auto field = [&](const char* suffix) { return results.FieldByName(prefix + QLatin1String(suffix)); };
     values.SS = field("SS")->AsInteger();
     values.D = field("D")->AsInteger();
     values.Y = field("Y")->AsInteger();
@@ -77,12 +71,8 @@ void readAnswered(db::Dataset &results, const QString &prefix, const QString &pe
 // Writes what readAnswered reads. The percent is written only where there
 // are questions: otherwise the stored one stays, and a new row keeps it empty.
 template <typename Answered>
-bool writeAnswered(db::Dataset &results, const QString &prefix, const QString &percentField,
-                   const Answered &values)
-{
-    const auto field = [&](const char *suffix) {
-        return results.FieldByName(prefix + QLatin1String(suffix));
-    };
+bool writeAnswered(db::Dataset& results, const QString& prefix, const QString& percentField, const Answered& values) {
+    const auto field = [&](const char* suffix) { return results.FieldByName(prefix + QLatin1String(suffix)); };
     bool ok = writeCounts(results, prefix, values.SS, values.D, values.Y, values.N);
     ok &= field("Cevap")->setAsString(values.Cevap);
     ok &= field("DCevap")->setAsString(values.DCevap);
@@ -94,20 +84,18 @@ bool writeAnswered(db::Dataset &results, const QString &prefix, const QString &p
 
 // Writes TopSS, TopD, TopY, TopN, and TopYuzde only where there are
 // questions, so a stored percent stays.
-bool writeTotals(db::Dataset &results, int questions, int correct, int wrong, double net,
-                 double percent);
+bool writeTotals(db::Dataset& results, int questions, int correct, int wrong, double net, double percent);
 
 // Posts the row when every write went well; otherwise, or when the post
 // fails, cancels it so the stored row stays as it was.
-bool finishRow(db::Dataset &results, bool written, RowOutcome &outcome);
+bool finishRow(db::Dataset& results, bool written, RowOutcome& outcome);
 
 // The labels and the photo after a posted row.
-void fillSheetLabels(SheetLabels &labels, RowOutcome &outcome, db::Dataset &results,
-                     db::Dataset &students, const QString &number, const QString &booklet,
-                     int topSS, int topD, int topY, double topN);
+void fillSheetLabels(SheetLabels& labels, RowOutcome& outcome, db::Dataset& results, db::Dataset& students,
+                     const QString& number, const QString& booklet, int topSS, int topD, int topY, double topN);
 
 // A net with two decimals, a score with three, with the system's separator.
 QString netText(double value);
 QString scoreText(double value);
 
-}  // namespace resultrow
+} // namespace resultrow

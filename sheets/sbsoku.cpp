@@ -8,39 +8,32 @@
 
 #include <QRadioButton>
 
-TSBSOku::TSBSOku(QWidget *parent)
-    : SinifOkuForm(parent)
-    , ui(std::make_unique<Ui::TSBSOku>())
-{
+TSBSOku::TSBSOku(QWidget* parent) : SinifOkuForm(parent), ui(std::make_unique<Ui::TSBSOku>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("SBSOku"));
     bindSinifControls(ui->RzToolButton1, ui->RzToolButton3, ui->RzToolButton2, ui->RzToolButton4);
     connect(ui->RzToolButton5, &QAbstractButton::clicked, this, &TSBSOku::RzToolButton5Click);
     // Scanning stops with no form type chosen, which exclusive buttons
     // cannot show; the handler keeps one checked at a time.
-    for (QRadioButton *button : formTypeButtons()) {
+    for (QRadioButton* button : formTypeButtons()) {
         button->setAutoExclusive(false);
         connect(button, &QAbstractButton::clicked, this, [this, button] {
-            for (QRadioButton *other : formTypeButtons())
+            for (QRadioButton* other : formTypeButtons())
                 other->setChecked(other == button);
             SBSOkuClick();
         });
     }
     paint(ui->FTip, panelColor());
-    for (QRadioButton *button : formTypeButtons())
+    for (QRadioButton* button : formTypeButtons())
         paint(button, panelColor());
     FormCreate();
 }
 
 TSBSOku::~TSBSOku() = default;
 
-QColor TSBSOku::panelColor()
-{
-    return QColor(11, 102, 131);
-}
+QColor TSBSOku::panelColor() { return QColor(11, 102, 131); }
 
-void TSBSOku::paint(QWidget *widget, const QColor &color)
-{
+void TSBSOku::paint(QWidget* widget, const QColor& color) {
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
@@ -48,13 +41,9 @@ void TSBSOku::paint(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-QList<QRadioButton *> TSBSOku::formTypeButtons() const
-{
-    return {ui->SBSOku, ui->TEOG1OKU, ui->TEOG2OKU};
-}
+QList<QRadioButton*> TSBSOku::formTypeButtons() const { return {ui->SBSOku, ui->TEOG1OKU, ui->TEOG2OKU}; }
 
-std::optional<scoring::SbsFormType> TSBSOku::formType() const
-{
+std::optional<scoring::SbsFormType> TSBSOku::formType() const {
     if (ui->SBSOku->isChecked())
         return scoring::SbsFormType::Sbs;
     if (ui->TEOG1OKU->isChecked())
@@ -64,65 +53,44 @@ std::optional<scoring::SbsFormType> TSBSOku::formType() const
     return std::nullopt;
 }
 
-db::Table &TSBSOku::definitions() const
-{
-    return *DM->TSbsSnv;
-}
+db::Table& TSBSOku::definitions() const { return *DM->TSbsSnv; }
 
-db::Table &TSBSOku::results() const
-{
-    return *DM->TSBSSonuc;
-}
+db::Table& TSBSOku::results() const { return *DM->TSBSSonuc; }
 
-db::DataSource *TSBSOku::resultSource() const
-{
-    return DM->DTSBSSonuc;
-}
+db::DataSource* TSBSOku::resultSource() const { return DM->DTSBSSonuc; }
 
-QString TSBSOku::scoreField() const
-{
-    return QStringLiteral("SBSPuan");
-}
+QString TSBSOku::scoreField() const { return QStringLiteral("SBSPuan"); }
 
-QString TSBSOku::resultTableName() const
-{
-    return QStringLiteral("SbsSonuc");
-}
+QString TSBSOku::resultTableName() const { return QStringLiteral("SbsSonuc"); }
 
-reader::SheetKind TSBSOku::sheetKind() const
-{
-    return reader::SheetKind::SBS;
-}
+reader::SheetKind TSBSOku::sheetKind() const { return reader::SheetKind::SBS; }
 
-void TSBSOku::SBSOkuClick()
-{
-    for (QRadioButton *button : formTypeButtons())
+void TSBSOku::SBSOkuClick() {
+    for (QRadioButton* button : formTypeButtons())
         paint(button, button->isChecked() ? QColor(Qt::red) : panelColor());
     paint(ui->FTip, panelColor());
 }
 
-bool TSBSOku::checkFormType()
-{
+bool TSBSOku::checkFormType() {
     if (!formType()) {
         paint(ui->FTip, Qt::red);
-        for (QRadioButton *button : formTypeButtons())
+        for (QRadioButton* button : formTypeButtons())
             paint(button, Qt::red);
         inform(QStringLiteral("Lütfen Okuma Yapcağınız Form Tipini Seçiniz."));
         return false;
     }
     paint(ui->FTip, panelColor());
-    for (QRadioButton *button : formTypeButtons()) {
+    for (QRadioButton* button : formTypeButtons()) {
         paint(button, button->isChecked() ? QColor(Qt::red) : panelColor());
         button->setEnabled(false);
     }
     return true;
 }
 
-void TSBSOku::scanningStopped(bool withFormType)
-{
+void TSBSOku::scanningStopped(bool withFormType) {
     if (!withFormType)
         return;
-    for (QRadioButton *button : formTypeButtons()) {
+    for (QRadioButton* button : formTypeButtons()) {
         button->setChecked(false);
         paint(button, panelColor());
         button->setEnabled(true);
@@ -132,8 +100,7 @@ void TSBSOku::scanningStopped(bool withFormType)
 // A sheet of another form type stops scanning and goes no further: scored
 // with no form type chosen it would replace the stored score by one made
 // with the wrong formula.
-bool TSBSOku::sessionAllowed()
-{
+bool TSBSOku::sessionAllowed() {
     const std::optional<scoring::SbsFormType> form = formType();
     if (!form)
         return false;
@@ -145,25 +112,23 @@ bool TSBSOku::sessionAllowed()
     return false;
 }
 
-void TSBSOku::showKeys()
-{
-    db::Table &def = definitions();
+void TSBSOku::showKeys() {
+    db::Table& def = definitions();
     int total = 0;
     const QList<std::pair<QString, QString>> lessons = {
         {QStringLiteral("T"), QStringLiteral("TurkceA")}, {QStringLiteral("M"), QStringLiteral("MatA")},
         {QStringLiteral("F"), QStringLiteral("FenA")},    {QStringLiteral("S"), QStringLiteral("SosA")},
         {QStringLiteral("ing"), QStringLiteral("ingA")},  {QStringLiteral("Din"), QStringLiteral("DinA")}};
-    for (const auto &[prefix, keyField] : lessons) {
+    for (const auto& [prefix, keyField] : lessons) {
         const QString key = def.FieldByName(keyField)->AsString();
         total += int(key.size());
-        findChild<QLabel *>(prefix + QStringLiteral("SS1"))->setText(QString::number(key.size()));
-        findChild<QLabel *>(prefix + QStringLiteral("DCevap"))->setText(key);
+        findChild<QLabel*>(prefix + QStringLiteral("SS1"))->setText(QString::number(key.size()));
+        findChild<QLabel*>(prefix + QStringLiteral("DCevap"))->setText(key);
     }
     ui->TopSS->setText(QString::number(total));
 }
 
-bool TSBSOku::Hesapla()
-{
+bool TSBSOku::Hesapla() {
     const std::optional<scoring::SbsFormType> form = formType();
     if (!form)
         return false;
@@ -172,7 +137,4 @@ bool TSBSOku::Hesapla()
     return !outcome.refused && showOutcome(outcome);
 }
 
-void TSBSOku::RzToolButton5Click()
-{
-    rank(ranking::ResultKind::Sbs);
-}
+void TSBSOku::RzToolButton5Click() { rank(ranking::ResultKind::Sbs); }

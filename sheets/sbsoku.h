@@ -16,16 +16,15 @@ class TSBSOku;
 // branch, and the form type of the sheets (the SBS sheet or one of the two
 // TEOG session sheets) are chosen; each sheet read is scored into the
 // student's row of SBSSonuc, and the ranking button ranks the class.
-class TSBSOku : public SinifOkuForm
-{
+class TSBSOku : public SinifOkuForm {
     Q_OBJECT
 
 public:
-    explicit TSBSOku(QWidget *parent = nullptr);
+    explicit TSBSOku(QWidget* parent = nullptr);
     ~TSBSOku() override;
 
     // Colours of the form-type panel.
-    static QColor panelColor();  // 8611339: red 11, green 102, blue 131
+    static QColor panelColor(); // 8611339: red 11, green 102, blue 131
 
     void SBSOkuClick();
     void RzToolButton5Click();
@@ -37,9 +36,9 @@ public:
     std::unique_ptr<Ui::TSBSOku> ui;
 
 protected:
-    db::Table &definitions() const override;
-    db::Table &results() const override;
-    db::DataSource *resultSource() const override;
+    db::Table& definitions() const override;
+    db::Table& results() const override;
+    db::DataSource* resultSource() const override;
     QString scoreField() const override;
     QString resultTableName() const override;
     void showKeys() override;
@@ -49,6 +48,6 @@ protected:
     reader::SheetKind sheetKind() const override;
 
 private:
-    QList<QRadioButton *> formTypeButtons() const;
-    static void paint(QWidget *widget, const QColor &color);
+    QList<QRadioButton*> formTypeButtons() const;
+    static void paint(QWidget* widget, const QColor& color);
 };

@@ -10,34 +10,31 @@ namespace {
 using scoring::SbsLesson;
 using scoring::SbsLessonCount;
 
-constexpr std::array<SbsLesson, SbsLessonCount> kLessons{
-    SbsLesson::T, SbsLesson::M, SbsLesson::F, SbsLesson::S, SbsLesson::Ing, SbsLesson::Din};
+constexpr std::array<SbsLesson, SbsLessonCount> kLessons{SbsLesson::T, SbsLesson::M,   SbsLesson::F,
+                                                         SbsLesson::S, SbsLesson::Ing, SbsLesson::Din};
 
 // Definition fields per lesson, in lesson order.
-const std::array<const char *, SbsLessonCount> kKeyStems{"Turkce", "Mat", "Fen", "Sos", "ing", "Din"};
-const std::array<const char *, SbsLessonCount> kSbsCoefficients{"TK", "MK", "FK", "SK", "ingK", "DinK"};
-const std::array<const char *, SbsLessonCount> kTeogCoefficients{"TTK", "TMK", "TFK", "TSK", "TingK", "TDK"};
+const std::array<const char*, SbsLessonCount> kKeyStems{"Turkce", "Mat", "Fen", "Sos", "ing", "Din"};
+const std::array<const char*, SbsLessonCount> kSbsCoefficients{"TK", "MK", "FK", "SK", "ingK", "DinK"};
+const std::array<const char*, SbsLessonCount> kTeogCoefficients{"TTK", "TMK", "TFK", "TSK", "TingK", "TDK"};
 
 std::size_t at(SbsLesson lesson) { return std::size_t(lesson); }
 
 QString prefix(SbsLesson lesson) { return scoring::sbsLessonPrefix(lesson); }
 
 // The science percent field is spelled differently from the others.
-QString percentField(SbsLesson lesson)
-{
+QString percentField(SbsLesson lesson) {
     return lesson == SbsLesson::F ? QStringLiteral("Fyuzde") : prefix(lesson) + QStringLiteral("Yuzde");
 }
 
-db::Field *fieldOf(db::Dataset &table, SbsLesson lesson, const char *suffix)
-{
+db::Field* fieldOf(db::Dataset& table, SbsLesson lesson, const char* suffix) {
     return table.FieldByName(prefix(lesson) + QLatin1String(suffix));
 }
 
-scoring::SbsRow storedRow(db::Dataset &results)
-{
+scoring::SbsRow storedRow(db::Dataset& results) {
     scoring::SbsRow row;
     for (const SbsLesson l : kLessons) {
-        scoring::SbsLessonValues &v = row.lesson(l);
+        scoring::SbsLessonValues& v = row.lesson(l);
         resultrow::readAnswered(results, prefix(l), percentField(l), v);
         v.P = fieldOf(results, l, "P")->AsFloat();
     }
@@ -49,12 +46,11 @@ scoring::SbsRow storedRow(db::Dataset &results)
 // where the key has questions, the net percents only on the TEOG forms),
 // the totals, the booklet and the score. The lessons of the other session
 // keep their stored fields untouched.
-bool writeRow(db::Dataset &results, const scoring::SbsRow &row, scoring::SbsFormType form)
-{
+bool writeRow(db::Dataset& results, const scoring::SbsRow& row, scoring::SbsFormType form) {
     const bool teog = form != scoring::SbsFormType::Sbs;
     bool ok = true;
     for (const SbsLesson l : kLessons) {
-        const scoring::SbsLessonValues &v = row.lesson(l);
+        const scoring::SbsLessonValues& v = row.lesson(l);
         if (scoring::sbsFormCarries(form, l))
             ok &= resultrow::writeAnswered(results, prefix(l), percentField(l), v);
         if (teog && v.SS > 0)
@@ -68,38 +64,35 @@ bool writeRow(db::Dataset &results, const scoring::SbsRow &row, scoring::SbsForm
 
 // A lesson's labels in the order of kLabelSuffixes; labels named after the
 // lesson prefix and the suffix.
-const std::array<const char *, 6> kLabelSuffixes{"SS1", "D1", "Y1", "N1", "Cevap", "DCevap"};
+const std::array<const char*, 6> kLabelSuffixes{"SS1", "D1", "Y1", "N1", "Cevap", "DCevap"};
 
-template<typename Labels>
-auto lessonLabels(Labels &labels, SbsLesson lesson)
-{
+template <typename Labels> auto lessonLabels(Labels& labels, SbsLesson lesson) {
     using Text = decltype(&labels.TSS1);
     switch (lesson) {
     case SbsLesson::T:
-        return std::array<Text, 6>{&labels.TSS1, &labels.TD1, &labels.TY1, &labels.TN1,
-                                   &labels.TCevap, &labels.TDCevap};
+        return std::array<Text, 6>{&labels.TSS1, &labels.TD1,    &labels.TY1,
+                                   &labels.TN1,  &labels.TCevap, &labels.TDCevap};
     case SbsLesson::M:
-        return std::array<Text, 6>{&labels.MSS1, &labels.MD1, &labels.MY1, &labels.MN1,
-                                   &labels.MCevap, &labels.MDCevap};
+        return std::array<Text, 6>{&labels.MSS1, &labels.MD1,    &labels.MY1,
+                                   &labels.MN1,  &labels.MCevap, &labels.MDCevap};
     case SbsLesson::F:
-        return std::array<Text, 6>{&labels.FSS1, &labels.FD1, &labels.FY1, &labels.FN1,
-                                   &labels.FCevap, &labels.FDCevap};
+        return std::array<Text, 6>{&labels.FSS1, &labels.FD1,    &labels.FY1,
+                                   &labels.FN1,  &labels.FCevap, &labels.FDCevap};
     case SbsLesson::S:
-        return std::array<Text, 6>{&labels.SSS1, &labels.SD1, &labels.SY1, &labels.SN1,
-                                   &labels.SCevap, &labels.SDCevap};
+        return std::array<Text, 6>{&labels.SSS1, &labels.SD1,    &labels.SY1,
+                                   &labels.SN1,  &labels.SCevap, &labels.SDCevap};
     case SbsLesson::Ing:
-        return std::array<Text, 6>{&labels.ingSS1, &labels.ingD1, &labels.ingY1, &labels.ingN1,
-                                   &labels.ingCevap, &labels.ingDCevap};
+        return std::array<Text, 6>{&labels.ingSS1, &labels.ingD1,    &labels.ingY1,
+                                   &labels.ingN1,  &labels.ingCevap, &labels.ingDCevap};
     case SbsLesson::Din:
         break;
     }
-    return std::array<Text, 6>{&labels.DinSS1, &labels.DinD1, &labels.DinY1, &labels.DinN1,
-                               &labels.DinCevap, &labels.DinDCevap};
+    return std::array<Text, 6>{&labels.DinSS1, &labels.DinD1,    &labels.DinY1,
+                               &labels.DinN1,  &labels.DinCevap, &labels.DinDCevap};
 }
 
-void setLessonLabels(SbsLabels &labels, SbsLesson lesson, const scoring::SbsLessonValues &v,
-                     const QString &answersAsRead)
-{
+void setLessonLabels(SbsLabels& labels, SbsLesson lesson, const scoring::SbsLessonValues& v,
+                     const QString& answersAsRead) {
     const auto texts = lessonLabels(labels, lesson);
     *texts[0] = QString::number(v.SS);
     *texts[1] = QString::number(v.D);
@@ -109,10 +102,9 @@ void setLessonLabels(SbsLabels &labels, SbsLesson lesson, const scoring::SbsLess
     *texts[5] = v.DCevap;
 }
 
-}  // namespace
+} // namespace
 
-scoring::SbsDefinition definitionOf(db::Dataset &definitions)
-{
+scoring::SbsDefinition definitionOf(db::Dataset& definitions) {
     scoring::SbsDefinition def;
     for (std::size_t i = 0; i < kLessons.size(); ++i) {
         const QString stem = QLatin1String(kKeyStems[i]);
@@ -126,8 +118,7 @@ scoring::SbsDefinition definitionOf(db::Dataset &definitions)
     return def;
 }
 
-resultrow::LabelTexts SbsLabels::texts() const
-{
+resultrow::LabelTexts SbsLabels::texts() const {
     resultrow::LabelTexts list = headTexts();
     for (const SbsLesson l : kLessons) {
         const auto texts = lessonLabels(*this, l);
@@ -142,10 +133,8 @@ resultrow::LabelTexts SbsLabels::texts() const
     return list;
 }
 
-SbsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
-                       const QString &examCode, scoring::SbsFormType form,
-                       const reader::SheetTexts &sheet)
-{
+SbsOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
+                       scoring::SbsFormType form, const reader::SheetTexts& sheet) {
     SbsOutcome outcome;
     // A sheet of the other session would put its blocks into the wrong
     // lessons and replace the stored score by the other formula.
@@ -162,22 +151,20 @@ SbsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     bool ok = resultrow::copyExamAndStudent(results, students, definitions, examCode);
 
     const scoring::SbsDefinition def = definitionOf(definitions);
-    const std::array<QString, 5> blocks{sheet.SheetBlock1, sheet.SheetBlock2, sheet.SheetBlock3,
-                                        sheet.SheetBlock4, sheet.SheetBlock5};
+    const std::array<QString, 5> blocks{sheet.SheetBlock1, sheet.SheetBlock2, sheet.SheetBlock3, sheet.SheetBlock4,
+                                        sheet.SheetBlock5};
     const auto answers = scoring::sbsLessonAnswers(form, blocks);
-    outcome.row = scoring::scoreSbsSheet({sheet.SheetSession.trimmed(), sheet.SheetBooklet, blocks},
-                                         form, def, stored)
-                      .row;
+    outcome.row =
+        scoring::scoreSbsSheet({sheet.SheetSession.trimmed(), sheet.SheetBooklet, blocks}, form, def, stored).row;
     const QString booklet = outcome.row.KT;
     ok &= writeRow(results, outcome.row, form);
 
     if (!resultrow::finishRow(results, ok, outcome))
         return outcome;
 
-    SbsLabels &labels = outcome.labels;
-    resultrow::fillSheetLabels(labels, outcome, results, students, sheet.SheetNumber, booklet,
-                               outcome.row.TopSS, outcome.row.TopD, outcome.row.TopY,
-                               outcome.row.TopN);
+    SbsLabels& labels = outcome.labels;
+    resultrow::fillSheetLabels(labels, outcome, results, students, sheet.SheetNumber, booklet, outcome.row.TopSS,
+                               outcome.row.TopD, outcome.row.TopY, outcome.row.TopN);
     for (const SbsLesson l : kLessons)
         if (scoring::sbsFormCarries(form, l))
             setLessonLabels(labels, l, outcome.row.lesson(l), answers[at(l)]);
@@ -185,4 +172,4 @@ SbsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset 
     return outcome;
 }
 
-}  // namespace sbsresult
+} // namespace sbsresult

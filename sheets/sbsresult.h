@@ -17,20 +17,20 @@ namespace sbsresult {
 
 // The scoring values of the current row of an SBS-TEOG definition table
 // (SbsSnv): the twelve keys, Taban, the SBS and TEOG coefficients and DY.
-scoring::SbsDefinition definitionOf(db::Dataset &definitions);
+scoring::SbsDefinition definitionOf(db::Dataset& definitions);
 
 // The texts of the window's labels after a sheet, each named after its label
 // (LOgrAd, LOgrNo, LSube, LKT, TopSS, TopD, TopY, TopN and LOgrSay come from
 // SheetLabels). A lesson the form type does not carry has empty texts: its
 // labels keep what they show.
 struct SbsLabels : resultrow::SheetLabels {
-    QString TSS1, TD1, TY1, TN1, TCevap, TDCevap;  // TCevap: the answers as read
+    QString TSS1, TD1, TY1, TN1, TCevap, TDCevap; // TCevap: the answers as read
     QString MSS1, MD1, MY1, MN1, MCevap, MDCevap;
     QString FSS1, FD1, FY1, FN1, FCevap, FDCevap;
     QString SSS1, SD1, SY1, SN1, SCevap, SDCevap;
     QString ingSS1, ingD1, ingY1, ingN1, ingCevap, ingDCevap;
     QString DinSS1, DinD1, DinY1, DinN1, DinCevap, DinDCevap;
-    QString SBSPuan;  // "0.000"
+    QString SBSPuan; // "0.000"
 
     // (label objectName, text) of every label this sheet sets; the lessons
     // the form type does not carry are left out.
@@ -42,8 +42,8 @@ struct SbsOutcome : resultrow::RowOutcome {
     // The session marker contradicts the form type: nothing was written,
     // `error` holds the window's message for it.
     bool refused = false;
-    scoring::SbsRow row;  // the values now stored
-    SbsLabels labels;     // set when stored
+    scoring::SbsRow row; // the values now stored
+    SbsLabels labels;    // set when stored
 };
 
 // Scores a sheet into the row of `results` (the window's view of SBSSonuc,
@@ -55,8 +55,7 @@ struct SbsOutcome : resultrow::RowOutcome {
 // SBS score, or on the TEOG forms the TEOG score from every stored lesson.
 // Never touches GnlSira and SubeSira. A row that cannot be posted is
 // cancelled, so the stored rows stay as they were.
-SbsOutcome storeResult(db::Dataset &results, db::Dataset &students, db::Dataset &definitions,
-                       const QString &examCode, scoring::SbsFormType form,
-                       const reader::SheetTexts &sheet);
+SbsOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
+                       scoring::SbsFormType form, const reader::SheetTexts& sheet);
 
-}  // namespace sbsresult
+} // namespace sbsresult

@@ -26,16 +26,16 @@ enum class SheetFamily { Questions40, SbsTeog, Lgs };
 inline const QString codedDatasetName = QStringLiteral("frxDBDataset1");
 
 struct AnswerBlock {
-    QList<double> columns;  // x of the letter columns, A first
-    double firstRow;        // y of the first question
+    QList<double> columns; // x of the letter columns, A first
+    double firstRow;       // y of the first question
     double pitch;
     int rows;
-    int firstQuestion;      // number printed beside the first row
+    int firstQuestion; // number printed beside the first row
 };
 
 struct SheetText {
     QString name;
-    QRectF rect;            // from the frame's top-left corner
+    QRectF rect; // from the frame's top-left corner
     QString text;
     int rotation = 0;
     double pointSize = 7;
@@ -45,24 +45,24 @@ struct SheetText {
 
 struct SheetDescription {
     SheetChoice choice;
-    QString radioName;      // objectName of the window's radio button
+    QString radioName; // objectName of the window's radio button
     QString caption;
     QString blankName;
     QString codedName;
     SheetFamily family;
     QSizeF frame;
     QList<double> numberColumns;
-    double digitTop;        // y of digit 0; digit d lies at digitTop + 16 d
+    double digitTop; // y of digit 0; digit d lies at digitTop + 16 d
     QList<AnswerBlock> blocks;
-    QString letters;        // answer letters of every block
-    QList<int> bookletColumns;  // number columns (0-based) of the booklet bubbles
+    QString letters;           // answer letters of every block
+    QList<int> bookletColumns; // number columns (0-based) of the booklet bubbles
     QString bookletLetters;
     double bookletRow;
-    int sessionColumn;      // -1: no session mark; else its number column
+    int sessionColumn; // -1: no session mark; else its number column
     QList<SheetText> captions;
-    QRectF studentBlock;    // the quarter-turned name and class block
-    bool spacedClassLine;   // blank sheets: "Sınıf  Şube  Öğrenci No" without slashes
-    bool lgsRules;          // rules around the student block in the left column
+    QRectF studentBlock;  // the quarter-turned name and class block
+    bool spacedClassLine; // blank sheets: "Sınıf  Şube  Öğrenci No" without slashes
+    bool lgsRules;        // rules around the student block in the left column
 
     // Page arrangement: margins in mm, band heights and frames in units.
     double topMargin;
@@ -73,14 +73,14 @@ struct SheetDescription {
     int codedColumns;
     double codedColumnWidth; // 0: the whole printable width
     QPointF codedFrame;
-    double markBase;        // top of the number mark on digit 0, band units
+    double markBase; // top of the number mark on digit 0, band units
 };
 
-const QList<SheetDescription> &sheetDescriptions();
-const SheetDescription &sheetDescription(SheetChoice choice);
+const QList<SheetDescription>& sheetDescriptions();
+const SheetDescription& sheetDescription(SheetChoice choice);
 
 // The blank or the coded template of a kind.
-report::ReportTemplate buildSheetTemplate(const SheetDescription &sheet, bool coded);
+report::ReportTemplate buildSheetTemplate(const SheetDescription& sheet, bool coded);
 
 // Where a number goes in the four number columns: the digit of each column,
 // left to right, or a null QChar for a column left blank. A number from 0 to
@@ -91,7 +91,7 @@ struct CodedNumber {
     bool ok = false;
     std::array<QChar, 4> digits{};
 };
-CodedNumber codedNumber(const QString &number);
+CodedNumber codedNumber(const QString& number);
 
 // Marks the student number on a coded sheet: bound as the report's
 // before-print handler, it places the filled marks No2..No5 over the digits
@@ -100,19 +100,19 @@ CodedNumber codedNumber(const QString &number);
 // their numbers are collected in uncoded().
 class CodedNumberPrinter {
 public:
-    CodedNumberPrinter(report::Report &report, double markBase);
+    CodedNumberPrinter(report::Report& report, double markBase);
 
-    void beforePrint(report::ReportObject &sender);
+    void beforePrint(report::ReportObject& sender);
     // The numbers (as text, possibly empty) of the students printed uncoded.
     QStringList uncoded() const { return m_uncoded; }
 
 private:
-    report::Report &m_report;
+    report::Report& m_report;
     double m_markBase;
     QStringList m_uncoded;
 };
 
 // The number column (0-3) a mark or box name stands for, or -1.
-int markColumn(const QString &objectName);
+int markColumn(const QString& objectName);
 
 } // namespace sheets

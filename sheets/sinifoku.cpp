@@ -15,21 +15,17 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-SinifOkuForm::SinifOkuForm(QWidget *parent)
-    : OkuForm(parent)
-{
-}
+SinifOkuForm::SinifOkuForm(QWidget* parent) : OkuForm(parent) {}
 
-void SinifOkuForm::bindSinifControls(QAbstractButton *cameraSettings, QAbstractButton *settingsPanel,
-                                     QAbstractButton *deleteOne, QAbstractButton *deleteAll)
-{
+void SinifOkuForm::bindSinifControls(QAbstractButton* cameraSettings, QAbstractButton* settingsPanel,
+                                     QAbstractButton* deleteOne, QAbstractButton* deleteAll) {
     bindSharedControls(cameraSettings, settingsPanel, deleteOne, deleteAll);
-    SinifCombo = findChild<widgets::ValueComboBox *>(QStringLiteral("SinifCombo"));
-    SinavCombo = findChild<widgets::LookupComboBox *>(QStringLiteral("SinavCombo"));
-    SubeCombo = findChild<widgets::LookupComboBox *>(QStringLiteral("SubeCombo"));
-    LOgrSay = findChild<QLabel *>(QStringLiteral("LOgrSay"));
-    LSube = findChild<QLabel *>(QStringLiteral("LSube"));
-    LKT = findChild<QLabel *>(QStringLiteral("LKT"));
+    SinifCombo = findChild<widgets::ValueComboBox*>(QStringLiteral("SinifCombo"));
+    SinavCombo = findChild<widgets::LookupComboBox*>(QStringLiteral("SinavCombo"));
+    SubeCombo = findChild<widgets::LookupComboBox*>(QStringLiteral("SubeCombo"));
+    LOgrSay = findChild<QLabel*>(QStringLiteral("LOgrSay"));
+    LSube = findChild<QLabel*>(QStringLiteral("LSube"));
+    LKT = findChild<QLabel*>(QStringLiteral("LKT"));
     Q_ASSERT(SinifCombo && SinavCombo && SubeCombo && LOgrSay && LSube && LKT);
 
     for (int i = 1; i <= 8; ++i)
@@ -50,7 +46,7 @@ void SinifOkuForm::bindSinifControls(QAbstractButton *cameraSettings, QAbstractB
     connect(SubeCombo, &widgets::LookupComboBox::valueChosen, this, &SinifOkuForm::SubeComboCloseUp);
     SubeCombo->installEventFilter(this);
 
-    auto *grid = findChild<widgets::DBGrid *>(QStringLiteral("RzDBGrid1"));
+    auto* grid = findChild<widgets::DBGrid*>(QStringLiteral("RzDBGrid1"));
     grid->setDataSource(resultSource());
     grid->setReadOnly(true);
     using widgets::GridColumn;
@@ -62,104 +58,74 @@ void SinifOkuForm::bindSinifControls(QAbstractButton *cameraSettings, QAbstractB
                       GridColumn::chars(scoreField(), 8, QStringLiteral("Puan"))});
 }
 
-bool SinifOkuForm::eventFilter(QObject *watched, QEvent *event)
-{
+bool SinifOkuForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == SubeCombo && event->type() == QEvent::MouseButtonPress)
         SubeComboDropDown();
     return OkuForm::eventFilter(watched, event);
 }
 
-QString SinifOkuForm::stoppedCaption() const
-{
-    return QStringLiteral("Başla");
-}
+QString SinifOkuForm::stoppedCaption() const { return QStringLiteral("Başla"); }
 
-QString SinifOkuForm::runningCaption() const
-{
-    return QStringLiteral("Durdur");
-}
+QString SinifOkuForm::runningCaption() const { return QStringLiteral("Durdur"); }
 
-bool SinifOkuForm::cameraFailureStopsPreview() const
-{
-    return false;
-}
+bool SinifOkuForm::cameraFailureStopsPreview() const { return false; }
 
-QString SinifOkuForm::classValue() const
-{
+QString SinifOkuForm::classValue() const {
     const QString value = SinifCombo->value();
     return value.isEmpty() ? QStringLiteral("0") : value;
 }
 
-QString SinifOkuForm::branch() const
-{
-    return SubeCombo->value();
-}
+QString SinifOkuForm::branch() const { return SubeCombo->value(); }
 
-QString SinifOkuForm::examCode() const
-{
-    return SinavCombo->value();
-}
+QString SinifOkuForm::examCode() const { return SinavCombo->value(); }
 
-void SinifOkuForm::setResultFilter()
-{
+void SinifOkuForm::setResultFilter() {
     QString filter = QStringLiteral("SinavKd =") + Q(examCode());
     if (!branch().isEmpty())
         filter += QStringLiteral(" And Sube =") + Q(branch());
     setTableFilter(results(), filter + QStringLiteral(" And Sinif =") + Q(classValue()));
 }
 
-void SinifOkuForm::updateCount()
-{
-    LOgrSay->setText(scoring::readCountText(results().RecordCount()));
+void SinifOkuForm::updateCount() { LOgrSay->setText(scoring::readCountText(results().RecordCount())); }
+
+void SinifOkuForm::FormCreate() {
+    setTableFilter(results(),
+                   QStringLiteral("SinavKd =") + Q(examCode()) + QStringLiteral(" And Sinif =") + Q(classValue()));
 }
 
-void SinifOkuForm::FormCreate()
-{
-    setTableFilter(results(), QStringLiteral("SinavKd =") + Q(examCode()) + QStringLiteral(" And Sinif =")
-                                  + Q(classValue()));
-}
-
-void SinifOkuForm::SinifComboSelect()
-{
+void SinifOkuForm::SinifComboSelect() {
     SinavCombo->clearValue();
     SubeCombo->clearValue();
     setTableFilter(definitions(), QStringLiteral("Sinif =") + Q(classValue()));
-    db::Query &sube = *DM->QSube;
+    db::Query& sube = *DM->QSube;
     sube.Close();
     sube.SQL().clear();
-    sube.SQL().add(QStringLiteral("Select Distinct(Sinif),Sube From Ogrenci Where (sinif=") + Q(classValue())
-                   + QStringLiteral(")"));
+    sube.SQL().add(QStringLiteral("Select Distinct(Sinif),Sube From Ogrenci Where (sinif=") + Q(classValue()) +
+                   QStringLiteral(")"));
     sube.Open();
     SinavCombo->showPopup();
 }
 
-void SinifOkuForm::SinifComboCloseUp()
-{
-    setResultFilter();
-}
+void SinifOkuForm::SinifComboCloseUp() { setResultFilter(); }
 
-void SinifOkuForm::SinavComboCloseUp()
-{
+void SinifOkuForm::SinavComboCloseUp() {
     setResultFilter();
     updateCount();
     showKeys();
 }
 
-void SinifOkuForm::SubeComboDropDown()
-{
+void SinifOkuForm::SubeComboDropDown() {
     showKeys();
     setResultFilter();
     updateCount();
 }
 
-void SinifOkuForm::SubeComboCloseUp()
-{
+void SinifOkuForm::SubeComboCloseUp() {
     setResultFilter();
     updateCount();
 }
 
-bool SinifOkuForm::checkSelections()
-{
+bool SinifOkuForm::checkSelections() {
     if (classValue() == QLatin1String("0")) {
         inform(QStringLiteral("Öncelikle Sınıf Seçiniz."));
         SinifCombo->setFocus();
@@ -175,13 +141,9 @@ bool SinifOkuForm::checkSelections()
     return true;
 }
 
-bool SinifOkuForm::checkFormType()
-{
-    return true;
-}
+bool SinifOkuForm::checkFormType() { return true; }
 
-bool SinifOkuForm::prepareScanning()
-{
+bool SinifOkuForm::prepareScanning() {
     if (!checkSelections() || !checkFormType())
         return false;
     QString filter = QStringLiteral("Sinif =") + Q(classValue());
@@ -191,33 +153,26 @@ bool SinifOkuForm::prepareScanning()
     return true;
 }
 
-void SinifOkuForm::studentNotFound()
-{
+void SinifOkuForm::studentNotFound() {
     LOgrNo->setText(texts.SheetNumber);
     LOgrAd->setText(QStringLiteral("Öğrenci Bulunamadı."));
     LSube->setText(QString());
 }
 
-QString SinifOkuForm::elapsedCaption(qint64 milliseconds)
-{
+QString SinifOkuForm::elapsedCaption(qint64 milliseconds) {
     const qint64 minutes = milliseconds / 60000;
     const qint64 seconds = milliseconds / 1000 % 60;
     return QStringLiteral("%1:%2.%3").arg(minutes).arg(seconds).arg(milliseconds % 1000);
 }
 
-void SinifOkuForm::tickDone(qint64 milliseconds)
-{
-    setWindowTitle(elapsedCaption(milliseconds));
+void SinifOkuForm::tickDone(qint64 milliseconds) { setWindowTitle(elapsedCaption(milliseconds)); }
+
+QString SinifOkuForm::currentResultName() const {
+    return results().FieldByName(QStringLiteral("OgrAd"))->AsString() + QLatin1Char(' ') +
+           results().FieldByName(QStringLiteral("OgrSoyad"))->AsString();
 }
 
-QString SinifOkuForm::currentResultName() const
-{
-    return results().FieldByName(QStringLiteral("OgrAd"))->AsString() + QLatin1Char(' ')
-           + results().FieldByName(QStringLiteral("OgrSoyad"))->AsString();
-}
-
-bool SinifOkuForm::deleteCurrentResult()
-{
+bool SinifOkuForm::deleteCurrentResult() {
     if (results().IsEmpty())
         return true;
     if (!results().Delete()) {
@@ -228,28 +183,24 @@ bool SinifOkuForm::deleteCurrentResult()
     return true;
 }
 
-bool SinifOkuForm::deleteExamResults()
-{
-    const bool deleted = runDelete(
-        {QStringLiteral("Delete From ") + resultTableName() + QStringLiteral(" Where(SinavKd =") + Q(examCode())
-             + QStringLiteral(")"),
-         QStringLiteral("And (Sinif=") + Q(classValue()) + QStringLiteral(")")},
-        results());
+bool SinifOkuForm::deleteExamResults() {
+    const bool deleted = runDelete({QStringLiteral("Delete From ") + resultTableName() +
+                                        QStringLiteral(" Where(SinavKd =") + Q(examCode()) + QStringLiteral(")"),
+                                    QStringLiteral("And (Sinif=") + Q(classValue()) + QStringLiteral(")")},
+                                   results());
     updateCount();
     return deleted;
 }
 
-void SinifOkuForm::closeEvent(QCloseEvent *event)
-{
+void SinifOkuForm::closeEvent(QCloseEvent* event) {
     setTableFilter(*DM->Togrenci, QString());
     setTableFilter(definitions(), QString());
     OkuForm::closeEvent(event);
 }
 
-void SinifOkuForm::showLabels(const QList<QPair<QString, QString>> &labels, const QByteArray &photo)
-{
-    for (const auto &[name, text] : labels) {
-        if (auto *label = findChild<QLabel *>(name))
+void SinifOkuForm::showLabels(const QList<QPair<QString, QString>>& labels, const QByteArray& photo) {
+    for (const auto& [name, text] : labels) {
+        if (auto* label = findChild<QLabel*>(name))
             label->setText(text);
     }
     QImage picture;
@@ -258,11 +209,9 @@ void SinifOkuForm::showLabels(const QList<QPair<QString, QString>> &labels, cons
     showImage(Image1, picture);
 }
 
-void SinifOkuForm::rank(ranking::ResultKind kind)
-{
+void SinifOkuForm::rank(ranking::ResultKind kind) {
     stopScanning(true);
-    const ranking::RankOutcome outcome =
-        ranking::rankExam(results(), *DM->Query1, kind, examCode(), classValue());
+    const ranking::RankOutcome outcome = ranking::rankExam(results(), *DM->Query1, kind, examCode(), classValue());
     if (outcome.check != ranking::RankCheck::Ok) {
         inform(ranking::checkMessage(outcome.check));
         return;

@@ -12,19 +12,18 @@ class QLabel;
 namespace db {
 class DataSource;
 class Table;
-}
+} // namespace db
 
 namespace widgets {
 class LookupComboBox;
 class ValueComboBox;
-}
+} // namespace widgets
 
 // What the SBS-TEOG and LGS reading windows share: the class, exam and
 // branch choices, the students filtered by class (and branch), the
 // not-found labels, the elapsed time in the caption and the deletion of a
 // class's results.
-class SinifOkuForm : public OkuForm
-{
+class SinifOkuForm : public OkuForm {
     Q_OBJECT
 
 public:
@@ -44,15 +43,15 @@ public:
     static QString elapsedCaption(qint64 milliseconds);
 
 protected:
-    explicit SinifOkuForm(QWidget *parent = nullptr);
+    explicit SinifOkuForm(QWidget* parent = nullptr);
 
     // Finds the controls the two windows share and connects them.
-    void bindSinifControls(QAbstractButton *cameraSettings, QAbstractButton *settingsPanel,
-                           QAbstractButton *deleteOne, QAbstractButton *deleteAll);
+    void bindSinifControls(QAbstractButton* cameraSettings, QAbstractButton* settingsPanel, QAbstractButton* deleteOne,
+                           QAbstractButton* deleteAll);
 
-    virtual db::Table &definitions() const = 0;
-    virtual db::Table &results() const = 0;
-    virtual db::DataSource *resultSource() const = 0;
+    virtual db::Table& definitions() const = 0;
+    virtual db::Table& results() const = 0;
+    virtual db::DataSource* resultSource() const = 0;
     // The score field shown in the grid.
     virtual QString scoreField() const = 0;
     // Name of the result table in the delete statement.
@@ -72,17 +71,15 @@ protected:
     bool deleteCurrentResult() override;
     bool deleteExamResults() override;
     void tickDone(qint64 milliseconds) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void setResultFilter();
     void updateCount();
 
     // After the scoring of a sheet: the texts in the labels named with them
     // and the student's photo when the row was stored, else the failure.
-    template <class Outcome>
-    bool showOutcome(const Outcome &outcome)
-    {
+    template <class Outcome> bool showOutcome(const Outcome& outcome) {
         if (!outcome.stored) {
             resultNotStored(outcome.error);
             return false;
@@ -90,14 +87,14 @@ protected:
         showLabels(outcome.labels.texts(), outcome.photo);
         return true;
     }
-    void showLabels(const QList<QPair<QString, QString>> &labels, const QByteArray &photo);
+    void showLabels(const QList<QPair<QString, QString>>& labels, const QByteArray& photo);
     // The ranking button: stops scanning and ranks the chosen exam and class.
     void rank(ranking::ResultKind kind);
 
-    widgets::ValueComboBox *SinifCombo = nullptr;
-    widgets::LookupComboBox *SinavCombo = nullptr;
-    widgets::LookupComboBox *SubeCombo = nullptr;
-    QLabel *LOgrSay = nullptr;
-    QLabel *LSube = nullptr;
-    QLabel *LKT = nullptr;
+    widgets::ValueComboBox* SinifCombo = nullptr;
+    widgets::LookupComboBox* SinavCombo = nullptr;
+    widgets::LookupComboBox* SubeCombo = nullptr;
+    QLabel* LOgrSay = nullptr;
+    QLabel* LSube = nullptr;
+    QLabel* LKT = nullptr;
 };

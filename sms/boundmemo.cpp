@@ -1,20 +1,17 @@
 #include "sms/boundmemo.h"
 
-BoundMemo::BoundMemo(QWidget* parent) : QPlainTextEdit(parent)
-{
+BoundMemo::BoundMemo(QWidget* parent) : QPlainTextEdit(parent) {
     connect(&m_link, &widgets::FieldLink::changed, this, &BoundMemo::reload);
     connect(this, &QPlainTextEdit::textChanged, this, &BoundMemo::onTextChanged);
 }
 
-void BoundMemo::bind(db::DataSource* source, const QString& fieldName)
-{
+void BoundMemo::bind(db::DataSource* source, const QString& fieldName) {
     m_link.setFieldName(fieldName);
     m_link.setDataSource(source);
     reload();
 }
 
-void BoundMemo::reload()
-{
+void BoundMemo::reload() {
     const QString shown = m_link.hasRow() ? m_link.field()->AsString() : QString();
     if (shown == toPlainText())
         return;
@@ -24,8 +21,7 @@ void BoundMemo::reload()
     m_loading = false;
 }
 
-void BoundMemo::onTextChanged()
-{
+void BoundMemo::onTextChanged() {
     if (m_loading || !m_link.field())
         return;
     const QString typed = toPlainText();

@@ -6,20 +6,17 @@
 
 namespace {
 
-QString& mutluCellHost()
-{
+QString& mutluCellHost() {
     static QString value = QStringLiteral("smsgw.mutlucell.com");
     return value;
 }
 
-QString& netGsmHost()
-{
+QString& netGsmHost() {
     static QString value = QStringLiteral("api.netgsm.com.tr");
     return value;
 }
 
-int& readTimeout()
-{
+int& readTimeout() {
     static int value = 30000;
     return value;
 }
@@ -35,51 +32,30 @@ constexpr Latin5Letter latin5Letters[] = {
     {u'Ğ', 0xD0}, {u'İ', 0xDD}, {u'Ş', 0xDE}, {u'ğ', 0xF0}, {u'ı', 0xFD}, {u'ş', 0xFE},
 };
 
-}  // namespace
+} // namespace
 
-SmsGateway GatewayOf(const QString& gid)
-{
+SmsGateway GatewayOf(const QString& gid) {
     return gid == QLatin1String("mutlucell") ? SmsGateway::MutluCell : SmsGateway::NetGsm;
 }
 
-QString MutluCellHost()
-{
-    return mutluCellHost();
+QString MutluCellHost() { return mutluCellHost(); }
+
+void SetMutluCellHost(const QString& host) { mutluCellHost() = host; }
+
+QString NetGsmHost() { return netGsmHost(); }
+
+void SetNetGsmHost(const QString& host) { netGsmHost() = host; }
+
+QString GatewayUrl(SmsGateway gateway, const QString& pathAndQuery) {
+    return QStringLiteral("http://") + (gateway == SmsGateway::MutluCell ? mutluCellHost() : netGsmHost()) +
+           pathAndQuery;
 }
 
-void SetMutluCellHost(const QString& host)
-{
-    mutluCellHost() = host;
-}
+int SmsReadTimeout() { return readTimeout(); }
 
-QString NetGsmHost()
-{
-    return netGsmHost();
-}
+void SetSmsReadTimeout(int msecs) { readTimeout() = msecs; }
 
-void SetNetGsmHost(const QString& host)
-{
-    netGsmHost() = host;
-}
-
-QString GatewayUrl(SmsGateway gateway, const QString& pathAndQuery)
-{
-    return QStringLiteral("http://") + (gateway == SmsGateway::MutluCell ? mutluCellHost() : netGsmHost())
-           + pathAndQuery;
-}
-
-int SmsReadTimeout()
-{
-    return readTimeout();
-}
-
-void SetSmsReadTimeout(int msecs)
-{
-    readTimeout() = msecs;
-}
-
-QByteArray ToLatin5(const QString& text)
-{
+QByteArray ToLatin5(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (const QChar c : text) {
@@ -88,7 +64,7 @@ QByteArray ToLatin5(const QString& text)
         for (const Latin5Letter& letter : latin5Letters) {
             if (letter.unicode == u)
                 byte = char(letter.byte);
-            else if (letter.byte == u)   // a Latin-1 letter whose place a Turkish one took
+            else if (letter.byte == u) // a Latin-1 letter whose place a Turkish one took
                 byte = '?';
         }
         bytes.append(byte);
@@ -96,8 +72,7 @@ QByteArray ToLatin5(const QString& text)
     return bytes;
 }
 
-QString FromLatin5(const QByteArray& bytes)
-{
+QString FromLatin5(const QByteArray& bytes) {
     QString text;
     text.reserve(bytes.size());
     for (const char ch : bytes) {
@@ -112,15 +87,13 @@ QString FromLatin5(const QByteArray& bytes)
     return text;
 }
 
-QByteArray XmlPostBody(const QString& xml)
-{
+QByteArray XmlPostBody(const QString& xml) {
     // Line breaks stay as they are: they can only stand inside a message's
     // CDATA section, where the gateway takes them as part of the message.
     return ToLatin5(xml.trimmed());
 }
 
-QString PostXml(const QString& url, const QString& xml)
-{
+QString PostXml(const QString& url, const QString& xml) {
     net::HttpClient client;
     client.setReadTimeout(readTimeout());
     const net::HttpResult result =
@@ -128,8 +101,7 @@ QString PostXml(const QString& url, const QString& xml)
     return result.ok() ? FromLatin5(result.body) : QString();
 }
 
-QString XmlText(const QString& value)
-{
+QString XmlText(const QString& value) {
     QString out = value;
     out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
@@ -137,44 +109,36 @@ QString XmlText(const QString& value)
     return out;
 }
 
-QString XmlAttribute(const QString& value)
-{
+QString XmlAttribute(const QString& value) {
     QString out = XmlText(value);
     out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
     out.replace(QLatin1Char('\''), QLatin1String("&apos;"));
     return out;
 }
 
-QString XmlCData(const QString& value)
-{
+QString XmlCData(const QString& value) {
     // "]]>" would end the section: it is split over two sections.
     QString out = value;
     out.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
     return out;
 }
 
-QString CreditFailedText()
-{
-    return QStringLiteral("Kullanıcı bilgileri hatalı");
+QString CreditFailedText() { return QStringLiteral("Kullanıcı bilgileri hatalı"); }
+
+QString MutluCellCreditXml(const QString& user, const QString& password) {
+    return QStringLiteral("<?xml version=") + Q + QStringLiteral("1.0") + Q + QStringLiteral(" encoding=") + Q +
+           QStringLiteral("iso-8859-9") + Q + QStringLiteral("?><smskredi ka=") + Q + XmlAttribute(user) + Q +
+           QStringLiteral(" pwd=") + Q + XmlAttribute(password) + Q + QStringLiteral(" />");
 }
 
-QString MutluCellCreditXml(const QString& user, const QString& password)
-{
-    return QStringLiteral("<?xml version=") + Q + QStringLiteral("1.0") + Q + QStringLiteral(" encoding=") + Q
-           + QStringLiteral("iso-8859-9") + Q + QStringLiteral("?><smskredi ka=") + Q + XmlAttribute(user) + Q
-           + QStringLiteral(" pwd=") + Q + XmlAttribute(password) + Q + QStringLiteral(" />");
-}
-
-QUrl NetGsmCreditUrl(const QString& user, const QString& password)
-{
-    const QByteArray pathAndQuery = QByteArrayLiteral("/get_kredi.asp?usercode=") + QUrl::toPercentEncoding(user)
-                                    + QByteArrayLiteral("&password=") + QUrl::toPercentEncoding(password)
-                                    + QByteArrayLiteral("&tip=1");
+QUrl NetGsmCreditUrl(const QString& user, const QString& password) {
+    const QByteArray pathAndQuery = QByteArrayLiteral("/get_kredi.asp?usercode=") + QUrl::toPercentEncoding(user) +
+                                    QByteArrayLiteral("&password=") + QUrl::toPercentEncoding(password) +
+                                    QByteArrayLiteral("&tip=1");
     return QUrl::fromEncoded(GatewayUrl(SmsGateway::NetGsm, {}).toLatin1() + pathAndQuery, QUrl::StrictMode);
 }
 
-QString CreditText(SmsGateway gateway, const QString& reply)
-{
+QString CreditText(SmsGateway gateway, const QString& reply) {
     if (gateway == SmsGateway::MutluCell) {
         if (!reply.startsWith(QLatin1Char('$')))
             return CreditFailedText();
@@ -188,8 +152,7 @@ QString CreditText(SmsGateway gateway, const QString& reply)
     return text.trimmed();
 }
 
-QString QueryCredit(SmsGateway gateway, const QString& user, const QString& password)
-{
+QString QueryCredit(SmsGateway gateway, const QString& user, const QString& password) {
     if (gateway == SmsGateway::MutluCell)
         return CreditText(gateway, PostXml(GatewayUrl(gateway, QStringLiteral("/smsgw-ws/gtcrdtex")),
                                            MutluCellCreditXml(user, password)));
@@ -201,43 +164,39 @@ QString QueryCredit(SmsGateway gateway, const QString& user, const QString& pass
     return CreditText(gateway, result.ok() ? FromLatin5(result.body) : QString());
 }
 
-QString BulkSmsXml(const SmsAccount& account, const QList<SmsMessage>& messages)
-{
+QString BulkSmsXml(const SmsAccount& account, const QList<SmsMessage>& messages) {
     QString xml = QStringLiteral("<?xml version='1.0' encoding='ISO-8859-9'?>");
     if (account.gateway == SmsGateway::MutluCell) {
-        xml += QStringLiteral("<smspack ka=") + Q + XmlAttribute(account.user) + Q + QStringLiteral(" pwd=") + Q
-               + XmlAttribute(account.password) + Q + QStringLiteral(" org=") + Q + XmlAttribute(account.title) + Q
-               + QStringLiteral(">");
+        xml += QStringLiteral("<smspack ka=") + Q + XmlAttribute(account.user) + Q + QStringLiteral(" pwd=") + Q +
+               XmlAttribute(account.password) + Q + QStringLiteral(" org=") + Q + XmlAttribute(account.title) + Q +
+               QStringLiteral(">");
         for (const SmsMessage& m : messages)
-            xml += QStringLiteral("<mesaj><metin><![CDATA[") + XmlCData(m.text) + QStringLiteral("]]></metin><nums>")
-                   + XmlText(m.phone) + QStringLiteral("</nums></mesaj>");
+            xml += QStringLiteral("<mesaj><metin><![CDATA[") + XmlCData(m.text) + QStringLiteral("]]></metin><nums>") +
+                   XmlText(m.phone) + QStringLiteral("</nums></mesaj>");
         xml += QStringLiteral("</smspack>");
         return xml;
     }
-    xml += QStringLiteral("<mainbody><header><company>NETGSM</company><usercode>") + XmlText(account.user)
-           + QStringLiteral("</usercode><password>") + XmlText(account.password)
-           + QStringLiteral("</password><startdate></startdate><stopdate></stopdate><type>n:n</type><msgheader>")
-           + XmlText(account.title) + QStringLiteral("</msgheader></header><body>");
+    xml += QStringLiteral("<mainbody><header><company>NETGSM</company><usercode>") + XmlText(account.user) +
+           QStringLiteral("</usercode><password>") + XmlText(account.password) +
+           QStringLiteral("</password><startdate></startdate><stopdate></stopdate><type>n:n</type><msgheader>") +
+           XmlText(account.title) + QStringLiteral("</msgheader></header><body>");
     for (const SmsMessage& m : messages)
-        xml += QStringLiteral("<mp><msg><![CDATA[") + XmlCData(m.text) + QStringLiteral("]]></msg><no>")
-               + XmlText(m.phone) + QStringLiteral("</no></mp>");
+        xml += QStringLiteral("<mp><msg><![CDATA[") + XmlCData(m.text) + QStringLiteral("]]></msg><no>") +
+               XmlText(m.phone) + QStringLiteral("</no></mp>");
     xml += QStringLiteral("</body></mainbody>");
     return xml;
 }
 
-QString BulkSmsPath(SmsGateway gateway)
-{
+QString BulkSmsPath(SmsGateway gateway) {
     return gateway == SmsGateway::MutluCell ? QStringLiteral("/smsgw-ws/sndblkex")
                                             : QStringLiteral("/xmlbulkhttppost.asp");
 }
 
-bool BulkSmsSucceeded(SmsGateway gateway, const QString& reply)
-{
+bool BulkSmsSucceeded(SmsGateway gateway, const QString& reply) {
     return gateway == SmsGateway::MutluCell ? reply.startsWith(QLatin1Char('$'))
                                             : reply.startsWith(QLatin1String("00"));
 }
 
-QString SendBulkSms(const SmsAccount& account, const QList<SmsMessage>& messages)
-{
+QString SendBulkSms(const SmsAccount& account, const QList<SmsMessage>& messages) {
     return PostXml(GatewayUrl(account.gateway, BulkSmsPath(account.gateway)), BulkSmsXml(account, messages));
 }

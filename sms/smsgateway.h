@@ -61,9 +61,9 @@ QString QueryCredit(SmsGateway gateway, const QString& user, const QString& pass
 
 struct SmsAccount {
     SmsGateway gateway = SmsGateway::NetGsm;
-    QString user;       // KAD
-    QString password;   // SIFRE
-    QString title;      // BASLIK, the sender shown on the phones
+    QString user;     // KAD
+    QString password; // SIFRE
+    QString title;    // BASLIK, the sender shown on the phones
 };
 
 struct SmsMessage {

@@ -13,28 +13,24 @@ using widgets::ShowMessage;
 
 namespace {
 
-void openIfClosed(db::Dataset* dataset)
-{
+void openIfClosed(db::Dataset* dataset) {
     if (!dataset->Active())
         dataset->Open();
 }
 
 // The display text of a column of Query1 on a row; "" when the rows lack it.
-QString columnText(const db::Dataset* rows, int row, const QString& column)
-{
+QString columnText(const db::Dataset* rows, int row, const QString& column) {
     const db::Field* field = rows->field(column);
     return field ? rows->rowText(row, field->Index()) : QString();
 }
 
-}  // namespace
+} // namespace
 
-QString RecipientListChangedMessage()
-{
+QString RecipientListChangedMessage() {
     return QStringLiteral("Öğrenci listesi başka bir pencerede değiştirildi. Lütfen Listele ile yeniden listeleyiniz.");
 }
 
-TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgonderim)
-{
+TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgonderim) {
     ui->setupUi(this);
 
     using widgets::GridColumn;
@@ -42,16 +38,24 @@ TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgo
         widgets::LookupComboBox* combo;
         db::Dataset* lookup;
         const char* field;
-        QList<GridColumn> shown;   // the columns of the drop-down list
+        QList<GridColumn> shown; // the columns of the drop-down list
     } combos[] = {
-        {ui->SablonCombo, DM->SMSSABLON, "MESAJTIP",
+        {ui->SablonCombo,
+         DM->SMSSABLON,
+         "MESAJTIP",
          {GridColumn::chars(QStringLiteral("MESAJTIP"), 0), GridColumn::chars(QStringLiteral("ADI"), 0)}},
-        {ui->SBSCombo, DM->TSbsSnv, "SinavKd",
+        {ui->SBSCombo,
+         DM->TSbsSnv,
+         "SinavKd",
          {GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0)}},
-        {ui->KTTCombo, DM->TSnvTanim, "SinavKd",
+        {ui->KTTCombo,
+         DM->TSnvTanim,
+         "SinavKd",
          {GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0),
           GridColumn::chars(QStringLiteral("Ders"), 0)}},
-        {ui->LGSCombo, DM->TLgsSnv, "SinavKd",
+        {ui->LGSCombo,
+         DM->TLgsSnv,
+         "SinavKd",
          {GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0)}},
     };
     for (const auto& c : combos) {
@@ -79,18 +83,11 @@ TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgo
     connect(ui->RzToolButton5, &QAbstractButton::clicked, this, &TSMSgonderim::Button3Click);
 }
 
-TSMSgonderim::~TSMSgonderim()
-{
-    delete ui;
-}
+TSMSgonderim::~TSMSgonderim() { delete ui; }
 
-QString TSMSgonderim::templateType() const
-{
-    return ui->SablonCombo->value();
-}
+QString TSMSgonderim::templateType() const { return ui->SablonCombo->value(); }
 
-void TSMSgonderim::SablonComboCloseUp()
-{
+void TSMSgonderim::SablonComboCloseUp() {
     const ExamCombos state = ExamCombosFor(templateType());
     using widgets::GridColumn;
     const struct {
@@ -112,13 +109,12 @@ void TSMSgonderim::SablonComboCloseUp()
     // The chosen template is the current row of SMSSABLON; a typed type that
     // names no template has no text.
     db::Table* templates = DM->SMSSABLON;
-    const bool chosen = !templateType().isEmpty() && templates->RecordCount() > 0
-                        && templates->FieldByName(QStringLiteral("MESAJTIP"))->AsString() == templateType();
+    const bool chosen = !templateType().isEmpty() && templates->RecordCount() > 0 &&
+                        templates->FieldByName(QStringLiteral("MESAJTIP"))->AsString() == templateType();
     ui->SablonEdit->setPlainText(chosen ? templates->FieldByName(QStringLiteral("MESAJ"))->AsString() : QString());
 }
 
-void TSMSgonderim::Button2Click()
-{
+void TSMSgonderim::Button2Click() {
     db::Query* list = DM->Query1;
     list->Close();
     list->SQL().clear();
@@ -148,8 +144,7 @@ void TSMSgonderim::Button2Click()
     m_listedSql = list->SQL().text();
 }
 
-void TSMSgonderim::focusMissingChoice(bool templateMissing)
-{
+void TSMSgonderim::focusMissingChoice(bool templateMissing) {
     if (templateMissing) {
         ui->SablonCombo->setFocus();
         return;
@@ -162,38 +157,31 @@ void TSMSgonderim::focusMissingChoice(bool templateMissing)
     }
 }
 
-bool TSMSgonderim::holdsOwnList() const
-{
+bool TSMSgonderim::holdsOwnList() const {
     return !m_listedSql.isEmpty() && DM->Query1->Active() && DM->Query1->SQL().text() == m_listedSql;
 }
 
-QString TSMSgonderim::buildSmsText(int row) const
-{
+QString TSMSgonderim::buildSmsText(int row) const {
     const db::Query* rows = DM->Query1;
     const QString type = templateType();
     const bool examChosen =
         !ui->SBSCombo->value().isEmpty() || !ui->KTTCombo->value().isEmpty() || !ui->LGSCombo->value().isEmpty();
     const QString scoreColumn = ScoreColumn(type);
     return FillSmsText(ui->SablonEdit->toPlainText(),
-                       columnText(rows, row, QStringLiteral("Ad")) + QLatin1Char(' ')
-                           + columnText(rows, row, QStringLiteral("Soyad")),
+                       columnText(rows, row, QStringLiteral("Ad")) + QLatin1Char(' ') +
+                           columnText(rows, row, QStringLiteral("Soyad")),
                        examChosen ? std::optional(columnText(rows, row, QStringLiteral("SinavAd"))) : std::nullopt,
                        scoreColumn.isEmpty() ? std::nullopt : std::optional(columnText(rows, row, scoreColumn)));
 }
 
-QString TSMSgonderim::BuildSmsText() const
-{
-    return buildSmsText(DM->Query1->currentIndex());
-}
+QString TSMSgonderim::BuildSmsText() const { return buildSmsText(DM->Query1->currentIndex()); }
 
-void TSMSgonderim::wwDBGrid2MouseUp()
-{
+void TSMSgonderim::wwDBGrid2MouseUp() {
     if (DM->Query1->Active() && DM->Query1->RecordCount() > 0 && holdsOwnList())
         ui->SmsOnizleme->setPlainText(BuildSmsText());
 }
 
-void TSMSgonderim::Button1Click()
-{
+void TSMSgonderim::Button1Click() {
     db::Query* list = DM->Query1;
     if (!list->Active() || list->RecordCount() == 0)
         return;
@@ -235,20 +223,15 @@ void TSMSgonderim::Button1Click()
         ShowMessage(this, QStringLiteral("Bir hata oluştu: ") + reply);
 }
 
-void TSMSgonderim::Button3Click()
-{
-    close();
-}
+void TSMSgonderim::Button3Click() { close(); }
 
-bool TSMSgonderim::eventFilter(QObject* watched, QEvent* event)
-{
+bool TSMSgonderim::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->RxDBGrid1->viewport() && event->type() == QEvent::MouseButtonRelease)
         wwDBGrid2MouseUp();
     return QWidget::eventFilter(watched, event);
 }
 
-void TSMSgonderim::closeEvent(QCloseEvent* event)
-{
+void TSMSgonderim::closeEvent(QCloseEvent* event) {
     // A list another window has put into Query1 since is that window's.
     if (holdsOwnList())
         DM->Query1->Close();

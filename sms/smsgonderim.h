@@ -17,11 +17,11 @@ public:
     explicit TSMSgonderim(QWidget* parent = nullptr);
     ~TSMSgonderim() override;
 
-    void SablonComboCloseUp();   // a template or an exam was chosen
-    void Button2Click();         // "Listele"
-    void wwDBGrid2MouseUp();     // preview of the current row
-    void Button1Click();         // "SMS Gönder"
-    void Button3Click();         // "KAPAT"
+    void SablonComboCloseUp(); // a template or an exam was chosen
+    void Button2Click();       // "Listele"
+    void wwDBGrid2MouseUp();   // preview of the current row
+    void Button1Click();       // "SMS Gönder"
+    void Button3Click();       // "KAPAT"
 
     // The message of the current row of Query1, filled from SablonEdit.
     QString BuildSmsText() const;

@@ -7,8 +7,7 @@
 #include "sms/smsgateway.h"
 #include "ui_smskullanicifrm.h"
 
-TSMSKullanicifrm::TSMSKullanicifrm(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSKullanicifrm)
-{
+TSMSKullanicifrm::TSMSKullanicifrm(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSKullanicifrm) {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
@@ -26,13 +25,9 @@ TSMSKullanicifrm::TSMSKullanicifrm(QWidget* parent) : QWidget(parent), ui(new Ui
     setFixedSize(sizeHint());
 }
 
-TSMSKullanicifrm::~TSMSKullanicifrm()
-{
-    delete ui;
-}
+TSMSKullanicifrm::~TSMSKullanicifrm() { delete ui; }
 
-void TSMSKullanicifrm::FormCreate()
-{
+void TSMSKullanicifrm::FormCreate() {
     db::Table* user = DM->SMSUSER;
     if (!user->Active())
         user->Open();
@@ -45,20 +40,17 @@ void TSMSKullanicifrm::FormCreate()
         kalan(stored, user->FieldByName(QStringLiteral("SIFRE"))->AsString());
 }
 
-void TSMSKullanicifrm::kalan(const QString& usname, const QString& pasword)
-{
+void TSMSKullanicifrm::kalan(const QString& usname, const QString& pasword) {
     const SmsGateway gateway = GatewayOf(DM->SMSUSER->FieldByName(QStringLiteral("GID"))->AsString());
     ui->durum->setText(QueryCredit(gateway, usname, pasword));
 }
 
-void TSMSKullanicifrm::RzToolButton1Click()
-{
+void TSMSKullanicifrm::RzToolButton1Click() {
     if (!ui->kad->text().isEmpty() && !ui->sifre->text().isEmpty())
         kalan(ui->kad->text(), ui->sifre->text());
 }
 
-void TSMSKullanicifrm::SMSKaydetClick()
-{
+void TSMSKullanicifrm::SMSKaydetClick() {
     db::Table* user = DM->SMSUSER;
     if (user->isEditing() && !user->Post()) {
         widgets::ShowMessage(this, user->lastError(), widgets::MessageKind::Error);
@@ -67,8 +59,7 @@ void TSMSKullanicifrm::SMSKaydetClick()
     close();
 }
 
-void TSMSKullanicifrm::closeEvent(QCloseEvent* event)
-{
+void TSMSKullanicifrm::closeEvent(QCloseEvent* event) {
     if (DM->SMSUSER->isEditing())
         DM->SMSUSER->Cancel();
     event->accept();

@@ -19,8 +19,8 @@ public:
     // shows the outcome beside "Kalan SMS:".
     void kalan(const QString& usname, const QString& pasword);
 
-    void RzToolButton1Click();   // "Test Et"
-    void SMSKaydetClick();       // "Kaydet"
+    void RzToolButton1Click(); // "Test Et"
+    void SMSKaydetClick();     // "Kaydet"
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,16 +6,15 @@
 #include "platform/widgets/messages.h"
 #include "ui_smssablon.h"
 
-TSmsSablon::TSmsSablon(QWidget* parent) : QWidget(parent), ui(new Ui::TSmsSablon)
-{
+TSmsSablon::TSmsSablon(QWidget* parent) : QWidget(parent), ui(new Ui::TSmsSablon) {
     ui->setupUi(this);
     db::DataSource* source = DM->DTSMSSABLON;
     if (!DM->SMSSABLON->Active())
         DM->SMSSABLON->Open();
 
     using widgets::GridColumn;
-    ui->RxDBGrid1->setColumns({GridColumn::pixels(QStringLiteral("MESAJTIP"), 75),
-                               GridColumn::pixels(QStringLiteral("ADI"), 250)});
+    ui->RxDBGrid1->setColumns(
+        {GridColumn::pixels(QStringLiteral("MESAJTIP"), 75), GridColumn::pixels(QStringLiteral("ADI"), 250)});
     ui->RxDBGrid1->setDataSource(source);
 
     const QStringList types{QStringLiteral("GENEL"), QStringLiteral("KTT"), QStringLiteral("YGS"),
@@ -36,27 +35,21 @@ TSmsSablon::TSmsSablon(QWidget* parent) : QWidget(parent), ui(new Ui::TSmsSablon
     connect(ui->puanlar, &QAbstractButton::clicked, this, &TSmsSablon::puanlarClick);
 }
 
-TSmsSablon::~TSmsSablon()
-{
-    delete ui;
-}
+TSmsSablon::~TSmsSablon() { delete ui; }
 
-void TSmsSablon::Button1Click()
-{
+void TSmsSablon::Button1Click() {
     DM->SMSSABLON->Append();
     ui->Page->setCurrentIndex(1);
     ui->mesajtipi->setFocus();
 }
 
-void TSmsSablon::Button2Click()
-{
+void TSmsSablon::Button2Click() {
     DM->SMSSABLON->Edit();
     ui->Page->setCurrentIndex(1);
     ui->mesajtipi->setFocus();
 }
 
-void TSmsSablon::Button3Click()
-{
+void TSmsSablon::Button3Click() {
     db::Table* templates = DM->SMSSABLON;
     // With no template there is nothing to ask about.
     if (templates->RecordCount() == 0)
@@ -68,8 +61,7 @@ void TSmsSablon::Button3Click()
     ui->Page->setCurrentIndex(0);
 }
 
-void TSmsSablon::KaydetBtnClick()
-{
+void TSmsSablon::KaydetBtnClick() {
     db::Table* templates = DM->SMSSABLON;
     if (templates->isEditing() && !templates->Post()) {
         widgets::ShowMessage(this, templates->lastError(), widgets::MessageKind::Error);
@@ -78,14 +70,12 @@ void TSmsSablon::KaydetBtnClick()
     ui->Page->setCurrentIndex(0);
 }
 
-void TSmsSablon::VazgecBtnClick()
-{
+void TSmsSablon::VazgecBtnClick() {
     DM->SMSSABLON->Cancel();
     ui->Page->setCurrentIndex(0);
 }
 
-void TSmsSablon::appendPlaceholder(const QString& placeholder)
-{
+void TSmsSablon::appendPlaceholder(const QString& placeholder) {
     db::Field* message = DM->SMSSABLON->FieldByName(QStringLiteral("MESAJ"));
     const QString text = message->AsString() + QLatin1Char(' ') + placeholder;
     if (!DM->SMSSABLON->isEditing())
@@ -95,23 +85,13 @@ void TSmsSablon::appendPlaceholder(const QString& placeholder)
         message->setAsString(text);
 }
 
-void TSmsSablon::adsoyadClick()
-{
-    appendPlaceholder(QStringLiteral("{adsoyad}"));
-}
+void TSmsSablon::adsoyadClick() { appendPlaceholder(QStringLiteral("{adsoyad}")); }
 
-void TSmsSablon::sinavClick()
-{
-    appendPlaceholder(QStringLiteral("{sinav}"));
-}
+void TSmsSablon::sinavClick() { appendPlaceholder(QStringLiteral("{sinav}")); }
 
-void TSmsSablon::puanlarClick()
-{
-    appendPlaceholder(QStringLiteral("{puanlar}"));
-}
+void TSmsSablon::puanlarClick() { appendPlaceholder(QStringLiteral("{puanlar}")); }
 
-void TSmsSablon::closeEvent(QCloseEvent* event)
-{
+void TSmsSablon::closeEvent(QCloseEvent* event) {
     if (DM->SMSSABLON->isEditing())
         DM->SMSSABLON->Cancel();
     event->accept();

@@ -15,14 +15,14 @@ public:
     explicit TSmsSablon(QWidget* parent = nullptr);
     ~TSmsSablon() override;
 
-    void Button1Click();      // "Ekle"
-    void Button2Click();      // "Değiştir"
-    void Button3Click();      // "Sil"
-    void KaydetBtnClick();    // "Kaydet"
-    void VazgecBtnClick();    // "Vazgeç"
-    void adsoyadClick();      // "{adsoyad}"
-    void sinavClick();        // "{sinav}"
-    void puanlarClick();      // "{puanlar}"
+    void Button1Click();   // "Ekle"
+    void Button2Click();   // "Değiştir"
+    void Button3Click();   // "Sil"
+    void KaydetBtnClick(); // "Kaydet"
+    void VazgecBtnClick(); // "Vazgeç"
+    void adsoyadClick();   // "{adsoyad}"
+    void sinavClick();     // "{sinav}"
+    void puanlarClick();   // "{puanlar}"
 
 protected:
     void closeEvent(QCloseEvent* event) override;

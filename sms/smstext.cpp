@@ -5,8 +5,7 @@
 #include "platform/db/sqltext.h"
 
 QString FillSmsText(const QString& templateText, const QString& adSoyad, const std::optional<QString>& sinav,
-                    const std::optional<QString>& puan)
-{
+                    const std::optional<QString>& puan) {
     static const QRegularExpression placeholder(QStringLiteral("\\{(adsoyad|sinav|puanlar)\\}"),
                                                 QRegularExpression::CaseInsensitiveOption);
     QString out;
@@ -29,8 +28,7 @@ QString FillSmsText(const QString& templateText, const QString& adSoyad, const s
     return out;
 }
 
-QString ScoreColumn(const QString& templateType)
-{
+QString ScoreColumn(const QString& templateType) {
     if (templateType == QLatin1String("SBS"))
         return QStringLiteral("SBSpuan");
     if (templateType == QLatin1String("LGS"))
@@ -40,8 +38,7 @@ QString ScoreColumn(const QString& templateType)
     return QString();
 }
 
-ExamCombos ExamCombosFor(const QString& templateType)
-{
+ExamCombos ExamCombosFor(const QString& templateType) {
     ExamCombos c;
     if (templateType == QLatin1String("SBS")) {
         c.sbsEnabled = true;
@@ -58,18 +55,16 @@ ExamCombos ExamCombosFor(const QString& templateType)
     return c;
 }
 
-QString RecipientRefusal(const RecipientChoice& choice)
-{
+QString RecipientRefusal(const RecipientChoice& choice) {
     if (choice.templateType.isEmpty())
         return QStringLiteral("Lütfen Mesaj Şablonu Seçiniz");
-    if (choice.templateType != QLatin1String("GENEL") && choice.sbsExam.isEmpty() && choice.kttExam.isEmpty()
-        && choice.lgsExam.isEmpty())
+    if (choice.templateType != QLatin1String("GENEL") && choice.sbsExam.isEmpty() && choice.kttExam.isEmpty() &&
+        choice.lgsExam.isEmpty())
         return QStringLiteral("Lütfen Sınav Seçiniz");
     return QString();
 }
 
-QStringList RecipientSql(const RecipientChoice& choice)
-{
+QStringList RecipientSql(const RecipientChoice& choice) {
     QStringList sql;
     const QString& type = choice.templateType;
     if (type == QLatin1String("SBS"))

@@ -29,10 +29,10 @@ ExamCombos ExamCombosFor(const QString& templateType);
 
 // The choices of the recipient list.
 struct RecipientChoice {
-    QString templateType;   // MESAJTIP of the chosen template
-    QString sbsExam;        // SinavKd chosen in each exam combo ("" = none)
+    QString templateType; // MESAJTIP of the chosen template
+    QString sbsExam;      // SinavKd chosen in each exam combo ("" = none)
     QString kttExam;
-    QString kttLesson;      // Ders of the chosen KTT definition
+    QString kttLesson; // Ders of the chosen KTT definition
     QString lgsExam;
     QString sinif;
     QString sube;

@@ -17,8 +17,8 @@ extern qint32 LocalVersionNo;
 inline const QString ShortDateFormat = QStringLiteral("dd.MM.yyyy");
 
 // "05.03.2024"; an invalid date gives an empty text.
-QString FormatDate(const QDate &date);
+QString FormatDate(const QDate& date);
 
 // Accepts "05.03.2024" and the short form "5.3.2024"; anything else gives an
 // invalid QDate.
-QDate ParseDate(const QString &text);
+QDate ParseDate(const QString& text);

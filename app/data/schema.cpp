@@ -7,8 +7,7 @@ using db::IndexDef;
 namespace {
 
 // Small builders that keep the field lists readable.
-FieldDef str(const char* name, int size, const QString& label = {}, int width = 0)
-{
+FieldDef str(const char* name, int size, const QString& label = {}, int width = 0) {
     FieldDef f;
     f.name = QString::fromLatin1(name);
     f.type = FieldType::String;
@@ -18,8 +17,7 @@ FieldDef str(const char* name, int size, const QString& label = {}, int width = 
     return f;
 }
 
-FieldDef num(const char* name, FieldType type, const QString& label = {}, int width = 0)
-{
+FieldDef num(const char* name, FieldType type, const QString& label = {}, int width = 0) {
     FieldDef f;
     f.name = QString::fromLatin1(name);
     f.type = type;
@@ -35,55 +33,48 @@ FieldDef real(const char* name) { return num(name, FieldType::Float); }
 FieldDef date(const char* name) { return num(name, FieldType::Date); }
 FieldDef blob(const char* name) { return num(name, FieldType::Blob); }
 
-FieldDef score(const char* name)
-{
+FieldDef score(const char* name) {
     FieldDef f = real(name);
     f.displayFormat = QStringLiteral("0.000");
     return f;
 }
 
 // Marks every field hidden except the named ones.
-QList<FieldDef> showOnly(QList<FieldDef> fields, const QStringList& shown)
-{
+QList<FieldDef> showOnly(QList<FieldDef> fields, const QStringList& shown) {
     for (FieldDef& f : fields)
         f.hidden = !shown.contains(f.name, Qt::CaseInsensitive);
     return fields;
 }
 
-QList<FieldDef> hide(QList<FieldDef> fields, const QStringList& hidden)
-{
+QList<FieldDef> hide(QList<FieldDef> fields, const QStringList& hidden) {
     for (FieldDef& f : fields)
         if (hidden.contains(f.name, Qt::CaseInsensitive))
             f.hidden = true;
     return fields;
 }
 
-void perLessonString(QList<FieldDef>& out, const QStringList& prefixes, const QString& suffix, int size)
-{
+void perLessonString(QList<FieldDef>& out, const QStringList& prefixes, const QString& suffix, int size) {
     for (const QString& p : prefixes)
         out << str(qPrintable(p + suffix), size);
 }
 
-TableSchema ayar()
-{
-    QList<FieldDef> f{str("OKUL", 50), str("OGRETMEN", 50), str("SINIF", 10), str("SUBE", 10),
-                      integer("MinOkuma"), integer("Ciftark"), str("OgrKayit", 10), str("Sesuyari", 10),
-                      blob("kotu"), blob("orta"), blob("iyi"), blob("pekiyi"),
-                      str("Sehir", 20), str("ilce", 20), str("CepTel", 15), str("GSMTel", 15),
-                      str("EPosta1", 50), str("Eposta2", 50), str("Adres1", 100), blob("logo"),
-                      str("Brans", 50), str("ZumreB", 10), str("KTT1", 150), str("KTT2", 150),
-                      str("SBS1", 150), str("SBS2", 150), str("ACK2", 50), str("ACK3", 50)};
+TableSchema ayar() {
+    QList<FieldDef> f{str("OKUL", 50),     str("OGRETMEN", 50), str("SINIF", 10),    str("SUBE", 10),
+                      integer("MinOkuma"), integer("Ciftark"),  str("OgrKayit", 10), str("Sesuyari", 10),
+                      blob("kotu"),        blob("orta"),        blob("iyi"),         blob("pekiyi"),
+                      str("Sehir", 20),    str("ilce", 20),     str("CepTel", 15),   str("GSMTel", 15),
+                      str("EPosta1", 50),  str("Eposta2", 50),  str("Adres1", 100),  blob("logo"),
+                      str("Brans", 50),    str("ZumreB", 10),   str("KTT1", 150),    str("KTT2", 150),
+                      str("SBS1", 150),    str("SBS2", 150),    str("ACK2", 50),     str("ACK3", 50)};
     return {QStringLiteral("Ayar"), f, {}, {}};
 }
 
-TableSchema dersler()
-{
+TableSchema dersler() {
     QList<FieldDef> f{str("DersAdi", 30, {}, 20), autoinc("REF"), str("Derskd", 10)};
     return {QStringLiteral("Dersler"), hide(f, {"REF", "Derskd"}), {}, {}};
 }
 
-QList<FieldDef> ogrenciFields()
-{
+QList<FieldDef> ogrenciFields() {
     return {str("Sinif", 10, QStringLiteral("SINIF")),
             str("Sube", 10, QStringLiteral("ŞUBE")),
             num("OgrNo", FieldType::Integer, QStringLiteral("Numara"), 6),
@@ -101,35 +92,31 @@ QList<FieldDef> ogrenciFields()
             blob("RESIMJPG")};
 }
 
-TableSchema ogrenci()
-{
+TableSchema ogrenci() {
     return {QStringLiteral("Ogrenci"),
             hide(ogrenciFields(), {"REF", "Tel1", "CepTel", "VeliAdi", "Adres1", "Adres2", "Adres3", "RESIMJPG"}),
             {{QStringLiteral("IDXRef"), QStringLiteral("REF"), true}},
             {}};
 }
 
-TableSchema rapor()
-{
+TableSchema rapor() {
     return {QStringLiteral("RAPOR"), {autoinc("REF"), str("AD", 45), blob("DESIGN"), str("FLAG", 10)}, {}, {}};
 }
 
-TableSchema ilkod()
-{
+TableSchema ilkod() {
     QList<FieldDef> f{str("ilceadi", 20, {}, 20), str("ilKd", 10), str("ilcekd", 10), str("ilAdi", 20)};
     return {QStringLiteral("ilkod"), hide(f, {"ilKd", "ilcekd", "ilAdi"}), {}, {}};
 }
 
-TableSchema brans()
-{
+TableSchema brans() {
     QList<FieldDef> f{str("KOD", 10), str("ACK", 100, {}, 100)};
-    return {QStringLiteral("Brans"), hide(f, {"KOD"}),
+    return {QStringLiteral("Brans"),
+            hide(f, {"KOD"}),
             {{QStringLiteral("DBISAMTable1DBISA1"), QStringLiteral("RecordID"), true}},
             {QStringLiteral("ACK"), QStringLiteral("KOD")}};
 }
 
-TableSchema snvTanim()
-{
+TableSchema snvTanim() {
     QList<FieldDef> f{str("SinavKd", 30, QStringLiteral("Sinav Kodu"), 30),
                       str("SinavAdi", 50, QStringLiteral("Sinav Adı"), 50),
                       autoinc("REF"),
@@ -143,39 +130,36 @@ TableSchema snvTanim()
                       smallint("DY"),
                       str("OptikForm", 10),
                       str("OptikFormS", 20)};
-    return {QStringLiteral("SnvTanim"), showOnly(f, {"SinavKd", "SinavAdi"}),
-            {{QStringLiteral("IDXSinavKD"), QStringLiteral("SinavKd")}}, {}};
+    return {QStringLiteral("SnvTanim"),
+            showOnly(f, {"SinavKd", "SinavAdi"}),
+            {{QStringLiteral("IDXSinavKD"), QStringLiteral("SinavKd")}},
+            {}};
 }
 
-TableSchema snvSonuc()
-{
-    QList<FieldDef> f{autoinc("REF"),     str("SinavKd", 30), str("SinavAd", 50), date("SinavTar"),
-                      str("Ders", 20),    integer("OgrRef"),  integer("OgrNo"),   str("TcKimlik", 11),
-                      str("Ad", 20),      str("Soyad", 20),   str("Sinif", 10),   str("Sube", 10),
-                      str("Tel1", 15),    str("CepTel", 15),  str("VeliTel", 15), str("Adres1", 30),
-                      str("Adres2", 30),  str("Adres3", 30),  str("KT", 10),      str("Cevap", 100),
-                      str("DCevap", 100), str("Kontrol", 100), smallint("SS"),    smallint("D"),
-                      smallint("Y"),      real("N"),          real("Puan"),       real("Yuzde"),
-                      integer("SnfSira"), real("SnfOrt")};
+TableSchema snvSonuc() {
+    QList<FieldDef> f{
+        autoinc("REF"),     str("SinavKd", 30),  str("SinavAd", 50),  date("SinavTar"),   str("Ders", 20),
+        integer("OgrRef"),  integer("OgrNo"),    str("TcKimlik", 11), str("Ad", 20),      str("Soyad", 20),
+        str("Sinif", 10),   str("Sube", 10),     str("Tel1", 15),     str("CepTel", 15),  str("VeliTel", 15),
+        str("Adres1", 30),  str("Adres2", 30),   str("Adres3", 30),   str("KT", 10),      str("Cevap", 100),
+        str("DCevap", 100), str("Kontrol", 100), smallint("SS"),      smallint("D"),      smallint("Y"),
+        real("N"),          real("Puan"),        real("Yuzde"),       integer("SnfSira"), real("SnfOrt")};
     return {QStringLiteral("SnvSonuc"), f, {{QStringLiteral("IDXRef"), QStringLiteral("REF"), true}}, {}};
 }
 
-QList<FieldDef> frekansFields()
-{
+QList<FieldDef> frekansFields() {
     QList<FieldDef> f{autoinc("Ref"), str("KT", 1), integer("SoruNo"), str("DogruCevap", 1)};
-    for (const char* n : {"DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam", "DToplam", "EToplam",
-                          "Toplam", "BosToplam"})
+    for (const char* n :
+         {"DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam", "DToplam", "EToplam", "Toplam", "BosToplam"})
         f << integer(n);
     return f;
 }
 
-TableSchema frekans()
-{
+TableSchema frekans() {
     return {QStringLiteral("Frekans"), frekansFields(), {{QStringLiteral("IDXFr"), QStringLiteral("KT;SoruNo")}}, {}};
 }
 
-TableSchema sbsFormul()
-{
+TableSchema sbsFormul() {
     QList<FieldDef> f{autoinc("REF"), str("ACK", 50), str("Sinif", 30), real("Taban")};
     for (const char* n : {"TK", "MK", "FK", "SK", "ingK"})
         f << real(n);
@@ -185,8 +169,7 @@ TableSchema sbsFormul()
     return {QStringLiteral("SBSFormul"), f, {}, {}};
 }
 
-TableSchema sbsSnv()
-{
+TableSchema sbsSnv() {
     QList<FieldDef> f{autoinc("REF"), str("SinavKd", 10, QStringLiteral("Kod"), 10),
                       str("SinavAdi", 50, QStringLiteral("Sınav Adı"), 50),
                       num("SinavTar", FieldType::Date, QStringLiteral("Sınav Tarihi"), 10)};
@@ -202,29 +185,27 @@ TableSchema sbsSnv()
     for (const char* n : {"TTK", "TMK", "TFK", "TSK", "TingK", "TDK"})
         f << real(n);
     f << integer("DinSS");
-    return {QStringLiteral("SbsSnv"), showOnly(f, {"SinavKd", "SinavAdi"}), {},
+    return {QStringLiteral("SbsSnv"),
+            showOnly(f, {"SinavKd", "SinavAdi"}),
+            {},
             {"SinavKd", "SinavAdi", "DinA", "DinB", "DinK", "DinSS", "TTK", "TMK", "TFK", "TSK", "TingK", "TDK",
              "SinavTar"}};
 }
 
 // Identity columns shared by the SBS-TEOG and LGS result tables.
-QList<FieldDef> resultHead()
-{
-    return {autoinc("Ref"),     str("SinavKd", 10), str("Sinavadi", 50), date("SinavTar"),
-            str("Sinif", 10),   str("Sube", 10),    integer("OgrNo"),    str("Tckimlik", 10),
-            str("OgrAd", 20),   str("OgrSoyad", 20)};
+QList<FieldDef> resultHead() {
+    return {autoinc("Ref"),  str("SinavKd", 10), str("Sinavadi", 50), date("SinavTar"), str("Sinif", 10),
+            str("Sube", 10), integer("OgrNo"),   str("Tckimlik", 10), str("OgrAd", 20), str("OgrSoyad", 20)};
 }
 
-QList<FieldDef> rankFields()
-{
+QList<FieldDef> rankFields() {
     QList<FieldDef> f;
     for (const char* n : {"OklSira", "SubeSira", "GnlSira", "ilSira", "ilceSira"})
         f << integer(n);
     return f;
 }
 
-TableSchema sbsSonuc()
-{
+TableSchema sbsSonuc() {
     const QStringList lessons{"T", "M", "F", "S", "ing"};
     const QStringList withTotal = lessons + QStringList{"Top"};
     QList<FieldDef> f = resultHead();
@@ -245,7 +226,8 @@ TableSchema sbsSonuc()
       << str("DinDCevap", 40) << str("DinSonuc", 40) << real("DinYuzde");
     for (const char* n : {"TP", "MP", "FP", "SP", "ingP", "DinP"})
         f << real(n);
-    return {QStringLiteral("SBSSonuc"), f,
+    return {QStringLiteral("SBSSonuc"),
+            f,
             {{QStringLiteral("TSBSSonucDBISA1"), QStringLiteral("RecordID"), true},
              {QStringLiteral("SBSSnc"), QStringLiteral("Sinif;Sube;SinavKd;OgrNo")},
              {QStringLiteral("SBSPuan"), QStringLiteral("SBSPuan")},
@@ -253,42 +235,47 @@ TableSchema sbsSonuc()
             {}};
 }
 
-TableSchema smsSablon()
-{
+TableSchema smsSablon() {
     QList<FieldDef> f{autoinc("ID"), str("MESAJTIP", 20, {}, 8), str("ADI", 50), str("MESAJ", 255)};
     return {QStringLiteral("SMSSABLON"), hide(f, {"ID", "MESAJ"}), {}, {}};
 }
 
-TableSchema smsUser()
-{
+TableSchema smsUser() {
     return {QStringLiteral("SMSUSER"),
             {str("BASLIK", 15), str("SIFRE", 20), str("XML", 250), integer("KONTUR"), str("GID", 50), str("KAD", 20)},
-            {}, {}};
+            {},
+            {}};
 }
 
-TableSchema lgsSnv()
-{
+TableSchema lgsSnv() {
     QList<FieldDef> f{str("SinavKd", 10, QStringLiteral("Kod"), 10),
                       str("SinavAdi", 50, QStringLiteral("Sınav Adı"), 50),
-                      str("SozA", 50), str("SozB", 50), str("SayA", 50), str("SayB", 50),
-                      smallint("SozSS"), smallint("SaySS"), integer("DinSS"), real("Taban"), real("MaxP"),
+                      str("SozA", 50),
+                      str("SozB", 50),
+                      str("SayA", 50),
+                      str("SayB", 50),
+                      smallint("SozSS"),
+                      smallint("SaySS"),
+                      integer("DinSS"),
+                      real("Taban"),
+                      real("MaxP"),
                       num("SinavTar", FieldType::Date, QStringLiteral("Sınav Tarihi"), 10),
-                      autoinc("REF"), str("Sinif", 10), integer("DY")};
+                      autoinc("REF"),
+                      str("Sinif", 10),
+                      integer("DY")};
     for (const char* n : {"TurSS", "SosSS", "ingSS", "MatSS", "FenSS"})
         f << smallint(n);
     return {QStringLiteral("LgsSnv"), showOnly(f, {"SinavKd", "SinavAdi"}), {}, {}};
 }
 
-TableSchema lgsFormul()
-{
-    QList<FieldDef> f{autoinc("REF"), str("ACK", 50), str("Sinif", 30), real("Taban"), real("MaxP"),
-                      smallint("SozSS"), smallint("SaySS"), smallint("TurSS"), smallint("SosSS"),
-                      integer("DinSS"), smallint("ingSS"), smallint("MatSS"), smallint("FenSS")};
+TableSchema lgsFormul() {
+    QList<FieldDef> f{autoinc("REF"),    str("ACK", 50),    str("Sinif", 30),  real("Taban"),     real("MaxP"),
+                      smallint("SozSS"), smallint("SaySS"), smallint("TurSS"), smallint("SosSS"), integer("DinSS"),
+                      smallint("ingSS"), smallint("MatSS"), smallint("FenSS")};
     return {QStringLiteral("LgsFormul"), f, {}, {}};
 }
 
-TableSchema lgsSonuc()
-{
+TableSchema lgsSonuc() {
     QList<FieldDef> f = resultHead();
     for (const QString& p : {QStringLiteral("Soz"), QStringLiteral("Say")})
         f << smallint(qPrintable(p + "SS")) << smallint(qPrintable(p + "D")) << smallint(qPrintable(p + "Y"))
@@ -303,31 +290,28 @@ TableSchema lgsSonuc()
     f << rankFields();
     for (const char* n : {"SozYuzde", "SayYuzde", "TopYuzde"})
         f << real(n);
-    return {QStringLiteral("LgsSonuc"), f,
+    return {QStringLiteral("LgsSonuc"),
+            f,
             {{QStringLiteral("LgsPuan"), QStringLiteral("LgsPuan")},
              {QStringLiteral("LgsSnc"), QStringLiteral("Sinif;Sube;SinavKd;OgrNo")},
              {QStringLiteral("Sube"), QStringLiteral("Sinif;Sube;LgsPuan")}},
             {}};
 }
 
-}  // namespace
+} // namespace
 
-const QList<TableSchema>& installedTables()
-{
-    static const QList<TableSchema> tables{ayar(),     dersler(),  ogrenci(),  rapor(),
-                                           ilkod(),    brans(),    snvTanim(), snvSonuc(),
-                                           frekans(),  sbsFormul(), sbsSnv(),  sbsSonuc()};
+const QList<TableSchema>& installedTables() {
+    static const QList<TableSchema> tables{ayar(),     dersler(),  ogrenci(), rapor(),     ilkod(),  brans(),
+                                           snvTanim(), snvSonuc(), frekans(), sbsFormul(), sbsSnv(), sbsSonuc()};
     return tables;
 }
 
-const QList<TableSchema>& laterTables()
-{
+const QList<TableSchema>& laterTables() {
     static const QList<TableSchema> tables{smsSablon(), smsUser(), lgsSnv(), lgsFormul(), lgsSonuc()};
     return tables;
 }
 
-const TableSchema* tableSchema(const QString& name)
-{
+const TableSchema* tableSchema(const QString& name) {
     for (const QList<TableSchema>* list : {&installedTables(), &laterTables()})
         for (const TableSchema& t : *list)
             if (t.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -335,8 +319,7 @@ const TableSchema* tableSchema(const QString& name)
     return nullptr;
 }
 
-const QList<QuerySchema>& moduleQueries()
-{
+const QList<QuerySchema>& moduleQueries() {
     static const QList<QuerySchema> queries = [] {
         QList<FieldDef> students = ogrenciFields();
         for (FieldDef& f : students) {
@@ -355,9 +338,11 @@ const QList<QuerySchema>& moduleQueries()
         FieldDef ilkd = str("ilkd", 10);
         ilkd.hidden = true;
         return QList<QuerySchema>{
-            {QStringLiteral("QSube"), QStringLiteral("Select distinct(Sinif),Sube  from Ogrenci Where Sube<>''"),
+            {QStringLiteral("QSube"),
+             QStringLiteral("Select distinct(Sinif),Sube  from Ogrenci Where Sube<>''"),
              {str("Sube", 10, QStringLiteral("Şube")), str("Sinif", 10, QStringLiteral("Sınıf"))}},
-            {QStringLiteral("Qilkod"), QStringLiteral("Select distinct(ilkd),iladi  from ilkod "),
+            {QStringLiteral("Qilkod"),
+             QStringLiteral("Select distinct(ilkd),iladi  from ilkod "),
              {str("iladi", 20, QStringLiteral("Şehir"), 20), ilkd}},
             {QStringLiteral("QOgrenci"), QStringLiteral("Select * From Ogrenci Order By Sinif,Sube,OgrNo"), students},
             {QStringLiteral("QFrekans"), QStringLiteral("select * from SbsFrekans"), frekansFields()},
@@ -366,8 +351,7 @@ const QList<QuerySchema>& moduleQueries()
     return queries;
 }
 
-const QuerySchema* querySchema(const QString& name)
-{
+const QuerySchema* querySchema(const QString& name) {
     for (const QuerySchema& q : moduleQueries())
         if (q.name.compare(name, Qt::CaseInsensitive) == 0)
             return &q;

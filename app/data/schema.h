@@ -10,9 +10,9 @@
 // tables, to open them with their headings and widths, and by grids.
 struct TableSchema {
     QString name;
-    QList<db::FieldDef> fields;      // in the order of the table definition
+    QList<db::FieldDef> fields; // in the order of the table definition
     QList<db::IndexDef> indexes;
-    QStringList fieldOrder;          // order of the dataset's fields when it differs
+    QStringList fieldOrder; // order of the dataset's fields when it differs
 };
 
 // The design-time text and field headings of a query of the data module.

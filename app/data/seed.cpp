@@ -9,8 +9,7 @@
 
 // The resource lives in a static library: it must be registered by hand,
 // once, before its first use.
-static void initSeedResources()
-{
+static void initSeedResources() {
     static const bool registered = [] {
         Q_INIT_RESOURCE(kalevradata);
         return true;
@@ -20,16 +19,14 @@ static void initSeedResources()
 
 namespace {
 
-QString seedPath(const QString& fileName)
-{
+QString seedPath(const QString& fileName) {
     initSeedResources();
     return QStringLiteral(":/data/") + fileName;
 }
 
-}  // namespace
+} // namespace
 
-QList<QStringList> readSeedFile(const QString& fileName)
-{
+QList<QStringList> readSeedFile(const QString& fileName) {
     QFile file(seedPath(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -42,8 +39,7 @@ QList<QStringList> readSeedFile(const QString& fileName)
     return rows;
 }
 
-bool seedTable(db::Database* database, const QString& table, const QString& fileName, QString* error)
-{
+bool seedTable(db::Database* database, const QString& table, const QString& fileName, QString* error) {
     const QList<QStringList> rows = readSeedFile(fileName);
     if (rows.isEmpty()) {
         *error = QObject::tr("Kurulum verisi bulunamadı: %1").arg(fileName);
@@ -74,15 +70,13 @@ bool seedTable(db::Database* database, const QString& table, const QString& file
     return true;
 }
 
-const QStringList& gradePictureFields()
-{
+const QStringList& gradePictureFields() {
     static const QStringList fields{QStringLiteral("kotu"), QStringLiteral("orta"), QStringLiteral("iyi"),
                                     QStringLiteral("pekiyi")};
     return fields;
 }
 
-QByteArray gradePicture(const QString& field)
-{
+QByteArray gradePicture(const QString& field) {
     if (!gradePictureFields().contains(field, Qt::CaseInsensitive))
         return {};
     QFile file(seedPath(field.toLower() + QStringLiteral(".jpg")));

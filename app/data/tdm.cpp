@@ -12,14 +12,13 @@ namespace {
 
 // Column upgrades of older table files, one script per table. Every
 // statement is a no-op on a current table.
-const QList<QStringList>& upgradeScripts()
-{
+const QList<QStringList>& upgradeScripts() {
     static const QList<QStringList> scripts = [] {
         QStringList sbsSonuc{QStringLiteral("Alter Table SBSSonuc")};
-        for (const char* column : {"DinSS Integer,", "DinD Integer,", "DinY Integer,", "DinN Float,",
-                                   "DinCevap varchar(40),", "DinDCevap varchar(40),", "DinSonuc varchar(40),",
-                                   "DinYuzde Float,", "TP Float,", "MP Float,", "FP Float,", "SP Float,",
-                                   "ingP Float,", "DinP Float"})
+        for (const char* column :
+             {"DinSS Integer,", "DinD Integer,", "DinY Integer,", "DinN Float,", "DinCevap varchar(40),",
+              "DinDCevap varchar(40),", "DinSonuc varchar(40),", "DinYuzde Float,", "TP Float,", "MP Float,",
+              "FP Float,", "SP Float,", "ingP Float,", "DinP Float"})
             sbsSonuc << QStringLiteral("Add Column IF NOT EXISTS ") + QString::fromLatin1(column);
         return QList<QStringList>{
             {QStringLiteral("Alter Table SnvSonuc"), QStringLiteral("Drop Column IF EXISTS VeliAdi")},
@@ -27,8 +26,10 @@ const QList<QStringList>& upgradeScripts()
              QStringLiteral("Add Column IF NOT EXISTS DinSS Integer")},
             {QStringLiteral("Alter Table SBSSnv"), QStringLiteral("Add Column IF NOT EXISTS DinA varchar(40),"),
              QStringLiteral("Add Column IF NOT EXISTS DinB varchar(40),"),
-             QStringLiteral("Add Column IF NOT EXISTS DinK Float,"), QStringLiteral("Add Column IF NOT EXISTS TTK Float,"),
-             QStringLiteral("Add Column IF NOT EXISTS TMK Float,"), QStringLiteral("Add Column IF NOT EXISTS TFK Float,"),
+             QStringLiteral("Add Column IF NOT EXISTS DinK Float,"),
+             QStringLiteral("Add Column IF NOT EXISTS TTK Float,"),
+             QStringLiteral("Add Column IF NOT EXISTS TMK Float,"),
+             QStringLiteral("Add Column IF NOT EXISTS TFK Float,"),
              QStringLiteral("Add Column IF NOT EXISTS TSK Float,"),
              QStringLiteral("Add Column IF NOT EXISTS TingK Float,"),
              QStringLiteral("Add Column IF NOT EXISTS TDK Float,"),
@@ -39,26 +40,24 @@ const QList<QStringList>& upgradeScripts()
     return scripts;
 }
 
-QString insertValues(const QString& head, const QStringList& quoted, const QString& tail = {})
-{
+QString insertValues(const QString& head, const QStringList& quoted, const QString& tail = {}) {
     QStringList values;
     for (const QString& v : quoted)
         values << db::quoteString(v);
     return head + values.join(',') + tail + QStringLiteral(");");
 }
 
-QStringList smsTemplateSeed()
-{
+QStringList smsTemplateSeed() {
     const QString head = QStringLiteral("insert into SMSSABLON(MESAJTIP,ADI,MESAJ) values(");
-    const QString message = QStringLiteral("Sayın Veli, Öğrencimiz {adsoyad} {sinav} sınavından {puanlar} puan almıştır");
+    const QString message =
+        QStringLiteral("Sayın Veli, Öğrencimiz {adsoyad} {sinav} sınavından {puanlar} puan almıştır");
     return {insertValues(head, {QStringLiteral("GENEL"), QStringLiteral("TOPLU SMS"), QString()}),
             insertValues(head, {QStringLiteral("KTT"), QStringLiteral("KTT"), message}),
             insertValues(head, {QStringLiteral("SBS"), QStringLiteral("SBS"), message}),
             insertValues(head, {QStringLiteral("LGS"), QStringLiteral("LGS"), message})};
 }
 
-QStringList lgsFormulSeed()
-{
+QStringList lgsFormulSeed() {
     QStringList lines;
     for (int i = 2; i <= 8; ++i)
         lines << insertValues(QStringLiteral("insert into LgsFormul(Sinif,Taban,MaxP,SozSS,SaySS,TurSS,SosSS,DinSS,"
@@ -72,13 +71,13 @@ struct InstalledSeed {
     const char* table;
     const char* file;
 };
-constexpr InstalledSeed installedSeeds[] = {{"ilkod", "ilkod.csv"}, {"Brans", "brans.csv"}, {"SBSFormul", "sbsformul.csv"}};
+constexpr InstalledSeed installedSeeds[] = {
+    {"ilkod", "ilkod.csv"}, {"Brans", "brans.csv"}, {"SBSFormul", "sbsformul.csv"}};
 
-}  // namespace
+} // namespace
 
 TDM::TDM(const QString& programFolder, QObject* parent, bool runStartUp)
-    : QObject(parent), m_programFolder(programFolder)
-{
+    : QObject(parent), m_programFolder(programFolder) {
     setObjectName(QStringLiteral("DM"));
     DM = this;
     Data = new db::Database(this);
@@ -131,14 +130,12 @@ TDM::TDM(const QString& programFolder, QObject* parent, bool runStartUp)
         DataModuleCreate();
 }
 
-TDM::~TDM()
-{
+TDM::~TDM() {
     if (DM == this)
         DM = nullptr;
 }
 
-db::Table* TDM::makeTable(const char* component, const QString& tableName, const char* indexName)
-{
+db::Table* TDM::makeTable(const char* component, const QString& tableName, const char* indexName) {
     auto* table = new db::Table(this);
     table->setObjectName(QString::fromLatin1(component));
     table->setDatabase(Data);
@@ -151,8 +148,7 @@ db::Table* TDM::makeTable(const char* component, const QString& tableName, const
     return table;
 }
 
-db::Query* TDM::makeQuery(const char* component)
-{
+db::Query* TDM::makeQuery(const char* component) {
     auto* query = new db::Query(this);
     query->setObjectName(QString::fromLatin1(component));
     query->setDatabase(Data);
@@ -163,34 +159,27 @@ db::Query* TDM::makeQuery(const char* component)
     return query;
 }
 
-db::DataSource* TDM::makeSource(const char* component, db::Dataset* dataset)
-{
+db::DataSource* TDM::makeSource(const char* component, db::Dataset* dataset) {
     auto* source = new db::DataSource(dataset, this);
     source->setObjectName(QString::fromLatin1(component));
     return source;
 }
 
-QString TDM::dataFolder() const
-{
-    return QDir(m_programFolder).filePath(QStringLiteral("Data"));
-}
+QString TDM::dataFolder() const { return QDir(m_programFolder).filePath(QStringLiteral("Data")); }
 
-db::Table* TDM::tableByName(const QString& name) const
-{
+db::Table* TDM::tableByName(const QString& name) const {
     for (db::Table* table : findChildren<db::Table*>(QString(), Qt::FindDirectChildrenOnly))
         if (table->TableName().compare(name, Qt::CaseInsensitive) == 0)
             return table;
     return nullptr;
 }
 
-bool TDM::stop(const QString& error)
-{
+bool TDM::stop(const QString& error) {
     m_lastError = error;
     return false;
 }
 
-bool TDM::DataModuleCreate()
-{
+bool TDM::DataModuleCreate() {
     m_lastError.clear();
     Data->Close();
     Data->setFolder(dataFolder());
@@ -202,8 +191,7 @@ bool TDM::DataModuleCreate()
     return openLaterTables();
 }
 
-bool TDM::runScript(const QStringList& lines, QString* error)
-{
+bool TDM::runScript(const QStringList& lines, QString* error) {
     Query1->Close();
     Query1->SQL().clear();
     for (const QString& line : lines)
@@ -215,8 +203,7 @@ bool TDM::runScript(const QStringList& lines, QString* error)
     return ok;
 }
 
-void TDM::runUpgrades()
-{
+void TDM::runUpgrades() {
     // The first script that fails ends the upgrade; its error is not shown and
     // the tables keep the columns they have. Each script is one transaction, so
     // a failing script changes nothing.
@@ -226,8 +213,7 @@ void TDM::runUpgrades()
             break;
 }
 
-bool TDM::installTables()
-{
+bool TDM::installTables() {
     QString error;
     if (!Data->transaction())
         return stop(Data->lastError());
@@ -252,8 +238,7 @@ bool TDM::installTables()
     return true;
 }
 
-bool TDM::openInstalledTables()
-{
+bool TDM::openInstalledTables() {
     // A folder without any of the installed tables is a new installation:
     // the tables are made from the schema and filled from the installed data.
     bool any = false;
@@ -269,8 +254,7 @@ bool TDM::openInstalledTables()
     return true;
 }
 
-bool TDM::openLaterTables()
-{
+bool TDM::openLaterTables() {
     for (const TableSchema& schema : laterTables()) {
         db::Table* table = tableByName(schema.name);
         if (!table->Exists()) {
@@ -299,8 +283,7 @@ bool TDM::openLaterTables()
     return true;
 }
 
-void TDM::setTeogDefaults()
-{
+void TDM::setTeogDefaults() {
     TSbsSnv->FieldByName(QStringLiteral("TTK"))->setAsFloat(4);
     TSbsSnv->FieldByName(QStringLiteral("TMK"))->setAsFloat(4);
     TSbsSnv->FieldByName(QStringLiteral("TFK"))->setAsFloat(4);
@@ -309,13 +292,9 @@ void TDM::setTeogDefaults()
     TSbsSnv->FieldByName(QStringLiteral("TingK"))->setAsFloat(2);
 }
 
-void TDM::TSbsSnvAfterInsert()
-{
-    setTeogDefaults();
-}
+void TDM::TSbsSnvAfterInsert() { setTeogDefaults(); }
 
-void TDM::TSbsSnvAfterScroll()
-{
+void TDM::TSbsSnvAfterScroll() {
     if (TSbsSnv->IsEmpty() || TSbsSnv->state() == db::Dataset::State::Insert)
         return;
     const db::Field* ttk = TSbsSnv->field(QStringLiteral("TTK"));

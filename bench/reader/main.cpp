@@ -23,45 +23,39 @@ using namespace sheetimage;
 namespace {
 
 struct Case {
-    const char *name;
+    const char* name;
     SheetForm form;
 };
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-double threadMs()
-{
+double threadMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-bool readsBack(const SheetTexts &t, const ExpectedTexts &e, SheetKind kind)
-{
+bool readsBack(const SheetTexts& t, const ExpectedTexts& e, SheetKind kind) {
     if (t.SheetNumber != e.number || t.SheetBooklet != e.booklet)
         return false;
     switch (kind) {
     case SheetKind::KTT:
         return t.SheetAnswers == e.answers;
     case SheetKind::SBS:
-        return t.SheetSession == e.session
-            && QStringList{t.SheetBlock1, t.SheetBlock2, t.SheetBlock3, t.SheetBlock4,
-                           t.SheetBlock5} == e.sbsBlocks;
+        return t.SheetSession == e.session &&
+               QStringList{t.SheetBlock1, t.SheetBlock2, t.SheetBlock3, t.SheetBlock4, t.SheetBlock5} == e.sbsBlocks;
     case SheetKind::LGS:
-        return t.SheetSession == e.session && t.SheetVerbal == e.verbal
-            && t.SheetNumerical == e.numerical;
+        return t.SheetSession == e.session && t.SheetVerbal == e.verbal && t.SheetNumerical == e.numerical;
     }
     return false;
 }
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char* argv[]) {
     // The sheets are drawn with text, which needs a GUI application; no
     // display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -75,13 +69,12 @@ int main(int argc, char *argv[])
     const int runs = 31;
 
     QTextStream out(stdout);
-    out << "frame      sheet  cleanup    skew   frame   marks   total    best     cpu   (ms, median of "
-        << runs << " runs)  read\n";
+    out << "frame      sheet  cleanup    skew   frame   marks   total    best     cpu   (ms, median of " << runs
+        << " runs)  read\n";
     const QList<QSize> sizes{{640, 480}, {1280, 720}, {1920, 1080}};
-    const Case cases[] = {{"ktt", SheetForm::Questions40}, {"sbs", SheetForm::SBS},
-                          {"lgs", SheetForm::LGS}};
-    for (const QSize &size : sizes) {
-        for (const Case &c : cases) {
+    const Case cases[] = {{"ktt", SheetForm::Questions40}, {"sbs", SheetForm::SBS}, {"lgs", SheetForm::LGS}};
+    for (const QSize& size : sizes) {
+        for (const Case& c : cases) {
             const SheetMarks marks = sampleMarks(c.form, QStringLiteral("0427"), u'B', false);
             CameraOptions options;
             options.size = size;
@@ -92,7 +85,7 @@ int main(int argc, char *argv[])
             const SheetKind kind = kindOf(c.form);
             const QList<QImage> held = heldSheet(c.form, marks, options);
             QImage frame = held.first();
-            for (const QImage &candidate : held) {
+            for (const QImage& candidate : held) {
                 SheetTexts texts;
                 if (readSheetHead(candidate, kind, {}, texts).accepted) {
                     frame = candidate;
@@ -112,9 +105,9 @@ int main(int argc, char *argv[])
                 SheetHead head = readSheetHead(frame, kind, ReadSettings(), texts);
                 readSheetBody(head, kind, ReadSettings(), texts);
                 cpu.push_back(threadMs() - started);
-                verdict = !head.accepted ? QStringLiteral("rejected")
-                    : readsBack(texts, expectedTexts(c.form, marks), kind) ? QStringLiteral("exact")
-                                                                            : QStringLiteral("WRONG");
+                verdict = !head.accepted                                         ? QStringLiteral("rejected")
+                          : readsBack(texts, expectedTexts(c.form, marks), kind) ? QStringLiteral("exact")
+                                                                                 : QStringLiteral("WRONG");
                 cleanup.push_back(head.times.cleanup);
                 skew.push_back(head.times.skew);
                 frameMs.push_back(head.times.frame);
@@ -123,12 +116,11 @@ int main(int argc, char *argv[])
             }
             out << QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).leftJustified(11)
                 << QString::fromLatin1(c.name).leftJustified(5);
-            for (const auto *v : {&cleanup, &skew, &frameMs, &marksMs, &total})
+            for (const auto* v : {&cleanup, &skew, &frameMs, &marksMs, &total})
                 out << QString::number(median(*v), 'f', 2).rightJustified(8);
-            out << QString::number(*std::min_element(total.begin(), total.end()), 'f', 2)
-                       .rightJustified(8)
-                << QString::number(median(cpu), 'f', 2).rightJustified(8)
-                << "                        " << verdict << '\n';
+            out << QString::number(*std::min_element(total.begin(), total.end()), 'f', 2).rightJustified(8)
+                << QString::number(median(cpu), 'f', 2).rightJustified(8) << "                        " << verdict
+                << '\n';
             out.flush();
         }
     }

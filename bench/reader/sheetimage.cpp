@@ -26,20 +26,13 @@ const QList<QList<double>> sbsBlocks{{128.66, 144.53, 160.41, 176.28},
                                      {445.86, 461.74, 477.61, 493.49}};
 const QList<double> wideNumberColumns{31.77, 47.65, 63.90, 80.91};
 
-bool hasAnswerLetters(SheetForm form)
-{
-    return form == SheetForm::Questions40;
-}
+bool hasAnswerLetters(SheetForm form) { return form == SheetForm::Questions40; }
 
-QString letters(int count)
-{
-    return QStringLiteral("ABCDE").left(count);
-}
+QString letters(int count) { return QStringLiteral("ABCDE").left(count); }
 
 } // namespace
 
-reader::SheetKind kindOf(SheetForm form)
-{
+reader::SheetKind kindOf(SheetForm form) {
     switch (form) {
     case SheetForm::Questions40:
         return reader::SheetKind::KTT;
@@ -54,16 +47,14 @@ reader::SheetKind kindOf(SheetForm form)
 
 namespace {
 
-QList<double> pitched(double first, double pitch, int count)
-{
+QList<double> pitched(double first, double pitch, int count) {
     QList<double> rows;
     for (int i = 0; i < count; ++i)
         rows.append(first + pitch * i);
     return rows;
 }
 
-PrintedGeometry printed(SheetForm form)
-{
+PrintedGeometry printed(SheetForm form) {
     switch (form) {
     case SheetForm::Questions40:
         return {322.39,
@@ -81,9 +72,16 @@ PrintedGeometry printed(SheetForm form)
     case SheetForm::TEOG2: {
         const QList<double> rows = pitched(15.21, 15.951, 25);
         const QList<double> laterRows = pitched(15.03, 15.951, 25);
-        PrintedGeometry g{510.24, 415.75, wideNumberColumns, pitched(15.21, 16, 10),
-                          15.21 + 160, 398.04, {0, 3}, sbsBlocks,
-                          {rows, rows, rows, laterRows, laterRows}, -1};
+        PrintedGeometry g{510.24,
+                          415.75,
+                          wideNumberColumns,
+                          pitched(15.21, 16, 10),
+                          15.21 + 160,
+                          398.04,
+                          {0, 3},
+                          sbsBlocks,
+                          {rows, rows, rows, laterRows, laterRows},
+                          -1};
         if (form != SheetForm::SBS) {
             g.blockColumns = g.blockColumns.mid(0, 3);
             g.blockRows = g.blockRows.mid(0, 3);
@@ -123,8 +121,7 @@ PrintedGeometry printed(SheetForm form)
 }
 
 // The answer blocks of the reading tables that a form prints.
-QList<int> tableBlocks(SheetForm form)
-{
+QList<int> tableBlocks(SheetForm form) {
     switch (form) {
     case SheetForm::Questions40:
         return {0, 1};
@@ -145,17 +142,16 @@ QList<int> tableBlocks(SheetForm form)
 
 } // namespace
 
-PrintedGeometry printedGeometry(SheetForm form, Placement placement, double pxPerUnit)
-{
+PrintedGeometry printedGeometry(SheetForm form, Placement placement, double pxPerUnit) {
     PrintedGeometry g = printed(form);
     if (placement == Placement::Printed)
         return g;
-    const reader::KindLayout &layout = reader::kindLayout(kindOf(form));
+    const reader::KindLayout& layout = reader::kindLayout(kindOf(form));
     // The frame lines are 4 units wide around the frame rectangle. The
     // reader finds each line at its first fully covered pixel, which on
     // these drawings lies about 2 pixels inside the line's left (top) edge,
     // and keeps its box 5 pixels inside the lines found.
-    auto units = [&](const QList<double> &percents, double extent) {
+    auto units = [&](const QList<double>& percents, double extent) {
         constexpr double edge = 2.0;
         const double first = -2.0 + (5.0 + edge) / pxPerUnit;
         const double last = extent - 2.0 - (5.0 - edge) / pxPerUnit;
@@ -172,15 +168,13 @@ PrintedGeometry printedGeometry(SheetForm form, Placement placement, double pxPe
     g.bookletRow = rows[layout.bookletRow - 1];
     const QList<int> blocks = tableBlocks(form);
     for (int i = 0; i < blocks.size(); ++i) {
-        g.blockColumns[i] = units(layout.answerColumns[blocks[i]], g.frameWidth)
-                                .mid(0, g.blockColumns[i].size());
+        g.blockColumns[i] = units(layout.answerColumns[blocks[i]], g.frameWidth).mid(0, g.blockColumns[i].size());
         g.blockRows[i] = rows.mid(0, g.blockRows[i].size());
     }
     return g;
 }
 
-QImage renderSheet(SheetForm form, const SheetMarks &marks, double s, Placement placement)
-{
+QImage renderSheet(SheetForm form, const SheetMarks& marks, double s, Placement placement) {
     const PrintedGeometry g = printedGeometry(form);
     const QSize size(int(std::ceil((g.frameWidth + 2 * paperMargin) * s)),
                      int(std::ceil((g.frameHeight + 2 * paperMargin) * s)));
@@ -194,15 +188,12 @@ QImage renderSheet(SheetForm form, const SheetMarks &marks, double s, Placement 
     return image;
 }
 
-void drawSheet(QPainter &p, SheetForm form, const SheetMarks &marks, double s,
-               Placement placement)
-{
+void drawSheet(QPainter& p, SheetForm form, const SheetMarks& marks, double s, Placement placement) {
     const PrintedGeometry g = printedGeometry(form, placement, s);
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(-paperMargin, -paperMargin, g.frameWidth + 2 * paperMargin,
-                      g.frameHeight + 2 * paperMargin));
+    p.drawRect(QRectF(-paperMargin, -paperMargin, g.frameWidth + 2 * paperMargin, g.frameHeight + 2 * paperMargin));
 
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(7);
@@ -216,7 +207,7 @@ void drawSheet(QPainter &p, SheetForm form, const SheetMarks &marks, double s,
 
     // Thin rules between the number block and the answer blocks.
     p.setPen(QPen(ink, 0.5));
-    for (const QList<double> &block : g.blockColumns)
+    for (const QList<double>& block : g.blockColumns)
         p.drawLine(QPointF(block.first() - 16, 4), QPointF(block.first() - 16, g.frameHeight - 4));
 
     auto bubble = [&](double x, double y) {
@@ -224,12 +215,12 @@ void drawSheet(QPainter &p, SheetForm form, const SheetMarks &marks, double s,
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(x, y), bubbleDiameter / 2, bubbleDiameter / 2);
     };
-    auto mark = [&](double x, double y, const QColor &colour) {
+    auto mark = [&](double x, double y, const QColor& colour) {
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
         p.drawEllipse(QPointF(x, y), markDiameter / 2, markDiameter / 2);
     };
-    auto label = [&](double x, double y, const QString &text) {
+    auto label = [&](double x, double y, const QString& text) {
         p.setPen(QPen(ink, 0));
         p.drawText(QRectF(x - 6, y - 5, 12, 10), Qt::AlignCenter, text);
     };
@@ -256,15 +247,14 @@ void drawSheet(QPainter &p, SheetForm form, const SheetMarks &marks, double s,
     for (int i = 0; i < g.bookletColumns.size(); ++i) {
         const double x = g.numberColumns[g.bookletColumns[i]];
         bubble(x, g.bookletRow);
-        if (marks.booklet == bookletLetters[i]
-            || (marks.booklet == u'*' && i < 2))
+        if (marks.booklet == bookletLetters[i] || (marks.booklet == u'*' && i < 2))
             mark(x, g.bookletRow, pencil);
     }
     p.setPen(QPen(ink, 0));
     p.drawText(QPointF(g.numberColumns[0] - 6, g.bookletRow - 9), QStringLiteral("Kitapçık Türü"));
 
     for (int b = 0; b < g.blockColumns.size(); ++b) {
-        const QList<double> &columns = g.blockColumns[b];
+        const QList<double>& columns = g.blockColumns[b];
         const QString abc = letters(int(columns.size()));
         const QString answers = marks.blocks.value(b);
         for (int q = 0; q < g.blockRows[b].size(); ++q) {
@@ -285,9 +275,7 @@ void drawSheet(QPainter &p, SheetForm form, const SheetMarks &marks, double s,
     p.restore();
 }
 
-QImage cameraShot(SheetForm form, const SheetMarks &marks, const CameraOptions &o,
-                  Placement placement)
-{
+QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& o, Placement placement) {
     QImage view(o.size, QImage::Format_RGB32);
     view.fill(o.background);
     {
@@ -305,11 +293,11 @@ QImage cameraShot(SheetForm form, const SheetMarks &marks, const CameraOptions &
     for (int pass = 0; pass < o.blurRadius; ++pass) {
         const QImage src = view;
         for (int y = 0; y < h; ++y) {
-            auto *dst = reinterpret_cast<QRgb *>(view.scanLine(y));
+            auto* dst = reinterpret_cast<QRgb*>(view.scanLine(y));
             for (int x = 0; x < w; ++x) {
                 int r = 0, gr = 0, b = 0, n = 0;
                 for (int yy = std::max(0, y - 1); yy <= std::min(h - 1, y + 1); ++yy) {
-                    const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(yy));
+                    const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(yy));
                     for (int xx = std::max(0, x - 1); xx <= std::min(w - 1, x + 1); ++xx) {
                         r += qRed(line[xx]);
                         gr += qGreen(line[xx]);
@@ -323,7 +311,7 @@ QImage cameraShot(SheetForm form, const SheetMarks &marks, const CameraOptions &
     }
     QRandomGenerator random(o.seed);
     for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(view.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(view.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const double light = o.lightFrom + (o.lightTo - o.lightFrom) * x / std::max(1, w - 1);
             auto channel = [&](int v) {
@@ -336,9 +324,7 @@ QImage cameraShot(SheetForm form, const SheetMarks &marks, const CameraOptions &
     return view;
 }
 
-QList<QImage> heldSheet(SheetForm form, const SheetMarks &marks, const CameraOptions &base,
-                        Placement placement)
-{
+QList<QImage> heldSheet(SheetForm form, const SheetMarks& marks, const CameraOptions& base, Placement placement) {
     QList<QImage> frames;
     for (double scale : {1.0, 0.96})
         for (double turn : {0.0, 0.35, -0.45}) {
@@ -351,8 +337,7 @@ QList<QImage> heldSheet(SheetForm form, const SheetMarks &marks, const CameraOpt
     return frames;
 }
 
-SheetMarks sampleMarks(SheetForm form, const QString &number, QChar booklet, bool doubleMarks)
-{
+SheetMarks sampleMarks(SheetForm form, const QString& number, QChar booklet, bool doubleMarks) {
     SheetMarks marks;
     marks.number = number;
     marks.booklet = booklet;
@@ -362,25 +347,22 @@ SheetMarks sampleMarks(SheetForm form, const QString &number, QChar booklet, boo
         QString answers;
         for (int q = 0; q < g.blockRows[b].size(); ++q) {
             const int k = (q * 7 + b * 3) % (abc.size() + 2);
-            answers.append(k < abc.size() ? abc[k]
-                               : (k == abc.size() || !doubleMarks ? QChar(u' ') : QChar(u'*')));
+            answers.append(k < abc.size() ? abc[k] : (k == abc.size() || !doubleMarks ? QChar(u' ') : QChar(u'*')));
         }
         marks.blocks.append(answers);
     }
     return marks;
 }
 
-ExpectedTexts expectedTexts(SheetForm form, const SheetMarks &marks)
-{
+ExpectedTexts expectedTexts(SheetForm form, const SheetMarks& marks) {
     ExpectedTexts e;
     e.number = reader::normaliseSheetNumber(marks.number);
     const QChar b = marks.booklet;
     const bool wide = form != SheetForm::Questions40;
     e.booklet = b == u'*' ? QStringLiteral("*")
-        : (wide && (b == u'B' || b == u'A')) || (!wide && QStringLiteral("ABCD").contains(b))
-        ? QString(b)
-        : QString();
-    auto padded = [](const QString &text, int n) { return text.leftJustified(n, u' ', true); };
+                : (wide && (b == u'B' || b == u'A')) || (!wide && QStringLiteral("ABCD").contains(b)) ? QString(b)
+                                                                                                      : QString();
+    auto padded = [](const QString& text, int n) { return text.leftJustified(n, u' ', true); };
     switch (form) {
     case SheetForm::Questions40:
         e.answers = padded(marks.blocks.value(0), 20) + padded(marks.blocks.value(1), 20);
@@ -388,9 +370,9 @@ ExpectedTexts expectedTexts(SheetForm form, const SheetMarks &marks)
     case SheetForm::SBS:
     case SheetForm::TEOG1:
     case SheetForm::TEOG2:
-        e.session = form == SheetForm::TEOG1 ? QStringLiteral("1")
-            : form == SheetForm::TEOG2       ? QStringLiteral("2")
-                                             : QString();
+        e.session = form == SheetForm::TEOG1   ? QStringLiteral("1")
+                    : form == SheetForm::TEOG2 ? QStringLiteral("2")
+                                               : QString();
         for (int i = 0; i < 5; ++i)
             e.sbsBlocks.append(padded(marks.blocks.value(i), 25));
         break;

@@ -21,9 +21,9 @@ reader::SheetKind kindOf(SheetForm form);
 // What the student marked. In every text a letter (or digit) marks that
 // bubble, a space marks nothing and "*" marks the first two bubbles.
 struct SheetMarks {
-    QString number;        // 4 characters, left to right
-    QChar booklet = u' ';  // a letter of the booklet row ("A".."D" or "A", "B")
-    QStringList blocks;    // one text per printed answer block, one character per question
+    QString number;       // 4 characters, left to right
+    QChar booklet = u' '; // a letter of the booklet row ("A".."D" or "A", "B")
+    QStringList blocks;   // one text per printed answer block, one character per question
 };
 
 // Printed geometry of one form, in design units (1/96 inch) from the top
@@ -32,13 +32,13 @@ struct PrintedGeometry {
     double frameWidth;
     double frameHeight;
     QList<double> numberColumns;
-    QList<double> digitRows;             // y of the digits 0..9
+    QList<double> digitRows; // y of the digits 0..9
     double sessionRow;
     double bookletRow;
-    QList<int> bookletColumns;           // number columns (0-based) of the booklet letters
-    QList<QList<double>> blockColumns;   // answer blocks as printed
-    QList<QList<double>> blockRows;      // y of each question row of each block
-    int sessionColumn;                   // -1 none; else the pre-filled number column
+    QList<int> bookletColumns;         // number columns (0-based) of the booklet letters
+    QList<QList<double>> blockColumns; // answer blocks as printed
+    QList<QList<double>> blockRows;    // y of each question row of each block
+    int sessionColumn;                 // -1 none; else the pre-filled number column
 };
 
 // Where the bubbles go: as the printed sheets place them, or exactly where
@@ -50,18 +50,17 @@ enum class Placement { Printed, ReadingTables };
 // With ReadingTables the centres are placed for a sheet seen at pxPerUnit
 // pixels per unit: the reader's box lies 5 pixels inside the outer edges
 // of the frame lines, and the tables are percentages of that box.
-PrintedGeometry printedGeometry(SheetForm form, Placement placement = Placement::Printed,
-                                double pxPerUnit = 1.0);
+PrintedGeometry printedGeometry(SheetForm form, Placement placement = Placement::Printed, double pxPerUnit = 1.0);
 
 // Draws the sheet (paper with a margin around the frame, frame, bubbles,
 // marks) with the painter's current transform mapping design units, the
 // frame's top-left corner at the origin. Print is black; marks are pencil
 // grey and fill their bubble.
-void drawSheet(QPainter &painter, SheetForm form, const SheetMarks &marks, double pxPerUnit,
+void drawSheet(QPainter& painter, SheetForm form, const SheetMarks& marks, double pxPerUnit,
                Placement placement = Placement::ReadingTables);
 
 // The sheet alone at pxPerUnit pixels per unit, level and sharp.
-QImage renderSheet(SheetForm form, const SheetMarks &marks, double pxPerUnit,
+QImage renderSheet(SheetForm form, const SheetMarks& marks, double pxPerUnit,
                    Placement placement = Placement::ReadingTables);
 
 // Where the frame lies in renderSheet's image: the margin in design units.
@@ -69,31 +68,30 @@ constexpr double paperMargin = 40.0;
 
 struct CameraOptions {
     QSize size{1280, 720};
-    double sheetHeight = 0.8;   // height of the rendered sheet as a share of the view
-    double angle = 0;           // degrees; positive: the sheet descends to the right
-    int blurRadius = 1;         // box blur passes of radius 1
-    double lightFrom = 1.0;     // light at the left edge ...
-    double lightTo = 1.0;       // ... and at the right edge
-    int noise = 0;              // uniform noise of +- noise per channel
+    double sheetHeight = 0.8; // height of the rendered sheet as a share of the view
+    double angle = 0;         // degrees; positive: the sheet descends to the right
+    int blurRadius = 1;       // box blur passes of radius 1
+    double lightFrom = 1.0;   // light at the left edge ...
+    double lightTo = 1.0;     // ... and at the right edge
+    int noise = 0;            // uniform noise of +- noise per channel
     QColor background{168, 160, 150};
     quint32 seed = 1;
 };
 
 // The sheet held in front of a camera: centred on the background, scaled,
 // turned, lit unevenly from left to right, blurred and noisy.
-QImage cameraShot(SheetForm form, const SheetMarks &marks, const CameraOptions &options,
+QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& options,
                   Placement placement = Placement::ReadingTables);
 
 // The same sheet held in front of the camera for a few reading ticks: a
 // hand never keeps it quite still, so each of the six frames is turned and
 // scaled a little (and has its own noise).
-QList<QImage> heldSheet(SheetForm form, const SheetMarks &marks, const CameraOptions &base,
+QList<QImage> heldSheet(SheetForm form, const SheetMarks& marks, const CameraOptions& base,
                         Placement placement = Placement::ReadingTables);
 
 // Marks for a sheet of the given form: a fixed pattern of answers with
 // blanks (and double marks when asked), and the number and booklet given.
-SheetMarks sampleMarks(SheetForm form, const QString &number, QChar booklet,
-                       bool doubleMarks = true);
+SheetMarks sampleMarks(SheetForm form, const QString& number, QChar booklet, bool doubleMarks = true);
 
 // The texts the reader should give for marks on a sheet of that form
 // (number normalised as the lookup takes it).
@@ -101,11 +99,11 @@ struct ExpectedTexts {
     QString number;
     QString session;
     QString booklet;
-    QString answers;   // KTT
+    QString answers; // KTT
     QStringList sbsBlocks;
     QString verbal;
     QString numerical;
 };
-ExpectedTexts expectedTexts(SheetForm form, const SheetMarks &marks);
+ExpectedTexts expectedTexts(SheetForm form, const SheetMarks& marks);
 
 } // namespace sheetimage

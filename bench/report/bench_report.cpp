@@ -12,8 +12,7 @@
 
 using namespace report;
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -30,32 +29,34 @@ int main(int argc, char **argv)
     DatasetRegistration registration("Sorgu", &rows);
 
     ReportTemplate t;
-    Page &page = t.addPage();
-    Band &head = page.addBand(BandType::PageHeader, "PageHeader1", 40);
+    Page& page = t.addPage();
+    Band& head = page.addBand(BandType::PageHeader, "PageHeader1", 40);
     head.addText("Title", {0, 0, 700, 20}, "GENEL DERECE LİSTESİ").font.setBold(true);
     head.addText("Page", {600, 20, 100, 20}, "Sayfa [Page#]");
-    Band &group = page.addBand(BandType::GroupHeader, "GroupHeader1", 20);
+    Band& group = page.addBand(BandType::GroupHeader, "GroupHeader1", 20);
     group.condition = "<Sorgu.\"Sinif\">";
     group.keepTogether = true;
     group.addText("Class", {0, 0, 300, 20}, "[<Sorgu.\"Sinif\">]. SINIF");
-    Band &data = page.addBand(BandType::MasterData, "MasterData1", 16);
+    Band& data = page.addBand(BandType::MasterData, "MasterData1", 16);
     data.dataset = "Sorgu";
-    const char *columns[] = {"OgrNo", "Ad", "Soyad", "Sube", "D", "Y", "N", "Puan", "Yuzde"};
+    const char* columns[] = {"OgrNo", "Ad", "Soyad", "Sube", "D", "Y", "N", "Puan", "Yuzde"};
     double x = 30;
     data.addText("Line", {0, 0, 30, 16}, "[Line]").frameSides = FrameAll;
-    for (const char *c : columns) {
-        ReportObject &o = data.addText(c, {x, 0, 70, 16}, QString("[<Sorgu.\"%1\">]").arg(c));
+    for (const char* c : columns) {
+        ReportObject& o = data.addText(c, {x, 0, 70, 16}, QString("[<Sorgu.\"%1\">]").arg(c));
         o.frameSides = FrameAll;
         if (QByteArray(c) == "N" || QByteArray(c) == "Puan" || QByteArray(c) == "Yuzde")
             o.displayFormat = "0.00";
         x += 70;
     }
-    ReportObject &bar = data.add(ObjectType::Gradient, "grafik", {x, 2, 60, 12});
+    ReportObject& bar = data.add(ObjectType::Gradient, "grafik", {x, 2, 60, 12});
     bar.onBeforePrint = "grafikBeforePrint";
-    t.script = "function grafikBeforePrint(s) { var v = value('<Sorgu.\"Yuzde\">'); s.width = v > 0 ? v / 100 * s.width : 0; }";
-    Band &foot = page.addBand(BandType::GroupFooter, "GroupFooter1", 20);
-    foot.addText("Avg", {0, 0, 600, 20}, "Ortalamalar : [AVG(<Sorgu.\"N\">)] [AVG(<Sorgu.\"Puan\">)]").displayFormat = "0.00";
-    Band &summary = page.addBand(BandType::ReportSummary, "ReportSummary1", 20);
+    t.script = "function grafikBeforePrint(s) { var v = value('<Sorgu.\"Yuzde\">'); s.width = v > 0 ? v / 100 * "
+               "s.width : 0; }";
+    Band& foot = page.addBand(BandType::GroupFooter, "GroupFooter1", 20);
+    foot.addText("Avg", {0, 0, 600, 20}, "Ortalamalar : [AVG(<Sorgu.\"N\">)] [AVG(<Sorgu.\"Puan\">)]").displayFormat =
+        "0.00";
+    Band& summary = page.addBand(BandType::ReportSummary, "ReportSummary1", 20);
     summary.addText("Count", {0, 0, 300, 20}, "Katılım [COUNT(MasterData1,2)] Öğrenci");
 
     Report report;

@@ -18,8 +18,7 @@ using namespace reader;
 
 namespace {
 
-std::optional<SheetKind> kindFromText(const QString &text)
-{
+std::optional<SheetKind> kindFromText(const QString& text) {
     if (text == u"ktt")
         return SheetKind::KTT;
     if (text == u"sbs")
@@ -29,8 +28,7 @@ std::optional<SheetKind> kindFromText(const QString &text)
     return std::nullopt;
 }
 
-QString readerError(QImageReader::ImageReaderError error)
-{
+QString readerError(QImageReader::ImageReaderError error) {
     switch (error) {
     case QImageReader::FileNotFoundError:
         return QStringLiteral("Resim okunamadı: dosya bulunamadı.");
@@ -45,8 +43,7 @@ QString readerError(QImageReader::ImageReaderError error)
     }
 }
 
-QJsonObject readFile(const QString &file, SheetKind kind, const ReadSettings &settings)
-{
+QJsonObject readFile(const QString& file, SheetKind kind, const ReadSettings& settings) {
     QJsonObject out{{QStringLiteral("file"), file}};
     QImageReader imageReader(file);
     const QImage frame = imageReader.read();
@@ -64,8 +61,7 @@ QJsonObject readFile(const QString &file, SheetKind kind, const ReadSettings &se
     out.insert(QStringLiteral("accepted"), head.accepted);
     out.insert(QStringLiteral("ratio"), head.ratio);
     out.insert(QStringLiteral("skew"), head.skew);
-    out.insert(QStringLiteral("box"),
-               QJsonArray{head.box.X1, head.box.Y1, head.box.X2, head.box.Y2});
+    out.insert(QStringLiteral("box"), QJsonArray{head.box.X1, head.box.Y1, head.box.X2, head.box.Y2});
     out.insert(QStringLiteral("SheetNumber"), texts.SheetNumber);
     out.insert(QStringLiteral("SheetBooklet"), texts.SheetBooklet);
     switch (kind) {
@@ -86,43 +82,37 @@ QJsonObject readFile(const QString &file, SheetKind kind, const ReadSettings &se
         out.insert(QStringLiteral("SheetNumerical"), texts.SheetNumerical);
         break;
     }
-    out.insert(QStringLiteral("ms"),
-               QJsonObject{{QStringLiteral("cleanup"), head.times.cleanup},
-                           {QStringLiteral("skew"), head.times.skew},
-                           {QStringLiteral("frame"), head.times.frame},
-                           {QStringLiteral("marks"), head.times.marks},
-                           {QStringLiteral("total"), head.times.total}});
+    out.insert(QStringLiteral("ms"), QJsonObject{{QStringLiteral("cleanup"), head.times.cleanup},
+                                                 {QStringLiteral("skew"), head.times.skew},
+                                                 {QStringLiteral("frame"), head.times.frame},
+                                                 {QStringLiteral("marks"), head.times.marks},
+                                                 {QStringLiteral("total"), head.times.total}});
     return out;
 }
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sheetread"));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Cevap kâğıdı resimlerini okur; her dosya için bir satır JSON yazar."));
     parser.addHelpOption();
-    const QCommandLineOption kindOption(QStringLiteral("kind"),
-                                        QStringLiteral("Sınav türü: ktt, sbs veya lgs."),
+    const QCommandLineOption kindOption(QStringLiteral("kind"), QStringLiteral("Sınav türü: ktt, sbs veya lgs."),
                                         QStringLiteral("tür"));
-    const QCommandLineOption minOption(QStringLiteral("min-okuma"),
-                                       QStringLiteral("Minimum okuma değeri (10)."),
+    const QCommandLineOption minOption(QStringLiteral("min-okuma"), QStringLiteral("Minimum okuma değeri (10)."),
                                        QStringLiteral("N"), QStringLiteral("10"));
-    const QCommandLineOption ciftOption(QStringLiteral("ciftark"),
-                                        QStringLiteral("Çift işaret fark değeri (3)."),
+    const QCommandLineOption ciftOption(QStringLiteral("ciftark"), QStringLiteral("Çift işaret fark değeri (3)."),
                                         QStringLiteral("N"), QStringLiteral("3"));
-    const QCommandLineOption contrastOption(QStringLiteral("contrast"),
-                                            QStringLiteral("Kontrast değeri (20)."),
+    const QCommandLineOption contrastOption(QStringLiteral("contrast"), QStringLiteral("Kontrast değeri (20)."),
                                             QStringLiteral("N"), QStringLiteral("20"));
     const QCommandLineOption dOption(QStringLiteral("dkaydir"),
-                                     QStringLiteral("Sütunlara eklenen kaydırma, piksel (0)."),
-                                     QStringLiteral("N"), QStringLiteral("0"));
+                                     QStringLiteral("Sütunlara eklenen kaydırma, piksel (0)."), QStringLiteral("N"),
+                                     QStringLiteral("0"));
     const QCommandLineOption yOption(QStringLiteral("ykaydir"),
-                                     QStringLiteral("Satırlara eklenen kaydırma, piksel (0)."),
-                                     QStringLiteral("N"), QStringLiteral("0"));
+                                     QStringLiteral("Satırlara eklenen kaydırma, piksel (0)."), QStringLiteral("N"),
+                                     QStringLiteral("0"));
     parser.addOptions({kindOption, minOption, ciftOption, contrastOption, dOption, yOption});
     parser.addPositionalArgument(QStringLiteral("dosya"), QStringLiteral("Okunacak resimler."),
                                  QStringLiteral("DOSYA..."));
@@ -136,14 +126,12 @@ int main(int argc, char *argv[])
     }
     ReadSettings settings;
     struct IntOption {
-        const QCommandLineOption &option;
-        int &target;
+        const QCommandLineOption& option;
+        int& target;
     };
     bool ok = true;
-    for (const IntOption &o : {IntOption{minOption, settings.MinOkuma},
-                               IntOption{ciftOption, settings.Ciftark},
-                               IntOption{dOption, settings.DKaydir},
-                               IntOption{yOption, settings.YKaydir}}) {
+    for (const IntOption& o : {IntOption{minOption, settings.MinOkuma}, IntOption{ciftOption, settings.Ciftark},
+                               IntOption{dOption, settings.DKaydir}, IntOption{yOption, settings.YKaydir}}) {
         bool valid = false;
         o.target = parser.value(o.option).toInt(&valid);
         if (!valid) {
@@ -165,9 +153,8 @@ int main(int argc, char *argv[])
     }
 
     QTextStream out(stdout);
-    for (const QString &file : parser.positionalArguments()) {
-        out << QJsonDocument(readFile(file, *kind, settings)).toJson(QJsonDocument::Compact)
-            << '\n';
+    for (const QString& file : parser.positionalArguments()) {
+        out << QJsonDocument(readFile(file, *kind, settings)).toJson(QJsonDocument::Compact) << '\n';
         out.flush();
     }
     return 0;

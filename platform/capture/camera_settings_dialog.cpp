@@ -14,12 +14,11 @@
 #include <functional>
 #include <utility>
 
-void finishSettingsDialog(QDialog *dialog, QVBoxLayout *layout)
-{
+void finishSettingsDialog(QDialog* dialog, QVBoxLayout* layout) {
     dialog->setObjectName(QStringLiteral("cameraSettingsDialog"));
     dialog->setWindowTitle(QStringLiteral("Kamera Ayarları"));
-    auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *close = buttons->addButton(QStringLiteral("Kapat"), QDialogButtonBox::AcceptRole);
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* close = buttons->addButton(QStringLiteral("Kapat"), QDialogButtonBox::AcceptRole);
     close->setObjectName(QStringLiteral("closeButton"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     layout->addWidget(buttons);
@@ -27,26 +26,23 @@ void finishSettingsDialog(QDialog *dialog, QVBoxLayout *layout)
 
 namespace {
 
-template <typename Mode>
-using ModeNames = QList<std::pair<Mode, QString>>;
+template <typename Mode> using ModeNames = QList<std::pair<Mode, QString>>;
 
 // A combo box of the modes the camera supports, showing the current one and
 // applying a choice at once; null when there is nothing to choose between.
 template <typename Mode>
-QComboBox *modeCombo(QWidget *parent, const QString &objectName, const ModeNames<Mode> &names,
-                     const std::function<bool(Mode)> &supported, Mode current,
-                     const std::function<void(Mode)> &apply)
-{
+QComboBox* modeCombo(QWidget* parent, const QString& objectName, const ModeNames<Mode>& names,
+                     const std::function<bool(Mode)>& supported, Mode current, const std::function<void(Mode)>& apply) {
     QList<std::pair<Mode, QString>> offered;
-    for (const auto &entry : names) {
+    for (const auto& entry : names) {
         if (supported(entry.first))
             offered.append(entry);
     }
     if (offered.size() < 2)
         return nullptr;
-    auto *combo = new QComboBox(parent);
+    auto* combo = new QComboBox(parent);
     combo->setObjectName(objectName);
-    for (const auto &entry : offered) {
+    for (const auto& entry : offered) {
         combo->addItem(entry.second, int(entry.first));
         if (entry.first == current)
             combo->setCurrentIndex(combo->count() - 1);
@@ -60,16 +56,15 @@ QComboBox *modeCombo(QWidget *parent, const QString &objectName, const ModeNames
 
 } // namespace
 
-CameraSettingsDialog::CameraSettingsDialog(const QCameraDevice &device, QCamera *camera,
-                                           const QCameraFormat &current, QWidget *parent)
-    : QDialog(parent), m_device(device), m_camera(camera)
-{
-    auto *layout = new QVBoxLayout(this);
-    auto *name = new QLabel(device.description(), this);
+CameraSettingsDialog::CameraSettingsDialog(const QCameraDevice& device, QCamera* camera, const QCameraFormat& current,
+                                           QWidget* parent)
+    : QDialog(parent), m_device(device), m_camera(camera) {
+    auto* layout = new QVBoxLayout(this);
+    auto* name = new QLabel(device.description(), this);
     name->setObjectName(QStringLiteral("cameraNameLabel"));
     layout->addWidget(name);
 
-    auto *form = new QFormLayout;
+    auto* form = new QFormLayout;
     layout->addLayout(form);
     addFormats(form, current);
     if (m_camera) {
@@ -86,7 +81,7 @@ CameraSettingsDialog::CameraSettingsDialog(const QCameraDevice &device, QCamera 
     else if (form->rowCount() <= 1)
         note = QStringLiteral("Bu kamera pozlama, odak ve beyaz dengesi ayarı sunmuyor.");
     if (!note.isEmpty()) {
-        auto *label = new QLabel(note, this);
+        auto* label = new QLabel(note, this);
         label->setObjectName(QStringLiteral("noteLabel"));
         label->setWordWrap(true);
         layout->addWidget(label);
@@ -94,8 +89,7 @@ CameraSettingsDialog::CameraSettingsDialog(const QCameraDevice &device, QCamera 
     finishSettingsDialog(this, layout);
 }
 
-QString CameraSettingsDialog::formatText(const QCameraFormat &format)
-{
+QString CameraSettingsDialog::formatText(const QCameraFormat& format) {
     const QSize size = format.resolution();
     const float low = format.minFrameRate();
     const float high = format.maxFrameRate();
@@ -108,16 +102,15 @@ QString CameraSettingsDialog::formatText(const QCameraFormat &format)
         .arg(rate, QVideoFrameFormat::pixelFormatToString(format.pixelFormat()));
 }
 
-void CameraSettingsDialog::addFormats(QFormLayout *form, const QCameraFormat &current)
-{
-    auto *combo = new QComboBox(this);
+void CameraSettingsDialog::addFormats(QFormLayout* form, const QCameraFormat& current) {
+    auto* combo = new QComboBox(this);
     combo->setObjectName(QStringLiteral("formatCombo"));
     const QList<QCameraFormat> formats = m_device.videoFormats();
     if (formats.isEmpty()) {
         combo->addItem(QStringLiteral("Kameranın kendi biçimi"));
         combo->setEnabled(false);
     }
-    for (const QCameraFormat &format : formats) {
+    for (const QCameraFormat& format : formats) {
         combo->addItem(formatText(format));
         if (format == current)
             combo->setCurrentIndex(combo->count() - 1);
@@ -129,9 +122,8 @@ void CameraSettingsDialog::addFormats(QFormLayout *form, const QCameraFormat &cu
     form->addRow(QStringLiteral("Çözünürlük ve kare hızı"), combo);
 }
 
-void CameraSettingsDialog::addExposure(QFormLayout *form)
-{
-    QCamera *camera = m_camera;
+void CameraSettingsDialog::addExposure(QFormLayout* form) {
+    QCamera* camera = m_camera;
     const ModeNames<QCamera::ExposureMode> names = {
         {QCamera::ExposureAuto, QStringLiteral("Otomatik")},
         {QCamera::ExposureManual, QStringLiteral("Elle")},
@@ -151,15 +143,14 @@ void CameraSettingsDialog::addExposure(QFormLayout *form)
         {QCamera::ExposureCandlelight, QStringLiteral("Mum ışığı")},
         {QCamera::ExposureBarcode, QStringLiteral("Barkod")},
     };
-    if (QComboBox *combo = modeCombo<QCamera::ExposureMode>(
+    if (QComboBox* combo = modeCombo<QCamera::ExposureMode>(
             this, QStringLiteral("exposureModeCombo"), names,
             [camera](QCamera::ExposureMode mode) { return camera->isExposureModeSupported(mode); },
-            camera->exposureMode(),
-            [camera](QCamera::ExposureMode mode) { camera->setExposureMode(mode); }))
+            camera->exposureMode(), [camera](QCamera::ExposureMode mode) { camera->setExposureMode(mode); }))
         form->addRow(QStringLiteral("Pozlama"), combo);
 
     if (camera->supportedFeatures().testFlag(QCamera::Feature::ExposureCompensation)) {
-        auto *spin = new QDoubleSpinBox(this);
+        auto* spin = new QDoubleSpinBox(this);
         spin->setObjectName(QStringLiteral("exposureCompensationSpin"));
         spin->setRange(-4.0, 4.0);
         spin->setSingleStep(0.5);
@@ -171,9 +162,8 @@ void CameraSettingsDialog::addExposure(QFormLayout *form)
     }
 }
 
-void CameraSettingsDialog::addFocus(QFormLayout *form)
-{
-    QCamera *camera = m_camera;
+void CameraSettingsDialog::addFocus(QFormLayout* form) {
+    QCamera* camera = m_camera;
     const ModeNames<QCamera::FocusMode> names = {
         {QCamera::FocusModeAuto, QStringLiteral("Otomatik")},
         {QCamera::FocusModeAutoNear, QStringLiteral("Otomatik (yakın)")},
@@ -182,17 +172,15 @@ void CameraSettingsDialog::addFocus(QFormLayout *form)
         {QCamera::FocusModeInfinity, QStringLiteral("Sonsuz")},
         {QCamera::FocusModeManual, QStringLiteral("Elle")},
     };
-    if (QComboBox *combo = modeCombo<QCamera::FocusMode>(
+    if (QComboBox* combo = modeCombo<QCamera::FocusMode>(
             this, QStringLiteral("focusModeCombo"), names,
-            [camera](QCamera::FocusMode mode) { return camera->isFocusModeSupported(mode); },
-            camera->focusMode(),
+            [camera](QCamera::FocusMode mode) { return camera->isFocusModeSupported(mode); }, camera->focusMode(),
             [camera](QCamera::FocusMode mode) { camera->setFocusMode(mode); }))
         form->addRow(QStringLiteral("Odak"), combo);
 }
 
-void CameraSettingsDialog::addWhiteBalance(QFormLayout *form)
-{
-    QCamera *camera = m_camera;
+void CameraSettingsDialog::addWhiteBalance(QFormLayout* form) {
+    QCamera* camera = m_camera;
     const ModeNames<QCamera::WhiteBalanceMode> names = {
         {QCamera::WhiteBalanceAuto, QStringLiteral("Otomatik")},
         {QCamera::WhiteBalanceManual, QStringLiteral("Elle")},
@@ -204,24 +192,21 @@ void CameraSettingsDialog::addWhiteBalance(QFormLayout *form)
         {QCamera::WhiteBalanceFlash, QStringLiteral("Flaş")},
         {QCamera::WhiteBalanceSunset, QStringLiteral("Gün batımı")},
     };
-    if (QComboBox *combo = modeCombo<QCamera::WhiteBalanceMode>(
+    if (QComboBox* combo = modeCombo<QCamera::WhiteBalanceMode>(
             this, QStringLiteral("whiteBalanceCombo"), names,
-            [camera](QCamera::WhiteBalanceMode mode) {
-                return camera->isWhiteBalanceModeSupported(mode);
-            },
+            [camera](QCamera::WhiteBalanceMode mode) { return camera->isWhiteBalanceModeSupported(mode); },
             camera->whiteBalanceMode(),
             [camera](QCamera::WhiteBalanceMode mode) { camera->setWhiteBalanceMode(mode); }))
         form->addRow(QStringLiteral("Beyaz dengesi"), combo);
 
     if (camera->supportedFeatures().testFlag(QCamera::Feature::ColorTemperature)) {
-        auto *spin = new QSpinBox(this);
+        auto* spin = new QSpinBox(this);
         spin->setObjectName(QStringLiteral("colorTemperatureSpin"));
         spin->setRange(2000, 10000);
         spin->setSingleStep(100);
         spin->setSuffix(QStringLiteral(" K"));
         spin->setValue(camera->colorTemperature() > 0 ? camera->colorTemperature() : 5000);
-        connect(spin, &QSpinBox::valueChanged, camera,
-                [camera](int kelvin) { camera->setColorTemperature(kelvin); });
+        connect(spin, &QSpinBox::valueChanged, camera, [camera](int kelvin) { camera->setColorTemperature(kelvin); });
         form->addRow(QStringLiteral("Renk sıcaklığı"), spin);
     }
 }

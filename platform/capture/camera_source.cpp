@@ -8,28 +8,22 @@
 #include <QMediaDevices>
 #include <QVideoSink>
 
-CameraSource::CameraSource(QObject *parent)
-    : VideoSource(parent), m_session(new QMediaCaptureSession(this)), m_sink(new QVideoSink(this))
-{
+CameraSource::CameraSource(QObject* parent)
+    : VideoSource(parent), m_session(new QMediaCaptureSession(this)), m_sink(new QVideoSink(this)) {
     m_session->setVideoSink(m_sink);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &CameraSource::takeFrame);
 }
 
-CameraSource::~CameraSource()
-{
-    disconnectInput();
-}
+CameraSource::~CameraSource() { disconnectInput(); }
 
-QStringList CameraSource::videoInputs()
-{
+QStringList CameraSource::videoInputs() {
     QStringList names;
-    for (const QCameraDevice &device : QMediaDevices::videoInputs())
+    for (const QCameraDevice& device : QMediaDevices::videoInputs())
         names.append(device.description());
     return names;
 }
 
-bool CameraSource::connectInput()
-{
+bool CameraSource::connectInput() {
     if (m_camera)
         return true;
     const QList<QCameraDevice> devices = QMediaDevices::videoInputs();
@@ -42,7 +36,7 @@ bool CameraSource::connectInput()
         fail(QStringLiteral("Seçilen kamera bulunamadı."));
         return false;
     }
-    auto *camera = new QCamera(devices.at(index), this);
+    auto* camera = new QCamera(devices.at(index), this);
     if (camera->error() != QCamera::NoError) {
         const QString reason = camera->errorString();
         delete camera;
@@ -58,8 +52,7 @@ bool CameraSource::connectInput()
     return true;
 }
 
-void CameraSource::disconnectInput()
-{
+void CameraSource::disconnectInput() {
     if (!m_camera)
         return;
     m_camera->disconnect(this);
@@ -69,13 +62,9 @@ void CameraSource::disconnectInput()
     m_camera = nullptr;
 }
 
-bool CameraSource::isConnected() const
-{
-    return m_camera != nullptr;
-}
+bool CameraSource::isConnected() const { return m_camera != nullptr; }
 
-bool CameraSource::run()
-{
+bool CameraSource::run() {
     if (!m_camera) {
         fail(QStringLiteral("Kamera bağlı değil."));
         return false;
@@ -89,18 +78,11 @@ bool CameraSource::run()
     return true;
 }
 
-bool CameraSource::isRunning() const
-{
-    return m_camera && m_camera->isActive();
-}
+bool CameraSource::isRunning() const { return m_camera && m_camera->isActive(); }
 
-QImage CameraSource::newestFrame()
-{
-    return previewFrame();
-}
+QImage CameraSource::newestFrame() { return previewFrame(); }
 
-QImage CameraSource::previewFrame() const
-{
+QImage CameraSource::previewFrame() const {
     if (m_image.isNull() && m_frame.isValid())
         m_image = m_frame.toImage().convertToFormat(QImage::Format_RGB32);
     if (!m_image.isNull())
@@ -114,24 +96,19 @@ QImage CameraSource::previewFrame() const
     return m_image;
 }
 
-QDialog *CameraSource::createSettingsDialog(QWidget *parent)
-{
+QDialog* CameraSource::createSettingsDialog(QWidget* parent) {
     const QList<QCameraDevice> devices = QMediaDevices::videoInputs();
     const int index = selectedVideoInput();
     if (index < 0 || index >= devices.size())
         return createNothingToSetDialog(QStringLiteral("Ayarlanacak bir kamera yok."), parent);
-    auto *dialog = new CameraSettingsDialog(devices.at(index), m_camera, m_format, parent);
+    auto* dialog = new CameraSettingsDialog(devices.at(index), m_camera, m_format, parent);
     connect(dialog, &CameraSettingsDialog::formatChosen, this, &CameraSource::setCameraFormat);
     return dialog;
 }
 
-QCameraFormat CameraSource::cameraFormat() const
-{
-    return m_format;
-}
+QCameraFormat CameraSource::cameraFormat() const { return m_format; }
 
-void CameraSource::setCameraFormat(const QCameraFormat &format)
-{
+void CameraSource::setCameraFormat(const QCameraFormat& format) {
     m_format = format;
     if (!m_camera)
         return;
@@ -144,8 +121,7 @@ void CameraSource::setCameraFormat(const QCameraFormat &format)
         m_camera->start();
 }
 
-void CameraSource::takeFrame(const QVideoFrame &frame)
-{
+void CameraSource::takeFrame(const QVideoFrame& frame) {
     if (!frame.isValid())
         return;
     m_frame = frame;
@@ -153,8 +129,7 @@ void CameraSource::takeFrame(const QVideoFrame &frame)
     emit newFrame();
 }
 
-void CameraSource::cameraFailed()
-{
+void CameraSource::cameraFailed() {
     if (!m_camera)
         return;
     const QString reason = m_camera->errorString();

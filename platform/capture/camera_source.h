@@ -13,12 +13,11 @@ class QVideoSink;
 // asynchronous: run() returns at once, frames arrive later through
 // newFrame(), and a camera that fails later reports it through
 // errorOccurred() and stops counting as running.
-class CameraSource : public VideoSource
-{
+class CameraSource : public VideoSource {
     Q_OBJECT
 
 public:
-    explicit CameraSource(QObject *parent = nullptr);
+    explicit CameraSource(QObject* parent = nullptr);
     ~CameraSource() override;
 
     QStringList videoInputs() override;
@@ -29,20 +28,20 @@ public:
     bool isRunning() const override;
     QImage newestFrame() override;
     QImage previewFrame() const override;
-    QDialog *createSettingsDialog(QWidget *parent = nullptr) override;
+    QDialog* createSettingsDialog(QWidget* parent = nullptr) override;
 
     // The format asked of the camera; a null format leaves the choice to the
     // camera. Takes effect at once on a connected camera.
     QCameraFormat cameraFormat() const;
-    void setCameraFormat(const QCameraFormat &format);
+    void setCameraFormat(const QCameraFormat& format);
 
 private:
-    void takeFrame(const QVideoFrame &frame);
+    void takeFrame(const QVideoFrame& frame);
     void cameraFailed();
 
-    QMediaCaptureSession *m_session;
-    QVideoSink *m_sink;
-    QCamera *m_camera = nullptr;
+    QMediaCaptureSession* m_session;
+    QVideoSink* m_sink;
+    QCamera* m_camera = nullptr;
     QCameraFormat m_format;
     QVideoFrame m_frame;
     // The newest frame converted, made on first demand.

@@ -3,14 +3,12 @@
 #include <QDir>
 #include <QImageReader>
 
-ImageSource::ImageSource(const QList<QImage> &images, QObject *parent) : VideoSource(parent)
-{
-    for (const QImage &image : images)
+ImageSource::ImageSource(const QList<QImage>& images, QObject* parent) : VideoSource(parent) {
+    for (const QImage& image : images)
         addImage(image);
 }
 
-bool ImageSource::addImage(const QImage &image)
-{
+bool ImageSource::addImage(const QImage& image) {
     if (image.isNull()) {
         fail(QStringLiteral("Boş görüntü eklenemez."));
         return false;
@@ -21,8 +19,7 @@ bool ImageSource::addImage(const QImage &image)
     return true;
 }
 
-bool ImageSource::addFile(const QString &path)
-{
+bool ImageSource::addFile(const QString& path) {
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
@@ -32,39 +29,22 @@ bool ImageSource::addFile(const QString &path)
     return addImage(image);
 }
 
-int ImageSource::imageCount() const
-{
-    return m_images.size();
-}
+int ImageSource::imageCount() const { return m_images.size(); }
 
-int ImageSource::currentIndex() const
-{
-    return m_index;
-}
+int ImageSource::currentIndex() const { return m_index; }
 
-void ImageSource::setReadsPerImage(int reads)
-{
+void ImageSource::setReadsPerImage(int reads) {
     m_readsPerImage = qMax(0, reads);
     m_readsHere = 0;
 }
 
-int ImageSource::readsPerImage() const
-{
-    return m_readsPerImage;
-}
+int ImageSource::readsPerImage() const { return m_readsPerImage; }
 
-void ImageSource::setWhenExhausted(WhenExhausted behaviour)
-{
-    m_whenExhausted = behaviour;
-}
+void ImageSource::setWhenExhausted(WhenExhausted behaviour) { m_whenExhausted = behaviour; }
 
-ImageSource::WhenExhausted ImageSource::whenExhausted() const
-{
-    return m_whenExhausted;
-}
+ImageSource::WhenExhausted ImageSource::whenExhausted() const { return m_whenExhausted; }
 
-bool ImageSource::advance()
-{
+bool ImageSource::advance() {
     m_readsHere = 0;
     bool moved = false;
     if (m_index + 1 < m_images.size()) {
@@ -87,21 +67,16 @@ bool ImageSource::advance()
     return moved;
 }
 
-void ImageSource::rewind()
-{
+void ImageSource::rewind() {
     m_index = 0;
     m_readsHere = 0;
     if (m_running)
         deliver();
 }
 
-QStringList ImageSource::videoInputs()
-{
-    return {QStringLiteral("Görüntü kaynağı")};
-}
+QStringList ImageSource::videoInputs() { return {QStringLiteral("Görüntü kaynağı")}; }
 
-bool ImageSource::connectInput()
-{
+bool ImageSource::connectInput() {
     if (m_connected)
         return true;
     if (selectedVideoInput() != 0) {
@@ -113,19 +88,14 @@ bool ImageSource::connectInput()
     return true;
 }
 
-void ImageSource::disconnectInput()
-{
+void ImageSource::disconnectInput() {
     m_connected = false;
     m_running = false;
 }
 
-bool ImageSource::isConnected() const
-{
-    return m_connected;
-}
+bool ImageSource::isConnected() const { return m_connected; }
 
-bool ImageSource::run()
-{
+bool ImageSource::run() {
     if (!m_connected) {
         fail(QStringLiteral("Görüntü kaynağı bağlı değil."));
         return false;
@@ -136,21 +106,16 @@ bool ImageSource::run()
     return true;
 }
 
-bool ImageSource::isRunning() const
-{
-    return m_running;
-}
+bool ImageSource::isRunning() const { return m_running; }
 
-QImage ImageSource::newestFrame()
-{
+QImage ImageSource::newestFrame() {
     const QImage frame = previewFrame();
     if (m_running && m_readsPerImage > 0 && ++m_readsHere >= m_readsPerImage)
         advance();
     return frame;
 }
 
-QImage ImageSource::previewFrame() const
-{
+QImage ImageSource::previewFrame() const {
     if (m_delivered.isNull())
         explainMissingFrame();
     else
@@ -158,26 +123,19 @@ QImage ImageSource::previewFrame() const
     return m_delivered;
 }
 
-QDialog *ImageSource::createSettingsDialog(QWidget *parent)
-{
-    return createNothingToSetDialog(
-        QStringLiteral("Bu görüntü kaynağında ayarlanacak bir şey yok."), parent);
+QDialog* ImageSource::createSettingsDialog(QWidget* parent) {
+    return createNothingToSetDialog(QStringLiteral("Bu görüntü kaynağında ayarlanacak bir şey yok."), parent);
 }
 
-QImage ImageSource::currentImage() const
-{
-    return m_index < m_images.size() ? m_images.at(m_index) : QImage();
-}
+QImage ImageSource::currentImage() const { return m_index < m_images.size() ? m_images.at(m_index) : QImage(); }
 
-void ImageSource::deliver()
-{
+void ImageSource::deliver() {
     m_delivered = currentImage();
     if (!m_delivered.isNull())
         emit newFrame();
 }
 
-void ImageSource::explainMissingFrame() const
-{
+void ImageSource::explainMissingFrame() const {
     if (!m_running)
         setErrorQuietly(QStringLiteral("Görüntü kaynağı çalışmıyor."));
     else if (m_images.isEmpty())

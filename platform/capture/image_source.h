@@ -12,8 +12,7 @@
 // by itself after every readsPerImage() calls of newestFrame() while running
 // (0, the default, never advances by itself). Past the last image the source
 // does what whenExhausted() says.
-class ImageSource : public VideoSource
-{
+class ImageSource : public VideoSource {
     Q_OBJECT
 
 public:
@@ -23,12 +22,12 @@ public:
         StartOver,  // back to the first image
     };
 
-    explicit ImageSource(const QList<QImage> &images = {}, QObject *parent = nullptr);
+    explicit ImageSource(const QList<QImage>& images = {}, QObject* parent = nullptr);
 
     // Appends an image; a null image is refused with an error text.
-    bool addImage(const QImage &image);
+    bool addImage(const QImage& image);
     // Appends the image of a file; an unreadable file is refused with an error text.
-    bool addFile(const QString &path);
+    bool addFile(const QString& path);
     int imageCount() const;
     // Position of the current image; imageCount() once gone empty.
     int currentIndex() const;
@@ -53,7 +52,7 @@ public:
     bool isRunning() const override;
     QImage newestFrame() override;
     QImage previewFrame() const override;
-    QDialog *createSettingsDialog(QWidget *parent = nullptr) override;
+    QDialog* createSettingsDialog(QWidget* parent = nullptr) override;
 
 private:
     QImage currentImage() const;

@@ -12,12 +12,11 @@ class QWidget;
 // inputs, connect, run, take the newest frame whenever it suits the caller,
 // disconnect. Nothing here waits for a frame: a source that has none yet
 // answers with a null image and says why in errorText().
-class VideoSource : public QObject
-{
+class VideoSource : public QObject {
     Q_OBJECT
 
 public:
-    explicit VideoSource(QObject *parent = nullptr);
+    explicit VideoSource(QObject* parent = nullptr);
 
     // Names of the video inputs, in the order selectVideoInput() counts them.
     virtual QStringList videoInputs() = 0;
@@ -48,23 +47,23 @@ public:
     QString errorText() const;
 
     // A settings dialog for the chosen input, owned by the caller.
-    virtual QDialog *createSettingsDialog(QWidget *parent = nullptr) = 0;
+    virtual QDialog* createSettingsDialog(QWidget* parent = nullptr) = 0;
     // Shows the settings dialog modally and returns its result.
-    int showSettings(QWidget *parent = nullptr);
+    int showSettings(QWidget* parent = nullptr);
 
 signals:
     void newFrame();
-    void errorOccurred(const QString &text);
+    void errorOccurred(const QString& text);
 
 protected:
     // Records a failure and signals it.
-    void fail(const QString &text);
+    void fail(const QString& text);
     void clearError();
     // For the frame getters, which report without signalling.
-    void setErrorQuietly(const QString &text) const;
+    void setErrorQuietly(const QString& text) const;
 
     // A dialog that only says there is nothing to set, with a close button.
-    static QDialog *createNothingToSetDialog(const QString &text, QWidget *parent);
+    static QDialog* createNothingToSetDialog(const QString& text, QWidget* parent);
 
 private:
     int m_selected = 0;

@@ -11,36 +11,28 @@
 namespace db {
 
 Database::Database(QObject* parent)
-    : QObject(parent), m_connectionName(QStringLiteral("db-") + QUuid::createUuid().toString(QUuid::Id128))
-{
+    : QObject(parent), m_connectionName(QStringLiteral("db-") + QUuid::createUuid().toString(QUuid::Id128)) {
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
 }
 
-Database::~Database()
-{
+Database::~Database() {
     Close();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void Database::setFolder(const QString& folder)
-{
+void Database::setFolder(const QString& folder) {
     Close();
     m_folder = folder;
 }
 
-void Database::setFileName(const QString& fileName)
-{
+void Database::setFileName(const QString& fileName) {
     Close();
     m_fileName = fileName;
 }
 
-QString Database::filePath() const
-{
-    return QDir(m_folder).filePath(m_fileName);
-}
+QString Database::filePath() const { return QDir(m_folder).filePath(m_fileName); }
 
-bool Database::Open()
-{
+bool Database::Open() {
     if (Connected())
         return true;
     m_lastError.clear();
@@ -50,8 +42,8 @@ bool Database::Open()
     }
     const QFileInfo folderInfo(m_folder);
     if (folderInfo.exists() && !folderInfo.isDir()) {
-        m_lastError = tr("Veritabanı klasörü oluşturulamadı: %1 bir klasör değil.")
-                          .arg(QDir::toNativeSeparators(m_folder));
+        m_lastError =
+            tr("Veritabanı klasörü oluşturulamadı: %1 bir klasör değil.").arg(QDir::toNativeSeparators(m_folder));
         return false;
     }
     if (!QDir().mkpath(m_folder)) {
@@ -61,15 +53,15 @@ bool Database::Open()
     QSqlDatabase c = QSqlDatabase::database(m_connectionName, false);
     c.setDatabaseName(filePath());
     if (!c.open()) {
-        m_lastError = tr("Veritabanı açılamadı: %1 (%2)")
-                          .arg(QDir::toNativeSeparators(filePath()), c.lastError().text());
+        m_lastError =
+            tr("Veritabanı açılamadı: %1 (%2)").arg(QDir::toNativeSeparators(filePath()), c.lastError().text());
         return false;
     }
     // Reading the schema proves the file is a database we can use.
     QSqlQuery probe(c);
     if (!probe.exec(QStringLiteral("PRAGMA schema_version")) || !probe.next()) {
-        m_lastError = tr("Veritabanı açılamadı: %1 (%2)")
-                          .arg(QDir::toNativeSeparators(filePath()), probe.lastError().text());
+        m_lastError =
+            tr("Veritabanı açılamadı: %1 (%2)").arg(QDir::toNativeSeparators(filePath()), probe.lastError().text());
         probe.finish();
         c.close();
         return false;
@@ -79,8 +71,7 @@ bool Database::Open()
     return true;
 }
 
-void Database::Close()
-{
+void Database::Close() {
     QSqlDatabase c = QSqlDatabase::database(m_connectionName, false);
     m_depth = 0;
     if (c.isOpen()) {
@@ -89,18 +80,11 @@ void Database::Close()
     }
 }
 
-bool Database::Connected() const
-{
-    return QSqlDatabase::database(m_connectionName, false).isOpen();
-}
+bool Database::Connected() const { return QSqlDatabase::database(m_connectionName, false).isOpen(); }
 
-QSqlDatabase Database::connection() const
-{
-    return QSqlDatabase::database(m_connectionName, false);
-}
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
 
-QString Database::storedTableName(const QString& table) const
-{
+QString Database::storedTableName(const QString& table) const {
     if (!Connected())
         return QString();
     QSqlQuery q(connection());
@@ -111,13 +95,9 @@ QString Database::storedTableName(const QString& table) const
     return QString();
 }
 
-bool Database::tableExists(const QString& table) const
-{
-    return !storedTableName(table).isEmpty();
-}
+bool Database::tableExists(const QString& table) const { return !storedTableName(table).isEmpty(); }
 
-QList<FieldDef> Database::columnDefs(const QString& table) const
-{
+QList<FieldDef> Database::columnDefs(const QString& table) const {
     QList<FieldDef> out;
     const QString stored = storedTableName(table);
     if (stored.isEmpty())
@@ -134,16 +114,14 @@ QList<FieldDef> Database::columnDefs(const QString& table) const
     return out;
 }
 
-QStringList Database::columns(const QString& table) const
-{
+QStringList Database::columns(const QString& table) const {
     QStringList out;
     for (const FieldDef& def : columnDefs(table))
         out << def.name;
     return out;
 }
 
-bool Database::exec(const QString& sql)
-{
+bool Database::exec(const QString& sql) {
     QSqlQuery q(connection());
     if (!q.exec(sql)) {
         m_lastError = q.lastError().text();
@@ -152,24 +130,21 @@ bool Database::exec(const QString& sql)
     return true;
 }
 
-bool Database::transaction()
-{
+bool Database::transaction() {
     const bool ok = exec(m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     if (ok)
         ++m_depth;
     return ok;
 }
 
-bool Database::commit()
-{
+bool Database::commit() {
     if (m_depth == 0)
         return exec(QStringLiteral("COMMIT"));
     --m_depth;
     return exec(m_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_depth));
 }
 
-bool Database::rollback()
-{
+bool Database::rollback() {
     if (m_depth == 0)
         return exec(QStringLiteral("ROLLBACK"));
     --m_depth;
@@ -179,13 +154,11 @@ bool Database::rollback()
     return exec(QStringLiteral("RELEASE sp%1").arg(m_depth)) && ok;
 }
 
-void Database::registerFieldDefs(const QString& table, const QList<FieldDef>& defs)
-{
+void Database::registerFieldDefs(const QString& table, const QList<FieldDef>& defs) {
     m_registered.insert(table.toLower(), defs);
 }
 
-const FieldDef* Database::fieldHint(const QString& column) const
-{
+const FieldDef* Database::fieldHint(const QString& column) const {
     const FieldDef* found = nullptr;
     for (auto it = m_registered.cbegin(); it != m_registered.cend(); ++it) {
         const int i = indexOfField(it.value(), column);
@@ -200,4 +173,4 @@ const FieldDef* Database::fieldHint(const QString& column) const
     return found;
 }
 
-}  // namespace db
+} // namespace db

@@ -22,9 +22,9 @@ public:
     static constexpr const char* DefaultFileName = "kalevra.sqlite";
 
     QString folder() const { return m_folder; }
-    void setFolder(const QString& folder);      // closes an open database
+    void setFolder(const QString& folder); // closes an open database
     QString fileName() const { return m_fileName; }
-    void setFileName(const QString& fileName);  // closes an open database
+    void setFileName(const QString& fileName); // closes an open database
     QString filePath() const;
 
     // Creates the folder when missing and opens (or creates) the file.
@@ -68,7 +68,7 @@ private:
     QString m_fileName = QString::fromLatin1(DefaultFileName);
     QString m_lastError;
     int m_depth = 0;
-    QHash<QString, QList<FieldDef>> m_registered;   // key: lower-case table name
+    QHash<QString, QList<FieldDef>> m_registered; // key: lower-case table name
 };
 
-}  // namespace db
+} // namespace db

@@ -8,36 +8,29 @@ Dataset::Dataset(QObject* parent) : QObject(parent) {}
 
 Dataset::~Dataset() = default;
 
-void Dataset::setDatabase(Database* database)
-{
+void Dataset::setDatabase(Database* database) {
     if (database == m_database)
         return;
     Close();
     m_database = database;
 }
 
-bool Dataset::fail(const QString& message)
-{
+bool Dataset::fail(const QString& message) {
     m_lastError = message;
     emit errorOccurred(message);
     return false;
 }
 
-QString Dataset::activeFilter() const
-{
-    return m_filtered ? m_filter.trimmed() : QString();
-}
+QString Dataset::activeFilter() const { return m_filtered ? m_filter.trimmed() : QString(); }
 
-void Dataset::setState(State state)
-{
+void Dataset::setState(State state) {
     if (state == m_state)
         return;
     m_state = state;
     emit stateChanged(state);
 }
 
-bool Dataset::Open()
-{
+bool Dataset::Open() {
     if (Active())
         return true;
     clearError();
@@ -70,8 +63,7 @@ bool Dataset::Open()
     return true;
 }
 
-void Dataset::Close()
-{
+void Dataset::Close() {
     if (!Active())
         return;
     if (isEditing())
@@ -85,21 +77,16 @@ void Dataset::Close()
     emit afterClose();
 }
 
-bool Dataset::setActive(bool active)
-{
+bool Dataset::setActive(bool active) {
     if (active)
         return Open();
     Close();
     return true;
 }
 
-int Dataset::RecordCount() const
-{
-    return int(m_rows.size()) - (m_state == State::Insert ? 1 : 0);
-}
+int Dataset::RecordCount() const { return int(m_rows.size()) - (m_state == State::Insert ? 1 : 0); }
 
-void Dataset::moveTo(int index, bool scrolled, bool force)
-{
+void Dataset::moveTo(int index, bool scrolled, bool force) {
     const bool changed = force || index != m_current;
     m_current = index;
     if (changed)
@@ -108,8 +95,7 @@ void Dataset::moveTo(int index, bool scrolled, bool force)
         emit afterScroll();
 }
 
-bool Dataset::CheckBrowseMode()
-{
+bool Dataset::CheckBrowseMode() {
     if (!Active())
         return fail(tr("Veri kümesi açık değil."));
     if (!isEditing())
@@ -120,8 +106,7 @@ bool Dataset::CheckBrowseMode()
     return true;
 }
 
-bool Dataset::First()
-{
+bool Dataset::First() {
     if (!CheckBrowseMode())
         return false;
     m_bof = true;
@@ -130,8 +115,7 @@ bool Dataset::First()
     return true;
 }
 
-bool Dataset::Last()
-{
+bool Dataset::Last() {
     if (!CheckBrowseMode())
         return false;
     m_eof = true;
@@ -140,8 +124,7 @@ bool Dataset::Last()
     return true;
 }
 
-int Dataset::MoveBy(int distance)
-{
+int Dataset::MoveBy(int distance) {
     if (!CheckBrowseMode() || m_rows.isEmpty())
         return 0;
     const int last = int(m_rows.size()) - 1;
@@ -161,23 +144,13 @@ int Dataset::MoveBy(int distance)
     return moved;
 }
 
-bool Dataset::Next()
-{
-    return MoveBy(1) != 0;
-}
+bool Dataset::Next() { return MoveBy(1) != 0; }
 
-bool Dataset::Prior()
-{
-    return MoveBy(-1) != 0;
-}
+bool Dataset::Prior() { return MoveBy(-1) != 0; }
 
-bool Dataset::setRecNo(int recNo)
-{
-    return setCurrentIndex(recNo - 1);
-}
+bool Dataset::setRecNo(int recNo) { return setCurrentIndex(recNo - 1); }
 
-bool Dataset::setCurrentIndex(int row)
-{
+bool Dataset::setCurrentIndex(int row) {
     if (!CheckBrowseMode())
         return false;
     if (row < 0 || row >= m_rows.size())
@@ -188,8 +161,7 @@ bool Dataset::setCurrentIndex(int row)
     return true;
 }
 
-bool Dataset::Edit()
-{
+bool Dataset::Edit() {
     clearError();
     if (!Active())
         return fail(tr("Veri kümesi açık değil."));
@@ -206,18 +178,11 @@ bool Dataset::Edit()
     return true;
 }
 
-bool Dataset::Append()
-{
-    return startNewRow(true);
-}
+bool Dataset::Append() { return startNewRow(true); }
 
-bool Dataset::Insert()
-{
-    return startNewRow(false);
-}
+bool Dataset::Insert() { return startNewRow(false); }
 
-bool Dataset::startNewRow(bool atEnd)
-{
+bool Dataset::startNewRow(bool atEnd) {
     clearError();
     if (!canModify())
         return fail(tr("Bu veri kümesi yalnızca okunabilir."));
@@ -239,8 +204,7 @@ bool Dataset::startNewRow(bool atEnd)
     return true;
 }
 
-bool Dataset::Post()
-{
+bool Dataset::Post() {
     clearError();
     if (!isEditing())
         return true;
@@ -276,8 +240,7 @@ bool Dataset::Post()
     return true;
 }
 
-void Dataset::Cancel()
-{
+void Dataset::Cancel() {
     if (!isEditing())
         return;
     if (m_state == State::Edit) {
@@ -303,8 +266,7 @@ void Dataset::Cancel()
     emit afterScroll();
 }
 
-bool Dataset::Delete()
-{
+bool Dataset::Delete() {
     clearError();
     if (!Active())
         return fail(tr("Veri kümesi açık değil."));
@@ -335,8 +297,7 @@ bool Dataset::Delete()
     return true;
 }
 
-bool Dataset::reload(qint64 keepId, int fallbackIndex)
-{
+bool Dataset::reload(qint64 keepId, int fallbackIndex) {
     QList<FieldDef> defs;
     QList<Row> rows;
     QString error;
@@ -360,13 +321,9 @@ bool Dataset::reload(qint64 keepId, int fallbackIndex)
     return true;
 }
 
-qint64 Dataset::currentId() const
-{
-    return m_current >= 0 ? m_rows[m_current].id : -1;
-}
+qint64 Dataset::currentId() const { return m_current >= 0 ? m_rows[m_current].id : -1; }
 
-bool Dataset::Refresh()
-{
+bool Dataset::Refresh() {
     clearError();
     if (!CheckBrowseMode())
         return false;
@@ -376,8 +333,7 @@ bool Dataset::Refresh()
     return true;
 }
 
-bool Dataset::setFilter(const QString& filter)
-{
+bool Dataset::setFilter(const QString& filter) {
     if (filter == m_filter)
         return true;
     const QString before = m_filter;
@@ -397,8 +353,7 @@ bool Dataset::setFilter(const QString& filter)
     return true;
 }
 
-bool Dataset::setFiltered(bool filtered)
-{
+bool Dataset::setFiltered(bool filtered) {
     clearError();
     if (filtered == m_filtered)
         return true;
@@ -422,21 +377,18 @@ bool Dataset::setFiltered(bool filtered)
     return true;
 }
 
-Field* Dataset::field(int index) const
-{
+Field* Dataset::field(int index) const {
     return index >= 0 && index < int(m_fields.size()) ? m_fields[index].get() : nullptr;
 }
 
-Field* Dataset::field(const QString& name) const
-{
+Field* Dataset::field(const QString& name) const {
     for (const auto& f : m_fields)
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
     return nullptr;
 }
 
-Field* Dataset::FieldByName(const QString& name)
-{
+Field* Dataset::FieldByName(const QString& name) {
     if (Field* f = field(name))
         return f;
     fail(tr("Alan bulunamadı: %1").arg(name));
@@ -444,48 +396,40 @@ Field* Dataset::FieldByName(const QString& name)
     return m_missingField.get();
 }
 
-QList<FieldDef> Dataset::fieldDefs() const
-{
+QList<FieldDef> Dataset::fieldDefs() const {
     QList<FieldDef> out;
     for (const auto& f : m_fields)
         out << f->def();
     return out;
 }
 
-QStringList Dataset::fieldNames() const
-{
+QStringList Dataset::fieldNames() const {
     QStringList out;
     for (const auto& f : m_fields)
         out << f->FieldName();
     return out;
 }
 
-QVariant Dataset::rowValue(int row, int fieldIndex) const
-{
+QVariant Dataset::rowValue(int row, int fieldIndex) const {
     if (row < 0 || row >= m_rows.size() || fieldIndex < 0 || fieldIndex >= m_rows[row].values.size())
         return QVariant();
     return m_rows[row].values[fieldIndex];
 }
 
-QString Dataset::rowText(int row, int fieldIndex) const
-{
+QString Dataset::rowText(int row, int fieldIndex) const {
     const Field* f = field(fieldIndex);
     if (!f)
         return QString();
     const QVariant v = rowValue(row, fieldIndex);
-    if (!f->DisplayFormat().isEmpty() && v.isValid() && !v.isNull()
-        && (f->DataType() == FieldType::Float || f->DataType() == FieldType::Integer))
+    if (!f->DisplayFormat().isEmpty() && v.isValid() && !v.isNull() &&
+        (f->DataType() == FieldType::Float || f->DataType() == FieldType::Integer))
         return formatNumber(v.toDouble(), f->DisplayFormat());
     return f->textOf(v);
 }
 
-QVariant Dataset::currentValue(int fieldIndex) const
-{
-    return rowValue(m_current, fieldIndex);
-}
+QVariant Dataset::currentValue(int fieldIndex) const { return rowValue(m_current, fieldIndex); }
 
-bool Dataset::setCurrentValue(int fieldIndex, const QVariant& value)
-{
+bool Dataset::setCurrentValue(int fieldIndex, const QVariant& value) {
     Field* f = field(fieldIndex);
     if (!f)
         return fail(tr("Alan bulunamadı."));
@@ -504,8 +448,7 @@ bool Dataset::setCurrentValue(int fieldIndex, const QVariant& value)
     return true;
 }
 
-void Dataset::EnableControls()
-{
+void Dataset::EnableControls() {
     if (m_controlsDisabled == 0)
         return;
     if (--m_controlsDisabled == 0) {
@@ -515,8 +458,7 @@ void Dataset::EnableControls()
 }
 
 bool Dataset::matches(const Row& row, const QList<int>& fields, const QVariantList& values,
-                      LocateOptions options) const
-{
+                      LocateOptions options) const {
     for (int k = 0; k < fields.size(); ++k) {
         const Field* f = m_fields[fields[k]].get();
         const QVariant have = row.values[fields[k]];
@@ -525,8 +467,8 @@ bool Dataset::matches(const Row& row, const QList<int>& fields, const QVariantLi
         const bool haveNull = !have.isValid() || have.isNull();
         if (wantNull || haveNull) {
             // An empty text matches an empty string field too.
-            if (f->DataType() == FieldType::String && (wantNull || want.toString().isEmpty())
-                && (haveNull || have.toString().isEmpty()))
+            if (f->DataType() == FieldType::String && (wantNull || want.toString().isEmpty()) &&
+                (haveNull || have.toString().isEmpty()))
                 continue;
             if (wantNull && haveNull)
                 continue;
@@ -553,8 +495,7 @@ bool Dataset::matches(const Row& row, const QList<int>& fields, const QVariantLi
     return true;
 }
 
-bool Dataset::Locate(const QString& fields, const QVariant& values, LocateOptions options)
-{
+bool Dataset::Locate(const QString& fields, const QVariant& values, LocateOptions options) {
     clearError();
     if (!CheckBrowseMode())
         return false;
@@ -578,8 +519,7 @@ bool Dataset::Locate(const QString& fields, const QVariant& values, LocateOption
     return false;
 }
 
-QVariant Dataset::fromStorage(const FieldDef& def, const QVariant& value) const
-{
+QVariant Dataset::fromStorage(const FieldDef& def, const QVariant& value) const {
     if (value.isNull() || !value.isValid())
         return QVariant();
     if (def.type == FieldType::String)
@@ -589,8 +529,7 @@ QVariant Dataset::fromStorage(const FieldDef& def, const QVariant& value) const
     return ok ? v : QVariant();
 }
 
-QVariant Dataset::toStorage(const FieldDef& def, const QVariant& value)
-{
+QVariant Dataset::toStorage(const FieldDef& def, const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return QVariant();
     switch (def.type) {
@@ -603,27 +542,21 @@ QVariant Dataset::toStorage(const FieldDef& def, const QVariant& value)
     }
 }
 
-bool Dataset::writeInsert(Row&, QString* error)
-{
+bool Dataset::writeInsert(Row&, QString* error) {
     *error = tr("Bu veri kümesi yalnızca okunabilir.");
     return false;
 }
 
-bool Dataset::writeUpdate(const Row&, const Row&, QString* error)
-{
+bool Dataset::writeUpdate(const Row&, const Row&, QString* error) {
     *error = tr("Bu veri kümesi yalnızca okunabilir.");
     return false;
 }
 
-bool Dataset::refetch(qint64, Row*, bool*, QString*)
-{
-    return false;
-}
+bool Dataset::refetch(qint64, Row*, bool*, QString*) { return false; }
 
-bool Dataset::writeDelete(const Row&, QString* error)
-{
+bool Dataset::writeDelete(const Row&, QString* error) {
     *error = tr("Bu veri kümesi yalnızca okunabilir.");
     return false;
 }
 
-}  // namespace db
+} // namespace db

@@ -55,7 +55,7 @@ public:
     // Rows in the current view, not counting a new row that is not posted yet.
     int RecordCount() const;
     bool IsEmpty() const { return RecordCount() == 0; }
-    int RecNo() const { return m_current + 1; }   // 1-based, 0 when there is no row
+    int RecNo() const { return m_current + 1; } // 1-based, 0 when there is no row
     bool setRecNo(int recNo);
     bool First();
     bool Last();
@@ -65,7 +65,7 @@ public:
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
 
-    bool Edit();      // on an empty view this starts a new row, as Insert does
+    bool Edit(); // on an empty view this starts a new row, as Insert does
     bool Append();
     bool Insert();
     bool Post();
@@ -78,16 +78,16 @@ public:
     bool Locate(const QString& fields, const QVariant& values, LocateOptions options = NoLocateOptions);
 
     QString Filter() const { return m_filter; }
-    bool setFilter(const QString& filter);   // reapplied at once while filtering is on
+    bool setFilter(const QString& filter); // reapplied at once while filtering is on
     bool Filtered() const { return m_filtered; }
-    bool setFiltered(bool filtered);         // false when the filter text is not valid
+    bool setFiltered(bool filtered); // false when the filter text is not valid
 
     // Field objects stay valid while the dataset is reopened over the same
     // columns; a query opened on other columns gets new ones (look them up
     // again after afterOpen).
     int fieldCount() const { return int(m_fields.size()); }
     Field* field(int index) const;
-    Field* field(const QString& name) const;   // nullptr when missing
+    Field* field(const QString& name) const; // nullptr when missing
     // Never null: an unknown name gives a stand-in field whose reads are empty
     // and whose writes fail, with the reason in lastError().
     Field* FieldByName(const QString& name);
@@ -100,7 +100,7 @@ public:
     int currentIndex() const { return m_current; }
     bool setCurrentIndex(int row);
     QVariant rowValue(int row, int fieldIndex) const;
-    QString rowText(int row, int fieldIndex) const;   // as Field::DisplayText
+    QString rowText(int row, int fieldIndex) const; // as Field::DisplayText
     bool isNewRow(int row) const { return m_state == State::Insert && row == m_current; }
 
     // Values of the current row, used by Field.
@@ -148,7 +148,7 @@ signals:
 
 protected:
     struct Row {
-        qint64 id = -1;   // row id in the database; -1 for a new row
+        qint64 id = -1; // row id in the database; -1 for a new row
         QList<QVariant> values;
     };
 
@@ -201,4 +201,4 @@ private:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)
 
-}  // namespace db
+} // namespace db

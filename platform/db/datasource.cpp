@@ -4,18 +4,11 @@ namespace db {
 
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
 
-DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent)
-{
-    setDataSet(dataset);
-}
+DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent) { setDataSet(dataset); }
 
-bool DataSource::passing() const
-{
-    return m_enabled && m_dataset && !m_dataset->ControlsDisabled();
-}
+bool DataSource::passing() const { return m_enabled && m_dataset && !m_dataset->ControlsDisabled(); }
 
-void DataSource::setDataSet(Dataset* dataset)
-{
+void DataSource::setDataSet(Dataset* dataset) {
     if (dataset == m_dataset)
         return;
     if (m_dataset)
@@ -50,8 +43,7 @@ void DataSource::setDataSet(Dataset* dataset)
     emit dataSetChanged();
 }
 
-void DataSource::setEnabled(bool enabled)
-{
+void DataSource::setEnabled(bool enabled) {
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
@@ -61,9 +53,6 @@ void DataSource::setEnabled(bool enabled)
     }
 }
 
-Dataset::State DataSource::state() const
-{
-    return m_dataset ? m_dataset->state() : Dataset::State::Inactive;
-}
+Dataset::State DataSource::state() const { return m_dataset ? m_dataset->state() : Dataset::State::Inactive; }
 
-}  // namespace db
+} // namespace db

@@ -28,7 +28,7 @@ signals:
     void fieldChanged(int fieldIndex);
     void rowsReset();
     void rowChanged(int row);
-    void scrolled();   // the dataset's afterScroll
+    void scrolled(); // the dataset's afterScroll
 
 private:
     bool passing() const;
@@ -37,4 +37,4 @@ private:
     bool m_enabled = true;
 };
 
-}  // namespace db
+} // namespace db

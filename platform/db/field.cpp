@@ -8,19 +8,14 @@ namespace db {
 
 Field::Field(Dataset* dataset, int index, const FieldDef& def) : m_dataset(dataset), m_index(index), m_def(def) {}
 
-QVariant Field::Value() const
-{
-    return isValid() ? m_dataset->currentValue(m_index) : QVariant();
-}
+QVariant Field::Value() const { return isValid() ? m_dataset->currentValue(m_index) : QVariant(); }
 
-bool Field::IsNull() const
-{
+bool Field::IsNull() const {
     const QVariant v = Value();
     return v.isNull() || !v.isValid();
 }
 
-QString Field::textOf(const QVariant& v) const
-{
+QString Field::textOf(const QVariant& v) const {
     if (v.isNull() || !v.isValid())
         return QString();
     switch (m_def.type) {
@@ -40,13 +35,9 @@ QString Field::textOf(const QVariant& v) const
     }
 }
 
-QString Field::AsString() const
-{
-    return textOf(Value());
-}
+QString Field::AsString() const { return textOf(Value()); }
 
-qint64 Field::AsLargeInt() const
-{
+qint64 Field::AsLargeInt() const {
     const QVariant v = Value();
     if (v.isNull() || !v.isValid())
         return 0;
@@ -59,13 +50,9 @@ qint64 Field::AsLargeInt() const
     return qint64(v.toString().trimmed().toDouble());
 }
 
-int Field::AsInteger() const
-{
-    return int(AsLargeInt());
-}
+int Field::AsInteger() const { return int(AsLargeInt()); }
 
-double Field::AsFloat() const
-{
+double Field::AsFloat() const {
     const QVariant v = Value();
     if (v.isNull() || !v.isValid())
         return 0.0;
@@ -74,13 +61,9 @@ double Field::AsFloat() const
     return v.toDouble();
 }
 
-long double Field::AsExtended() const
-{
-    return static_cast<long double>(AsFloat());
-}
+long double Field::AsExtended() const { return static_cast<long double>(AsFloat()); }
 
-QDate Field::AsDate() const
-{
+QDate Field::AsDate() const {
     const QVariant v = Value();
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();
@@ -89,8 +72,7 @@ QDate Field::AsDate() const
     return ok ? d.toDate() : QDate();
 }
 
-bool Field::AsBoolean() const
-{
+bool Field::AsBoolean() const {
     const QVariant v = Value();
     if (v.isNull() || !v.isValid())
         return false;
@@ -102,25 +84,22 @@ bool Field::AsBoolean() const
     return ok && d != 0.0;
 }
 
-QByteArray Field::AsBytes() const
-{
+QByteArray Field::AsBytes() const {
     const QVariant v = Value();
     if (v.typeId() == QMetaType::QByteArray)
         return v.toByteArray();
     return v.toString().toUtf8();
 }
 
-QString Field::DisplayText() const
-{
+QString Field::DisplayText() const {
     const QVariant v = Value();
-    if (!m_def.displayFormat.isEmpty() && !(v.isNull() || !v.isValid())
-        && (m_def.type == FieldType::Float || m_def.type == FieldType::Integer || m_def.type == FieldType::SmallInt))
+    if (!m_def.displayFormat.isEmpty() && !(v.isNull() || !v.isValid()) &&
+        (m_def.type == FieldType::Float || m_def.type == FieldType::Integer || m_def.type == FieldType::SmallInt))
         return formatNumber(v.toDouble(), m_def.displayFormat);
     return textOf(v);
 }
 
-QVariant Field::normalized(const QVariant& value, bool* ok) const
-{
+QVariant Field::normalized(const QVariant& value, bool* ok) const {
     bool good = true;
     QVariant out;
     if (value.isNull() || !value.isValid()) {
@@ -195,58 +174,32 @@ QVariant Field::normalized(const QVariant& value, bool* ok) const
     return good ? out : QVariant();
 }
 
-bool Field::setValue(const QVariant& value)
-{
+bool Field::setValue(const QVariant& value) {
     if (!isValid())
         return false;
     return m_dataset->setCurrentValue(m_index, value);
 }
 
-bool Field::setAsString(const QString& value)
-{
-    return setValue(value);
-}
+bool Field::setAsString(const QString& value) { return setValue(value); }
 
-bool Field::setAsInteger(qint64 value)
-{
-    return setValue(value);
-}
+bool Field::setAsInteger(qint64 value) { return setValue(value); }
 
-bool Field::setAsFloat(double value)
-{
-    return setValue(value);
-}
+bool Field::setAsFloat(double value) { return setValue(value); }
 
-bool Field::setAsExtended(long double value)
-{
-    return setValue(double(value));
-}
+bool Field::setAsExtended(long double value) { return setValue(double(value)); }
 
-bool Field::setAsDate(const QDate& value)
-{
-    return setValue(value.isValid() ? QVariant(value) : QVariant());
-}
+bool Field::setAsDate(const QDate& value) { return setValue(value.isValid() ? QVariant(value) : QVariant()); }
 
-bool Field::setAsBoolean(bool value)
-{
-    return setValue(QString::fromLatin1(value ? "True" : "False"));
-}
+bool Field::setAsBoolean(bool value) { return setValue(QString::fromLatin1(value ? "True" : "False")); }
 
-bool Field::setAsBytes(const QByteArray& value)
-{
-    return setValue(value);
-}
+bool Field::setAsBytes(const QByteArray& value) { return setValue(value); }
 
-bool Field::Clear()
-{
-    return setValue(QVariant());
-}
+bool Field::Clear() { return setValue(QVariant()); }
 
-QString formatNumber(double value, const QString& pattern)
-{
+QString formatNumber(double value, const QString& pattern) {
     const int dot = pattern.indexOf('.');
     const int decimals = dot < 0 ? 0 : int(pattern.size() - dot - 1);
     return QString::number(value, 'f', decimals);
 }
 
-}  // namespace db
+} // namespace db

@@ -44,7 +44,7 @@ public:
     double AsFloat() const;
     long double AsExtended() const;
     QDate AsDate() const;
-    bool AsBoolean() const;       // "True" (any case) or a non-zero number
+    bool AsBoolean() const; // "True" (any case) or a non-zero number
     QByteArray AsBytes() const;
     // The value as a grid shows it: dates dd.MM.yyyy, display format applied.
     QString DisplayText() const;
@@ -55,7 +55,7 @@ public:
     bool setAsFloat(double value);
     bool setAsExtended(long double value);
     bool setAsDate(const QDate& value);
-    bool setAsBoolean(bool value);   // writes "True"/"False" into string fields
+    bool setAsBoolean(bool value); // writes "True"/"False" into string fields
     bool setAsBytes(const QByteArray& value);
     bool Clear();
 
@@ -75,4 +75,4 @@ private:
 // as the pattern has after its point.
 QString formatNumber(double value, const QString& pattern);
 
-}  // namespace db
+} // namespace db

@@ -4,38 +4,42 @@
 
 namespace db {
 
-int FieldDef::effectiveWidth() const
-{
+int FieldDef::effectiveWidth() const {
     if (displayWidth > 0)
         return displayWidth;
     return type == FieldType::String ? effectiveSize() : 10;
 }
 
-QStringList IndexDef::fieldList() const
-{
+QStringList IndexDef::fieldList() const {
     QStringList out;
     for (const QString& f : fields.split(';', Qt::SkipEmptyParts))
         out << f.trimmed();
     return out;
 }
 
-QString sqlColumnType(const FieldDef& def)
-{
+QString sqlColumnType(const FieldDef& def) {
     switch (def.type) {
-    case FieldType::String: return QStringLiteral("VARCHAR(%1)").arg(def.effectiveSize());
-    case FieldType::SmallInt: return QStringLiteral("SMALLINT");
-    case FieldType::Integer: return QStringLiteral("INTEGER");
-    case FieldType::Float: return QStringLiteral("FLOAT");
-    case FieldType::Date: return QStringLiteral("DATE");
-    case FieldType::AutoInc: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case FieldType::Blob: return QStringLiteral("BLOB");
-    case FieldType::Boolean: return QStringLiteral("BOOLEAN");
+    case FieldType::String:
+        return QStringLiteral("VARCHAR(%1)").arg(def.effectiveSize());
+    case FieldType::SmallInt:
+        return QStringLiteral("SMALLINT");
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER");
+    case FieldType::Float:
+        return QStringLiteral("FLOAT");
+    case FieldType::Date:
+        return QStringLiteral("DATE");
+    case FieldType::AutoInc:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Blob:
+        return QStringLiteral("BLOB");
+    case FieldType::Boolean:
+        return QStringLiteral("BOOLEAN");
     }
     return QString();
 }
 
-FieldDef fieldDefFromSqlType(const QString& name, const QString& declaredType)
-{
+FieldDef fieldDefFromSqlType(const QString& name, const QString& declaredType) {
     FieldDef def;
     def.name = name;
     const QString t = declaredType.trimmed().toUpper();
@@ -53,8 +57,8 @@ FieldDef fieldDefFromSqlType(const QString& name, const QString& declaredType)
         def.type = FieldType::SmallInt;
     } else if (t.contains("INT")) {
         def.type = FieldType::Integer;
-    } else if (t.contains("FLOA") || t.contains("REAL") || t.contains("DOUB") || t.contains("NUMERIC")
-               || t.contains("DECIMAL") || t.contains("BCD") || t.contains("MONEY")) {
+    } else if (t.contains("FLOA") || t.contains("REAL") || t.contains("DOUB") || t.contains("NUMERIC") ||
+               t.contains("DECIMAL") || t.contains("BCD") || t.contains("MONEY")) {
         def.type = FieldType::Float;
     } else if (t.contains("DATE")) {
         def.type = FieldType::Date;
@@ -68,12 +72,11 @@ FieldDef fieldDefFromSqlType(const QString& name, const QString& declaredType)
     return def;
 }
 
-int indexOfField(const QList<FieldDef>& defs, const QString& name)
-{
+int indexOfField(const QList<FieldDef>& defs, const QString& name) {
     for (int i = 0; i < defs.size(); ++i)
         if (defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-}  // namespace db
+} // namespace db

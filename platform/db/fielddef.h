@@ -13,11 +13,11 @@ enum class FieldType { String, SmallInt, Integer, Float, Date, AutoInc, Blob, Bo
 struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
-    int size = 0;            // characters, string fields only; 0 = default (20)
-    QString label;           // column heading; empty = the field name
-    int displayWidth = 0;    // characters; 0 = size for strings, 10 otherwise
+    int size = 0;         // characters, string fields only; 0 = default (20)
+    QString label;        // column heading; empty = the field name
+    int displayWidth = 0; // characters; 0 = size for strings, 10 otherwise
     bool hidden = false;
-    QString displayFormat;   // e.g. "0.000" for scores; empty = plain text
+    QString displayFormat; // e.g. "0.000" for scores; empty = plain text
 
     static constexpr int DefaultStringSize = 20;
     int effectiveSize() const { return size > 0 ? size : DefaultStringSize; }
@@ -43,4 +43,4 @@ FieldDef fieldDefFromSqlType(const QString& name, const QString& declaredType);
 // Index of the definition named `name` (case-insensitive), -1 when missing.
 int indexOfField(const QList<FieldDef>& defs, const QString& name);
 
-}  // namespace db
+} // namespace db

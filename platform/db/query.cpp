@@ -11,45 +11,36 @@
 
 namespace db {
 
-void SqlLines::changed()
-{
+void SqlLines::changed() {
     if (m_onChange)
         m_onChange();
 }
 
-void SqlLines::clear()
-{
+void SqlLines::clear() {
     m_lines.clear();
     changed();
 }
 
-void SqlLines::add(const QString& line)
-{
+void SqlLines::add(const QString& line) {
     m_lines << line;
     changed();
 }
 
-void SqlLines::setText(const QString& text)
-{
+void SqlLines::setText(const QString& text) {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     m_lines = text.isEmpty() ? QStringList() : text.split(breaks);
     changed();
 }
 
-QString SqlLines::text() const
-{
-    return m_lines.join('\n');
-}
+QString SqlLines::text() const { return m_lines.join('\n'); }
 
-Query::Query(QObject* parent) : Dataset(parent)
-{
+Query::Query(QObject* parent) : Dataset(parent) {
     m_sql.m_onChange = [this] { Close(); };
 }
 
 namespace {
 
-FieldDef guessDef(const QString& name, const QList<QVariant>& column)
-{
+FieldDef guessDef(const QString& name, const QList<QVariant>& column) {
     FieldDef def;
     def.name = name;
     def.type = FieldType::String;
@@ -84,10 +75,9 @@ FieldDef guessDef(const QString& name, const QList<QVariant>& column)
     return def;
 }
 
-}  // namespace
+} // namespace
 
-bool Query::fetch(bool, QList<FieldDef>* defs, QList<Row>* rows, QString* error)
-{
+bool Query::fetch(bool, QList<FieldDef>* defs, QList<Row>* rows, QString* error) {
     QString sql = m_sql.text().trimmed();
     while (sql.endsWith(';'))
         sql.chop(1);
@@ -159,8 +149,7 @@ bool Query::fetch(bool, QList<FieldDef>* defs, QList<Row>* rows, QString* error)
     return true;
 }
 
-bool Query::execAlter(const AlterTable& alter, QString* error)
-{
+bool Query::execAlter(const AlterTable& alter, QString* error) {
     Database* d = database();
     const QString table = d->storedTableName(alter.table);
     if (table.isEmpty()) {
@@ -186,7 +175,8 @@ bool Query::execAlter(const AlterTable& alter, QString* error)
                 *error = tr("%1 tablosunda %2 alanı yok.").arg(table, change.column);
                 return false;
             }
-            sql = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteIdentifier(table), quoteIdentifier(change.column));
+            sql = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                      .arg(quoteIdentifier(table), quoteIdentifier(change.column));
         }
         if (!d->exec(sql)) {
             *error = d->lastError();
@@ -197,8 +187,7 @@ bool Query::execAlter(const AlterTable& alter, QString* error)
     return true;
 }
 
-bool Query::execStatement(const QString& statement, QString* error)
-{
+bool Query::execStatement(const QString& statement, QString* error) {
     AlterTable alter;
     if (parseAlterTable(statement, &alter))
         return execAlter(alter, error);
@@ -212,8 +201,7 @@ bool Query::execStatement(const QString& statement, QString* error)
     return true;
 }
 
-bool Query::ExecSQL()
-{
+bool Query::ExecSQL() {
     clearError();
     Close();
     m_rowsAffected = 0;
@@ -241,4 +229,4 @@ bool Query::ExecSQL()
     return true;
 }
 
-}  // namespace db
+} // namespace db

@@ -14,8 +14,8 @@ class SqlLines {
 public:
     void clear();
     void add(const QString& line);
-    void setText(const QString& text);   // split on line breaks
-    QString text() const;                // lines joined with line breaks
+    void setText(const QString& text); // split on line breaks
+    QString text() const;              // lines joined with line breaks
     int count() const { return int(m_lines.size()); }
     const QStringList& lines() const { return m_lines; }
     QString operator[](int i) const { return m_lines.value(i); }
@@ -68,4 +68,4 @@ private:
     int m_rowsAffected = 0;
 };
 
-}  // namespace db
+} // namespace db

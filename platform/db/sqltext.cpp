@@ -4,15 +4,13 @@
 
 namespace db {
 
-QString quoteIdentifier(const QString& name)
-{
+QString quoteIdentifier(const QString& name) {
     QString n = name;
     n.replace('"', "\"\"");
     return '"' + n + '"';
 }
 
-QString quoteString(const QString& value)
-{
+QString quoteString(const QString& value) {
     QString v = value;
     v.replace('\'', "''");
     return '\'' + v + '\'';
@@ -22,9 +20,7 @@ namespace {
 
 // Walks the text and calls `top` for every character outside quotes,
 // brackets and comments, with the parenthesis depth at that character.
-template <typename F>
-void scanTopLevel(const QString& s, F top)
-{
+template <typename F> void scanTopLevel(const QString& s, F top) {
     int depth = 0;
     const int n = s.size();
     for (int i = 0; i < n; ++i) {
@@ -66,8 +62,7 @@ void scanTopLevel(const QString& s, F top)
 }
 
 // Splits on a separator character found at parenthesis depth 0.
-QStringList splitTopLevel(const QString& s, QChar sep)
-{
+QStringList splitTopLevel(const QString& s, QChar sep) {
     QStringList parts;
     int start = 0;
     scanTopLevel(s, [&](int i, int depth) {
@@ -81,10 +76,9 @@ QStringList splitTopLevel(const QString& s, QChar sep)
     return parts;
 }
 
-}  // namespace
+} // namespace
 
-QStringList splitStatements(const QString& script)
-{
+QStringList splitStatements(const QString& script) {
     QStringList out;
     for (const QString& part : splitTopLevel(script, ';')) {
         const QString t = part.trimmed();
@@ -94,11 +88,10 @@ QStringList splitStatements(const QString& script)
     return out;
 }
 
-bool parseAlterTable(const QString& statement, AlterTable* out)
-{
-    static const QRegularExpression head(
-        QStringLiteral("^\\s*alter\\s+table\\s+(\"[^\"]+\"|\\S+)\\s+(.*)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+bool parseAlterTable(const QString& statement, AlterTable* out) {
+    static const QRegularExpression head(QStringLiteral("^\\s*alter\\s+table\\s+(\"[^\"]+\"|\\S+)\\s+(.*)$"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
     const auto m = head.match(statement);
     if (!m.hasMatch())
         return false;
@@ -142,10 +135,9 @@ bool parseAlterTable(const QString& statement, AlterTable* out)
     return true;
 }
 
-QString nameAggregateColumns(const QString& select)
-{
-    static const QRegularExpression selectHead(
-        QStringLiteral("^\\s*select\\s+(distinct\\s+|all\\s+)?"), QRegularExpression::CaseInsensitiveOption);
+QString nameAggregateColumns(const QString& select) {
+    static const QRegularExpression selectHead(QStringLiteral("^\\s*select\\s+(distinct\\s+|all\\s+)?"),
+                                               QRegularExpression::CaseInsensitiveOption);
     const auto head = selectHead.match(select);
     if (!head.hasMatch())
         return select;
@@ -191,16 +183,15 @@ QString nameAggregateColumns(const QString& select)
     return select.left(listStart) + named.join(',') + select.mid(listEnd);
 }
 
-QString firstFromTable(const QString& select)
-{
+QString firstFromTable(const QString& select) {
     static const QRegularExpression from(QStringLiteral("\\bfrom\\s+(\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)"),
                                          QRegularExpression::CaseInsensitiveOption);
     QString found;
     scanTopLevel(select, [&](int i, int depth) {
         if (depth != 0)
             return true;
-        const auto m = from.match(select, i, QRegularExpression::NormalMatch,
-                                  QRegularExpression::AnchorAtOffsetMatchOption);
+        const auto m =
+            from.match(select, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch() || (i > 0 && (select[i - 1].isLetterOrNumber() || select[i - 1] == '_')))
             return true;
         found = m.captured(1);
@@ -211,8 +202,7 @@ QString firstFromTable(const QString& select)
     return found;
 }
 
-QString qualifyColumn(const QString& sql, const QString& column, const QString& table)
-{
+QString qualifyColumn(const QString& sql, const QString& column, const QString& table) {
     auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == '_'; };
     QList<int> starts;
     const int n = int(column.size());
@@ -231,11 +221,10 @@ QString qualifyColumn(const QString& sql, const QString& column, const QString& 
     return out;
 }
 
-bool returnsRows(const QString& statement)
-{
+bool returnsRows(const QString& statement) {
     static const QRegularExpression re(QStringLiteral("^\\s*\\(*\\s*(select|with|values|pragma)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(statement).hasMatch();
 }
 
-}  // namespace db
+} // namespace db

@@ -19,9 +19,9 @@ QStringList splitStatements(const QString& script);
 // One column change of an "Alter Table" statement.
 struct ColumnChange {
     enum Kind { Add, Drop } kind = Add;
-    bool conditional = false;   // IF NOT EXISTS / IF EXISTS
+    bool conditional = false; // IF NOT EXISTS / IF EXISTS
     QString column;
-    QString type;               // declared type of an added column
+    QString type; // declared type of an added column
 };
 
 struct AlterTable {
@@ -48,4 +48,4 @@ QString qualifyColumn(const QString& sql, const QString& column, const QString& 
 // True when the statement starts with SELECT (or WITH / VALUES / PRAGMA).
 bool returnsRows(const QString& statement);
 
-}  // namespace db
+} // namespace db

@@ -10,20 +10,17 @@ namespace db {
 
 Table::Table(QObject* parent) : Dataset(parent) {}
 
-void Table::setTableName(const QString& name)
-{
+void Table::setTableName(const QString& name) {
     if (!Active())
         m_tableName = name;
 }
 
-void Table::setDefinitions(const QList<FieldDef>& fields, const QList<IndexDef>& indexes)
-{
+void Table::setDefinitions(const QList<FieldDef>& fields, const QList<IndexDef>& indexes) {
     m_defs = fields;
     m_indexes = indexes;
 }
 
-bool Table::setIndexName(const QString& name)
-{
+bool Table::setIndexName(const QString& name) {
     clearError();
     if (!name.isEmpty()) {
         bool known = false;
@@ -44,13 +41,9 @@ bool Table::setIndexName(const QString& name)
     return reload(currentId(), currentIndex());
 }
 
-bool Table::Exists() const
-{
-    return database() && database()->tableExists(m_tableName);
-}
+bool Table::Exists() const { return database() && database()->tableExists(m_tableName); }
 
-bool Table::CreateTable()
-{
+bool Table::CreateTable() {
     clearError();
     if (!database() || !database()->Connected())
         return fail(tr("Veritabanı açık değil."));
@@ -89,8 +82,7 @@ bool Table::CreateTable()
     return true;
 }
 
-QList<FieldDef> Table::columnsToShow(QString* error) const
-{
+QList<FieldDef> Table::columnsToShow(QString* error) const {
     const QList<FieldDef> stored = database()->columnDefs(m_tableName);
     if (stored.isEmpty()) {
         *error = tr("Tablo bulunamadı: %1").arg(m_tableName);
@@ -104,7 +96,7 @@ QList<FieldDef> Table::columnsToShow(QString* error) const
     for (const QString& name : order) {
         const int s = indexOfField(stored, name);
         if (s < 0)
-            continue;   // declared but not (yet) in the table file
+            continue; // declared but not (yet) in the table file
         FieldDef def = m_defs[indexOfField(m_defs, name)];
         def.name = stored[s].name;
         out << def;
@@ -115,8 +107,7 @@ QList<FieldDef> Table::columnsToShow(QString* error) const
     return out;
 }
 
-QString Table::orderClause() const
-{
+QString Table::orderClause() const {
     QStringList keys;
     for (const IndexDef& idx : m_indexes) {
         if (idx.name.compare(m_indexName, Qt::CaseInsensitive) != 0 || m_indexName.isEmpty())
@@ -129,8 +120,7 @@ QString Table::orderClause() const
     return keys.join(", ");
 }
 
-bool Table::fetch(bool withDefs, QList<FieldDef>* defs, QList<Row>* rows, QString* error)
-{
+bool Table::fetch(bool withDefs, QList<FieldDef>* defs, QList<Row>* rows, QString* error) {
     if (withDefs && !m_defs.isEmpty())
         database()->registerFieldDefs(m_tableName, m_defs);
     QList<FieldDef> shown = withDefs ? columnsToShow(error) : fieldDefs();
@@ -165,16 +155,14 @@ bool Table::fetch(bool withDefs, QList<FieldDef>* defs, QList<Row>* rows, QStrin
     return true;
 }
 
-QString Table::selectList() const
-{
+QString Table::selectList() const {
     QStringList cols;
     for (int i = 0; i < fieldCount(); ++i)
         cols << quoteIdentifier(field(i)->FieldName());
     return QStringLiteral("rowid, ") + cols.join(", ");
 }
 
-bool Table::refetch(qint64 id, Row* row, bool* inView, QString* error)
-{
+bool Table::refetch(qint64 id, Row* row, bool* inView, QString* error) {
     // Under a named index the row may belong elsewhere: the view is read again.
     if (!m_indexName.isEmpty())
         return false;
@@ -198,8 +186,7 @@ bool Table::refetch(qint64 id, Row* row, bool* inView, QString* error)
     return true;
 }
 
-bool Table::writeInsert(Row& row, QString* error)
-{
+bool Table::writeInsert(Row& row, QString* error) {
     QStringList cols;
     QStringList marks;
     QVariantList values;
@@ -213,9 +200,9 @@ bool Table::writeInsert(Row& row, QString* error)
     }
     QSqlQuery q(database()->connection());
     const QString sql = cols.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(m_tableName))
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoteIdentifier(m_tableName), cols.join(", "), marks.join(", "));
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(m_tableName))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(quoteIdentifier(m_tableName), cols.join(", "), marks.join(", "));
     if (!q.prepare(sql)) {
         *error = tr("Kayıt eklenemedi: %1").arg(q.lastError().text());
         return false;
@@ -230,8 +217,7 @@ bool Table::writeInsert(Row& row, QString* error)
     return true;
 }
 
-bool Table::writeUpdate(const Row& before, const Row& after, QString* error)
-{
+bool Table::writeUpdate(const Row& before, const Row& after, QString* error) {
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < fieldCount(); ++i) {
@@ -245,7 +231,8 @@ bool Table::writeUpdate(const Row& before, const Row& after, QString* error)
     if (sets.isEmpty())
         return true;
     QSqlQuery q(database()->connection());
-    if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdentifier(m_tableName), sets.join(", ")))) {
+    if (!q.prepare(
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdentifier(m_tableName), sets.join(", ")))) {
         *error = tr("Kayıt kaydedilemedi: %1").arg(q.lastError().text());
         return false;
     }
@@ -263,8 +250,7 @@ bool Table::writeUpdate(const Row& before, const Row& after, QString* error)
     return true;
 }
 
-bool Table::writeDelete(const Row& row, QString* error)
-{
+bool Table::writeDelete(const Row& row, QString* error) {
     QSqlQuery q(database()->connection());
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_tableName)));
     q.addBindValue(row.id);
@@ -275,4 +261,4 @@ bool Table::writeDelete(const Row& row, QString* error)
     return true;
 }
 
-}  // namespace db
+} // namespace db

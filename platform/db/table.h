@@ -13,7 +13,7 @@ public:
     explicit Table(QObject* parent = nullptr);
 
     QString TableName() const { return m_tableName; }
-    void setTableName(const QString& name);   // only while closed
+    void setTableName(const QString& name); // only while closed
 
     const QList<FieldDef>& definitions() const { return m_defs; }
     void setDefinitions(const QList<FieldDef>& fields, const QList<IndexDef>& indexes = {});
@@ -48,4 +48,4 @@ private:
     QString m_indexName;
 };
 
-}  // namespace db
+} // namespace db

@@ -13,13 +13,9 @@ namespace {
 
 using Lut = std::array<uchar, 256>;
 
-int clampByte(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
+int clampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-bool makeRgb32(QImage &image)
-{
+bool makeRgb32(QImage& image) {
     if (image.isNull())
         return false;
     if (image.format() != QImage::Format_RGB32)
@@ -28,34 +24,26 @@ bool makeRgb32(QImage &image)
 }
 
 // Calls f on every pixel line of an RGB32 image: (pixels, width).
-template<typename F>
-void forEachLine(QImage &image, F f)
-{
+template <typename F> void forEachLine(QImage& image, F f) {
     const int w = image.width(), h = image.height();
-    uchar *bits = image.bits();
+    uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (int y = 0; y < h; ++y)
-        f(reinterpret_cast<QRgb *>(bits + y * stride), w);
+        f(reinterpret_cast<QRgb*>(bits + y * stride), w);
 }
 
-template<typename F>
-void forEachLine(const QImage &image, F f)
-{
+template <typename F> void forEachLine(const QImage& image, F f) {
     const int w = image.width(), h = image.height();
-    const uchar *bits = image.constBits();
+    const uchar* bits = image.constBits();
     const qsizetype stride = image.bytesPerLine();
     for (int y = 0; y < h; ++y)
-        f(reinterpret_cast<const QRgb *>(bits + y * stride), w);
+        f(reinterpret_cast<const QRgb*>(bits + y * stride), w);
 }
 
-QRgb pack(int r, int g, int b)
-{
-    return 0xff000000u | (uint(r) << 16) | (uint(g) << 8) | uint(b);
-}
+QRgb pack(int r, int g, int b) { return 0xff000000u | (uint(r) << 16) | (uint(g) << 8) | uint(b); }
 
-void applyLuts(QImage &image, const Lut &red, const Lut &green, const Lut &blue)
-{
-    forEachLine(image, [&](QRgb *line, int w) {
+void applyLuts(QImage& image, const Lut& red, const Lut& green, const Lut& blue) {
+    forEachLine(image, [&](QRgb* line, int w) {
         for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
             line[x] = pack(red[(p >> 16) & 0xff], green[(p >> 8) & 0xff], blue[p & 0xff]);
@@ -63,19 +51,15 @@ void applyLuts(QImage &image, const Lut &red, const Lut &green, const Lut &blue)
     });
 }
 
-int grayOf(QRgb p)
-{
-    return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100;
-}
+int grayOf(QRgb p) { return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100; }
 
 struct LineStats {
     double mean;
     double deviation;
 };
 
-LineStats rowStats(const QImage &image, int y, int x0, int x1)
-{
-    const auto *line = reinterpret_cast<const QRgb *>(image.constBits() + y * image.bytesPerLine());
+LineStats rowStats(const QImage& image, int y, int x0, int x1) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constBits() + y * image.bytesPerLine());
     double sum = 0, squares = 0;
     for (int x = x0; x < x1; ++x) {
         const int g = grayOf(line[x]);
@@ -91,14 +75,11 @@ LineStats rowStats(const QImage &image, int y, int x0, int x1)
 // a time in one sweep along the rows, as the walk from a side asks for them.
 class ColumnStats {
 public:
-    ColumnStats(const QImage &image, int y0, int y1)
-        : image(image), y0(y0), y1(y1), sums(size_t(image.width())),
-          squares(size_t(image.width())), done(size_t((image.width() + block - 1) / block))
-    {
-    }
+    ColumnStats(const QImage& image, int y0, int y1)
+        : image(image), y0(y0), y1(y1), sums(size_t(image.width())), squares(size_t(image.width())),
+          done(size_t((image.width() + block - 1) / block)) {}
 
-    LineStats operator()(int x)
-    {
+    LineStats operator()(int x) {
         const int b = x / block;
         if (!done[size_t(b)])
             fill(b);
@@ -110,13 +91,12 @@ public:
 private:
     static constexpr int block = 32;
 
-    void fill(int b)
-    {
+    void fill(int b) {
         const int x0 = b * block, x1 = std::min(image.width(), x0 + block);
-        const uchar *bits = image.constBits();
+        const uchar* bits = image.constBits();
         const qsizetype stride = image.bytesPerLine();
         for (int y = y0; y < y1; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(bits + y * stride);
+            const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride);
             for (int x = x0; x < x1; ++x) {
                 const qint64 g = grayOf(line[x]);
                 sums[size_t(x)] += g;
@@ -126,7 +106,7 @@ private:
         done[size_t(b)] = true;
     }
 
-    const QImage &image;
+    const QImage& image;
     int y0, y1;
     std::vector<qint64> sums, squares;
     std::vector<bool> done;
@@ -134,9 +114,7 @@ private:
 
 // Walks from `from` towards `to` (exclusive) while the lines stay uniform and
 // close to the first one; returns the first line that is not border.
-template<typename Stats>
-int borderEnd(int from, int to, double rate, Stats &&stats)
-{
+template <typename Stats> int borderEnd(int from, int to, double rate, Stats&& stats) {
     const int step = from < to ? 1 : -1;
     const double reference = stats(from).mean;
     int i = from;
@@ -149,8 +127,7 @@ int borderEnd(int from, int to, double rate, Stats &&stats)
     return i;
 }
 
-QRgb borderMean(const QImage &image)
-{
+QRgb borderMean(const QImage& image) {
     const int w = image.width(), h = image.height();
     qint64 r = 0, g = 0, b = 0, n = 0;
     auto add = [&](QRgb p) {
@@ -170,11 +147,8 @@ QRgb borderMean(const QImage &image)
     return qRgb(int(r / n), int(g / n), int(b / n));
 }
 
-
 // Median gray of the pixels that `at` yields for 0 <= i < n.
-template<typename At>
-int medianGray(int n, At at)
-{
+template <typename At> int medianGray(int n, At at) {
     std::array<int, 256> histogram{};
     for (int i = 0; i < n; ++i)
         ++histogram[size_t(grayOf(at(i)))];
@@ -193,15 +167,12 @@ int medianGray(int n, At at)
 // middle of the sheet, every run of pixels like the ring that starts at an
 // end of a row or column is painted in the middle's gray. Print inside the
 // sheet is never reached: paper lies between it and the edges.
-void blankSurroundings(QImage &image)
-{
+void blankSurroundings(QImage& image) {
     constexpr int tolerance = 24;
     const int w = image.width(), h = image.height();
-    uchar *bits = image.bits();
+    uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    auto pixel = [&](int x, int y) -> QRgb & {
-        return reinterpret_cast<QRgb *>(bits + y * stride)[x];
-    };
+    auto pixel = [&](int x, int y) -> QRgb& { return reinterpret_cast<QRgb*>(bits + y * stride)[x]; };
     const int ring = 2 * (w + h);
     const int border = medianGray(ring, [&](int i) {
         if (i < w)
@@ -214,16 +185,14 @@ void blankSurroundings(QImage &image)
     });
     // The middle's median from every fourth pixel of every fourth row.
     const int mw = std::max(1, w / 8), mh = std::max(1, h / 8);
-    const int paper = medianGray(mw * mh, [&](int i) {
-        return pixel(w / 4 + 4 * (i % mw), h / 4 + 4 * (i / mw));
-    });
+    const int paper = medianGray(mw * mh, [&](int i) { return pixel(w / 4 + 4 * (i % mw), h / 4 + 4 * (i / mw)); });
     if (std::abs(border - paper) <= 2 * tolerance)
         return;
     const QRgb fill = qRgb(paper, paper, paper);
     auto surrounding = [&](QRgb p) { return std::abs(grayOf(p) - border) <= tolerance; };
     // Runs from the ends of the rows.
     for (int y = 0; y < h; ++y) {
-        QRgb *line = &pixel(0, y);
+        QRgb* line = &pixel(0, y);
         int x = 0;
         for (; x < w && surrounding(line[x]); ++x)
             line[x] = fill;
@@ -238,7 +207,7 @@ void blankSurroundings(QImage &image)
         for (int x = 0; x < w; ++x)
             running[size_t(x)] = x;
         for (int y = from; y >= 0 && y < h && !running.empty(); y += step) {
-            QRgb *line = &pixel(0, y);
+            QRgb* line = &pixel(0, y);
             size_t kept = 0;
             for (int x : running)
                 if (surrounding(line[x])) {
@@ -254,8 +223,7 @@ void blankSurroundings(QImage &image)
 
 } // namespace
 
-QRect AutoCrop2(QImage &image, double BorderRate, bool DoCrop)
-{
+QRect AutoCrop2(QImage& image, double BorderRate, bool DoCrop) {
     if (!makeRgb32(image))
         return {};
     const int w = image.width(), h = image.height();
@@ -276,9 +244,8 @@ QRect AutoCrop2(QImage &image, double BorderRate, bool DoCrop)
     return kept;
 }
 
-void Intensity(QImage &image, int LoLimit, int HiLimit, int Change, bool UseAverageRGB,
-               bool DoRed, bool DoGreen, bool DoBlue)
-{
+void Intensity(QImage& image, int LoLimit, int HiLimit, int Change, bool UseAverageRGB, bool DoRed, bool DoGreen,
+               bool DoBlue) {
     if (!makeRgb32(image))
         return;
     // The change for an intensity: up inside the range, down below it.
@@ -318,7 +285,7 @@ void Intensity(QImage &image, int LoLimit, int HiLimit, int Change, bool UseAver
     std::array<int, 766> offsetOf;
     for (int sum = 0; sum < 766; ++sum)
         offsetOf[sum] = classOf[sum] * 256;
-    forEachLine(image, [&](QRgb *line, int w) {
+    forEachLine(image, [&](QRgb* line, int w) {
         for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
             const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
@@ -328,15 +295,13 @@ void Intensity(QImage &image, int LoLimit, int HiLimit, int Change, bool UseAver
     });
 }
 
-void AdjustBrightnessContrastSaturation(QImage &image, int Brightness, int Contrast,
-                                        int Saturation)
-{
+void AdjustBrightnessContrastSaturation(QImage& image, int Brightness, int Contrast, int Saturation) {
     if (!makeRgb32(image))
         return;
     Lut lut;
     for (int v = 0; v < 256; ++v)
-        lut[v] = uchar(clampByte(int(std::lround(128 + (v - 128) * (100.0 + Contrast) / 100.0
-                                                 + Brightness * 128.0 / 100.0))));
+        lut[v] = uchar(
+            clampByte(int(std::lround(128 + (v - 128) * (100.0 + Contrast) / 100.0 + Brightness * 128.0 / 100.0))));
     const int satScale = 100 + Saturation;
     // The result for every pair of gray and channel value, saturation and
     // contrast together: one look-up per channel.
@@ -347,24 +312,22 @@ void AdjustBrightnessContrastSaturation(QImage &image, int Brightness, int Contr
     std::array<int, 766> third;
     for (int sum = 0; sum < 766; ++sum)
         third[size_t(sum)] = sum / 3 * 256;
-    const uchar *t = table.data();
-    forEachLine(image, [&](QRgb *line, int w) {
+    const uchar* t = table.data();
+    forEachLine(image, [&](QRgb* line, int w) {
         for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
             const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            const uchar *row = t + third[size_t(r + g + b)];
+            const uchar* row = t + third[size_t(r + g + b)];
             line[x] = pack(row[r], row[g], row[b]);
         }
     });
 }
 
-void Rotate(QImage &image, double Angle, AntiAliasMode, int BackgroundColor)
-{
+void Rotate(QImage& image, double Angle, AntiAliasMode, int BackgroundColor) {
     if (!makeRgb32(image) || Angle == 0.0)
         return;
     const int w = image.width(), h = image.height();
-    const QRgb background = BackgroundColor == -1 ? borderMean(image)
-                                                  : QRgb(0xff000000u | uint(BackgroundColor));
+    const QRgb background = BackgroundColor == -1 ? borderMean(image) : QRgb(0xff000000u | uint(BackgroundColor));
     const double radians = Angle * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
     // The canvas grows to hold the whole turned image, by the same whole
@@ -382,15 +345,15 @@ void Rotate(QImage &image, double Angle, AntiAliasMode, int BackgroundColor)
     constexpr double one = 65536.0;
     const qint64 stepX = std::llround(c * one), stepY = std::llround(s * one);
     QImage out(ow, oh, QImage::Format_RGB32);
-    const uchar *src = image.constBits();
+    const uchar* src = image.constBits();
     const qsizetype srcStride = image.bytesPerLine();
-    uchar *dstBits = out.bits();
+    uchar* dstBits = out.bits();
     const qsizetype dstStride = out.bytesPerLine();
     for (int y = 0; y < oh; ++y) {
         const double dy = y - ocy;
         const qint64 sx = std::llround((cx - ocx * c - dy * s + 0.5) * one);
         const qint64 sy = std::llround((cy - ocx * s + dy * c + 0.5) * one);
-        auto *dst = reinterpret_cast<QRgb *>(dstBits + y * dstStride);
+        auto* dst = reinterpret_cast<QRgb*>(dstBits + y * dstStride);
         // The source position moves along a straight line, so the pixels
         // that come from inside the image form one run.
         auto inside = [&](int x) {
@@ -404,21 +367,19 @@ void Rotate(QImage &image, double Angle, AntiAliasMode, int BackgroundColor)
             dst[last--] = background;
         for (int x = first; x <= last; ++x) {
             const qint64 px = sx + x * stepX, py = sy + x * stepY;
-            dst[x] = reinterpret_cast<const QRgb *>(src + (py >> 16) * srcStride)[px >> 16];
+            dst[x] = reinterpret_cast<const QRgb*>(src + (py >> 16) * srcStride)[px >> 16];
         }
     }
     image = out;
 }
 
-void Negative(QImage &image)
-{
+void Negative(QImage& image) {
     if (!makeRgb32(image))
         return;
     image.invertPixels();
 }
 
-void Crop(QImage &image, int x1, int y1, int x2, int y2)
-{
+void Crop(QImage& image, int x1, int y1, int x2, int y2) {
     if (image.isNull())
         return;
     if (x2 <= x1 || y2 <= y1) {
@@ -433,15 +394,14 @@ void Crop(QImage &image, int x1, int y1, int x2, int y2)
     out.fill(Qt::white);
     const QRect inside = wanted.intersected(image.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y - y1));
+        const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y - y1));
         std::copy(src + inside.left(), src + inside.right() + 1, dst + (inside.left() - x1));
     }
     image = out;
 }
 
-bool AdjustGainOffset(QImage &image)
-{
+bool AdjustGainOffset(QImage& image) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return false;
     makeRgb32(image);
@@ -450,7 +410,7 @@ bool AdjustGainOffset(QImage &image)
     const int cols = (w + region - 1) / region, rows = (h + region - 1) / region;
     std::vector<float> level(size_t(cols) * rows);
     std::array<int, 256> histogram;
-    uchar *bits = image.bits();
+    uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (int ry = 0; ry < rows; ++ry) {
         for (int rx = 0; rx < cols; ++rx) {
@@ -459,7 +419,7 @@ bool AdjustGainOffset(QImage &image)
             const int y0 = ry * region, y1 = std::min(h, y0 + region);
             int samples = 0;
             for (int y = y0; y < y1; y += 2) {
-                const auto *line = reinterpret_cast<const QRgb *>(bits + y * stride);
+                const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride);
                 for (int x = x0; x < x1; x += 2, ++samples)
                     ++histogram[grayOf(line[x])];
             }
@@ -471,7 +431,7 @@ bool AdjustGainOffset(QImage &image)
         }
     }
     // Bilinear interpolation between region centres, clamped at the edges.
-    auto axis = [](int p, int n, int &i0, int &i1, float &t) {
+    auto axis = [](int p, int n, int& i0, int& i1, float& t) {
         const float f = std::clamp((p + 0.5f) / region - 0.5f, 0.0f, float(n - 1));
         i0 = int(f);
         i1 = std::min(i0 + 1, n - 1);
@@ -491,31 +451,28 @@ bool AdjustGainOffset(QImage &image)
             rowLevel[c] = level[size_t(iy0) * cols + c] * (1 - ty) + level[size_t(iy1) * cols + c] * ty;
         for (int x = 0; x < w; ++x)
             gains[x] = int(255.0f * 256.0f / (rowLevel[ix0[x]] * (1 - tx[x]) + rowLevel[ix1[x]] * tx[x]));
-        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
         for (int x = 0; x < w; ++x) {
             const int gain = gains[x];
             const QRgb p = line[x];
-            line[x] = pack(std::min(255, int(((p >> 16) & 0xff) * gain) >> 8),
-                           std::min(255, int(((p >> 8) & 0xff) * gain) >> 8),
-                           std::min(255, int((p & 0xff) * gain) >> 8));
+            line[x] =
+                pack(std::min(255, int(((p >> 16) & 0xff) * gain) >> 8),
+                     std::min(255, int(((p >> 8) & 0xff) * gain) >> 8), std::min(255, int((p & 0xff) * gain) >> 8));
         }
     }
     return true;
 }
 
-ChannelTables WhiteBalanceTables(const QImage &image, int passes)
-{
+ChannelTables WhiteBalanceTables(const QImage& image, int passes) {
     ChannelTables tables;
-    for (Lut *lut : {&tables.red, &tables.green, &tables.blue})
+    for (Lut* lut : {&tables.red, &tables.green, &tables.blue})
         for (int i = 0; i < 256; ++i)
             (*lut)[i] = uchar(i);
     if (image.isNull())
         return tables;
-    const QImage rgb = image.format() == QImage::Format_RGB32
-        ? image
-        : image.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     std::array<std::array<qint64, 256>, 3> histogram{};
-    forEachLine(rgb, [&](const QRgb *line, int w) {
+    forEachLine(rgb, [&](const QRgb* line, int w) {
         for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
             ++histogram[0][(p >> 16) & 0xff];
@@ -524,7 +481,7 @@ ChannelTables WhiteBalanceTables(const QImage &image, int passes)
         }
     });
     const qint64 wanted = std::max<qint64>(1, qint64(rgb.width()) * rgb.height() / 200);
-    Lut *luts[3] = {&tables.red, &tables.green, &tables.blue};
+    Lut* luts[3] = {&tables.red, &tables.green, &tables.blue};
     for (int pass = 0; pass < passes; ++pass) {
         for (int ch = 0; ch < 3; ++ch) {
             int v = 255;
@@ -549,16 +506,14 @@ ChannelTables WhiteBalanceTables(const QImage &image, int passes)
     return tables;
 }
 
-ChannelTables ContrastTables(double Amount)
-{
+ChannelTables ContrastTables(double Amount) {
     Lut lut;
     for (int v = 0; v < 256; ++v)
         lut[v] = uchar(clampByte(int(std::lround(128 + (v - 128) * (100.0 + Amount) / 100.0))));
     return {lut, lut, lut};
 }
 
-ChannelTables compose(const ChannelTables &first, const ChannelTables &then)
-{
+ChannelTables compose(const ChannelTables& first, const ChannelTables& then) {
     ChannelTables out;
     for (int i = 0; i < 256; ++i) {
         out.red[i] = then.red[first.red[i]];
@@ -568,32 +523,28 @@ ChannelTables compose(const ChannelTables &first, const ChannelTables &then)
     return out;
 }
 
-void ApplyTables(QImage &image, const ChannelTables &tables, const QRect &area)
-{
+void ApplyTables(QImage& image, const ChannelTables& tables, const QRect& area) {
     if (!makeRgb32(image))
         return;
     const QRect inside = area.intersected(image.rect());
-    uchar *bits = image.bits();
+    uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb p = line[x];
-            line[x] = pack(tables.red[(p >> 16) & 0xff], tables.green[(p >> 8) & 0xff],
-                           tables.blue[p & 0xff]);
+            line[x] = pack(tables.red[(p >> 16) & 0xff], tables.green[(p >> 8) & 0xff], tables.blue[p & 0xff]);
         }
     }
 }
 
-void WhiteBalance_AutoWhite(QImage &image, int passes)
-{
+void WhiteBalance_AutoWhite(QImage& image, int passes) {
     if (!makeRgb32(image))
         return;
     ApplyTables(image, WhiteBalanceTables(image, passes), image.rect());
 }
 
-void Contrast(QImage &image, double Amount)
-{
+void Contrast(QImage& image, double Amount) {
     if (!makeRgb32(image))
         return;
     ApplyTables(image, ContrastTables(Amount), image.rect());

@@ -26,7 +26,7 @@ enum class AntiAliasMode { Fast };
 // an end of a row or column: gray within 24 of the outermost ring's median.
 // With DoCrop false nothing is cut or painted. Returns the part of the
 // image that was kept, in the coordinates of the image before.
-QRect AutoCrop2(QImage &image, double BorderRate, bool DoCrop);
+QRect AutoCrop2(QImage& image, double BorderRate, bool DoCrop);
 
 // Pulls the two sides of LoLimit apart: pixels whose intensity lies in
 // LoLimit..HiLimit get v' = v + Change on the chosen channels, pixels darker
@@ -34,14 +34,13 @@ QRect AutoCrop2(QImage &image, double BorderRate, bool DoCrop);
 // UseAverageRGB, else each channel is tested on its own value. With a large
 // Change this all but binarises the image: ink goes black, paper white,
 // also where the paper lies in shadow, so long as it stays above LoLimit.
-void Intensity(QImage &image, int LoLimit, int HiLimit, int Change, bool UseAverageRGB,
-               bool DoRed, bool DoGreen, bool DoBlue);
+void Intensity(QImage& image, int LoLimit, int HiLimit, int Change, bool UseAverageRGB, bool DoRed, bool DoGreen,
+               bool DoBlue);
 
 // Saturation first: c' = gray + (c - gray) * (100 + Saturation) / 100 with
 // gray the mean of the three channels; then per channel
 // v' = 128 + (v - 128) * (100 + Contrast) / 100 + Brightness * 128 / 100.
-void AdjustBrightnessContrastSaturation(QImage &image, int Brightness, int Contrast,
-                                        int Saturation);
+void AdjustBrightnessContrastSaturation(QImage& image, int Brightness, int Contrast, int Saturation);
 
 // Turns the image about its centre so that a line that descends to the
 // right by Angle degrees (y grows downward) comes out level. The canvas
@@ -50,32 +49,31 @@ void AdjustBrightnessContrastSaturation(QImage &image, int Brightness, int Contr
 // get BackgroundColor (0xRRGGBB); -1 takes the mean colour of the image's
 // outermost rows and columns, so that the new corners match the
 // surroundings instead of adding lines of their own.
-void Rotate(QImage &image, double Angle, AntiAliasMode mode, int BackgroundColor);
+void Rotate(QImage& image, double Angle, AntiAliasMode mode, int BackgroundColor);
 
 // v' = 255 - v on every channel.
-void Negative(QImage &image);
+void Negative(QImage& image);
 
 // Keeps the pixels x1 <= x < x2, y1 <= y < y2; parts of the rectangle
 // outside the image come out white. An empty rectangle leaves a null image.
-void Crop(QImage &image, int x1, int y1, int x2, int y2);
+void Crop(QImage& image, int x1, int y1, int x2, int y2);
 
 // Automatic gain and offset against uneven light. The paper level L of
 // every region of 32 x 32 pixels is the brightest gray that at least 1/16
-// of the region reaches (every second pixel of every second row counted); the levels are interpolated bilinearly between the
-// region centres and every channel becomes v' = v * 255 / max(L, 32), so
-// paper comes out white wherever it is and ink keeps its share of the
-// paper's brightness. Returns false, changing nothing, when the image is
-// null or has no pixels: that is how a camera without a picture shows.
-bool AdjustGainOffset(QImage &image);
+// of the region reaches (every second pixel of every second row counted); the levels are interpolated bilinearly
+// between the region centres and every channel becomes v' = v * 255 / max(L, 32), so paper comes out white wherever it
+// is and ink keeps its share of the paper's brightness. Returns false, changing nothing, when the image is null or has
+// no pixels: that is how a camera without a picture shows.
+bool AdjustGainOffset(QImage& image);
 
 // Per channel, the value that 1/200 of the pixels reach or exceed becomes
 // white: v' = v * 255 / level (level at least 1); channels already reaching
 // 255 stay as they are. With passes > 1 the result is that of as many calls
 // in a row, worked out on the histograms and applied once.
-void WhiteBalance_AutoWhite(QImage &image, int passes = 1);
+void WhiteBalance_AutoWhite(QImage& image, int passes = 1);
 
 // v' = 128 + (v - 128) * (100 + Amount) / 100 on every channel.
-void Contrast(QImage &image, double Amount);
+void Contrast(QImage& image, double Amount);
 
 // The two operations above are tables of 256 entries per channel. A caller
 // that cuts the image right after them can work out the tables on the whole
@@ -86,11 +84,11 @@ struct ChannelTables {
     std::array<uchar, 256> blue;
 };
 
-ChannelTables WhiteBalanceTables(const QImage &image, int passes = 1);
+ChannelTables WhiteBalanceTables(const QImage& image, int passes = 1);
 ChannelTables ContrastTables(double Amount);
 // first, then `then`.
-ChannelTables compose(const ChannelTables &first, const ChannelTables &then);
+ChannelTables compose(const ChannelTables& first, const ChannelTables& then);
 // Applies the tables to the pixels of area (clipped to the image).
-void ApplyTables(QImage &image, const ChannelTables &tables, const QRect &area);
+void ApplyTables(QImage& image, const ChannelTables& tables, const QRect& area);
 
 } // namespace imaging

@@ -7,13 +7,9 @@
 
 namespace net {
 
-FileDownload::FileDownload(HttpClient *client, QObject *parent)
-    : QObject(parent), m_client(client)
-{
-}
+FileDownload::FileDownload(HttpClient* client, QObject* parent) : QObject(parent), m_client(client) {}
 
-FileDownload::~FileDownload()
-{
+FileDownload::~FileDownload() {
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -21,8 +17,7 @@ FileDownload::~FileDownload()
     }
 }
 
-void FileDownload::start(const QUrl &url, const QString &path)
-{
+void FileDownload::start(const QUrl& url, const QString& path) {
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -35,9 +30,8 @@ void FileDownload::start(const QUrl &url, const QString &path)
     connect(m_reply, &QNetworkReply::finished, this, &FileDownload::onFinished);
 }
 
-void FileDownload::onFinished()
-{
-    QNetworkReply *reply = m_reply;
+void FileDownload::onFinished() {
+    QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     const HttpResult result = ResultOf(reply);
     reply->deleteLater();
@@ -51,30 +45,19 @@ void FileDownload::onFinished()
     emit finished();
 }
 
-RequestState FileDownload::state() const
-{
-    return m_state;
-}
+RequestState FileDownload::state() const { return m_state; }
 
-QString FileDownload::error() const
-{
-    return m_error;
-}
+QString FileDownload::error() const { return m_error; }
 
-QString FileDownload::path() const
-{
-    return m_path;
-}
+QString FileDownload::path() const { return m_path; }
 
-QString WriteFileAtomically(const QString &path, const QByteArray &data)
-{
+QString WriteFileAtomically(const QString& path, const QByteArray& data) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("Klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return QStringLiteral("Dosya yazılamadı: %1 (%2)")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
+        return QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString());
     return {};
 }
 

@@ -16,17 +16,16 @@ namespace net {
 // when the whole body has arrived, and then in one step (written beside it
 // under a temporary name and renamed over it), so a failed or cut download
 // leaves an existing file as it was. Missing folders of the path are made.
-class FileDownload : public QObject
-{
+class FileDownload : public QObject {
     Q_OBJECT
 
 public:
-    explicit FileDownload(HttpClient *client, QObject *parent = nullptr);
+    explicit FileDownload(HttpClient* client, QObject* parent = nullptr);
     ~FileDownload() override;
 
     // Starts the download and returns at once; state() is Busy until it ends.
     // A download still running is abandoned first.
-    void start(const QUrl &url, const QString &path);
+    void start(const QUrl& url, const QString& path);
 
     RequestState state() const;
     // Why the download did not finish; empty when it did.
@@ -39,7 +38,7 @@ signals:
 private:
     void onFinished();
 
-    HttpClient *m_client;
+    HttpClient* m_client;
     QPointer<QNetworkReply> m_reply;
     QString m_path;
     QString m_error;
@@ -48,6 +47,6 @@ private:
 
 // Writes data to path in one step (see FileDownload), making missing
 // folders. Returns an empty text, or why it could not be written.
-QString WriteFileAtomically(const QString &path, const QByteArray &data);
+QString WriteFileAtomically(const QString& path, const QByteArray& data);
 
 } // namespace net

@@ -6,77 +6,50 @@
 
 namespace net {
 
-HttpClient::HttpClient(QObject *parent)
-    : QObject(parent)
-{
-}
+HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
 
-void HttpClient::setReadTimeout(int msecs)
-{
-    m_readTimeout = qMax(0, msecs);
-}
+void HttpClient::setReadTimeout(int msecs) { m_readTimeout = qMax(0, msecs); }
 
-int HttpClient::readTimeout() const
-{
-    return m_readTimeout;
-}
+int HttpClient::readTimeout() const { return m_readTimeout; }
 
-void HttpClient::setHeader(const QByteArray &name, const QByteArray &value)
-{
-    m_headers.removeIf([&](const auto &header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+void HttpClient::setHeader(const QByteArray& name, const QByteArray& value) {
+    m_headers.removeIf([&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
     if (!value.isEmpty())
         m_headers.append({name, value});
 }
 
-void HttpClient::setUserAgent(const QByteArray &value)
-{
-    setHeader("User-Agent", value);
-}
+void HttpClient::setUserAgent(const QByteArray& value) { setHeader("User-Agent", value); }
 
-void HttpClient::setAccept(const QByteArray &value)
-{
-    setHeader("Accept", value);
-}
+void HttpClient::setAccept(const QByteArray& value) { setHeader("Accept", value); }
 
-QNetworkRequest HttpClient::request(const QUrl &url) const
-{
+QNetworkRequest HttpClient::request(const QUrl& url) const {
     QNetworkRequest request(url);
-    for (const auto &header : m_headers)
+    for (const auto& header : m_headers)
         request.setRawHeader(header.first, header.second);
     request.setTransferTimeout(m_readTimeout);
     return request;
 }
 
-QNetworkReply *HttpClient::watch(QNetworkReply *reply)
-{
+QNetworkReply* HttpClient::watch(QNetworkReply* reply) {
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpClient::progress);
     return reply;
 }
 
-QNetworkReply *HttpClient::startGet(const QUrl &url)
-{
-    return watch(m_manager.get(request(url)));
-}
+QNetworkReply* HttpClient::startGet(const QUrl& url) { return watch(m_manager.get(request(url))); }
 
-HttpResult HttpClient::get(const QUrl &url)
-{
-    return wait(startGet(url));
-}
+HttpResult HttpClient::get(const QUrl& url) { return wait(startGet(url)); }
 
-HttpResult HttpClient::post(const QUrl &url, const QByteArray &body, const QByteArray &contentType)
-{
+HttpResult HttpClient::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType) {
     QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     return wait(watch(m_manager.post(req, body)));
 }
 
-HttpResult HttpClient::postForm(const QUrl &url, const QStringList &lines)
-{
+HttpResult HttpClient::postForm(const QUrl& url, const QStringList& lines) {
     return post(url, FormBody(lines), "application/x-www-form-urlencoded");
 }
 
-HttpResult HttpClient::wait(QNetworkReply *reply)
-{
+HttpResult HttpClient::wait(QNetworkReply* reply) {
     // The read time-out of the request ends a stalled transfer, so this loop
     // always comes back.
     if (!reply->isFinished()) {
@@ -89,11 +62,10 @@ HttpResult HttpClient::wait(QNetworkReply *reply)
     return result;
 }
 
-QByteArray FormBody(const QStringList &lines)
-{
+QByteArray FormBody(const QStringList& lines) {
     QStringList trimmed;
     trimmed.reserve(lines.size());
-    for (const QString &line : lines)
+    for (const QString& line : lines)
         trimmed << line.trimmed();
     const QString text = trimmed.join(QLatin1Char('&'));
     QByteArray ascii;
@@ -103,8 +75,7 @@ QByteArray FormBody(const QStringList &lines)
     return ascii;
 }
 
-HttpResult ResultOf(QNetworkReply *reply)
-{
+HttpResult ResultOf(QNetworkReply* reply) {
     HttpResult result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
@@ -116,9 +87,7 @@ HttpResult ResultOf(QNetworkReply *reply)
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != body.size()) {
         result.state = RequestState::Canceled;
-        result.error = QStringLiteral("%1 bayt beklenirken %2 bayt alındı.")
-                           .arg(length.toLongLong())
-                           .arg(body.size());
+        result.error = QStringLiteral("%1 bayt beklenirken %2 bayt alındı.").arg(length.toLongLong()).arg(body.size());
         return result;
     }
     result.state = RequestState::Finished;

@@ -6,28 +6,22 @@ namespace net {
 
 namespace {
 
-std::function<bool()> &probe()
-{
+std::function<bool()>& probe() {
     static std::function<bool()> value;
     return value;
 }
 
 } // namespace
 
-bool MayBeOnline()
-{
+bool MayBeOnline() {
     if (probe())
         return probe()();
-    if (!QNetworkInformation::instance()
-        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+    if (!QNetworkInformation::instance() &&
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return true;
-    return QNetworkInformation::instance()->reachability()
-           != QNetworkInformation::Reachability::Disconnected;
+    return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
-void SetOnlineProbe(std::function<bool()> value)
-{
-    probe() = std::move(value);
-}
+void SetOnlineProbe(std::function<bool()> value) { probe() = std::move(value); }
 
 } // namespace net

@@ -17,10 +17,10 @@ namespace report {
 
 class DbDataset : public Dataset {
 public:
-    explicit DbDataset(db::Dataset *source, const QHash<QString, QString> &aliases = {});
+    explicit DbDataset(db::Dataset* source, const QHash<QString, QString>& aliases = {});
 
     QStringList fieldNames() const override;
-    QVariant value(const QString &field) const override;
+    QVariant value(const QString& field) const override;
     void first() override;
     void next() override;
     bool atEnd() const override;
@@ -29,7 +29,7 @@ public:
     void setPosition(int position) override;
 
 private:
-    QString sourceName(const QString &field) const;
+    QString sourceName(const QString& field) const;
 
     QPointer<db::Dataset> m_source;
     QHash<QString, QString> m_aliases;      // lower-case exposed name -> source name

@@ -18,24 +18,21 @@ constexpr double hitSlack = 3;
 // A band's bottom edge is caught within this distance.
 constexpr double edgeSlack = 2;
 
-QString bandCaptionText(const Band &band)
-{
-    return QStringLiteral("%1 · %2 · %3").arg(band.name, bandTypeCaption(band.type),
-                                             QString::number(band.height, 'f', 1));
+QString bandCaptionText(const Band& band) {
+    return QStringLiteral("%1 · %2 · %3")
+        .arg(band.name, bandTypeCaption(band.type), QString::number(band.height, 'f', 1));
 }
 
 } // namespace
 
-DesignerCanvas::DesignerCanvas(DesignerDocument *document, int page, QWidget *parent)
-    : QWidget(parent), m_document(document), m_page(page)
-{
+DesignerCanvas::DesignerCanvas(DesignerDocument* document, int page, QWidget* parent)
+    : QWidget(parent), m_document(document), m_page(page) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     refresh();
 }
 
-void DesignerCanvas::select(int band, int object)
-{
+void DesignerCanvas::select(int band, int object) {
     if (!m_document->band(m_page, band))
         band = object = -1;
     else if (!m_document->object(m_page, band, object))
@@ -48,24 +45,21 @@ void DesignerCanvas::select(int band, int object)
     emit selectionChanged(m_band, m_object);
 }
 
-QPointF DesignerCanvas::objectOrigin(int band, int object) const
-{
-    const ReportObject *o = m_document->object(m_page, band, object);
+QPointF DesignerCanvas::objectOrigin(int band, int object) const {
+    const ReportObject* o = m_document->object(m_page, band, object);
     if (!o)
         return {};
     return bandBody(band).topLeft() + o->geometry.topLeft();
 }
 
-QRectF DesignerCanvas::bandBody(int band) const
-{
-    const Page *p = m_document->page(m_page);
+QRectF DesignerCanvas::bandBody(int band) const {
+    const Page* p = m_document->page(m_page);
     if (!p || band < 0 || band >= p->bands.size())
         return {};
     return layoutPage(*p).bands[band].body;
 }
 
-void DesignerCanvas::refresh()
-{
+void DesignerCanvas::refresh() {
     // Undo or a removal may have taken the selected items away.
     const int band = m_band;
     const int object = m_object;
@@ -73,60 +67,52 @@ void DesignerCanvas::refresh()
         m_band = m_object = -1;
     else if (!m_document->object(m_page, band, object))
         m_object = -1;
-    if (const Page *p = m_document->page(m_page))
+    if (const Page* p = m_document->page(m_page))
         setFixedSize(layoutPage(*p).paper.size().toSize() + QSize(1, 1));
     update();
     if (band != m_band || object != m_object)
         emit selectionChanged(m_band, m_object);
 }
 
-QSize DesignerCanvas::sizeHint() const
-{
-    const Page *p = m_document->page(m_page);
+QSize DesignerCanvas::sizeHint() const {
+    const Page* p = m_document->page(m_page);
     return p ? layoutPage(*p).paper.size().toSize() : QSize(200, 200);
 }
 
-QRectF DesignerCanvas::objectRect(int band, const ReportObject &object) const
-{
+QRectF DesignerCanvas::objectRect(int band, const ReportObject& object) const {
     return object.geometry.normalized().translated(bandBody(band).topLeft());
 }
 
-QRectF DesignerCanvas::handleRect(int band, const ReportObject &object) const
-{
+QRectF DesignerCanvas::handleRect(int band, const ReportObject& object) const {
     const QPointF corner = objectRect(band, object).bottomRight();
     return QRectF(corner - QPointF(handleSize / 2, handleSize / 2), QSizeF(handleSize, handleSize));
 }
 
-ReportObject *DesignerCanvas::selected() const
-{
-    return m_document->object(m_page, m_band, m_object);
-}
+ReportObject* DesignerCanvas::selected() const { return m_document->object(m_page, m_band, m_object); }
 
-void DesignerCanvas::paintEvent(QPaintEvent *)
-{
+void DesignerCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(160, 160, 160));
-    const Page *p = m_document->page(m_page);
+    const Page* p = m_document->page(m_page);
     if (!p)
         return;
     const PageLayout layout = layoutPage(*p);
     painter.fillRect(layout.paper, Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int b = 0; b < p->bands.size(); ++b) {
-        const Band &band = p->bands[b];
-        const BandPlacement &place = layout.bands[b];
+        const Band& band = p->bands[b];
+        const BandPlacement& place = layout.bands[b];
         const bool bandSelected = b == m_band && m_object < 0;
         painter.fillRect(place.caption, bandSelected ? QColor(255, 214, 140) : QColor(220, 226, 236));
         painter.setPen(Qt::black);
         QFont captionFont = font();
         captionFont.setPixelSize(10);
         painter.setFont(captionFont);
-        painter.drawText(place.caption.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         bandCaptionText(band));
+        painter.drawText(place.caption.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, bandCaptionText(band));
         painter.setPen(QPen(QColor(150, 160, 180), 1, Qt::DotLine));
         painter.drawRect(place.body);
 
-        for (const ReportObject &o : band.objects) {
+        for (const ReportObject& o : band.objects) {
             PreparedItem item;
             item.object = o;
             item.object.geometry = o.geometry.translated(place.body.topLeft());
@@ -145,12 +131,11 @@ void DesignerCanvas::paintEvent(QPaintEvent *)
             }
             if (o.type == ObjectType::Picture && o.pictureData.isEmpty() && !o.dataField.isEmpty()) {
                 painter.setPen(Qt::darkGray);
-                painter.drawText(item.object.geometry.normalized(), Qt::AlignCenter | Qt::TextWordWrap,
-                                 o.dataField);
+                painter.drawText(item.object.geometry.normalized(), Qt::AlignCenter | Qt::TextWordWrap, o.dataField);
             }
         }
     }
-    if (const ReportObject *o = selected()) {
+    if (const ReportObject* o = selected()) {
         painter.setPen(QPen(QColor(0, 90, 220), 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(objectRect(m_band, *o));
@@ -158,18 +143,17 @@ void DesignerCanvas::paintEvent(QPaintEvent *)
     }
 }
 
-void DesignerCanvas::mousePressEvent(QMouseEvent *event)
-{
+void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     setFocus(Qt::MouseFocusReason);
     m_document->closeStep();
     const QPointF at = event->position();
-    const Page *p = m_document->page(m_page);
+    const Page* p = m_document->page(m_page);
     if (!p)
         return;
     // The selected object's handle wins, then the topmost object under the point.
-    if (const ReportObject *o = selected(); o && handleRect(m_band, *o).adjusted(-1, -1, 1, 1).contains(at)) {
+    if (const ReportObject* o = selected(); o && handleRect(m_band, *o).adjusted(-1, -1, 1, 1).contains(at)) {
         m_drag = Drag::Resize;
         m_pressPoint = at;
         m_pressGeometry = o->geometry;
@@ -178,8 +162,8 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
     const PageLayout layout = layoutPage(*p);
     // A band's bottom edge sets its height.
     for (int b = 0; b < layout.bands.size(); ++b) {
-        if (std::abs(at.y() - layout.bands[b].body.bottom()) <= edgeSlack
-            && at.x() >= layout.bands[b].body.left() && at.x() <= layout.bands[b].body.right()) {
+        if (std::abs(at.y() - layout.bands[b].body.bottom()) <= edgeSlack && at.x() >= layout.bands[b].body.left() &&
+            at.x() <= layout.bands[b].body.right()) {
             select(b, -1);
             m_drag = Drag::BandHeight;
             m_pressPoint = at;
@@ -188,7 +172,7 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
         }
     }
     for (int b = p->bands.size() - 1; b >= 0; --b) {
-        const QList<ReportObject> &objects = p->bands[b].objects;
+        const QList<ReportObject>& objects = p->bands[b].objects;
         for (int i = objects.size() - 1; i >= 0; --i) {
             if (objectRect(b, objects[i]).adjusted(-hitSlack, -hitSlack, hitSlack, hitSlack).contains(at)) {
                 select(b, i);
@@ -208,10 +192,9 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
     select(-1, -1);
 }
 
-void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
-{
+void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (m_drag == Drag::BandHeight) {
-        Band *band = m_document->band(m_page, m_band);
+        Band* band = m_document->band(m_page, m_band);
         const double height = std::max(0.0, std::round(m_pressHeight + event->position().y() - m_pressPoint.y()));
         if (!band || height == band->height)
             return;
@@ -221,7 +204,7 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
         emit geometryEdited();
         return;
     }
-    ReportObject *o = selected();
+    ReportObject* o = selected();
     if (m_drag == Drag::None || !o)
         return;
     const QPointF delta = event->position() - m_pressPoint;
@@ -243,18 +226,16 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
     emit geometryEdited();
 }
 
-void DesignerCanvas::mouseReleaseEvent(QMouseEvent *)
-{
+void DesignerCanvas::mouseReleaseEvent(QMouseEvent*) {
     if (m_drag == Drag::Move)
         settleDraggedObject();
     m_drag = Drag::None;
     m_document->closeStep();
 }
 
-void DesignerCanvas::settleDraggedObject()
-{
-    ReportObject *o = selected();
-    const Page *p = m_document->page(m_page);
+void DesignerCanvas::settleDraggedObject() {
+    ReportObject* o = selected();
+    const Page* p = m_document->page(m_page);
     if (!o || !p)
         return;
     // The band under the object's top edge takes it; above every band it
@@ -277,9 +258,9 @@ void DesignerCanvas::settleDraggedObject()
     }
     ReportObject moved = *o;
     moved.geometry.translate(0, newTop - rect.top());
-    QList<ReportObject> &from = m_document->content().pages[m_page].bands[m_band].objects;
+    QList<ReportObject>& from = m_document->content().pages[m_page].bands[m_band].objects;
     from.removeAt(m_object);
-    QList<ReportObject> &to = m_document->content().pages[m_page].bands[target].objects;
+    QList<ReportObject>& to = m_document->content().pages[m_page].bands[target].objects;
     to.append(moved);
     m_band = target;
     m_object = to.size() - 1;
@@ -288,9 +269,8 @@ void DesignerCanvas::settleDraggedObject()
     emit geometryEdited();
 }
 
-void DesignerCanvas::keyPressEvent(QKeyEvent *event)
-{
-    ReportObject *o = selected();
+void DesignerCanvas::keyPressEvent(QKeyEvent* event) {
+    ReportObject* o = selected();
     if (!o) {
         QWidget::keyPressEvent(event);
         return;
@@ -301,10 +281,18 @@ void DesignerCanvas::keyPressEvent(QKeyEvent *event)
     }
     double dx = 0, dy = 0;
     switch (event->key()) {
-    case Qt::Key_Left: dx = -1; break;
-    case Qt::Key_Right: dx = 1; break;
-    case Qt::Key_Up: dy = -1; break;
-    case Qt::Key_Down: dy = 1; break;
+    case Qt::Key_Left:
+        dx = -1;
+        break;
+    case Qt::Key_Right:
+        dx = 1;
+        break;
+    case Qt::Key_Up:
+        dy = -1;
+        break;
+    case Qt::Key_Down:
+        dy = 1;
+        break;
     default:
         QWidget::keyPressEvent(event);
         return;

@@ -20,7 +20,7 @@ namespace report {
 class DesignerCanvas : public QWidget {
     Q_OBJECT
 public:
-    DesignerCanvas(DesignerDocument *document, int page, QWidget *parent = nullptr);
+    DesignerCanvas(DesignerDocument* document, int page, QWidget* parent = nullptr);
 
     int page() const { return m_page; }
     int selectedBand() const { return m_band; }
@@ -43,22 +43,22 @@ signals:
     void deleteRequested();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class Drag { None, Move, Resize, BandHeight };
     // The object's rectangle on the canvas, normalised.
-    QRectF objectRect(int band, const ReportObject &object) const;
-    QRectF handleRect(int band, const ReportObject &object) const;
-    ReportObject *selected() const;
+    QRectF objectRect(int band, const ReportObject& object) const;
+    QRectF handleRect(int band, const ReportObject& object) const;
+    ReportObject* selected() const;
     // After a drag: the object goes into the band under its top edge.
     void settleDraggedObject();
 
-    DesignerDocument *m_document;
+    DesignerDocument* m_document;
     int m_page;
     int m_band = -1;
     int m_object = -1;

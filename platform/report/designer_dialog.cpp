@@ -36,9 +36,9 @@ namespace {
 
 const QString title = QStringLiteral("Rapor Tasarımcısı");
 
-constexpr BandType bandTypes[] = {
-    BandType::ReportTitle, BandType::PageHeader, BandType::GroupHeader, BandType::MasterData,
-    BandType::GroupFooter, BandType::ColumnFooter, BandType::ReportSummary, BandType::PageFooter};
+constexpr BandType bandTypes[] = {BandType::ReportTitle,   BandType::PageHeader,  BandType::GroupHeader,
+                                  BandType::MasterData,    BandType::GroupFooter, BandType::ColumnFooter,
+                                  BandType::ReportSummary, BandType::PageFooter};
 
 const Qt::Alignment horizontalAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
 const Qt::Alignment verticalAlignments[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
@@ -46,26 +46,22 @@ constexpr int rotations[] = {0, 90, 180, 270};
 constexpr FrameSide frameSides[] = {FrameLeft, FrameTop, FrameRight, FrameBottom};
 constexpr ShapeKind shapes[] = {ShapeKind::Rectangle, ShapeKind::Ellipse, ShapeKind::RoundRect};
 
-template <typename T, std::size_t N>
-int indexOf(const T (&values)[N], T value)
-{
+template <typename T, std::size_t N> int indexOf(const T (&values)[N], T value) {
     for (std::size_t i = 0; i < N; ++i)
         if (values[i] == value)
             return int(i);
     return 0;
 }
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
+QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
 }
 
-QDoubleSpinBox *spin(const QString &name, double min, double max, int decimals, QWidget *parent)
-{
-    auto *s = new QDoubleSpinBox(parent);
+QDoubleSpinBox* spin(const QString& name, double min, double max, int decimals, QWidget* parent) {
+    auto* s = new QDoubleSpinBox(parent);
     s->setObjectName(name);
     s->setRange(min, max);
     s->setDecimals(decimals);
@@ -73,44 +69,40 @@ QDoubleSpinBox *spin(const QString &name, double min, double max, int decimals, 
     return s;
 }
 
-QCheckBox *check(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *c = new QCheckBox(text, parent);
+QCheckBox* check(const QString& name, const QString& text, QWidget* parent) {
+    auto* c = new QCheckBox(text, parent);
     c->setObjectName(name);
     return c;
 }
 
-QComboBox *combo(const QString &name, const QStringList &items, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
+QComboBox* combo(const QString& name, const QStringList& items, QWidget* parent) {
+    auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->addItems(items);
     return c;
 }
 
-QLineEdit *lineEdit(const QString &name, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
+QLineEdit* lineEdit(const QString& name, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
 }
 
 } // namespace
 
-DesignerDialog::DesignerDialog(const ReportTemplate &content, QWidget *parent)
-    : QDialog(parent), m_document(content), m_original(m_document.content())
-{
+DesignerDialog::DesignerDialog(const ReportTemplate& content, QWidget* parent)
+    : QDialog(parent), m_document(content), m_original(m_document.content()) {
     setWindowTitle(title);
     setObjectName(QStringLiteral("DesignerDialog"));
     setModal(true);
     resize(1100, 760);
 
-    auto *layout = new QVBoxLayout(this);
-    auto *toolbar = new QHBoxLayout;
+    auto* layout = new QVBoxLayout(this);
+    auto* toolbar = new QHBoxLayout;
     buildToolbar(toolbar);
     layout->addLayout(toolbar);
 
-    auto *splitter = new QSplitter(this);
+    auto* splitter = new QSplitter(this);
     m_tabs = new QTabWidget(splitter);
     m_tabs->setObjectName(QStringLiteral("pageTabs"));
     m_script = new QPlainTextEdit(m_tabs);
@@ -129,10 +121,10 @@ DesignerDialog::DesignerDialog(const ReportTemplate &content, QWidget *parent)
     splitter->setStretchFactor(0, 1);
     layout->addWidget(splitter, 1);
 
-    auto *bottom = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    QPushButton *save = button(QStringLiteral("saveButton"), QStringLiteral("Kaydet"), this);
-    QPushButton *cancel = button(QStringLiteral("cancelButton"), QStringLiteral("Vazgeç"), this);
+    QPushButton* save = button(QStringLiteral("saveButton"), QStringLiteral("Kaydet"), this);
+    QPushButton* cancel = button(QStringLiteral("cancelButton"), QStringLiteral("Vazgeç"), this);
     bottom->addWidget(save);
     bottom->addWidget(cancel);
     layout->addLayout(bottom);
@@ -147,10 +139,9 @@ DesignerDialog::DesignerDialog(const ReportTemplate &content, QWidget *parent)
     rebuildTabs(0);
 }
 
-void DesignerDialog::buildToolbar(QBoxLayout *layout)
-{
-    const auto add = [&](const QString &name, const QString &text, auto slot) {
-        QPushButton *b = button(name, text, this);
+void DesignerDialog::buildToolbar(QBoxLayout* layout) {
+    const auto add = [&](const QString& name, const QString& text, auto slot) {
+        QPushButton* b = button(name, text, this);
         connect(b, &QPushButton::clicked, this, slot);
         layout->addWidget(b);
         return b;
@@ -180,17 +171,16 @@ void DesignerDialog::buildToolbar(QBoxLayout *layout)
     layout->addStretch();
 }
 
-QWidget *DesignerDialog::buildSidePanel()
-{
-    auto *scroll = new QScrollArea(this);
+QWidget* DesignerDialog::buildSidePanel() {
+    auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setMinimumWidth(300);
-    auto *panel = new QWidget(scroll);
-    auto *layout = new QVBoxLayout(panel);
+    auto* panel = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(panel);
     layout->addWidget(buildPageGroup());
     m_stack = new QStackedWidget(panel);
     m_stack->setObjectName(QStringLiteral("propertyStack"));
-    auto *none = new QLabel(QStringLiteral("Düzenlemek için bir nesne ya da bant seçin."), m_stack);
+    auto* none = new QLabel(QStringLiteral("Düzenlemek için bir nesne ya da bant seçin."), m_stack);
     none->setWordWrap(true);
     none->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_stack->addWidget(none);
@@ -204,16 +194,15 @@ QWidget *DesignerDialog::buildSidePanel()
     return scroll;
 }
 
-QGroupBox *DesignerDialog::buildPageGroup()
-{
+QGroupBox* DesignerDialog::buildPageGroup() {
     m_pageGroup = new QGroupBox(QStringLiteral("Sayfa"), this);
     m_pageGroup->setObjectName(QStringLiteral("pageGroup"));
-    auto *form = new QFormLayout(m_pageGroup);
-    m_orientation = combo(QStringLiteral("orientationBox"), {QStringLiteral("Dikey"), QStringLiteral("Yatay")}, m_pageGroup);
+    auto* form = new QFormLayout(m_pageGroup);
+    m_orientation =
+        combo(QStringLiteral("orientationBox"), {QStringLiteral("Dikey"), QStringLiteral("Yatay")}, m_pageGroup);
     form->addRow(QStringLiteral("Yön"), m_orientation);
-    connect(m_orientation, &QComboBox::currentIndexChanged, this, [this](int index) {
-        editPage(QStringLiteral("orientation"), [&](Page &p) { p.landscape = index == 1; });
-    });
+    connect(m_orientation, &QComboBox::currentIndexChanged, this,
+            [this](int index) { editPage(QStringLiteral("orientation"), [&](Page& p) { p.landscape = index == 1; }); });
     const QString names[] = {QStringLiteral("leftMarginSpin"), QStringLiteral("rightMarginSpin"),
                              QStringLiteral("topMarginSpin"), QStringLiteral("bottomMarginSpin")};
     const QString captions[] = {QStringLiteral("Sol kenar (mm)"), QStringLiteral("Sağ kenar (mm)"),
@@ -222,8 +211,8 @@ QGroupBox *DesignerDialog::buildPageGroup()
         m_margins[i] = spin(names[i], 0, 100, 1, m_pageGroup);
         form->addRow(captions[i], m_margins[i]);
         connect(m_margins[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) {
-            editPage(QStringLiteral("margin%1").arg(i), [&](Page &p) {
-                double *margin[] = {&p.leftMargin, &p.rightMargin, &p.topMargin, &p.bottomMargin};
+            editPage(QStringLiteral("margin%1").arg(i), [&](Page& p) {
+                double* margin[] = {&p.leftMargin, &p.rightMargin, &p.topMargin, &p.bottomMargin};
                 *margin[i] = v;
             });
         });
@@ -231,30 +220,37 @@ QGroupBox *DesignerDialog::buildPageGroup()
     return m_pageGroup;
 }
 
-QWidget *DesignerDialog::buildObjectPanel()
-{
-    auto *panel = new QGroupBox(QStringLiteral("Nesne"), this);
+QWidget* DesignerDialog::buildObjectPanel() {
+    auto* panel = new QGroupBox(QStringLiteral("Nesne"), this);
     panel->setObjectName(QStringLiteral("objectPanel"));
-    auto *form = new QFormLayout(panel);
+    auto* form = new QFormLayout(panel);
 
     m_objectName = lineEdit(QStringLiteral("objectNameEdit"), panel);
     form->addRow(QStringLiteral("Ad"), m_objectName);
     connect(m_objectName, &QLineEdit::editingFinished, this, &DesignerDialog::renameObject);
 
-    const QString names[] = {QStringLiteral("leftSpin"), QStringLiteral("topSpin"),
-                             QStringLiteral("widthSpin"), QStringLiteral("heightSpin")};
-    const QString captions[] = {QStringLiteral("Sol"), QStringLiteral("Üst"),
-                                QStringLiteral("Genişlik"), QStringLiteral("Yükseklik")};
+    const QString names[] = {QStringLiteral("leftSpin"), QStringLiteral("topSpin"), QStringLiteral("widthSpin"),
+                             QStringLiteral("heightSpin")};
+    const QString captions[] = {QStringLiteral("Sol"), QStringLiteral("Üst"), QStringLiteral("Genişlik"),
+                                QStringLiteral("Yükseklik")};
     for (int i = 0; i < 4; ++i) {
         m_geometry[i] = spin(names[i], i < 2 ? -10000 : 0, 10000, 2, panel);
         form->addRow(captions[i], m_geometry[i]);
         connect(m_geometry[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) {
-            editObject(QStringLiteral("geometry%1").arg(i), [&](ReportObject &o) {
+            editObject(QStringLiteral("geometry%1").arg(i), [&](ReportObject& o) {
                 switch (i) {
-                case 0: o.geometry.moveLeft(v); break;
-                case 1: o.geometry.moveTop(v); break;
-                case 2: o.geometry.setWidth(v); break;
-                default: o.geometry.setHeight(v); break;
+                case 0:
+                    o.geometry.moveLeft(v);
+                    break;
+                case 1:
+                    o.geometry.moveTop(v);
+                    break;
+                case 2:
+                    o.geometry.setWidth(v);
+                    break;
+                default:
+                    o.geometry.setHeight(v);
+                    break;
                 }
             });
         });
@@ -262,31 +258,31 @@ QWidget *DesignerDialog::buildObjectPanel()
 
     m_text = new QPlainTextEdit(panel);
     m_text->setObjectName(QStringLiteral("textEdit"));
-    m_text->setToolTip(QStringLiteral("Köşeli ayraç içindeki ifadeler yazdırılırken hesaplanır, örneğin [<Veri.\"Alan\">]."));
+    m_text->setToolTip(
+        QStringLiteral("Köşeli ayraç içindeki ifadeler yazdırılırken hesaplanır, örneğin [<Veri.\"Alan\">]."));
     m_text->setFixedHeight(90);
     form->addRow(QStringLiteral("Metin"), m_text);
-    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
-        editObject(QStringLiteral("text"), [&](ReportObject &o) { o.text = m_text->toPlainText(); });
-    });
+    connect(m_text, &QPlainTextEdit::textChanged, this,
+            [this] { editObject(QStringLiteral("text"), [&](ReportObject& o) { o.text = m_text->toPlainText(); }); });
 
     m_format = lineEdit(QStringLiteral("displayFormatEdit"), panel);
     form->addRow(QStringLiteral("Sayı biçimi"), m_format);
-    connect(m_format, &QLineEdit::textEdited, this, [this](const QString &text) {
-        editObject(QStringLiteral("format"), [&](ReportObject &o) { o.displayFormat = text; });
+    connect(m_format, &QLineEdit::textEdited, this, [this](const QString& text) {
+        editObject(QStringLiteral("format"), [&](ReportObject& o) { o.displayFormat = text; });
     });
 
     m_fontFamily = new QFontComboBox(panel);
     m_fontFamily->setObjectName(QStringLiteral("fontFamilyBox"));
     form->addRow(QStringLiteral("Yazı tipi"), m_fontFamily);
-    connect(m_fontFamily, &QFontComboBox::currentFontChanged, this, [this](const QFont &f) {
-        editObject(QStringLiteral("fontFamily"), [&](ReportObject &o) { o.font.setFamily(f.family()); });
+    connect(m_fontFamily, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
+        editObject(QStringLiteral("fontFamily"), [&](ReportObject& o) { o.font.setFamily(f.family()); });
     });
     m_fontSize = spin(QStringLiteral("fontSizeSpin"), 1, 200, 1, panel);
     form->addRow(QStringLiteral("Boyut (punto)"), m_fontSize);
     connect(m_fontSize, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        editObject(QStringLiteral("fontSize"), [&](ReportObject &o) { o.font.setPointSizeF(v); });
+        editObject(QStringLiteral("fontSize"), [&](ReportObject& o) { o.font.setPointSizeF(v); });
     });
-    auto *styles = new QHBoxLayout;
+    auto* styles = new QHBoxLayout;
     m_bold = check(QStringLiteral("boldCheck"), QStringLiteral("Kalın"), panel);
     m_italic = check(QStringLiteral("italicCheck"), QStringLiteral("İtalik"), panel);
     m_underline = check(QStringLiteral("underlineCheck"), QStringLiteral("Altı çizili"), panel);
@@ -294,40 +290,39 @@ QWidget *DesignerDialog::buildObjectPanel()
     styles->addWidget(m_italic);
     styles->addWidget(m_underline);
     form->addRow(QStringLiteral("Stil"), styles);
-    connect(m_bold, &QCheckBox::toggled, this, [this](bool on) {
-        editObject({}, [&](ReportObject &o) { o.font.setBold(on); });
-    });
-    connect(m_italic, &QCheckBox::toggled, this, [this](bool on) {
-        editObject({}, [&](ReportObject &o) { o.font.setItalic(on); });
-    });
-    connect(m_underline, &QCheckBox::toggled, this, [this](bool on) {
-        editObject({}, [&](ReportObject &o) { o.font.setUnderline(on); });
-    });
+    connect(m_bold, &QCheckBox::toggled, this,
+            [this](bool on) { editObject({}, [&](ReportObject& o) { o.font.setBold(on); }); });
+    connect(m_italic, &QCheckBox::toggled, this,
+            [this](bool on) { editObject({}, [&](ReportObject& o) { o.font.setItalic(on); }); });
+    connect(m_underline, &QCheckBox::toggled, this,
+            [this](bool on) { editObject({}, [&](ReportObject& o) { o.font.setUnderline(on); }); });
 
-    m_hAlign = combo(QStringLiteral("horizontalAlignBox"),
-                     {QStringLiteral("Sola"), QStringLiteral("Ortaya"), QStringLiteral("Sağa"), QStringLiteral("İki yana")}, panel);
+    m_hAlign = combo(
+        QStringLiteral("horizontalAlignBox"),
+        {QStringLiteral("Sola"), QStringLiteral("Ortaya"), QStringLiteral("Sağa"), QStringLiteral("İki yana")}, panel);
     m_vAlign = combo(QStringLiteral("verticalAlignBox"),
                      {QStringLiteral("Üste"), QStringLiteral("Ortaya"), QStringLiteral("Alta")}, panel);
     form->addRow(QStringLiteral("Yatay hizalama"), m_hAlign);
     form->addRow(QStringLiteral("Dikey hizalama"), m_vAlign);
     const auto applyAlignment = [this] {
-        editObject({}, [&](ReportObject &o) {
-            o.alignment = horizontalAlignments[std::max(0, m_hAlign->currentIndex())]
-                          | verticalAlignments[std::max(0, m_vAlign->currentIndex())];
+        editObject({}, [&](ReportObject& o) {
+            o.alignment = horizontalAlignments[std::max(0, m_hAlign->currentIndex())] |
+                          verticalAlignments[std::max(0, m_vAlign->currentIndex())];
         });
     };
     connect(m_hAlign, &QComboBox::currentIndexChanged, this, applyAlignment);
     connect(m_vAlign, &QComboBox::currentIndexChanged, this, applyAlignment);
 
-    auto *frame = new QHBoxLayout;
+    auto* frame = new QHBoxLayout;
     const QString frameNames[] = {QStringLiteral("frameLeftCheck"), QStringLiteral("frameTopCheck"),
                                   QStringLiteral("frameRightCheck"), QStringLiteral("frameBottomCheck")};
-    const QString frameCaptions[] = {QStringLiteral("Sol"), QStringLiteral("Üst"), QStringLiteral("Sağ"), QStringLiteral("Alt")};
+    const QString frameCaptions[] = {QStringLiteral("Sol"), QStringLiteral("Üst"), QStringLiteral("Sağ"),
+                                     QStringLiteral("Alt")};
     for (int i = 0; i < 4; ++i) {
         m_frame[i] = check(frameNames[i], frameCaptions[i], panel);
         frame->addWidget(m_frame[i]);
         connect(m_frame[i], &QCheckBox::toggled, this, [this, i](bool on) {
-            editObject({}, [&](ReportObject &o) {
+            editObject({}, [&](ReportObject& o) {
                 o.frameSides = on ? (o.frameSides | frameSides[i]) : (o.frameSides & ~frameSides[i]);
             });
         });
@@ -335,154 +330,145 @@ QWidget *DesignerDialog::buildObjectPanel()
     form->addRow(QStringLiteral("Çerçeve"), frame);
     m_frameWidth = spin(QStringLiteral("frameWidthSpin"), 0, 20, 1, panel);
     form->addRow(QStringLiteral("Çerçeve kalınlığı"), m_frameWidth);
-    connect(m_frameWidth, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        editObject(QStringLiteral("frameWidth"), [&](ReportObject &o) { o.frameWidth = v; });
-    });
+    connect(m_frameWidth, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { editObject(QStringLiteral("frameWidth"), [&](ReportObject& o) { o.frameWidth = v; }); });
 
-    addColorRow(form, m_fillColor, QStringLiteral("fill"), QStringLiteral("Dolgu rengi"), &ReportObject::fillColor, true);
-    addColorRow(form, m_textColor, QStringLiteral("text"), QStringLiteral("Yazı rengi"), &ReportObject::textColor, false);
+    addColorRow(form, m_fillColor, QStringLiteral("fill"), QStringLiteral("Dolgu rengi"), &ReportObject::fillColor,
+                true);
+    addColorRow(form, m_textColor, QStringLiteral("text"), QStringLiteral("Yazı rengi"), &ReportObject::textColor,
+                false);
 
     m_visible = check(QStringLiteral("visibleCheck"), QStringLiteral("Görünür"), panel);
     form->addRow(QString(), m_visible);
-    connect(m_visible, &QCheckBox::toggled, this, [this](bool on) {
-        editObject({}, [&](ReportObject &o) { o.visible = on; });
-    });
+    connect(m_visible, &QCheckBox::toggled, this,
+            [this](bool on) { editObject({}, [&](ReportObject& o) { o.visible = on; }); });
 
     m_dataField = lineEdit(QStringLiteral("dataFieldEdit"), panel);
     m_dataField->setPlaceholderText(QStringLiteral("<Veri.\"Alan\">"));
     form->addRow(QStringLiteral("Veri alanı"), m_dataField);
-    connect(m_dataField, &QLineEdit::textEdited, this, [this](const QString &text) {
-        editObject(QStringLiteral("dataField"), [&](ReportObject &o) { o.dataField = text; });
+    connect(m_dataField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        editObject(QStringLiteral("dataField"), [&](ReportObject& o) { o.dataField = text; });
     });
 
-    auto *picture = new QHBoxLayout;
+    auto* picture = new QHBoxLayout;
     m_loadPicture = button(QStringLiteral("loadPictureButton"), QStringLiteral("Resim Yükle..."), panel);
     m_clearPicture = button(QStringLiteral("clearPictureButton"), QStringLiteral("Resmi Kaldır"), panel);
     picture->addWidget(m_loadPicture);
     picture->addWidget(m_clearPicture);
     form->addRow(QStringLiteral("Sabit resim"), picture);
     connect(m_loadPicture, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Resim Yükle"), QString(),
-            QStringLiteral("Resimler (*.png *.jpg *.jpeg *.bmp *.gif);;Tüm dosyalar (*)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Resim Yükle"), QString(),
+                                         QStringLiteral("Resimler (*.png *.jpg *.jpeg *.bmp *.gif);;Tüm dosyalar (*)"));
         if (!path.isEmpty())
             loadPicture(path);
     });
-    connect(m_clearPicture, &QPushButton::clicked, this, [this] {
-        editObject({}, [](ReportObject &o) { o.pictureData.clear(); });
-    });
+    connect(m_clearPicture, &QPushButton::clicked, this,
+            [this] { editObject({}, [](ReportObject& o) { o.pictureData.clear(); }); });
 
-    m_rotation = combo(QStringLiteral("rotationBox"), {QStringLiteral("0°"), QStringLiteral("90°"),
-                                                       QStringLiteral("180°"), QStringLiteral("270°")}, panel);
+    m_rotation =
+        combo(QStringLiteral("rotationBox"),
+              {QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"), QStringLiteral("270°")}, panel);
     form->addRow(QStringLiteral("Döndürme"), m_rotation);
     connect(m_rotation, &QComboBox::currentIndexChanged, this, [this](int index) {
-        editObject({}, [&](ReportObject &o) { o.rotation = rotations[std::max(0, index)]; });
+        editObject({}, [&](ReportObject& o) { o.rotation = rotations[std::max(0, index)]; });
     });
 
     m_lineWidth = spin(QStringLiteral("lineWidthSpin"), 0, 20, 1, panel);
     form->addRow(QStringLiteral("Çizgi kalınlığı"), m_lineWidth);
-    connect(m_lineWidth, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        editObject(QStringLiteral("lineWidth"), [&](ReportObject &o) { o.lineWidth = v; });
-    });
-    addColorRow(form, m_lineColor, QStringLiteral("line"), QStringLiteral("Çizgi rengi"), &ReportObject::lineColor, false);
-    m_shape = combo(QStringLiteral("shapeBox"), {QStringLiteral("Dikdörtgen"), QStringLiteral("Elips"),
-                                                 QStringLiteral("Yuvarlak köşeli dikdörtgen")}, panel);
+    connect(m_lineWidth, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { editObject(QStringLiteral("lineWidth"), [&](ReportObject& o) { o.lineWidth = v; }); });
+    addColorRow(form, m_lineColor, QStringLiteral("line"), QStringLiteral("Çizgi rengi"), &ReportObject::lineColor,
+                false);
+    m_shape = combo(
+        QStringLiteral("shapeBox"),
+        {QStringLiteral("Dikdörtgen"), QStringLiteral("Elips"), QStringLiteral("Yuvarlak köşeli dikdörtgen")}, panel);
     form->addRow(QStringLiteral("Şekil"), m_shape);
-    connect(m_shape, &QComboBox::currentIndexChanged, this, [this](int index) {
-        editObject({}, [&](ReportObject &o) { o.shape = shapes[std::max(0, index)]; });
-    });
+    connect(m_shape, &QComboBox::currentIndexChanged, this,
+            [this](int index) { editObject({}, [&](ReportObject& o) { o.shape = shapes[std::max(0, index)]; }); });
     return panel;
 }
 
-QWidget *DesignerDialog::buildBandPanel()
-{
-    auto *panel = new QGroupBox(QStringLiteral("Bant"), this);
+QWidget* DesignerDialog::buildBandPanel() {
+    auto* panel = new QGroupBox(QStringLiteral("Bant"), this);
     panel->setObjectName(QStringLiteral("bandPanel"));
-    auto *form = new QFormLayout(panel);
+    auto* form = new QFormLayout(panel);
     m_bandName = lineEdit(QStringLiteral("bandNameEdit"), panel);
     form->addRow(QStringLiteral("Ad"), m_bandName);
     connect(m_bandName, &QLineEdit::editingFinished, this, &DesignerDialog::renameBand);
 
     m_bandHeight = spin(QStringLiteral("bandHeightSpin"), 0, 5000, 2, panel);
     form->addRow(QStringLiteral("Yükseklik"), m_bandHeight);
-    connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        editBand(QStringLiteral("height"), [&](Band &b) { b.height = v; });
-    });
+    connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { editBand(QStringLiteral("height"), [&](Band& b) { b.height = v; }); });
 
     m_dataset = new QComboBox(panel);
     m_dataset->setObjectName(QStringLiteral("datasetBox"));
     m_dataset->setEditable(true);
     form->addRow(QStringLiteral("Veri kümesi"), m_dataset);
-    connect(m_dataset, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-        editBand(QStringLiteral("dataset"), [&](Band &b) { b.dataset = text; });
-    });
+    connect(m_dataset, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { editBand(QStringLiteral("dataset"), [&](Band& b) { b.dataset = text; }); });
 
     m_columns = new QSpinBox(panel);
     m_columns->setObjectName(QStringLiteral("columnsSpin"));
     m_columns->setRange(1, 20);
     m_columns->setKeyboardTracking(false);
     form->addRow(QStringLiteral("Sütun sayısı"), m_columns);
-    connect(m_columns, &QSpinBox::valueChanged, this, [this](int v) {
-        editBand(QStringLiteral("columns"), [&](Band &b) { b.columns = v; });
-    });
+    connect(m_columns, &QSpinBox::valueChanged, this,
+            [this](int v) { editBand(QStringLiteral("columns"), [&](Band& b) { b.columns = v; }); });
 
     m_condition = lineEdit(QStringLiteral("conditionEdit"), panel);
     form->addRow(QStringLiteral("Grup koşulu"), m_condition);
-    connect(m_condition, &QLineEdit::textEdited, this, [this](const QString &text) {
-        editBand(QStringLiteral("condition"), [&](Band &b) { b.condition = text; });
+    connect(m_condition, &QLineEdit::textEdited, this, [this](const QString& text) {
+        editBand(QStringLiteral("condition"), [&](Band& b) { b.condition = text; });
     });
 
     m_bandVisible = check(QStringLiteral("bandVisibleCheck"), QStringLiteral("Görünür"), panel);
     m_keepTogether = check(QStringLiteral("keepTogetherCheck"), QStringLiteral("Grubu bir arada tut"), panel);
-    m_startNewPage = check(QStringLiteral("startNewPageCheck"), QStringLiteral("Her grup yeni sayfada başlasın"), panel);
+    m_startNewPage =
+        check(QStringLiteral("startNewPageCheck"), QStringLiteral("Her grup yeni sayfada başlasın"), panel);
     form->addRow(QString(), m_bandVisible);
     form->addRow(QString(), m_keepTogether);
     form->addRow(QString(), m_startNewPage);
-    connect(m_bandVisible, &QCheckBox::toggled, this, [this](bool on) {
-        editBand({}, [&](Band &b) { b.visible = on; });
-    });
-    connect(m_keepTogether, &QCheckBox::toggled, this, [this](bool on) {
-        editBand({}, [&](Band &b) { b.keepTogether = on; });
-    });
-    connect(m_startNewPage, &QCheckBox::toggled, this, [this](bool on) {
-        editBand({}, [&](Band &b) { b.startNewPage = on; });
-    });
+    connect(m_bandVisible, &QCheckBox::toggled, this,
+            [this](bool on) { editBand({}, [&](Band& b) { b.visible = on; }); });
+    connect(m_keepTogether, &QCheckBox::toggled, this,
+            [this](bool on) { editBand({}, [&](Band& b) { b.keepTogether = on; }); });
+    connect(m_startNewPage, &QCheckBox::toggled, this,
+            [this](bool on) { editBand({}, [&](Band& b) { b.startNewPage = on; }); });
     return panel;
 }
 
-DesignerCanvas *DesignerDialog::currentCanvas() const
-{
+DesignerCanvas* DesignerDialog::currentCanvas() const {
     const int tab = m_tabs->currentIndex();
     return tab >= 0 && tab < m_canvases.size() ? m_canvases[tab] : nullptr;
 }
 
-void DesignerDialog::rebuildTabs(int currentTab)
-{
+void DesignerDialog::rebuildTabs(int currentTab) {
     recreateCanvases(currentTab);
     loadPageSettings();
     showSelection();
 }
 
-void DesignerDialog::recreateCanvases(int currentTab)
-{
+void DesignerDialog::recreateCanvases(int currentTab) {
     QList<QPair<int, int>> selections;
-    for (DesignerCanvas *c : std::as_const(m_canvases))
+    for (DesignerCanvas* c : std::as_const(m_canvases))
         selections.append({c->selectedBand(), c->selectedObject()});
     // The panel is filled once afterwards, not for every tab on the way.
     const QSignalBlocker quiet(m_tabs);
     const QScopedValueRollback<bool> loading(m_loading, true);
     while (m_tabs->count() > 0) {
-        QWidget *w = m_tabs->widget(0);
+        QWidget* w = m_tabs->widget(0);
         m_tabs->removeTab(0);
         if (w != m_script)
             w->deleteLater();
     }
     m_canvases.clear();
-    const QList<Page> &pages = m_document.content().pages;
+    const QList<Page>& pages = m_document.content().pages;
     for (int i = 0; i < pages.size(); ++i) {
-        auto *scroll = new QScrollArea(m_tabs);
+        auto* scroll = new QScrollArea(m_tabs);
         scroll->setBackgroundRole(QPalette::Dark);
-        auto *canvas = new DesignerCanvas(&m_document, i, scroll);
+        auto* canvas = new DesignerCanvas(&m_document, i, scroll);
         canvas->setObjectName(QStringLiteral("canvas%1").arg(i));
         scroll->setWidget(canvas);
         m_canvases.append(canvas);
@@ -501,21 +487,18 @@ void DesignerDialog::recreateCanvases(int currentTab)
     m_tabs->setCurrentIndex(std::clamp(currentTab, 0, int(pages.size()) - 1));
 }
 
-ReportObject *DesignerDialog::selectedObject() const
-{
-    const DesignerCanvas *c = currentCanvas();
+ReportObject* DesignerDialog::selectedObject() const {
+    const DesignerCanvas* c = currentCanvas();
     return c ? m_document.object(c->page(), c->selectedBand(), c->selectedObject()) : nullptr;
 }
 
-Band *DesignerDialog::selectedBand() const
-{
-    const DesignerCanvas *c = currentCanvas();
+Band* DesignerDialog::selectedBand() const {
+    const DesignerCanvas* c = currentCanvas();
     return c ? m_document.band(c->page(), c->selectedBand()) : nullptr;
 }
 
-void DesignerDialog::selectObject(const QString &name)
-{
-    const QList<Page> &pages = m_document.content().pages;
+void DesignerDialog::selectObject(const QString& name) {
+    const QList<Page>& pages = m_document.content().pages;
     for (int p = 0; p < pages.size(); ++p)
         for (int b = 0; b < pages[p].bands.size(); ++b)
             for (int o = 0; o < pages[p].bands[b].objects.size(); ++o)
@@ -526,10 +509,9 @@ void DesignerDialog::selectObject(const QString &name)
                 }
 }
 
-void DesignerDialog::loadPageSettings()
-{
-    const DesignerCanvas *c = currentCanvas();
-    const Page *p = c ? m_document.page(c->page()) : nullptr;
+void DesignerDialog::loadPageSettings() {
+    const DesignerCanvas* c = currentCanvas();
+    const Page* p = c ? m_document.page(c->page()) : nullptr;
     m_pageGroup->setEnabled(p != nullptr);
     if (!p)
         return;
@@ -540,13 +522,12 @@ void DesignerDialog::loadPageSettings()
         m_margins[i]->setValue(margins[i]);
 }
 
-void DesignerDialog::showSelection()
-{
+void DesignerDialog::showSelection() {
     const QScopedValueRollback<bool> loading(m_loading, true);
-    if (const ReportObject *o = selectedObject()) {
+    if (const ReportObject* o = selectedObject()) {
         m_stack->setCurrentWidget(m_objectPanel);
         m_objectName->setText(o->name);
-        const QRectF &g = o->geometry;
+        const QRectF& g = o->geometry;
         const double values[] = {g.left(), g.top(), g.width(), g.height()};
         for (int i = 0; i < 4; ++i)
             m_geometry[i]->setValue(values[i]);
@@ -563,7 +544,7 @@ void DesignerDialog::showSelection()
         for (int i = 0; i < 4; ++i)
             m_frame[i]->setChecked(o->frameSides & frameSides[i]);
         m_frameWidth->setValue(o->frameWidth);
-        for (const ColorControl *color : {&m_fillColor, &m_textColor, &m_lineColor}) {
+        for (const ColorControl* color : {&m_fillColor, &m_textColor, &m_lineColor}) {
             const QColor value = o->*color->member;
             color->edit->setText(value.isValid() ? value.name() : QString());
         }
@@ -575,19 +556,19 @@ void DesignerDialog::showSelection()
 
         const bool text = o->type == ObjectType::Text;
         const bool framed = text || o->type == ObjectType::Picture || o->type == ObjectType::Gradient;
-        for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_format, m_fontFamily, m_fontSize, m_bold,
-                                                           m_italic, m_underline, m_hAlign, m_vAlign, m_rotation})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_text, m_format, m_fontFamily, m_fontSize, m_bold, m_italic,
+                                                          m_underline, m_hAlign, m_vAlign, m_rotation})
             w->setEnabled(text);
-        for (QWidget *w : std::initializer_list<QWidget *>{m_frame[0], m_frame[1], m_frame[2], m_frame[3], m_frameWidth})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_frame[0], m_frame[1], m_frame[2], m_frame[3], m_frameWidth})
             w->setEnabled(framed);
         m_fillColor.setEnabled(framed || o->type == ObjectType::Shape);
         m_textColor.setEnabled(text);
         m_lineColor.setEnabled(o->type == ObjectType::Line || o->type == ObjectType::Shape);
-        for (QWidget *w : std::initializer_list<QWidget *>{m_dataField, m_loadPicture, m_clearPicture})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_dataField, m_loadPicture, m_clearPicture})
             w->setEnabled(o->type == ObjectType::Picture);
         m_lineWidth->setEnabled(o->type == ObjectType::Line || o->type == ObjectType::Shape);
         m_shape->setEnabled(o->type == ObjectType::Shape);
-    } else if (const Band *b = selectedBand()) {
+    } else if (const Band* b = selectedBand()) {
         m_stack->setCurrentWidget(m_bandPanel);
         m_bandName->setText(b->name);
         m_bandHeight->setValue(b->height);
@@ -617,8 +598,7 @@ namespace {
 // under `key`, when it differs. Controls also signal when they are laid out
 // or repolished; only a real change makes a step.
 template <typename T, typename Edit>
-bool applyEdit(DesignerDocument &document, T &target, const QString &key, const Edit &edit)
-{
+bool applyEdit(DesignerDocument& document, T& target, const QString& key, const Edit& edit) {
     T changed = target;
     edit(changed);
     if (changed == target)
@@ -628,35 +608,31 @@ bool applyEdit(DesignerDocument &document, T &target, const QString &key, const 
     return true;
 }
 
-QString stepKey(const QString &key, const QString &name)
-{
+QString stepKey(const QString& key, const QString& name) {
     return key.isEmpty() ? QString() : key + QLatin1Char(':') + name;
 }
 
 } // namespace
 
-void DesignerDialog::editObject(const QString &key, const std::function<void(ReportObject &)> &edit)
-{
-    ReportObject *o = m_loading ? nullptr : selectedObject();
+void DesignerDialog::editObject(const QString& key, const std::function<void(ReportObject&)>& edit) {
+    ReportObject* o = m_loading ? nullptr : selectedObject();
     if (!o || !applyEdit(m_document, *o, stepKey(key, o->name), edit))
         return;
     m_undo->setEnabled(true);
     currentCanvas()->update();
 }
 
-void DesignerDialog::editBand(const QString &key, const std::function<void(Band &)> &edit)
-{
-    Band *b = m_loading ? nullptr : selectedBand();
+void DesignerDialog::editBand(const QString& key, const std::function<void(Band&)>& edit) {
+    Band* b = m_loading ? nullptr : selectedBand();
     if (!b || !applyEdit(m_document, *b, stepKey(key, b->name), edit))
         return;
     m_undo->setEnabled(true);
     currentCanvas()->refresh();
 }
 
-void DesignerDialog::editPage(const QString &key, const std::function<void(Page &)> &edit)
-{
-    DesignerCanvas *c = m_loading ? nullptr : currentCanvas();
-    Page *p = c ? m_document.page(c->page()) : nullptr;
+void DesignerDialog::editPage(const QString& key, const std::function<void(Page&)>& edit) {
+    DesignerCanvas* c = m_loading ? nullptr : currentCanvas();
+    Page* p = c ? m_document.page(c->page()) : nullptr;
     if (!p || !applyEdit(m_document, *p, stepKey(key, QString::number(c->page())), edit))
         return;
     m_undo->setEnabled(true);
@@ -664,9 +640,8 @@ void DesignerDialog::editPage(const QString &key, const std::function<void(Page 
     c->refresh();
 }
 
-QString DesignerDialog::checkedName(QLineEdit *edit, const QString &current, bool free,
-                                    const QString &emptyMessage, const QString &takenMessage)
-{
+QString DesignerDialog::checkedName(QLineEdit* edit, const QString& current, bool free, const QString& emptyMessage,
+                                    const QString& takenMessage) {
     const QString name = edit->text().trimmed();
     if (name == current)
         return {};
@@ -678,56 +653,51 @@ QString DesignerDialog::checkedName(QLineEdit *edit, const QString &current, boo
     return {};
 }
 
-void DesignerDialog::renameObject()
-{
-    ReportObject *o = m_loading ? nullptr : selectedObject();
+void DesignerDialog::renameObject() {
+    ReportObject* o = m_loading ? nullptr : selectedObject();
     if (!o)
         return;
     // Handlers and callers find objects by name, so a name must be unique.
-    const QString name = checkedName(m_objectName, o->name,
-                                     m_document.objectNameFree(m_objectName->text().trimmed(), o),
-                                     QStringLiteral("Nesnenin adı boş olamaz."),
-                                     QStringLiteral("\"%1\" adı başka bir nesnede kullanılıyor."));
+    const QString name = checkedName(
+        m_objectName, o->name, m_document.objectNameFree(m_objectName->text().trimmed(), o),
+        QStringLiteral("Nesnenin adı boş olamaz."), QStringLiteral("\"%1\" adı başka bir nesnede kullanılıyor."));
     if (!name.isEmpty())
-        editObject({}, [&](ReportObject &obj) { obj.name = name; });
+        editObject({}, [&](ReportObject& obj) { obj.name = name; });
 }
 
-void DesignerDialog::renameBand()
-{
-    Band *b = m_loading ? nullptr : selectedBand();
+void DesignerDialog::renameBand() {
+    Band* b = m_loading ? nullptr : selectedBand();
     if (!b)
         return;
     // Aggregates and charts name their data band.
-    const QString name = checkedName(m_bandName, b->name,
-                                     m_document.bandNameFree(m_bandName->text().trimmed(), b),
+    const QString name = checkedName(m_bandName, b->name, m_document.bandNameFree(m_bandName->text().trimmed(), b),
                                      QStringLiteral("Bandın adı boş olamaz."),
                                      QStringLiteral("\"%1\" adı başka bir bantta kullanılıyor."));
     if (!name.isEmpty())
-        editBand({}, [&](Band &band) { band.name = name; });
+        editBand({}, [&](Band& band) { band.name = name; });
 }
 
-void DesignerDialog::ColorControl::setEnabled(bool on) const
-{
+void DesignerDialog::ColorControl::setEnabled(bool on) const {
     edit->setEnabled(on);
     button->setEnabled(on);
 }
 
-void DesignerDialog::addColorRow(QFormLayout *form, ColorControl &control, const QString &stem, const QString &caption,
-                                 QColor ReportObject::*member, bool transparent)
-{
-    QWidget *panel = form->parentWidget();
-    control = ColorControl{lineEdit(stem + QStringLiteral("ColorEdit"), panel),
-                           button(stem + QStringLiteral("ColorButton"), QStringLiteral("..."), panel), member, transparent};
+void DesignerDialog::addColorRow(QFormLayout* form, ColorControl& control, const QString& stem, const QString& caption,
+                                 QColor ReportObject::*member, bool transparent) {
+    QWidget* panel = form->parentWidget();
+    control =
+        ColorControl{lineEdit(stem + QStringLiteral("ColorEdit"), panel),
+                     button(stem + QStringLiteral("ColorButton"), QStringLiteral("..."), panel), member, transparent};
     if (transparent)
         control.edit->setPlaceholderText(QStringLiteral("saydam"));
-    auto *row = new QHBoxLayout;
+    auto* row = new QHBoxLayout;
     row->addWidget(control.edit);
     row->addWidget(control.button);
     form->addRow(caption, row);
-    ColorControl *target = &control;
+    ColorControl* target = &control;
     connect(control.edit, &QLineEdit::editingFinished, this, [this, target] { applyColor(*target); });
     connect(control.button, &QPushButton::clicked, this, [this, target, caption] {
-        const ReportObject *o = selectedObject();
+        const ReportObject* o = selectedObject();
         if (!o)
             return;
         const QColor current = o->*target->member;
@@ -739,9 +709,8 @@ void DesignerDialog::addColorRow(QFormLayout *form, ColorControl &control, const
     });
 }
 
-void DesignerDialog::applyColor(const ColorControl &control)
-{
-    const ReportObject *o = m_loading ? nullptr : selectedObject();
+void DesignerDialog::applyColor(const ColorControl& control) {
+    const ReportObject* o = m_loading ? nullptr : selectedObject();
     if (!o)
         return;
     const QString text = control.edit->text().trimmed();
@@ -749,17 +718,18 @@ void DesignerDialog::applyColor(const ColorControl &control)
     if (!color.isValid() && !(text.isEmpty() && control.transparent)) {
         const QColor current = o->*control.member;
         control.edit->setText(current.isValid() ? current.name() : QString());
-        QMessageBox::warning(this, title,
-                             text.isEmpty() ? QStringLiteral("Renk boş bırakılamaz. Renk #RRGGBB biçiminde ya da adıyla yazılmalı.")
-                                            : QStringLiteral("\"%1\" geçerli bir renk değil. Renk #RRGGBB biçiminde ya da adıyla yazılmalı%2.")
-                                                  .arg(text, control.transparent ? QStringLiteral("; saydam için boş bırakın") : QString()));
+        QMessageBox::warning(
+            this, title,
+            text.isEmpty()
+                ? QStringLiteral("Renk boş bırakılamaz. Renk #RRGGBB biçiminde ya da adıyla yazılmalı.")
+                : QStringLiteral("\"%1\" geçerli bir renk değil. Renk #RRGGBB biçiminde ya da adıyla yazılmalı%2.")
+                      .arg(text, control.transparent ? QStringLiteral("; saydam için boş bırakın") : QString()));
         return;
     }
-    editObject({}, [&](ReportObject &obj) { obj.*control.member = color; });
+    editObject({}, [&](ReportObject& obj) { obj.*control.member = color; });
 }
 
-bool DesignerDialog::loadPicture(const QString &path)
-{
+bool DesignerDialog::loadPicture(const QString& path) {
     if (!selectedObject() || selectedObject()->type != ObjectType::Picture) {
         QMessageBox::warning(this, title, QStringLiteral("Resim yüklemek için önce bir resim nesnesi seçin."));
         return false;
@@ -770,17 +740,17 @@ bool DesignerDialog::loadPicture(const QString &path)
         bytes = file.readAll();
     // The bytes are stored as they are, so check that they make a picture.
     if (QImage::fromData(bytes).isNull()) {
-        QMessageBox::warning(this, title, QStringLiteral("\"%1\" okunabilen bir resim dosyası değil.")
-                                              .arg(QDir::toNativeSeparators(path)));
+        QMessageBox::warning(
+            this, title,
+            QStringLiteral("\"%1\" okunabilen bir resim dosyası değil.").arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    editObject({}, [&](ReportObject &o) { o.pictureData = bytes; });
+    editObject({}, [&](ReportObject& o) { o.pictureData = bytes; });
     return true;
 }
 
-void DesignerDialog::addObject(ObjectType type)
-{
-    DesignerCanvas *c = currentCanvas();
+void DesignerDialog::addObject(ObjectType type) {
+    DesignerCanvas* c = currentCanvas();
     if (!c)
         return;
     if (!m_document.band(c->page(), c->selectedBand())) {
@@ -795,9 +765,8 @@ void DesignerDialog::addObject(ObjectType type)
     showSelection();
 }
 
-void DesignerDialog::deleteObject()
-{
-    DesignerCanvas *c = currentCanvas();
+void DesignerDialog::deleteObject() {
+    DesignerCanvas* c = currentCanvas();
     if (!c || !m_document.removeObject(c->page(), c->selectedBand(), c->selectedObject())) {
         QMessageBox::warning(this, title, QStringLiteral("Silmek için önce bir nesne seçin."));
         return;
@@ -809,9 +778,8 @@ void DesignerDialog::deleteObject()
     showSelection();
 }
 
-void DesignerDialog::addBand()
-{
-    DesignerCanvas *c = currentCanvas();
+void DesignerDialog::addBand() {
+    DesignerCanvas* c = currentCanvas();
     if (!c) {
         QMessageBox::warning(this, title, QStringLiteral("Bant eklemek için bir sayfa seçin."));
         return;
@@ -824,19 +792,18 @@ void DesignerDialog::addBand()
     showSelection();
 }
 
-void DesignerDialog::deleteBand()
-{
-    DesignerCanvas *c = currentCanvas();
-    const Band *b = c ? m_document.band(c->page(), c->selectedBand()) : nullptr;
+void DesignerDialog::deleteBand() {
+    DesignerCanvas* c = currentCanvas();
+    const Band* b = c ? m_document.band(c->page(), c->selectedBand()) : nullptr;
     if (!b) {
         QMessageBox::warning(this, title, QStringLiteral("Silmek için önce bir bant seçin."));
         return;
     }
-    if (!b->objects.isEmpty()
-        && QMessageBox::question(this, title,
-                                 QStringLiteral("\"%1\" bandı içindeki %2 nesneyle birlikte silinecek. Onaylıyor musunuz?")
-                                     .arg(b->name).arg(b->objects.size()))
-               != QMessageBox::Yes)
+    if (!b->objects.isEmpty() &&
+        QMessageBox::question(this, title,
+                              QStringLiteral("\"%1\" bandı içindeki %2 nesneyle birlikte silinecek. Onaylıyor musunuz?")
+                                  .arg(b->name)
+                                  .arg(b->objects.size())) != QMessageBox::Yes)
         return;
     m_document.removeBand(c->page(), c->selectedBand());
     m_undo->setEnabled(true);
@@ -845,16 +812,14 @@ void DesignerDialog::deleteBand()
     showSelection();
 }
 
-void DesignerDialog::addPage()
-{
+void DesignerDialog::addPage() {
     const int index = m_document.addPage();
     m_undo->setEnabled(true);
     rebuildTabs(index);
 }
 
-void DesignerDialog::deletePage()
-{
-    const DesignerCanvas *c = currentCanvas();
+void DesignerDialog::deletePage() {
+    const DesignerCanvas* c = currentCanvas();
     if (!c) {
         QMessageBox::warning(this, title, QStringLiteral("Silmek için bir sayfa seçin."));
         return;
@@ -866,43 +831,39 @@ void DesignerDialog::deletePage()
     const int page = c->page();
     if (QMessageBox::question(this, title,
                               QStringLiteral("\"%1\" sayfası silinecek. Onaylıyor musunuz?")
-                                  .arg(m_document.content().pages[page].name))
-        != QMessageBox::Yes)
+                                  .arg(m_document.content().pages[page].name)) != QMessageBox::Yes)
         return;
     m_document.removePage(page);
     m_undo->setEnabled(true);
     rebuildTabs(std::max(0, page - 1));
 }
 
-void DesignerDialog::undo()
-{
+void DesignerDialog::undo() {
     if (!m_document.undo())
         return;
     m_undo->setEnabled(m_document.canUndo());
     rebuildTabs(m_tabs->currentIndex());
 }
 
-void DesignerDialog::preview()
-{
+void DesignerDialog::preview() {
     Report report;
     report.content() = m_document.content();
     if (!report.showPreview(this))
         QMessageBox::warning(this, title, report.errorString());
 }
 
-void DesignerDialog::reject()
-{
+void DesignerDialog::reject() {
     // Leaving by mistake must not throw away a design silently.
-    if (m_document.content() != m_original
-        && QMessageBox::question(this, title,
-                                 QStringLiteral("Yapılan değişiklikler kaydedilmeyecek. Tasarımcıdan çıkmak istiyor musunuz?"))
-               != QMessageBox::Yes)
+    if (m_document.content() != m_original &&
+        QMessageBox::question(
+            this, title,
+            QStringLiteral("Yapılan değişiklikler kaydedilmeyecek. Tasarımcıdan çıkmak istiyor musunuz?")) !=
+            QMessageBox::Yes)
         return;
     QDialog::reject();
 }
 
-bool designReport(ReportTemplate &content, QWidget *parent)
-{
+bool designReport(ReportTemplate& content, QWidget* parent) {
     DesignerDialog dialog(content, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -59,15 +59,15 @@ class DesignerCanvas;
 class DesignerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit DesignerDialog(const ReportTemplate &content, QWidget *parent = nullptr);
+    explicit DesignerDialog(const ReportTemplate& content, QWidget* parent = nullptr);
 
     // The edited template; what the caller stores after "Kaydet".
-    const ReportTemplate &result() const { return m_document.content(); }
-    DesignerDocument &document() { return m_document; }
+    const ReportTemplate& result() const { return m_document.content(); }
+    DesignerDocument& document() { return m_document; }
 
     // The canvas of the page tab shown, or null on the script tab.
-    DesignerCanvas *currentCanvas() const;
-    void selectObject(const QString &name);
+    DesignerCanvas* currentCanvas() const;
+    void selectObject(const QString& name);
 
 public slots:
     void addObject(report::ObjectType type);
@@ -80,16 +80,16 @@ public slots:
     void preview();
     // Puts the picture file at `path` into the selected picture object; a
     // file that is no picture is refused with a message.
-    bool loadPicture(const QString &path);
+    bool loadPicture(const QString& path);
     // Asks before changes are thrown away.
     void reject() override;
 
 private:
-    void buildToolbar(QBoxLayout *layout);
-    QWidget *buildSidePanel();
-    QGroupBox *buildPageGroup();
-    QWidget *buildObjectPanel();
-    QWidget *buildBandPanel();
+    void buildToolbar(QBoxLayout* layout);
+    QWidget* buildSidePanel();
+    QGroupBox* buildPageGroup();
+    QWidget* buildObjectPanel();
+    QWidget* buildBandPanel();
     // Tabs anew after pages came or went, then the panel for the tab shown.
     void rebuildTabs(int currentTab);
     void recreateCanvases(int currentTab);
@@ -97,74 +97,74 @@ private:
     void loadPageSettings();
     // Applies `edit` to the selected object (or band, or page) with an undo
     // step keyed by `key`, then redraws; nothing while the panel is filled.
-    void editObject(const QString &key, const std::function<void(ReportObject &)> &edit);
-    void editBand(const QString &key, const std::function<void(Band &)> &edit);
-    void editPage(const QString &key, const std::function<void(Page &)> &edit);
+    void editObject(const QString& key, const std::function<void(ReportObject&)>& edit);
+    void editBand(const QString& key, const std::function<void(Band&)>& edit);
+    void editPage(const QString& key, const std::function<void(Page&)>& edit);
     // The typed name when it is new and usable; otherwise puts `current`
     // back, says why, and gives an empty string.
-    QString checkedName(QLineEdit *edit, const QString &current, bool free,
-                        const QString &emptyMessage, const QString &takenMessage);
+    QString checkedName(QLineEdit* edit, const QString& current, bool free, const QString& emptyMessage,
+                        const QString& takenMessage);
     void renameObject();
     void renameBand();
     // A colour typed as #RRGGBB or by name, with a button that opens the
     // colour dialog; `transparent`: an empty edit means no colour.
     struct ColorControl {
-        QLineEdit *edit;
-        QPushButton *button;
+        QLineEdit* edit;
+        QPushButton* button;
         QColor ReportObject::*member;
         bool transparent;
         void setEnabled(bool on) const;
     };
-    void addColorRow(QFormLayout *form, ColorControl &control, const QString &stem, const QString &caption,
+    void addColorRow(QFormLayout* form, ColorControl& control, const QString& stem, const QString& caption,
                      QColor ReportObject::*member, bool transparent);
-    void applyColor(const ColorControl &control);
-    ReportObject *selectedObject() const;
-    Band *selectedBand() const;
+    void applyColor(const ColorControl& control);
+    ReportObject* selectedObject() const;
+    Band* selectedBand() const;
 
     mutable DesignerDocument m_document;
-    const ReportTemplate m_original;    // as opened, a new report with its first page
+    const ReportTemplate m_original; // as opened, a new report with its first page
     bool m_loading = false;
-    QList<DesignerCanvas *> m_canvases;
+    QList<DesignerCanvas*> m_canvases;
 
-    QTabWidget *m_tabs;
-    QPlainTextEdit *m_script;
-    QComboBox *m_bandType;
-    QPushButton *m_undo;
-    QGroupBox *m_pageGroup;
-    QComboBox *m_orientation;
-    QDoubleSpinBox *m_margins[4];
-    QStackedWidget *m_stack;
-    QWidget *m_objectPanel;
-    QWidget *m_bandPanel;
+    QTabWidget* m_tabs;
+    QPlainTextEdit* m_script;
+    QComboBox* m_bandType;
+    QPushButton* m_undo;
+    QGroupBox* m_pageGroup;
+    QComboBox* m_orientation;
+    QDoubleSpinBox* m_margins[4];
+    QStackedWidget* m_stack;
+    QWidget* m_objectPanel;
+    QWidget* m_bandPanel;
 
-    QLineEdit *m_objectName;
-    QDoubleSpinBox *m_geometry[4];
-    QPlainTextEdit *m_text;
-    QLineEdit *m_format;
-    QFontComboBox *m_fontFamily;
-    QDoubleSpinBox *m_fontSize;
+    QLineEdit* m_objectName;
+    QDoubleSpinBox* m_geometry[4];
+    QPlainTextEdit* m_text;
+    QLineEdit* m_format;
+    QFontComboBox* m_fontFamily;
+    QDoubleSpinBox* m_fontSize;
     QCheckBox *m_bold, *m_italic, *m_underline;
     QComboBox *m_hAlign, *m_vAlign;
-    QCheckBox *m_frame[4];
-    QDoubleSpinBox *m_frameWidth;
+    QCheckBox* m_frame[4];
+    QDoubleSpinBox* m_frameWidth;
     ColorControl m_fillColor, m_textColor, m_lineColor;
-    QCheckBox *m_visible;
-    QLineEdit *m_dataField;
+    QCheckBox* m_visible;
+    QLineEdit* m_dataField;
     QPushButton *m_loadPicture, *m_clearPicture;
-    QComboBox *m_rotation;
-    QDoubleSpinBox *m_lineWidth;
-    QComboBox *m_shape;
+    QComboBox* m_rotation;
+    QDoubleSpinBox* m_lineWidth;
+    QComboBox* m_shape;
 
-    QLineEdit *m_bandName;
-    QDoubleSpinBox *m_bandHeight;
-    QComboBox *m_dataset;
-    QSpinBox *m_columns;
-    QLineEdit *m_condition;
+    QLineEdit* m_bandName;
+    QDoubleSpinBox* m_bandHeight;
+    QComboBox* m_dataset;
+    QSpinBox* m_columns;
+    QLineEdit* m_condition;
     QCheckBox *m_bandVisible, *m_keepTogether, *m_startNewPage;
 };
 
 // Opens the designer modally on `content`; on "Kaydet" replaces `content`
 // with the design and gives true, otherwise leaves it as it was.
-bool designReport(ReportTemplate &content, QWidget *parent = nullptr);
+bool designReport(ReportTemplate& content, QWidget* parent = nullptr);
 
 } // namespace report

@@ -12,23 +12,29 @@ constexpr int undoDepth = 100;
 
 // Printing rank of a band kind; a new band goes after every band of a lower
 // or equal rank.
-int printRank(BandType type)
-{
+int printRank(BandType type) {
     switch (type) {
-    case BandType::ReportTitle: return 0;
-    case BandType::PageHeader: return 1;
-    case BandType::GroupHeader: return 2;
-    case BandType::MasterData: return 3;
-    case BandType::GroupFooter: return 4;
-    case BandType::ColumnFooter: return 5;
-    case BandType::ReportSummary: return 6;
-    case BandType::PageFooter: return 7;
+    case BandType::ReportTitle:
+        return 0;
+    case BandType::PageHeader:
+        return 1;
+    case BandType::GroupHeader:
+        return 2;
+    case BandType::MasterData:
+        return 3;
+    case BandType::GroupFooter:
+        return 4;
+    case BandType::ColumnFooter:
+        return 5;
+    case BandType::ReportSummary:
+        return 6;
+    case BandType::PageFooter:
+        return 7;
     }
     return 3;
 }
 
-QString freeName(const QString &prefix, const std::function<bool(const QString &)> &taken)
-{
+QString freeName(const QString& prefix, const std::function<bool(const QString&)>& taken) {
     for (int n = 1;; ++n) {
         const QString name = prefix + QString::number(n);
         if (!taken(name))
@@ -38,16 +44,13 @@ QString freeName(const QString &prefix, const std::function<bool(const QString &
 
 } // namespace
 
-DesignerDocument::DesignerDocument(const ReportTemplate &content)
-    : m_content(content)
-{
+DesignerDocument::DesignerDocument(const ReportTemplate& content) : m_content(content) {
     // A new report opens on one empty page with the designer's defaults.
     if (m_content.pages.isEmpty())
         m_content.addPage();
 }
 
-void DesignerDocument::recordChange(const QString &key)
-{
+void DesignerDocument::recordChange(const QString& key) {
     if (!key.isEmpty() && key == m_lastKey)
         return;
     m_lastKey = key;
@@ -55,16 +58,15 @@ void DesignerDocument::recordChange(const QString &key)
     // while they change it. The snapshot therefore takes storage of its own
     // at every level, so those pointers keep writing to the working copy only.
     ReportTemplate snapshot = m_content;
-    for (Page &p : snapshot.pages)
-        for (Band &b : p.bands)
+    for (Page& p : snapshot.pages)
+        for (Band& b : p.bands)
             b.objects.detach();
     m_undo.append(snapshot);
     if (m_undo.size() > undoDepth)
         m_undo.removeFirst();
 }
 
-bool DesignerDocument::undo()
-{
+bool DesignerDocument::undo() {
     if (m_undo.isEmpty())
         return false;
     m_content = m_undo.takeLast();
@@ -72,42 +74,36 @@ bool DesignerDocument::undo()
     return true;
 }
 
-Page *DesignerDocument::page(int page)
-{
+Page* DesignerDocument::page(int page) {
     return page >= 0 && page < m_content.pages.size() ? &m_content.pages[page] : nullptr;
 }
 
-Band *DesignerDocument::band(int page, int band)
-{
-    Page *p = this->page(page);
+Band* DesignerDocument::band(int page, int band) {
+    Page* p = this->page(page);
     return p && band >= 0 && band < p->bands.size() ? &p->bands[band] : nullptr;
 }
 
-ReportObject *DesignerDocument::object(int page, int band, int object)
-{
-    Band *b = this->band(page, band);
+ReportObject* DesignerDocument::object(int page, int band, int object) {
+    Band* b = this->band(page, band);
     return b && object >= 0 && object < b->objects.size() ? &b->objects[object] : nullptr;
 }
 
-int DesignerDocument::addPage()
-{
+int DesignerDocument::addPage() {
     recordChange();
     m_content.addPage();
-    Page &p = m_content.pages.last();
+    Page& p = m_content.pages.last();
     // addPage numbers by position; after a removal that name may be in use.
-    const auto taken = [this](const QString &name) {
-        return std::count_if(m_content.pages.cbegin(), m_content.pages.cend(), [&](const Page &q) {
-                   return q.name.compare(name, Qt::CaseInsensitive) == 0;
-               }) > 0;
+    const auto taken = [this](const QString& name) {
+        return std::count_if(m_content.pages.cbegin(), m_content.pages.cend(),
+                             [&](const Page& q) { return q.name.compare(name, Qt::CaseInsensitive) == 0; }) > 0;
     };
     p.name.clear();
     p.name = freeName(QStringLiteral("Page"), taken);
     return m_content.pages.size() - 1;
 }
 
-int DesignerDocument::addBand(int page, BandType type)
-{
-    Page *p = this->page(page);
+int DesignerDocument::addBand(int page, BandType type) {
+    Page* p = this->page(page);
     if (!p)
         return -1;
     recordChange();
@@ -120,19 +116,22 @@ int DesignerDocument::addBand(int page, BandType type)
     return at;
 }
 
-int DesignerDocument::addObject(int page, int band, ObjectType type)
-{
-    Band *b = this->band(page, band);
+int DesignerDocument::addObject(int page, int band, ObjectType type) {
+    Band* b = this->band(page, band);
     if (!b)
         return -1;
     recordChange();
     // Name stem and size of a new object; a line lies across the band's middle.
-    struct Kind { ObjectType type; const char *stem; double width, height; };
+    struct Kind {
+        ObjectType type;
+        const char* stem;
+        double width, height;
+    };
     static constexpr Kind kinds[] = {
-        {ObjectType::Text, "Memo", 100, 19},     {ObjectType::Line, "Line", 100, 0},
-        {ObjectType::Shape, "Shape", 50, 50},    {ObjectType::Picture, "Picture", 50, 50},
+        {ObjectType::Text, "Memo", 100, 19},         {ObjectType::Line, "Line", 100, 0},
+        {ObjectType::Shape, "Shape", 50, 50},        {ObjectType::Picture, "Picture", 50, 50},
         {ObjectType::Gradient, "Gradient", 100, 19}, {ObjectType::Chart, "Chart", 200, 150}};
-    const Kind &kind = *std::find_if(std::begin(kinds), std::end(kinds), [&](const Kind &k) { return k.type == type; });
+    const Kind& kind = *std::find_if(std::begin(kinds), std::end(kinds), [&](const Kind& k) { return k.type == type; });
     const double bandHeight = b->height > 0 ? b->height : 20;
     ReportObject o;
     o.type = type;
@@ -143,8 +142,7 @@ int DesignerDocument::addObject(int page, int band, ObjectType type)
     return b->objects.size() - 1;
 }
 
-bool DesignerDocument::removePage(int page)
-{
+bool DesignerDocument::removePage(int page) {
     // A report keeps at least one page to design on.
     if (!this->page(page) || m_content.pages.size() < 2)
         return false;
@@ -153,8 +151,7 @@ bool DesignerDocument::removePage(int page)
     return true;
 }
 
-bool DesignerDocument::removeBand(int page, int band)
-{
+bool DesignerDocument::removeBand(int page, int band) {
     if (!this->band(page, band))
         return false;
     recordChange();
@@ -162,8 +159,7 @@ bool DesignerDocument::removeBand(int page, int band)
     return true;
 }
 
-bool DesignerDocument::removeObject(int page, int band, int object)
-{
+bool DesignerDocument::removeObject(int page, int band, int object) {
     if (!this->object(page, band, object))
         return false;
     recordChange();
@@ -171,37 +167,32 @@ bool DesignerDocument::removeObject(int page, int band, int object)
     return true;
 }
 
-QString DesignerDocument::freeObjectName(const QString &prefix) const
-{
-    return freeName(prefix, [this](const QString &name) { return !objectNameFree(name, nullptr); });
+QString DesignerDocument::freeObjectName(const QString& prefix) const {
+    return freeName(prefix, [this](const QString& name) { return !objectNameFree(name, nullptr); });
 }
 
-QString DesignerDocument::freeBandName(const QString &prefix) const
-{
-    return freeName(prefix, [this](const QString &name) { return !bandNameFree(name, nullptr); });
+QString DesignerDocument::freeBandName(const QString& prefix) const {
+    return freeName(prefix, [this](const QString& name) { return !bandNameFree(name, nullptr); });
 }
 
-bool DesignerDocument::objectNameFree(const QString &name, const ReportObject *except) const
-{
-    for (const Page &p : m_content.pages)
-        for (const Band &b : p.bands)
-            for (const ReportObject &o : b.objects)
+bool DesignerDocument::objectNameFree(const QString& name, const ReportObject* except) const {
+    for (const Page& p : m_content.pages)
+        for (const Band& b : p.bands)
+            for (const ReportObject& o : b.objects)
                 if (&o != except && o.name.compare(name, Qt::CaseInsensitive) == 0)
                     return false;
     return true;
 }
 
-bool DesignerDocument::bandNameFree(const QString &name, const Band *except) const
-{
-    for (const Page &p : m_content.pages)
-        for (const Band &b : p.bands)
+bool DesignerDocument::bandNameFree(const QString& name, const Band* except) const {
+    for (const Page& p : m_content.pages)
+        for (const Band& b : p.bands)
             if (&b != except && b.name.compare(name, Qt::CaseInsensitive) == 0)
                 return false;
     return true;
 }
 
-int bandInsertIndex(const QList<Band> &bands, BandType type)
-{
+int bandInsertIndex(const QList<Band>& bands, BandType type) {
     // A new group footer belongs to the innermost group, whose footer prints
     // first after the data; every other kind goes after its own kind.
     const int rank = printRank(type);
@@ -213,43 +204,56 @@ int bandInsertIndex(const QList<Band> &bands, BandType type)
     return at;
 }
 
-QString bandTypeCaption(BandType type)
-{
+QString bandTypeCaption(BandType type) {
     switch (type) {
-    case BandType::ReportTitle: return QStringLiteral("Rapor Başlığı");
-    case BandType::PageHeader: return QStringLiteral("Sayfa Başlığı");
-    case BandType::MasterData: return QStringLiteral("Ana Veri");
-    case BandType::GroupHeader: return QStringLiteral("Grup Başlığı");
-    case BandType::GroupFooter: return QStringLiteral("Grup Altlığı");
-    case BandType::ColumnFooter: return QStringLiteral("Sütun Altlığı");
-    case BandType::ReportSummary: return QStringLiteral("Rapor Özeti");
-    case BandType::PageFooter: return QStringLiteral("Sayfa Altlığı");
+    case BandType::ReportTitle:
+        return QStringLiteral("Rapor Başlığı");
+    case BandType::PageHeader:
+        return QStringLiteral("Sayfa Başlığı");
+    case BandType::MasterData:
+        return QStringLiteral("Ana Veri");
+    case BandType::GroupHeader:
+        return QStringLiteral("Grup Başlığı");
+    case BandType::GroupFooter:
+        return QStringLiteral("Grup Altlığı");
+    case BandType::ColumnFooter:
+        return QStringLiteral("Sütun Altlığı");
+    case BandType::ReportSummary:
+        return QStringLiteral("Rapor Özeti");
+    case BandType::PageFooter:
+        return QStringLiteral("Sayfa Altlığı");
     }
     return {};
 }
 
-QString bandTypeStem(BandType type)
-{
+QString bandTypeStem(BandType type) {
     switch (type) {
-    case BandType::ReportTitle: return QStringLiteral("ReportTitle");
-    case BandType::PageHeader: return QStringLiteral("PageHeader");
-    case BandType::MasterData: return QStringLiteral("MasterData");
-    case BandType::GroupHeader: return QStringLiteral("GroupHeader");
-    case BandType::GroupFooter: return QStringLiteral("GroupFooter");
-    case BandType::ColumnFooter: return QStringLiteral("ColumnFooter");
-    case BandType::ReportSummary: return QStringLiteral("ReportSummary");
-    case BandType::PageFooter: return QStringLiteral("PageFooter");
+    case BandType::ReportTitle:
+        return QStringLiteral("ReportTitle");
+    case BandType::PageHeader:
+        return QStringLiteral("PageHeader");
+    case BandType::MasterData:
+        return QStringLiteral("MasterData");
+    case BandType::GroupHeader:
+        return QStringLiteral("GroupHeader");
+    case BandType::GroupFooter:
+        return QStringLiteral("GroupFooter");
+    case BandType::ColumnFooter:
+        return QStringLiteral("ColumnFooter");
+    case BandType::ReportSummary:
+        return QStringLiteral("ReportSummary");
+    case BandType::PageFooter:
+        return QStringLiteral("PageFooter");
     }
     return {};
 }
 
-PageLayout layoutPage(const Page &page)
-{
+PageLayout layoutPage(const Page& page) {
     PageLayout layout;
     const QSizeF size = page.sizeUnits();
     const QRectF printable = page.printableUnits();
     double y = printable.top();
-    for (const Band &b : page.bands) {
+    for (const Band& b : page.bands) {
         BandPlacement place;
         place.caption = QRectF(printable.left(), y, printable.width(), bandCaptionHeight);
         y += bandCaptionHeight;

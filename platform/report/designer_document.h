@@ -14,24 +14,24 @@ namespace report {
 
 class DesignerDocument {
 public:
-    explicit DesignerDocument(const ReportTemplate &content);
+    explicit DesignerDocument(const ReportTemplate& content);
 
-    const ReportTemplate &content() const { return m_content; }
+    const ReportTemplate& content() const { return m_content; }
     // Mutable access for edits; call recordChange() first so they can be undone.
-    ReportTemplate &content() { return m_content; }
+    ReportTemplate& content() { return m_content; }
 
     // Saves the present state for undo. Consecutive changes with the same
     // non-empty key (typing in one field, one drag, a run of arrow keys) make
     // one undo step; an empty key always starts a new step.
-    void recordChange(const QString &key = {});
+    void recordChange(const QString& key = {});
     // Ends the running step, so the next change with the same key is new.
     void closeStep() { m_lastKey.clear(); }
     bool canUndo() const { return !m_undo.isEmpty(); }
     bool undo();
 
-    Page *page(int page);
-    Band *band(int page, int band);
-    ReportObject *object(int page, int band, int object);
+    Page* page(int page);
+    Band* band(int page, int band);
+    ReportObject* object(int page, int band, int object);
 
     // Each adds with an undo step and returns the new item's index.
     int addPage();
@@ -43,11 +43,11 @@ public:
 
     // A name for a new object or band: prefix and the lowest number free in
     // the whole template, without regard to case.
-    QString freeObjectName(const QString &prefix) const;
-    QString freeBandName(const QString &prefix) const;
+    QString freeObjectName(const QString& prefix) const;
+    QString freeBandName(const QString& prefix) const;
     // True when no object (or band) other than `except` carries the name.
-    bool objectNameFree(const QString &name, const ReportObject *except) const;
-    bool bandNameFree(const QString &name, const Band *except) const;
+    bool objectNameFree(const QString& name, const ReportObject* except) const;
+    bool bandNameFree(const QString& name, const Band* except) const;
 
 private:
     ReportTemplate m_content;
@@ -59,7 +59,7 @@ private:
 // before it, so the page keeps its printing order (title, page header, group
 // headers, data, group footers innermost first, column footer, summary, page
 // footer).
-int bandInsertIndex(const QList<Band> &bands, BandType type);
+int bandInsertIndex(const QList<Band>& bands, BandType type);
 
 // Turkish caption of a band kind, as the designer shows it.
 QString bandTypeCaption(BandType type);
@@ -78,6 +78,6 @@ struct PageLayout {
     QList<BandPlacement> bands;
 };
 constexpr double bandCaptionHeight = 16;
-PageLayout layoutPage(const Page &page);
+PageLayout layoutPage(const Page& page);
 
 } // namespace report

@@ -12,24 +12,22 @@ namespace report {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("report", text); }
+QString tr(const char* text) { return QCoreApplication::translate("report", text); }
 
 // The grid of a dot-matrix page in design units (1/96 inch).
 constexpr double charWidth = 9.6;
 constexpr double lineHeight = 16;
 
-bool fail(QString *error, const QString &message)
-{
+bool fail(QString* error, const QString& message) {
     if (error)
         *error = message;
     return false;
 }
 
-void place(QStringList &lines, int line, int column, const QString &text)
-{
+void place(QStringList& lines, int line, int column, const QString& text) {
     while (lines.size() <= line)
         lines << QString();
-    QString &target = lines[line];
+    QString& target = lines[line];
     // Texts never overwrite each other: a later one moves past the earlier.
     int end = int(target.size());
     while (end > 0 && target[end - 1] == QLatin1Char(' '))
@@ -39,8 +37,7 @@ void place(QStringList &lines, int line, int column, const QString &text)
     target = target.left(end).leftJustified(column, QLatin1Char(' ')) + text;
 }
 
-QPageLayout layoutOf(const PreparedPage &page)
-{
+QPageLayout layoutOf(const PreparedPage& page) {
     const QSizeF mm = page.size / unitsPerMm;
     const bool landscape = mm.width() > mm.height();
     return QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter),
@@ -49,19 +46,18 @@ QPageLayout layoutOf(const PreparedPage &page)
 
 } // namespace
 
-QStringList plainTextLines(const PreparedReport &report, int index)
-{
+QStringList plainTextLines(const PreparedReport& report, int index) {
     QStringList lines;
     if (index < 0 || index >= report.pages.size())
         return lines;
-    QList<const ReportObject *> texts;
-    for (const PreparedItem &item : report.pages[index].items)
+    QList<const ReportObject*> texts;
+    for (const PreparedItem& item : report.pages[index].items)
         if (item.object.type == ObjectType::Text && !item.object.text.trimmed().isEmpty())
             texts << &item.object;
-    std::stable_sort(texts.begin(), texts.end(), [](const ReportObject *a, const ReportObject *b) {
+    std::stable_sort(texts.begin(), texts.end(), [](const ReportObject* a, const ReportObject* b) {
         return a->geometry.left() < b->geometry.left();
     });
-    for (const ReportObject *o : texts) {
+    for (const ReportObject* o : texts) {
         const QRectF g = o->geometry;
         const int firstLine = qRound(g.top() / lineHeight);
         const QStringList parts = o->text.split(QLatin1Char('\n'));
@@ -75,14 +71,13 @@ QStringList plainTextLines(const PreparedReport &report, int index)
             place(lines, firstLine + i, column, text);
         }
     }
-    for (QString &line : lines)
+    for (QString& line : lines)
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);
     return lines;
 }
 
-bool printPlainText(const PreparedReport &report, QPrinter *printer, QString *error)
-{
+bool printPlainText(const PreparedReport& report, QPrinter* printer, QString* error) {
     if (report.pages.isEmpty())
         return fail(error, tr("Raporda sayfa yok"));
     printer->setPageLayout(layoutOf(report.pages.first()));
@@ -109,21 +104,17 @@ bool printPlainText(const PreparedReport &report, QPrinter *printer, QString *er
         for (int l = 0; l < lines.size(); ++l)
             for (int c = 0; c < lines[l].size(); ++c)
                 if (!lines[l][c].isSpace())
-                    painter.drawText(QRectF(c * charWidth, l * lineHeight, charWidth, lineHeight),
-                                     Qt::AlignCenter, QString(lines[l][c]));
+                    painter.drawText(QRectF(c * charWidth, l * lineHeight, charWidth, lineHeight), Qt::AlignCenter,
+                                     QString(lines[l][c]));
         painter.restore();
     }
     painter.end();
     return true;
 }
 
-QString DotMatrixExporter::title() const
-{
-    return tr("Nokta vuruşlu yazıcı");
-}
+QString DotMatrixExporter::title() const { return tr("Nokta vuruşlu yazıcı"); }
 
-bool DotMatrixExporter::write(const PreparedReport &report, const QString &, QString *error) const
-{
+bool DotMatrixExporter::write(const PreparedReport& report, const QString&, QString* error) const {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         return fail(error, tr("Varsayılan yazıcı bulunamadı."));

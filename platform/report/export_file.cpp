@@ -12,13 +12,11 @@
 
 namespace report {
 
-QString cannotWriteMessage(const QString &path, const QString &why)
-{
+QString cannotWriteMessage(const QString& path, const QString& why) {
     return QCoreApplication::translate("report", "Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), why);
 }
 
-bool writeExportFile(const QString &path, const QByteArray &bytes, QString *error)
-{
+bool writeExportFile(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
@@ -27,9 +25,8 @@ bool writeExportFile(const QString &path, const QByteArray &bytes, QString *erro
     return false;
 }
 
-bool writeZip(const QString &path, const QList<ZipEntry> &entries, QString *error)
-{
-    auto failed = [&](const QString &why) {
+bool writeZip(const QString& path, const QList<ZipEntry>& entries, QString* error) {
+    auto failed = [&](const QString& why) {
         if (error)
             *error = cannotWriteMessage(path, why);
         return false;
@@ -37,7 +34,7 @@ bool writeZip(const QString &path, const QList<ZipEntry> &entries, QString *erro
     int code = 0;
     // libzip writes into a temporary file beside the target and renames it on
     // close, so an older file survives a failed write.
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);
@@ -45,19 +42,19 @@ bool writeZip(const QString &path, const QList<ZipEntry> &entries, QString *erro
         zip_error_fini(&e);
         return failed(why);
     }
-    for (const ZipEntry &entry : entries) {
+    for (const ZipEntry& entry : entries) {
         // The archive reads the bytes only when it is closed, so it gets its own copy.
-        void *copy = malloc(size_t(entry.data.size()) + 1);
+        void* copy = malloc(size_t(entry.data.size()) + 1);
         memcpy(copy, entry.data.constData(), size_t(entry.data.size()));
-        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(entry.data.size()), 1);
+        zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(entry.data.size()), 1);
         if (!source) {
             free(copy);
             const QString why = QString::fromLocal8Bit(zip_strerror(archive));
             zip_discard(archive);
             return failed(why);
         }
-        const zip_int64_t index = zip_file_add(archive, entry.name.toUtf8().constData(), source,
-                                               ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index =
+            zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             const QString why = QString::fromLocal8Bit(zip_strerror(archive));
@@ -74,18 +71,30 @@ bool writeZip(const QString &path, const QList<ZipEntry> &entries, QString *erro
     return true;
 }
 
-QString xmlText(const QString &text)
-{
+QString xmlText(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\n': out += QLatin1String("&#10;"); break;
-        case '\t': case '\r': out += c; break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\n':
+            out += QLatin1String("&#10;");
+            break;
+        case '\t':
+        case '\r':
+            out += c;
+            break;
         default:
             // Control characters are not allowed in XML 1.0 at all.
             if (c.unicode() >= 0x20)

@@ -8,22 +8,22 @@
 
 namespace report {
 
-QString cannotWriteMessage(const QString &path, const QString &why);
+QString cannotWriteMessage(const QString& path, const QString& why);
 
 // Writes `bytes` to `path` through a temporary file, so a failed write leaves
 // an older file intact. On failure `error` gets a Turkish message.
-bool writeExportFile(const QString &path, const QByteArray &bytes, QString *error);
+bool writeExportFile(const QString& path, const QByteArray& bytes, QString* error);
 
 struct ZipEntry {
     QString name;
     QByteArray data;
-    bool stored = false;        // kept uncompressed (an OpenDocument mimetype)
+    bool stored = false; // kept uncompressed (an OpenDocument mimetype)
 };
 
 // A ZIP package of `entries` in the given order, replacing `path`.
-bool writeZip(const QString &path, const QList<ZipEntry> &entries, QString *error);
+bool writeZip(const QString& path, const QList<ZipEntry>& entries, QString* error);
 
 // Text escaped for XML content and attribute values.
-QString xmlText(const QString &text);
+QString xmlText(const QString& text);
 
 } // namespace report

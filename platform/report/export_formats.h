@@ -20,7 +20,7 @@ public:
     QString id() const override { return QStringLiteral("xlsx"); }
     QString title() const override;
     QString suffix() const override { return QStringLiteral("xlsx"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override;
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override;
 };
 
 // SpreadsheetML 2003: one worksheet, however many rows.
@@ -29,7 +29,7 @@ public:
     QString id() const override { return QStringLiteral("xml"); }
     QString title() const override;
     QString suffix() const override { return QStringLiteral("xml"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override;
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override;
 };
 
 class OdsExporter : public Exporter {
@@ -37,7 +37,7 @@ public:
     QString id() const override { return QStringLiteral("ods"); }
     QString title() const override;
     QString suffix() const override { return QStringLiteral("ods"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override;
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override;
 };
 
 // Rows as paragraphs with tab stops at the column edges, a page break
@@ -47,7 +47,7 @@ public:
     QString id() const override { return QStringLiteral("rtf"); }
     QString title() const override;
     QString suffix() const override { return QStringLiteral("rtf"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override;
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override;
 };
 
 // No mail is sent from here (there is no mail server to use): the export
@@ -58,12 +58,12 @@ public:
     QString id() const override { return QStringLiteral("eml"); }
     QString title() const override;
     QString suffix() const override { return QStringLiteral("eml"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override;
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override;
 };
 
 // The message text of MailExporter: headers, a short body and the PDF
 // attachment named `attachmentName`, MIME multipart with base64 parts.
-QByteArray mailMessage(const QByteArray &pdf, const QString &attachmentName, const DocumentInfo &info);
+QByteArray mailMessage(const QByteArray& pdf, const QString& attachmentName, const DocumentInfo& info);
 
 // Prints on the default printer; the path is not used, as nothing is saved.
 class DotMatrixExporter : public Exporter {
@@ -71,16 +71,16 @@ public:
     QString id() const override { return QStringLiteral("dotmatrix"); }
     QString title() const override;
     QString suffix() const override { return QStringLiteral("prn"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override;
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override;
 };
 
 // Page `index` as lines of text on a grid of 10 characters per inch and 6
 // lines per inch: each text starts in the cell nearest to where it prints
 // (right-aligned texts end there), shifted right past a text already there.
-QStringList plainTextLines(const PreparedReport &report, int index);
+QStringList plainTextLines(const PreparedReport& report, int index);
 
 // The report's texts as plain text lines in a fixed-pitch font, one printer
 // page per report page, without frames, lines or pictures.
-bool printPlainText(const PreparedReport &report, QPrinter *printer, QString *error = nullptr);
+bool printPlainText(const PreparedReport& report, QPrinter* printer, QString* error = nullptr);
 
 } // namespace report

@@ -15,18 +15,16 @@ namespace report {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("report", text); }
+QString tr(const char* text) { return QCoreApplication::translate("report", text); }
 
 // A header text outside ASCII as RFC 2047 encoded words. Folded, each word
 // is short enough for a header line and never splits a letter; parameters
 // in quotes take one word, as folding inside quotes is not allowed.
 enum class Fold { Lines, None };
-QByteArray headerText(const QString &text, Fold fold = Fold::Lines)
-{
+QByteArray headerText(const QString& text, Fold fold = Fold::Lines) {
     const QByteArray utf8 = text.toUtf8();
-    const bool plain = std::all_of(utf8.cbegin(), utf8.cend(), [](char c) {
-        return uchar(c) < 0x80 && c != '"' && c != '\r' && c != '\n';
-    });
+    const bool plain = std::all_of(utf8.cbegin(), utf8.cend(),
+                                   [](char c) { return uchar(c) < 0x80 && c != '"' && c != '\r' && c != '\n'; });
     if (plain)
         return utf8;
     if (fold == Fold::None)
@@ -48,8 +46,7 @@ QByteArray headerText(const QString &text, Fold fold = Fold::Lines)
 }
 
 // Base64 in lines of 76 characters, as MIME wants them.
-QByteArray base64Lines(const QByteArray &data)
-{
+QByteArray base64Lines(const QByteArray& data) {
     const QByteArray encoded = data.toBase64();
     QByteArray out;
     for (qsizetype i = 0; i < encoded.size(); i += 76)
@@ -59,8 +56,7 @@ QByteArray base64Lines(const QByteArray &data)
 
 } // namespace
 
-QByteArray mailMessage(const QByteArray &pdf, const QString &attachmentName, const DocumentInfo &info)
-{
+QByteArray mailMessage(const QByteArray& pdf, const QString& attachmentName, const DocumentInfo& info) {
     const QByteArray boundary = "=_kalevra_" + QUuid::createUuid().toByteArray(QUuid::Id128);
     const QString subject = info.title.isEmpty() ? QFileInfo(attachmentName).completeBaseName() : info.title;
     const QString body = tr("Rapor ekteki PDF dosyasındadır: %1").arg(attachmentName) + QLatin1Char('\n');
@@ -79,21 +75,17 @@ QByteArray mailMessage(const QByteArray &pdf, const QString &attachmentName, con
     m += "--" + boundary + "\r\n";
     m += "Content-Type: application/pdf; name=\"" + headerText(attachmentName, Fold::None) + "\"\r\n";
     m += "Content-Transfer-Encoding: base64\r\n";
-    m += "Content-Disposition: attachment; filename=\"" + headerText(attachmentName, Fold::None) + "\"; filename*=UTF-8''"
-         + QUrl::toPercentEncoding(attachmentName) + "\r\n\r\n";
+    m += "Content-Disposition: attachment; filename=\"" + headerText(attachmentName, Fold::None) +
+         "\"; filename*=UTF-8''" + QUrl::toPercentEncoding(attachmentName) + "\r\n\r\n";
     m += base64Lines(pdf);
     m += "--" + boundary + "--\r\n";
     return m;
 }
 
-QString MailExporter::title() const
-{
-    return tr("E-posta iletisi (PDF ekli)");
-}
+QString MailExporter::title() const { return tr("E-posta iletisi (PDF ekli)"); }
 
-bool MailExporter::write(const PreparedReport &report, const QString &path, QString *error) const
-{
-    const Exporter *pdfExporter = Exporters::find(QStringLiteral("pdf"));
+bool MailExporter::write(const PreparedReport& report, const QString& path, QString* error) const {
+    const Exporter* pdfExporter = Exporters::find(QStringLiteral("pdf"));
     QTemporaryDir folder;
     if (!pdfExporter || !folder.isValid()) {
         if (error)

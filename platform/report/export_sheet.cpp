@@ -11,20 +11,18 @@ namespace {
 // Texts whose tops (or left edges) lie this close together line up.
 constexpr double tolerance = 4;
 
-QList<const ReportObject *> texts(const PreparedPage &page)
-{
-    QList<const ReportObject *> out;
-    for (const PreparedItem &item : page.items)
+QList<const ReportObject*> texts(const PreparedPage& page) {
+    QList<const ReportObject*> out;
+    for (const PreparedItem& item : page.items)
         if (item.object.type == ObjectType::Text)
             out << &item.object;
     return out;
 }
 
-QList<double> columnEdges(const PreparedReport &report)
-{
+QList<double> columnEdges(const PreparedReport& report) {
     QList<double> lefts;
-    for (const PreparedPage &page : report.pages)
-        for (const ReportObject *o : texts(page))
+    for (const PreparedPage& page : report.pages)
+        for (const ReportObject* o : texts(page))
             lefts << o->geometry.left();
     std::sort(lefts.begin(), lefts.end());
     QList<double> edges;
@@ -34,8 +32,7 @@ QList<double> columnEdges(const PreparedReport &report)
     return edges;
 }
 
-int columnOf(const QList<double> &edges, double left)
-{
+int columnOf(const QList<double>& edges, double left) {
     int best = 0;
     for (int i = 0; i < edges.size(); ++i)
         if (edges[i] <= left + tolerance)
@@ -43,8 +40,7 @@ int columnOf(const QList<double> &edges, double left)
     return best;
 }
 
-SheetCell cellOf(const ReportObject &o, int column)
-{
+SheetCell cellOf(const ReportObject& o, int column) {
     SheetCell cell;
     cell.column = column;
     cell.text = o.text;
@@ -55,8 +51,7 @@ SheetCell cellOf(const ReportObject &o, int column)
 
 } // namespace
 
-bool readNumber(const QString &text, double *value)
-{
+bool readNumber(const QString& text, double* value) {
     static const QRegularExpression pattern(QStringLiteral("^-?(0|[1-9]\\d{0,14})([.,]\\d+)?$"));
     if (!pattern.match(text).hasMatch())
         return false;
@@ -67,30 +62,29 @@ bool readNumber(const QString &text, double *value)
     return ok;
 }
 
-Sheet sheetFromReport(const PreparedReport &report)
-{
+Sheet sheetFromReport(const PreparedReport& report) {
     Sheet sheet;
     sheet.columnLefts = columnEdges(report);
     for (int i = 0; i < sheet.columnLefts.size(); ++i)
         sheet.columnWidths << 0;
 
     for (int p = 0; p < report.pages.size(); ++p) {
-        QList<const ReportObject *> items = texts(report.pages[p]);
-        std::stable_sort(items.begin(), items.end(), [](const ReportObject *a, const ReportObject *b) {
+        QList<const ReportObject*> items = texts(report.pages[p]);
+        std::stable_sort(items.begin(), items.end(), [](const ReportObject* a, const ReportObject* b) {
             return a->geometry.top() < b->geometry.top();
         });
         double rowTop = 0, rowBottom = 0;
         bool haveRow = false;
-        QList<const ReportObject *> row;
+        QList<const ReportObject*> row;
         auto flush = [&] {
             if (row.isEmpty())
                 return;
-            std::stable_sort(row.begin(), row.end(), [](const ReportObject *a, const ReportObject *b) {
+            std::stable_sort(row.begin(), row.end(), [](const ReportObject* a, const ReportObject* b) {
                 return a->geometry.left() < b->geometry.left();
             });
             SheetRow out;
             int lastColumn = -1;
-            for (const ReportObject *o : row) {
+            for (const ReportObject* o : row) {
                 // Overlapping texts keep their order in the next free column.
                 const int column = std::max(columnOf(sheet.columnLefts, o->geometry.left()), lastColumn + 1);
                 if (column >= sheet.columnLefts.size()) {
@@ -105,7 +99,7 @@ Sheet sheetFromReport(const PreparedReport &report)
             sheet.rows << out;
             row.clear();
         };
-        for (const ReportObject *o : items) {
+        for (const ReportObject* o : items) {
             const QRectF g = o->geometry;
             if (!haveRow || g.top() - rowTop > tolerance) {
                 flush();

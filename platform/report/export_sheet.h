@@ -15,13 +15,13 @@ namespace report {
 struct SheetCell {
     int column = 0;
     QString text;
-    bool isNumber = false;      // text reads as a number; `number` holds it
+    bool isNumber = false; // text reads as a number; `number` holds it
     double number = 0;
     bool bold = false;
 };
 
 struct SheetRow {
-    QList<SheetCell> cells;     // by rising column, each column at most once
+    QList<SheetCell> cells; // by rising column, each column at most once
     bool pageBreakAfter = false;
 };
 
@@ -32,11 +32,11 @@ struct Sheet {
     int columnCount() const { return int(columnLefts.size()); }
 };
 
-Sheet sheetFromReport(const PreparedReport &report);
+Sheet sheetFromReport(const PreparedReport& report);
 
 // A cell text that is a plain number ("85", "-3.25", "71,83"), read with a
 // point or comma as the decimal mark. Numbers with leading zeros ("0012")
 // and very long digit runs stay texts: they are codes, not quantities.
-bool readNumber(const QString &text, double *value);
+bool readNumber(const QString& text, double* value);
 
 } // namespace report

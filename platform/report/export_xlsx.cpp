@@ -10,10 +10,9 @@ namespace report {
 
 namespace {
 
-const char *const xmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+const char* const xmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
-QString columnName(int column)
-{
+QString columnName(int column) {
     QString name;
     for (int n = column + 1; n > 0; n = (n - 1) / 26)
         name.prepend(QChar(u'A' + (n - 1) % 26));
@@ -23,27 +22,28 @@ QString columnName(int column)
 // Excel measures columns in widths of a digit, about 7 pixels at 96 dpi.
 double excelWidth(double units) { return std::max(1.0, units / 7.0 + 0.7); }
 
-QByteArray worksheet(const Sheet &sheet)
-{
+QByteArray worksheet(const Sheet& sheet) {
     QString xml = QLatin1String(xmlHead);
     xml += QStringLiteral("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
     if (sheet.columnCount() > 0) {
         xml += QStringLiteral("<cols>");
         for (int c = 0; c < sheet.columnCount(); ++c)
             xml += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\" customWidth=\"1\"/>")
-                       .arg(c + 1).arg(excelWidth(sheet.columnWidths[c]), 0, 'f', 2);
+                       .arg(c + 1)
+                       .arg(excelWidth(sheet.columnWidths[c]), 0, 'f', 2);
         xml += QStringLiteral("</cols>");
     }
     xml += QStringLiteral("<sheetData>");
     QStringList breaks;
     for (int r = 0; r < sheet.rows.size(); ++r) {
-        const SheetRow &row = sheet.rows[r];
+        const SheetRow& row = sheet.rows[r];
         xml += QStringLiteral("<row r=\"%1\">").arg(r + 1);
-        for (const SheetCell &cell : row.cells) {
+        for (const SheetCell& cell : row.cells) {
             const QString ref = columnName(cell.column) + QString::number(r + 1);
             const QString style = cell.bold ? QStringLiteral(" s=\"1\"") : QString();
             if (cell.isNumber)
-                xml += QStringLiteral("<c r=\"%1\"%2><v>%3</v></c>").arg(ref, style, QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
+                xml += QStringLiteral("<c r=\"%1\"%2><v>%3</v></c>")
+                           .arg(ref, style, QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
             else
                 xml += QStringLiteral("<c r=\"%1\"%2 t=\"inlineStr\"><is><t xml:space=\"preserve\">%3</t></is></c>")
                            .arg(ref, style, xmlText(cell.text));
@@ -55,77 +55,100 @@ QByteArray worksheet(const Sheet &sheet)
     xml += QStringLiteral("</sheetData>");
     if (!breaks.isEmpty())
         xml += QStringLiteral("<rowBreaks count=\"%1\" manualBreakCount=\"%1\">%2</rowBreaks>")
-                   .arg(breaks.size()).arg(breaks.join(QString()));
+                   .arg(breaks.size())
+                   .arg(breaks.join(QString()));
     xml += QStringLiteral("</worksheet>");
     return xml.toUtf8();
 }
 
-QByteArray coreProperties(const DocumentInfo &info)
-{
+QByteArray coreProperties(const DocumentInfo& info) {
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    return (QLatin1String(xmlHead) + QStringLiteral(
-        "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-        "<dc:title>%1</dc:title><dc:subject>%2</dc:subject><dc:creator>%3</dc:creator>"
-        "<dcterms:created xsi:type=\"dcterms:W3CDTF\">%4</dcterms:created>"
-        "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">%4</dcterms:modified>"
-        "</cp:coreProperties>")
-        .arg(xmlText(info.title), xmlText(info.subject), xmlText(info.creator), now)).toUtf8();
+    return (QLatin1String(xmlHead) +
+            QStringLiteral("<cp:coreProperties "
+                           "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+                           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                           "<dc:title>%1</dc:title><dc:subject>%2</dc:subject><dc:creator>%3</dc:creator>"
+                           "<dcterms:created xsi:type=\"dcterms:W3CDTF\">%4</dcterms:created>"
+                           "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">%4</dcterms:modified>"
+                           "</cp:coreProperties>")
+                .arg(xmlText(info.title), xmlText(info.subject), xmlText(info.creator), now))
+        .toUtf8();
 }
 
 } // namespace
 
-QString XlsxExporter::title() const
-{
-    return QCoreApplication::translate("report", "Excel çalışma kitabı");
-}
+QString XlsxExporter::title() const { return QCoreApplication::translate("report", "Excel çalışma kitabı"); }
 
-bool XlsxExporter::write(const PreparedReport &report, const QString &path, QString *error) const
-{
+bool XlsxExporter::write(const PreparedReport& report, const QString& path, QString* error) const {
     const DocumentInfo info = documentInfo();
     const QByteArray head(xmlHead);
     QList<ZipEntry> parts;
-    parts << ZipEntry{QStringLiteral("[Content_Types].xml"), head +
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-        "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-        "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
-        "<Override PartName=\"/docProps/app.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
-        "</Types>"}
-          << ZipEntry{QStringLiteral("_rels/.rels"), head +
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/>"
-        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties\" Target=\"docProps/app.xml\"/>"
-        "</Relationships>"}
-          << ZipEntry{QStringLiteral("docProps/core.xml"), coreProperties(info)}
-          << ZipEntry{QStringLiteral("docProps/app.xml"), head +
-        "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\"><Application>"
-        + xmlText(info.creator).toUtf8() + "</Application></Properties>"}
-          << ZipEntry{QStringLiteral("xl/workbook.xml"), head +
-        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-        "<sheets><sheet name=\"Rapor\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"}
-          << ZipEntry{QStringLiteral("xl/_rels/workbook.xml.rels"), head +
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
-        "</Relationships>"}
-          << ZipEntry{QStringLiteral("xl/styles.xml"), head +
-        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-        "<fonts count=\"2\"><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
-        "<font><b/><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
-        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
-        "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-        "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-        "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/></cellXfs>"
-        "</styleSheet>"}
-          << ZipEntry{QStringLiteral("xl/worksheets/sheet1.xml"), worksheet(sheetFromReport(report))};
+    parts
+        << ZipEntry{QStringLiteral("[Content_Types].xml"),
+                    head +
+                        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                        "<Default Extension=\"rels\" "
+                        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                        "<Override PartName=\"/xl/workbook.xml\" "
+                        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+                        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                        "<Override PartName=\"/xl/styles.xml\" "
+                        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                        "<Override PartName=\"/docProps/core.xml\" "
+                        "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+                        "<Override PartName=\"/docProps/app.xml\" "
+                        "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
+                        "</Types>"}
+        << ZipEntry{QStringLiteral("_rels/.rels"),
+                    head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                           "<Relationship Id=\"rId1\" "
+                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                           "officeDocument\" Target=\"xl/workbook.xml\"/>"
+                           "<Relationship Id=\"rId2\" "
+                           "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+                           "core-properties\" Target=\"docProps/core.xml\"/>"
+                           "<Relationship Id=\"rId3\" "
+                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                           "extended-properties\" Target=\"docProps/app.xml\"/>"
+                           "</Relationships>"}
+        << ZipEntry{QStringLiteral("docProps/core.xml"), coreProperties(info)}
+        << ZipEntry{QStringLiteral("docProps/app.xml"), head +
+                                                            "<Properties "
+                                                            "xmlns=\"http://schemas.openxmlformats.org/officeDocument/"
+                                                            "2006/extended-properties\"><Application>" +
+                                                            xmlText(info.creator).toUtf8() +
+                                                            "</Application></Properties>"}
+        << ZipEntry{QStringLiteral("xl/workbook.xml"),
+                    head + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                           "<sheets><sheet name=\"Rapor\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"}
+        << ZipEntry{QStringLiteral("xl/_rels/workbook.xml.rels"),
+                    head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                           "<Relationship Id=\"rId1\" "
+                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                           "Target=\"worksheets/sheet1.xml\"/>"
+                           "<Relationship Id=\"rId2\" "
+                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                           "Target=\"styles.xml\"/>"
+                           "</Relationships>"}
+        << ZipEntry{QStringLiteral("xl/styles.xml"),
+                    head +
+                        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                        "<fonts count=\"2\"><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
+                        "<font><b/><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
+                        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+                        "patternType=\"gray125\"/></fill></fills>"
+                        "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+                        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+                        "borderId=\"0\"/></cellStyleXfs>"
+                        "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+                        "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                        "applyFont=\"1\"/></cellXfs>"
+                        "</styleSheet>"}
+        << ZipEntry{QStringLiteral("xl/worksheets/sheet1.xml"), worksheet(sheetFromReport(report))};
     return writeZip(path, parts, error);
 }
 

@@ -19,16 +19,14 @@ namespace {
 
 // Fonts are set in points; the painter works in design units of 1/96 inch,
 // so the point size is scaled for the device's own resolution.
-QFont deviceFont(const QFont &font, QPainter *painter)
-{
+QFont deviceFont(const QFont& font, QPainter* painter) {
     QFont f = font;
     const int dpi = painter->device() ? painter->device()->logicalDpiY() : 96;
     f.setPointSizeF(font.pointSizeF() * 96.0 / (dpi > 0 ? dpi : 96));
     return f;
 }
 
-void paintFrameAndFill(QPainter *p, const ReportObject &o)
-{
+void paintFrameAndFill(QPainter* p, const ReportObject& o) {
     const QRectF r = o.geometry;
     if (o.fillColor.isValid() && o.fillColor.alpha() > 0)
         p->fillRect(r, o.fillColor);
@@ -37,14 +35,17 @@ void paintFrameAndFill(QPainter *p, const ReportObject &o)
     QPen pen(o.frameColor, o.frameWidth);
     pen.setCapStyle(Qt::SquareCap);
     p->setPen(pen);
-    if (o.frameSides & FrameLeft) p->drawLine(r.topLeft(), r.bottomLeft());
-    if (o.frameSides & FrameTop) p->drawLine(r.topLeft(), r.topRight());
-    if (o.frameSides & FrameRight) p->drawLine(r.topRight(), r.bottomRight());
-    if (o.frameSides & FrameBottom) p->drawLine(r.bottomLeft(), r.bottomRight());
+    if (o.frameSides & FrameLeft)
+        p->drawLine(r.topLeft(), r.bottomLeft());
+    if (o.frameSides & FrameTop)
+        p->drawLine(r.topLeft(), r.topRight());
+    if (o.frameSides & FrameRight)
+        p->drawLine(r.topRight(), r.bottomRight());
+    if (o.frameSides & FrameBottom)
+        p->drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void paintText(QPainter *p, const ReportObject &o)
-{
+void paintText(QPainter* p, const ReportObject& o) {
     paintFrameAndFill(p, o);
     if (o.text.isEmpty())
         return;
@@ -68,9 +69,8 @@ void paintText(QPainter *p, const ReportObject &o)
     p->restore();
 }
 
-void paintPicture(QPainter *p, const PreparedItem &item)
-{
-    const ReportObject &o = item.object;
+void paintPicture(QPainter* p, const PreparedItem& item) {
+    const ReportObject& o = item.object;
     paintFrameAndFill(p, o);
     if (item.picture.isNull())
         return;
@@ -78,8 +78,9 @@ void paintPicture(QPainter *p, const PreparedItem &item)
     if (o.keepAspectRatio) {
         QSizeF size = item.picture.size();
         size.scale(target.size(), Qt::KeepAspectRatio);
-        target = QRectF(target.topLeft() + QPointF((target.width() - size.width()) / 2,
-                                                   (target.height() - size.height()) / 2), size);
+        target = QRectF(target.topLeft() +
+                            QPointF((target.width() - size.width()) / 2, (target.height() - size.height()) / 2),
+                        size);
     }
     p->save();
     p->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -87,32 +88,31 @@ void paintPicture(QPainter *p, const PreparedItem &item)
     p->restore();
 }
 
-void paintChart(QPainter *p, const PreparedItem &item)
-{
-    const ReportObject &o = item.object;
+void paintChart(QPainter* p, const PreparedItem& item) {
+    const ReportObject& o = item.object;
     paintFrameAndFill(p, o);
-    QChart *chart = new QChart;
+    QChart* chart = new QChart;
     chart->legend()->hide();
     if (!o.title.isEmpty())
         chart->setTitle(o.title);
-    auto *set = new QBarSet(o.title);
+    auto* set = new QBarSet(o.title);
     set->setColor(o.seriesColor);
     QStringList categories;
     double top = 0;
-    for (const auto &bar : item.bars) {
+    for (const auto& bar : item.bars) {
         categories << bar.first;
         *set << bar.second;
         top = std::max(top, bar.second);
     }
-    auto *series = new QBarSeries;
+    auto* series = new QBarSeries;
     series->append(set);
     series->setLabelsVisible(true);
     chart->addSeries(series);
-    auto *x = new QBarCategoryAxis;
+    auto* x = new QBarCategoryAxis;
     x->append(categories);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    auto *y = new QValueAxis;
+    auto* y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.1 : 1);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
@@ -125,9 +125,8 @@ void paintChart(QPainter *p, const PreparedItem &item)
     scene.render(p, o.geometry, scene.sceneRect());
 }
 
-void paintOne(QPainter *p, const PreparedItem &item)
-{
-    const ReportObject &o = item.object;
+void paintOne(QPainter* p, const PreparedItem& item) {
+    const ReportObject& o = item.object;
     switch (o.type) {
     case ObjectType::Text:
         paintText(p, o);
@@ -170,14 +169,13 @@ void paintOne(QPainter *p, const PreparedItem &item)
 
 } // namespace
 
-void PreparedReport::paintPage(int index, QPainter *painter) const
-{
+void PreparedReport::paintPage(int index, QPainter* painter) const {
     if (index < 0 || index >= pages.size())
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
-    for (const PreparedItem &item : pages[index].items) {
+    for (const PreparedItem& item : pages[index].items) {
         painter->save();
         paintOne(painter, item);
         painter->restore();
@@ -185,15 +183,13 @@ void PreparedReport::paintPage(int index, QPainter *painter) const
     painter->restore();
 }
 
-void PreparedReport::paintItem(QPainter *painter, const PreparedItem &item)
-{
+void PreparedReport::paintItem(QPainter* painter, const PreparedItem& item) {
     painter->save();
     paintOne(painter, item);
     painter->restore();
 }
 
-QImage PreparedReport::renderPage(int index, double dpi) const
-{
+QImage PreparedReport::renderPage(int index, double dpi) const {
     if (index < 0 || index >= pages.size())
         return {};
     const double scale = dpi / 96.0;
@@ -209,34 +205,33 @@ QImage PreparedReport::renderPage(int index, double dpi) const
     return image;
 }
 
-QList<QStringList> PreparedReport::pageRows(int index) const
-{
+QList<QStringList> PreparedReport::pageRows(int index) const {
     QList<QStringList> rows;
     if (index < 0 || index >= pages.size())
         return rows;
     // Texts whose tops lie within a few units of each other share a row.
-    std::vector<const ReportObject *> texts;
-    for (const PreparedItem &item : pages[index].items)
+    std::vector<const ReportObject*> texts;
+    for (const PreparedItem& item : pages[index].items)
         if (item.object.type == ObjectType::Text && !item.object.text.trimmed().isEmpty())
             texts.push_back(&item.object);
-    std::stable_sort(texts.begin(), texts.end(), [](const ReportObject *a, const ReportObject *b) {
+    std::stable_sort(texts.begin(), texts.end(), [](const ReportObject* a, const ReportObject* b) {
         return a->geometry.top() < b->geometry.top();
     });
     double rowTop = -1e9;
-    std::vector<const ReportObject *> row;
+    std::vector<const ReportObject*> row;
     auto flush = [&] {
         if (row.empty())
             return;
-        std::stable_sort(row.begin(), row.end(), [](const ReportObject *a, const ReportObject *b) {
+        std::stable_sort(row.begin(), row.end(), [](const ReportObject* a, const ReportObject* b) {
             return a->geometry.left() < b->geometry.left();
         });
         QStringList cells;
-        for (const ReportObject *o : row)
+        for (const ReportObject* o : row)
             cells << o->text;
         rows.append(cells);
         row.clear();
     };
-    for (const ReportObject *o : texts) {
+    for (const ReportObject* o : texts) {
         if (o->geometry.top() - rowTop > 4) {
             flush();
             rowTop = o->geometry.top();
@@ -247,12 +242,11 @@ QList<QStringList> PreparedReport::pageRows(int index) const
     return rows;
 }
 
-QStringList PreparedReport::pageLines(int index, const QString &separator) const
-{
+QStringList PreparedReport::pageLines(int index, const QString& separator) const {
     QStringList lines;
-    for (const QStringList &cells : pageRows(index)) {
+    for (const QStringList& cells : pageRows(index)) {
         QStringList flat;
-        for (const QString &c : cells)
+        for (const QString& c : cells)
             flat << QString(c).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
         lines << flat.join(separator);
     }

@@ -14,13 +14,13 @@ class QPainter;
 namespace report {
 
 struct PreparedItem {
-    ReportObject object;        // text evaluated; geometry in page design units
-    QImage picture;             // decoded picture, for picture objects
+    ReportObject object;                // text evaluated; geometry in page design units
+    QImage picture;                     // decoded picture, for picture objects
     QList<QPair<QString, double>> bars; // chart bars: category and value
 };
 
 struct PreparedPage {
-    QSizeF size;                // design units
+    QSizeF size; // design units
     QList<PreparedItem> items;
 };
 
@@ -32,13 +32,13 @@ public:
     void clear() { pages.clear(); }
 
     // Draws page `index` on a painter whose coordinates are design units.
-    void paintPage(int index, QPainter *painter) const;
+    void paintPage(int index, QPainter* painter) const;
     // Draws one item the same way, for exports that place items one by one.
-    static void paintItem(QPainter *painter, const PreparedItem &item);
+    static void paintItem(QPainter* painter, const PreparedItem& item);
     // The page as a picture at `dpi` dots per inch, on white.
     QImage renderPage(int index, double dpi) const;
     // The texts of a page in reading order, one line per row of texts.
-    QStringList pageLines(int index, const QString &separator = QStringLiteral(" ")) const;
+    QStringList pageLines(int index, const QString& separator = QStringLiteral(" ")) const;
     // The texts of a page as rows of cells, top to bottom, left to right.
     QList<QStringList> pageRows(int index) const;
 };

@@ -13,7 +13,7 @@
 namespace report {
 
 namespace {
-QString tr(const char *text) { return QCoreApplication::translate("report", text); }
+QString tr(const char* text) { return QCoreApplication::translate("report", text); }
 
 struct Abort {
     QString message;
@@ -26,7 +26,7 @@ struct ChartState {
 };
 
 struct CompiledObject {
-    QString source;             // the text the template was parsed from
+    QString source; // the text the template was parsed from
     TextTemplate text;
     Expression picture;
     QImage fixedPicture;
@@ -36,17 +36,17 @@ struct CompiledObject {
 struct BandInfo {
     QList<CompiledObject> objects;
     Expression condition;
-    Dataset *dataset = nullptr;
-    QList<std::shared_ptr<Aggregate>> owned;     // printed in this band
+    Dataset* dataset = nullptr;
+    QList<std::shared_ptr<Aggregate>> owned; // printed in this band
     QList<std::shared_ptr<ChartState>> ownedCharts;
-    QList<std::shared_ptr<Aggregate>> fed;       // fed by this band's rows
+    QList<std::shared_ptr<Aggregate>> fed; // fed by this band's rows
     QList<std::shared_ptr<ChartState>> fedCharts;
 };
 
 struct Chain {
-    QList<Band *> groups;
-    Band *master = nullptr;
-    QList<Band *> footers;      // footers[i] closes groups[groups.size() - 1 - i]
+    QList<Band*> groups;
+    Band* master = nullptr;
+    QList<Band*> footers; // footers[i] closes groups[groups.size() - 1 - i]
 };
 
 struct PageLayout {
@@ -57,19 +57,17 @@ struct PageLayout {
 
 class Report::Runner : public ExpressionContext, public ScriptEnvironment {
 public:
-    Runner(Report &report, int totalPages)
-        : m_report(report), m_work(report.m_content), m_totalPages(totalPages) {}
+    Runner(Report& report, int totalPages) : m_report(report), m_work(report.m_content), m_totalPages(totalPages) {}
 
     bool askedForTotalPages() const { return m_askedTotal; }
 
-    bool run()
-    {
+    bool run() {
         // Handlers reach the running copy through the report until the run
         // ends, however it ends.
         m_report.m_running = &m_work;
         const auto release = qScopeGuard([this] { m_report.m_running = nullptr; });
         try {
-            for (const Variable &v : m_work.variables)
+            for (const Variable& v : m_work.variables)
                 setVariable(v.name, v.value);
             compile();
             if (needsScript()) {
@@ -78,9 +76,9 @@ public:
                 if (!m_script->load(m_work.script, m_work, &error))
                     throw Abort{error};
             }
-            for (Page &page : m_work.pages)
+            for (Page& page : m_work.pages)
                 runPage(page);
-        } catch (const Abort &a) {
+        } catch (const Abort& a) {
             m_report.m_prepared.clear();
             m_report.m_error = tr("Rapor hazırlanamadı: %1").arg(a.message);
             m_report.m_variables = m_variables;
@@ -92,9 +90,8 @@ public:
     }
 
     // ExpressionContext
-    bool field(const QString &dataset, const QString &field, QVariant *value, QString *error) override
-    {
-        Dataset *d = Datasets::find(dataset);
+    bool field(const QString& dataset, const QString& field, QVariant* value, QString* error) override {
+        Dataset* d = Datasets::find(dataset);
         if (!d) {
             *error = tr("'%1' adlı veri kümesi bulunamadı").arg(dataset);
             return false;
@@ -107,12 +104,20 @@ public:
         return true;
     }
 
-    bool name(const QString &identifier, QVariant *value) override
-    {
+    bool name(const QString& identifier, QVariant* value) override {
         const QString lower = identifier.toLower();
-        if (lower == QLatin1String("line")) { *value = m_line; return true; }
-        if (lower == QLatin1String("line#")) { *value = m_lineAll; return true; }
-        if (lower == QLatin1String("page") || lower == QLatin1String("page#")) { *value = m_pageNumber; return true; }
+        if (lower == QLatin1String("line")) {
+            *value = m_line;
+            return true;
+        }
+        if (lower == QLatin1String("line#")) {
+            *value = m_lineAll;
+            return true;
+        }
+        if (lower == QLatin1String("page") || lower == QLatin1String("page#")) {
+            *value = m_pageNumber;
+            return true;
+        }
         if (lower == QLatin1String("totalpages#")) {
             m_askedTotal = true;
             *value = m_totalPages;
@@ -126,8 +131,7 @@ public:
     }
 
     // ScriptEnvironment
-    bool evaluate(const QString &expression, QVariant *value, QString *error) override
-    {
+    bool evaluate(const QString& expression, QVariant* value, QString* error) override {
         auto it = m_scriptExpressions.find(expression);
         if (it == m_scriptExpressions.end()) {
             Expression e;
@@ -137,23 +141,22 @@ public:
         }
         return it->evaluate(*this, value, error);
     }
-    QVariant variable(const QString &name) override { return m_variables.value(name.toLower()); }
-    void setVariable(const QString &name, const QVariant &value) override { m_variables.insert(name.toLower(), value); }
-    ReportObject *findObject(const QString &name) override { return m_work.findObject(name); }
-    Band *findBand(const QString &name) override { return m_work.findBand(name); }
+    QVariant variable(const QString& name) override { return m_variables.value(name.toLower()); }
+    void setVariable(const QString& name, const QVariant& value) override { m_variables.insert(name.toLower(), value); }
+    ReportObject* findObject(const QString& name) override { return m_work.findObject(name); }
+    Band* findBand(const QString& name) override { return m_work.findBand(name); }
 
 private:
-    bool needsScript() const
-    {
+    bool needsScript() const {
         if (!m_work.script.trimmed().isEmpty() || !m_work.onBeforePrint.isEmpty())
             return true;
-        for (const Page &p : m_work.pages) {
+        for (const Page& p : m_work.pages) {
             if (!p.onBeforePrint.isEmpty())
                 return true;
-            for (const Band &b : p.bands) {
+            for (const Band& b : p.bands) {
                 if (!b.onBeforePrint.isEmpty())
                     return true;
-                for (const ReportObject &o : b.objects)
+                for (const ReportObject& o : b.objects)
                     if (!o.onBeforePrint.isEmpty())
                         return true;
             }
@@ -163,12 +166,11 @@ private:
 
     // ------------------------------------------------------------ compiling
 
-    static QString where(const ReportObject &o) { return tr(" (nesne %1)").arg(o.name); }
+    static QString where(const ReportObject& o) { return tr(" (nesne %1)").arg(o.name); }
 
-    void checkFields(const QList<QPair<QString, QString>> &fields, const QString &context)
-    {
-        for (const auto &f : fields) {
-            Dataset *d = Datasets::find(f.first);
+    void checkFields(const QList<QPair<QString, QString>>& fields, const QString& context) {
+        for (const auto& f : fields) {
+            Dataset* d = Datasets::find(f.first);
             if (!d)
                 throw Abort{tr("'%1' adlı veri kümesi bulunamadı").arg(f.first) + context};
             if (!d->hasField(f.second))
@@ -176,38 +178,45 @@ private:
         }
     }
 
-    void parseExpression(Expression &e, const QString &text, const QString &context)
-    {
+    void parseExpression(Expression& e, const QString& text, const QString& context) {
         QString error;
         if (!e.parse(text, &error))
             throw Abort{error + context};
         checkFields(e.fields(), context);
     }
 
-    Band *dataBandNamed(const QString &name, const QString &context)
-    {
-        Band *b = m_work.findBand(name);
+    Band* dataBandNamed(const QString& name, const QString& context) {
+        Band* b = m_work.findBand(name);
         if (!b || b->type != BandType::MasterData)
             throw Abort{tr("'%1' adlı veri bandı yok").arg(name) + context};
         return b;
     }
 
-    void compile()
-    {
+    void compile() {
         // Every band gets its entry first: compiling an object adds to the
         // entries of other bands, and the hash must not grow meanwhile.
-        for (Page &page : m_work.pages)
-            for (Band &b : page.bands)
+        for (Page& page : m_work.pages)
+            for (Band& b : page.bands)
                 m_bands.insert(&b, BandInfo{});
-        for (Page &page : m_work.pages) {
+        for (Page& page : m_work.pages) {
             PageLayout layout;
-            for (Band &b : page.bands) {
+            for (Band& b : page.bands) {
                 switch (b.type) {
-                case BandType::ReportTitle: layout.title = &b; break;
-                case BandType::PageHeader: layout.header = &b; break;
-                case BandType::PageFooter: layout.footer = &b; break;
-                case BandType::ColumnFooter: layout.columnFooter = &b; break;
-                case BandType::ReportSummary: layout.summary = &b; break;
+                case BandType::ReportTitle:
+                    layout.title = &b;
+                    break;
+                case BandType::PageHeader:
+                    layout.header = &b;
+                    break;
+                case BandType::PageFooter:
+                    layout.footer = &b;
+                    break;
+                case BandType::ColumnFooter:
+                    layout.columnFooter = &b;
+                    break;
+                case BandType::ReportSummary:
+                    layout.summary = &b;
+                    break;
                 case BandType::GroupHeader:
                     if (layout.chains.isEmpty() || layout.chains.last().master)
                         layout.chains.append(Chain{});
@@ -219,46 +228,45 @@ private:
                     layout.chains.last().master = &b;
                     break;
                 case BandType::GroupFooter:
-                    if (layout.chains.isEmpty() || !layout.chains.last().master
-                        || layout.chains.last().footers.size() >= layout.chains.last().groups.size())
+                    if (layout.chains.isEmpty() || !layout.chains.last().master ||
+                        layout.chains.last().footers.size() >= layout.chains.last().groups.size())
                         throw Abort{tr("'%1' grup alt bandının grup başlığı yok").arg(b.name)};
                     layout.chains.last().footers.append(&b);
                     break;
                 }
             }
-            for (const Chain &c : layout.chains)
+            for (const Chain& c : layout.chains)
                 if (!c.master)
                     throw Abort{tr("'%1' grup başlığının altında veri bandı yok").arg(c.groups.first()->name)};
             m_layouts.insert(&page, layout);
 
-            for (Band &b : page.bands) {
-                BandInfo &info = m_bands[&b];
-                Band *nearest = nearestDataBand(layout, &b);
+            for (Band& b : page.bands) {
+                BandInfo& info = m_bands[&b];
+                Band* nearest = nearestDataBand(layout, &b);
                 if (b.type == BandType::MasterData && !b.dataset.isEmpty()) {
                     info.dataset = Datasets::find(b.dataset);
                     if (!info.dataset)
-                        throw Abort{tr("'%1' adlı veri kümesi bulunamadı").arg(b.dataset) + tr(" (bant %1)").arg(b.name)};
+                        throw Abort{tr("'%1' adlı veri kümesi bulunamadı").arg(b.dataset) +
+                                    tr(" (bant %1)").arg(b.name)};
                 }
                 if (b.type == BandType::GroupHeader)
                     parseExpression(info.condition, b.condition, tr(" (bant %1)").arg(b.name));
-                for (const ReportObject &o : b.objects)
+                for (const ReportObject& o : b.objects)
                     info.objects.append(compileObject(o, b, nearest, info));
             }
         }
     }
 
     // The data band whose rows an aggregate without a band name counts.
-    Band *nearestDataBand(const PageLayout &layout, const Band *band) const
-    {
-        for (const Chain &c : layout.chains) {
+    Band* nearestDataBand(const PageLayout& layout, const Band* band) const {
+        for (const Chain& c : layout.chains) {
             if (c.master == band || c.groups.contains(band) || c.footers.contains(band))
                 return c.master;
         }
         return layout.chains.isEmpty() ? nullptr : layout.chains.first().master;
     }
 
-    CompiledObject compileObject(const ReportObject &o, const Band &band, Band *nearest, BandInfo &info)
-    {
+    CompiledObject compileObject(const ReportObject& o, const Band& band, Band* nearest, BandInfo& info) {
         CompiledObject c;
         const QString context = where(o);
         switch (o.type) {
@@ -268,9 +276,10 @@ private:
             if (!c.text.parse(o.text, &error))
                 throw Abort{error + context};
             checkFields(c.text.fields(), context);
-            for (const auto &agg : c.text.aggregates()) {
-                Band *source = agg->band.isEmpty() || agg->band == QLatin1String("0")
-                    ? nearest : dataBandNamed(agg->band, context);
+            for (const auto& agg : c.text.aggregates()) {
+                Band* source = agg->band.isEmpty() || agg->band == QLatin1String("0")
+                                   ? nearest
+                                   : dataBandNamed(agg->band, context);
                 info.owned.append(agg);
                 if (source)
                     m_bands[source].fed.append(agg);
@@ -287,7 +296,7 @@ private:
             c.chart = std::make_shared<ChartState>();
             parseExpression(c.chart->category, o.categoryExpression, context);
             parseExpression(c.chart->value, o.valueExpression, context);
-            Band *source = o.dataBand.isEmpty() ? nearest : dataBandNamed(o.dataBand, context);
+            Band* source = o.dataBand.isEmpty() ? nearest : dataBandNamed(o.dataBand, context);
             info.ownedCharts.append(c.chart);
             if (source && source != &band)
                 m_bands[source].fedCharts.append(c.chart);
@@ -301,14 +310,13 @@ private:
 
     // ------------------------------------------------------------ layout
 
-    void runPage(Page &page)
-    {
+    void runPage(Page& page) {
         m_page = &page;
         m_layout = m_layouts.value(&page);
         m_area = page.printableUnits();
         m_firstOfTemplatePage = true;
         startPage();
-        for (Chain &chain : m_layout.chains)
+        for (Chain& chain : m_layout.chains)
             runChain(chain);
         if (m_layout.summary) {
             flushColumns();
@@ -318,17 +326,18 @@ private:
     }
 
     double footerHeight() const { return m_layout.footer && m_layout.footer->visible ? m_layout.footer->height : 0; }
-    double columnFooterHeight() const { return m_layout.columnFooter && m_layout.columnFooter->visible ? m_layout.columnFooter->height : 0; }
+    double columnFooterHeight() const {
+        return m_layout.columnFooter && m_layout.columnFooter->visible ? m_layout.columnFooter->height : 0;
+    }
     double limit() const { return m_area.bottom() - footerHeight() - columnFooterHeight(); }
 
-    void startPage()
-    {
+    void startPage() {
         m_output.pages.append(PreparedPage{m_page->sizeUnits(), {}});
         ++m_pageNumber;
         m_y = m_area.top();
         m_pageHasData = false;
         if (!m_page->onBeforePrint.isEmpty())
-            callScript([&](QString *e) { return m_script->callPage(m_page->onBeforePrint, m_pageNumber, e); });
+            callScript([&](QString* e) { return m_script->callPage(m_page->onBeforePrint, m_pageNumber, e); });
         if (m_firstOfTemplatePage && m_layout.title)
             place(*m_layout.title);
         m_firstOfTemplatePage = false;
@@ -336,8 +345,7 @@ private:
             place(*m_layout.header);
     }
 
-    void endPage()
-    {
+    void endPage() {
         flushColumns();
         if (m_layout.columnFooter)
             place(*m_layout.columnFooter);
@@ -347,44 +355,38 @@ private:
         }
     }
 
-    void newPage()
-    {
+    void newPage() {
         endPage();
         startPage();
     }
 
     // Prints a band at the cursor and moves the cursor below it.
-    void place(Band &band)
-    {
+    void place(Band& band) {
         if (emitBand(band, QPointF(m_area.left(), m_y)))
             m_y += band.height;
     }
 
     // Like place, starting a new page first when the band does not fit.
-    void flow(Band &band)
-    {
+    void flow(Band& band) {
         if (m_y + band.height > limit() + 0.01 && m_pageHasData)
             newPage();
         place(band);
         m_pageHasData = true;
     }
 
-    void flushColumns()
-    {
+    void flushColumns() {
         if (m_column > 0 && m_columnBand)
             m_y += m_columnBand->height;
         m_column = 0;
     }
 
-    double columnWidth(const Band &b) const
-    {
+    double columnWidth(const Band& b) const {
         if (b.columnWidth > 0)
             return b.columnWidth;
         return (m_area.width() - b.columnGap * (b.columns - 1)) / b.columns;
     }
 
-    void printRow(Band &master)
-    {
+    void printRow(Band& master) {
         ++m_line;
         ++m_lineAll;
         if (master.columns <= 1) {
@@ -401,12 +403,12 @@ private:
             if (++m_column >= master.columns)
                 flushColumns();
         }
-        BandInfo &info = m_bands[&master];
+        BandInfo& info = m_bands[&master];
         QString error;
-        for (const auto &agg : info.fed)
+        for (const auto& agg : info.fed)
             if (!agg->feed(*this, &error))
                 throw Abort{error};
-        for (const auto &chart : info.fedCharts) {
+        for (const auto& chart : info.fedCharts) {
             QVariant category, value;
             if (!chart->category.evaluate(*this, &category, &error) || !chart->value.evaluate(*this, &value, &error))
                 throw Abort{error};
@@ -414,8 +416,7 @@ private:
         }
     }
 
-    QString groupValue(Band *group)
-    {
+    QString groupValue(Band* group) {
         QVariant v;
         QString error;
         if (!m_bands[group].condition.evaluate(*this, &v, &error))
@@ -423,16 +424,14 @@ private:
         return displayText(v);
     }
 
-    Band *footerFor(const Chain &chain, int level) const
-    {
+    Band* footerFor(const Chain& chain, int level) const {
         const int index = chain.groups.size() - 1 - level;
         return index >= 0 && index < chain.footers.size() ? chain.footers[index] : nullptr;
     }
 
-    void closeGroups(const Chain &chain, int fromLevel)
-    {
+    void closeGroups(const Chain& chain, int fromLevel) {
         for (int level = chain.groups.size() - 1; level >= fromLevel; --level) {
-            if (Band *f = footerFor(chain, level)) {
+            if (Band* f = footerFor(chain, level)) {
                 flushColumns();
                 flow(*f);
             }
@@ -441,8 +440,7 @@ private:
 
     // Height of the group starting at the current row at `level`, for
     // keeping it on one page.
-    double groupHeight(const Chain &chain, int level, Dataset *ds)
-    {
+    double groupHeight(const Chain& chain, int level, Dataset* ds) {
         const int start = ds->position();
         QStringList keys;
         for (int l = 0; l <= level; ++l)
@@ -463,7 +461,7 @@ private:
                 if (rows == 0 || innerNow.mid(0, l + 1) != inner.mid(0, l + 1)) {
                     const int g = level + 1 + l;
                     height += chain.groups[g]->height;
-                    if (Band *f = footerFor(chain, g))
+                    if (Band* f = footerFor(chain, g))
                         height += f->height;
                 }
             }
@@ -475,30 +473,27 @@ private:
         const int columns = std::max(1, chain.master->columns);
         height += std::ceil(double(rows) / columns) * chain.master->height;
         height += chain.groups[level]->height;
-        if (Band *f = footerFor(chain, level))
+        if (Band* f = footerFor(chain, level))
             height += f->height;
         return height;
     }
 
-    void openGroups(const Chain &chain, int fromLevel, Dataset *ds)
-    {
+    void openGroups(const Chain& chain, int fromLevel, Dataset* ds) {
         m_line = 0;
         for (int level = fromLevel; level < chain.groups.size(); ++level) {
-            Band *g = chain.groups[level];
+            Band* g = chain.groups[level];
             flushColumns();
             if (g->startNewPage && m_pageHasData)
                 newPage();
-            else if (g->keepTogether && m_pageHasData && ds
-                     && m_y + groupHeight(chain, level, ds) > limit() + 0.01)
+            else if (g->keepTogether && m_pageHasData && ds && m_y + groupHeight(chain, level, ds) > limit() + 0.01)
                 newPage();
             flow(*g);
         }
     }
 
-    void runChain(Chain &chain)
-    {
-        Band &master = *chain.master;
-        Dataset *ds = m_bands[&master].dataset;
+    void runChain(Chain& chain) {
+        Band& master = *chain.master;
+        Dataset* ds = m_bands[&master].dataset;
         m_line = 0;
         if (!ds) {
             openGroups(chain, 0, nullptr);
@@ -512,7 +507,7 @@ private:
         int previousRow = -1;
         while (!ds->atEnd()) {
             QStringList keys;
-            for (Band *g : chain.groups)
+            for (Band* g : chain.groups)
                 keys << groupValue(g);
             int changed = 0;
             if (previousRow >= 0) {
@@ -548,47 +543,43 @@ private:
 
     // ------------------------------------------------------------ objects
 
-    template <typename F>
-    void callScript(F call)
-    {
+    template <typename F> void callScript(F call) {
         QString error;
         if (!call(&error))
             throw Abort{error};
     }
 
-    bool emitBand(Band &band, const QPointF &origin)
-    {
+    bool emitBand(Band& band, const QPointF& origin) {
         if (!band.onBeforePrint.isEmpty())
-            callScript([&](QString *e) { return m_script->callBand(band.onBeforePrint, band.name, e); });
+            callScript([&](QString* e) { return m_script->callBand(band.onBeforePrint, band.name, e); });
         if (!band.visible)
             return false;
-        BandInfo &info = m_bands[&band];
-        PreparedPage &page = m_output.pages.last();
+        BandInfo& info = m_bands[&band];
+        PreparedPage& page = m_output.pages.last();
         for (int i = 0; i < band.objects.size(); ++i) {
-            ReportObject &o = band.objects[i];
+            ReportObject& o = band.objects[i];
             const QRectF geometry = o.geometry;
             const QString text = o.text;
             if (m_report.m_beforePrint)
                 m_report.m_beforePrint(o);
             if (!m_work.onBeforePrint.isEmpty())
-                callScript([&](QString *e) { return m_script->callObject(m_work.onBeforePrint, o.name, e); });
+                callScript([&](QString* e) { return m_script->callObject(m_work.onBeforePrint, o.name, e); });
             if (!o.onBeforePrint.isEmpty())
-                callScript([&](QString *e) { return m_script->callObject(o.onBeforePrint, o.name, e); });
+                callScript([&](QString* e) { return m_script->callObject(o.onBeforePrint, o.name, e); });
             if (o.visible)
                 page.items.append(prepareItem(o, info.objects[i], origin));
             o.geometry = geometry;
             o.text = text;
         }
-        for (const auto &agg : info.owned)
+        for (const auto& agg : info.owned)
             if (!agg->running)
                 agg->reset();
-        for (const auto &chart : info.ownedCharts)
+        for (const auto& chart : info.ownedCharts)
             chart->bars.clear();
         return true;
     }
 
-    PreparedItem prepareItem(const ReportObject &o, CompiledObject &c, const QPointF &origin)
-    {
+    PreparedItem prepareItem(const ReportObject& o, CompiledObject& c, const QPointF& origin) {
         PreparedItem item;
         item.object = o;
         item.object.geometry.translate(origin);
@@ -601,8 +592,8 @@ private:
                 if (!c.text.parse(o.text, &error))
                     throw Abort{error + where(o)};
             }
-            if (c.text.hasExpressions()
-                && !c.text.evaluate(*this, o.displayFormat, o.hideZeros, &item.object.text, &error))
+            if (c.text.hasExpressions() &&
+                !c.text.evaluate(*this, o.displayFormat, o.hideZeros, &item.object.text, &error))
                 throw Abort{error + where(o)};
             break;
         }
@@ -626,16 +617,16 @@ private:
         return item;
     }
 
-    Report &m_report;
+    Report& m_report;
     ReportTemplate m_work;
     PreparedReport m_output;
     std::unique_ptr<ScriptHost> m_script;
     QHash<QString, QVariant> m_variables;
     QHash<QString, Expression> m_scriptExpressions;
-    QHash<const Page *, PageLayout> m_layouts;
-    QHash<const Band *, BandInfo> m_bands;
+    QHash<const Page*, PageLayout> m_layouts;
+    QHash<const Band*, BandInfo> m_bands;
 
-    Page *m_page = nullptr;
+    Page* m_page = nullptr;
     PageLayout m_layout;
     QRectF m_area;
     bool m_firstOfTemplatePage = true;
@@ -647,33 +638,27 @@ private:
     long long m_line = 0;
     long long m_lineAll = 0;
     int m_column = 0;
-    Band *m_columnBand = nullptr;
+    Band* m_columnBand = nullptr;
 };
 
 Report::Report() = default;
 Report::~Report() = default;
 
-bool Report::loadFromBytes(const QByteArray &bytes, QString *error)
-{
-    return m_content.fromXml(bytes, error);
-}
+bool Report::loadFromBytes(const QByteArray& bytes, QString* error) { return m_content.fromXml(bytes, error); }
 
-ReportObject *Report::findObject(const QString &name)
-{
+ReportObject* Report::findObject(const QString& name) {
     return m_running ? m_running->findObject(name) : m_content.findObject(name);
 }
 
-bool Report::setMemoText(const QString &name, const QString &text)
-{
-    ReportObject *o = findObject(name);
+bool Report::setMemoText(const QString& name, const QString& text) {
+    ReportObject* o = findObject(name);
     if (!o || o->type != ObjectType::Text)
         return false;
     o->text = text;
     return true;
 }
 
-bool Report::prepare()
-{
+bool Report::prepare() {
     m_prepared.clear();
     m_error.clear();
     Runner first(*this, 0);
@@ -686,9 +671,6 @@ bool Report::prepare()
     return second.run();
 }
 
-QVariant Report::variable(const QString &name) const
-{
-    return m_variables.value(name.toLower());
-}
+QVariant Report::variable(const QString& name) const { return m_variables.value(name.toLower()); }
 
 } // namespace report

@@ -30,25 +30,25 @@ class Report {
 public:
     Report();
     ~Report();
-    Report(const Report &) = delete;
-    Report &operator=(const Report &) = delete;
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
 
-    ReportTemplate &content() { return m_content; }
-    const ReportTemplate &content() const { return m_content; }
+    ReportTemplate& content() { return m_content; }
+    const ReportTemplate& content() const { return m_content; }
 
     // Replaces the whole content with the template in `bytes`. A damaged or
     // foreign design leaves the content as it was and gives a Turkish message.
-    bool loadFromBytes(const QByteArray &bytes, QString *error = nullptr);
+    bool loadFromBytes(const QByteArray& bytes, QString* error = nullptr);
     QByteArray saveToBytes() const { return m_content.toXml(); }
 
-    ReportObject *findObject(const QString &name);
+    ReportObject* findObject(const QString& name);
     // Sets the text of the text object `name`; any other object, or none of
     // that name, is left alone and gives false.
-    bool setMemoText(const QString &name, const QString &text);
+    bool setMemoText(const QString& name, const QString& text);
 
     // Called for every object before it prints, with the object, ahead of the
     // template's own script events. It stays bound when new content loads.
-    using ObjectHandler = std::function<void(ReportObject &sender)>;
+    using ObjectHandler = std::function<void(ReportObject& sender)>;
     void setBeforePrint(ObjectHandler handler) { m_beforePrint = std::move(handler); }
 
     // Runs the template over its datasets; previous pages are cleared first.
@@ -56,15 +56,15 @@ public:
     // pages are empty.
     bool prepare();
     QString errorString() const { return m_error; }
-    const PreparedReport &prepared() const { return m_prepared; }
+    const PreparedReport& prepared() const { return m_prepared; }
     QImage renderPage(int index, double dpi) const { return m_prepared.renderPage(index, dpi); }
 
     // A report variable as the last run left it.
-    QVariant variable(const QString &name) const;
+    QVariant variable(const QString& name) const;
 
     // Prepares and shows the modal preview; false with errorString() when the
     // report could not be prepared.
-    bool showPreview(QWidget *parent = nullptr);
+    bool showPreview(QWidget* parent = nullptr);
 
 private:
     class Runner;
@@ -75,7 +75,7 @@ private:
     PreparedReport m_prepared;
     QString m_error;
     QHash<QString, QVariant> m_variables;
-    ReportTemplate *m_running = nullptr;
+    ReportTemplate* m_running = nullptr;
 };
 
 } // namespace report

@@ -20,7 +20,7 @@ public:
     // The value of a field of the current row; blob fields come as QByteArray.
     // Field names are matched without regard to case; an unknown name gives
     // an invalid QVariant.
-    virtual QVariant value(const QString &field) const = 0;
+    virtual QVariant value(const QString& field) const = 0;
 
     // Walking the rows in the dataset's current filter and order.
     virtual void first() = 0;
@@ -32,23 +32,23 @@ public:
     virtual int position() const = 0;
     virtual void setPosition(int position) = 0;
 
-    bool hasField(const QString &field) const;
+    bool hasField(const QString& field) const;
     // The field name as the dataset spells it, or empty when it has none.
-    QString fieldName(const QString &field) const;
+    QString fieldName(const QString& field) const;
 };
 
 // Rows held in memory: for tests, benchmarks and small windows' own data.
 class MemoryDataset : public Dataset {
 public:
     MemoryDataset() = default;
-    explicit MemoryDataset(const QStringList &fields);
+    explicit MemoryDataset(const QStringList& fields);
 
-    void setFields(const QStringList &fields);
-    void appendRow(const QVariantList &values);
+    void setFields(const QStringList& fields);
+    void appendRow(const QVariantList& values);
     void clear();
 
     QStringList fieldNames() const override;
-    QVariant value(const QString &field) const override;
+    QVariant value(const QString& field) const override;
     void first() override;
     void next() override;
     bool atEnd() const override;
@@ -66,19 +66,19 @@ private:
 // The application-wide list of report datasets by user name.
 class Datasets {
 public:
-    static void add(const QString &userName, Dataset *dataset);
-    static void remove(const QString &userName);
-    static Dataset *find(const QString &userName);
+    static void add(const QString& userName, Dataset* dataset);
+    static void remove(const QString& userName);
+    static Dataset* find(const QString& userName);
     static QStringList names();
 };
 
 // Adds a dataset to the list for the lifetime of this handle.
 class DatasetRegistration {
 public:
-    DatasetRegistration(const QString &userName, Dataset *dataset);
+    DatasetRegistration(const QString& userName, Dataset* dataset);
     ~DatasetRegistration();
-    DatasetRegistration(const DatasetRegistration &) = delete;
-    DatasetRegistration &operator=(const DatasetRegistration &) = delete;
+    DatasetRegistration(const DatasetRegistration&) = delete;
+    DatasetRegistration& operator=(const DatasetRegistration&) = delete;
 
 private:
     QString m_name;

@@ -23,31 +23,27 @@
 namespace report {
 
 namespace {
-QString tr(const char *text) { return QCoreApplication::translate("report", text); }
+QString tr(const char* text) { return QCoreApplication::translate("report", text); }
 
-DocumentInfo &info()
-{
+DocumentInfo& info() {
     static DocumentInfo i;
     return i;
 }
 
-bool fail(QString *error, const QString &message)
-{
+bool fail(QString* error, const QString& message) {
     if (error)
         *error = message;
     return false;
 }
 
-QPageLayout pageLayout(const PreparedPage &page)
-{
+QPageLayout pageLayout(const PreparedPage& page) {
     const QSizeF mm = page.size / unitsPerMm;
     const bool landscape = mm.width() > mm.height();
     const QPageSize size(landscape ? mm.transposed() : mm, QPageSize::Millimeter);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
-bool paintAll(const PreparedReport &report, QPagedPaintDevice *device, int resolution, QString *error)
-{
+bool paintAll(const PreparedReport& report, QPagedPaintDevice* device, int resolution, QString* error) {
     if (report.pages.isEmpty())
         return fail(error, tr("Raporda sayfa yok"));
     device->setPageLayout(pageLayout(report.pages.first()));
@@ -68,28 +64,26 @@ bool paintAll(const PreparedReport &report, QPagedPaintDevice *device, int resol
     return true;
 }
 
-QString xmlEscaped(const QString &s) { return s.toHtmlEscaped(); }
+QString xmlEscaped(const QString& s) { return s.toHtmlEscaped(); }
 
-QByteArray xmpMetadata(const DocumentInfo &d)
-{
-    const QString xmp = QStringLiteral(
-        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
-        "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
-        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
-        "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
-        "xmlns:pdf='http://ns.adobe.com/pdf/1.3/' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
-        "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>"
-        "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>"
-        "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>%3</rdf:li></rdf:Alt></dc:description>"
-        "<xmp:CreatorTool>%4</xmp:CreatorTool>"
-        "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>")
-        .arg(xmlEscaped(d.title), xmlEscaped(d.author), xmlEscaped(d.subject), xmlEscaped(d.creator));
+QByteArray xmpMetadata(const DocumentInfo& d) {
+    const QString xmp =
+        QStringLiteral("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+                       "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+                       "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                       "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+                       "xmlns:pdf='http://ns.adobe.com/pdf/1.3/' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
+                       "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>"
+                       "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>"
+                       "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>%3</rdf:li></rdf:Alt></dc:description>"
+                       "<xmp:CreatorTool>%4</xmp:CreatorTool>"
+                       "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>")
+            .arg(xmlEscaped(d.title), xmlEscaped(d.author), xmlEscaped(d.subject), xmlEscaped(d.creator));
     return xmp.toUtf8();
 }
 
 // A PDF text string as UTF-16 in hex, which needs no escaping.
-QByteArray pdfString(const QString &text)
-{
+QByteArray pdfString(const QString& text) {
     QByteArray utf16("\xFE\xFF", 2);
     for (const QChar c : text) {
         utf16.append(char(c.unicode() >> 8));
@@ -100,8 +94,7 @@ QByteArray pdfString(const QString &text)
 
 // QPdfWriter has no author or subject; they go into the document information
 // dictionary here, and the cross-reference offsets behind it move along.
-QByteArray withAuthorAndSubject(const QByteArray &pdf, const DocumentInfo &d)
-{
+QByteArray withAuthorAndSubject(const QByteArray& pdf, const DocumentInfo& d) {
     if (d.author.isEmpty() && d.subject.isEmpty())
         return pdf;
     const QByteArray infoStart("1 0 obj\n<<\n");
@@ -122,7 +115,7 @@ QByteArray withAuthorAndSubject(const QByteArray &pdf, const DocumentInfo &d)
     // The table: "xref", "0 N", then N entries of 20 bytes.
     const QList<QByteArray> tail = pdf.mid(xref + 1, startxref - xref - 1).split('\n');
     QList<QByteArray> fixed;
-    for (const QByteArray &line : tail) {
+    for (const QByteArray& line : tail) {
         if (line.size() == 19 && line.endsWith(" n ")) {
             const qlonglong offset = line.left(10).toLongLong();
             const qlonglong moved = offset >= insertAt ? offset + delta : offset;
@@ -144,8 +137,7 @@ public:
     QString id() const override { return QStringLiteral("pdf"); }
     QString title() const override { return tr("PDF dosyası"); }
     QString suffix() const override { return QStringLiteral("pdf"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override
-    {
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override {
         const DocumentInfo d = documentInfo();
         QByteArray pdf;
         {
@@ -164,26 +156,24 @@ public:
     }
 };
 
-QString pagePath(const QString &path, int page, int pageCount)
-{
+QString pagePath(const QString& path, int page, int pageCount) {
     if (pageCount <= 1)
         return path;
     const QFileInfo fi(path);
     const QString base = fi.completeBaseName();
     const QString suffix = fi.suffix();
-    return fi.dir().filePath(QStringLiteral("%1_%2%3").arg(base).arg(page + 1)
-                                 .arg(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+    return fi.dir().filePath(QStringLiteral("%1_%2%3").arg(base).arg(page + 1).arg(
+        suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
 }
 
 class ImageExporter : public Exporter {
 public:
-    ImageExporter(const char *id, const char *format, QString title)
+    ImageExporter(const char* id, const char* format, QString title)
         : m_id(QLatin1String(id)), m_format(format), m_title(std::move(title)) {}
     QString id() const override { return m_id; }
     QString title() const override { return m_title; }
     QString suffix() const override { return m_id == QLatin1String("jpeg") ? QStringLiteral("jpg") : m_id; }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override
-    {
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override {
         if (report.pages.isEmpty())
             return fail(error, tr("Raporda sayfa yok"));
         for (int i = 0; i < report.pages.size(); ++i) {
@@ -209,8 +199,7 @@ public:
     QString id() const override { return QStringLiteral("tiff"); }
     QString title() const override { return tr("TIFF resmi"); }
     QString suffix() const override { return QStringLiteral("tif"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override
-    {
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override {
         if (report.pages.isEmpty())
             return fail(error, tr("Raporda sayfa yok"));
         QSaveFile file(path);
@@ -227,7 +216,7 @@ public:
             const QImage image = report.renderPage(i, dpi).convertToFormat(QImage::Format_RGB888);
             const quint32 dataAt = quint32(file.pos());
             for (int y = 0; y < image.height(); ++y)
-                out.writeRawData(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 3);
+                out.writeRawData(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 3);
             const quint32 dataSize = quint32(image.width() * 3 * image.height());
             const quint32 bitsAt = quint32(file.pos());
             out << quint16(8) << quint16(8) << quint16(8);
@@ -239,15 +228,26 @@ public:
             file.seek(linkAt);
             out << ifdAt;
             file.seek(ifdAt);
-            struct Tag { quint16 tag, type; quint32 count, value; };
+            struct Tag {
+                quint16 tag, type;
+                quint32 count, value;
+            };
             const Tag tags[] = {
-                {256, 4, 1, quint32(image.width())}, {257, 4, 1, quint32(image.height())},
-                {258, 3, 3, bitsAt}, {259, 3, 1, 1}, {262, 3, 1, 2}, {273, 4, 1, dataAt},
-                {277, 3, 1, 3}, {278, 4, 1, quint32(image.height())}, {279, 4, 1, dataSize},
-                {282, 5, 1, resolutionAt}, {283, 5, 1, resolutionAt}, {296, 3, 1, 2},
+                {256, 4, 1, quint32(image.width())},
+                {257, 4, 1, quint32(image.height())},
+                {258, 3, 3, bitsAt},
+                {259, 3, 1, 1},
+                {262, 3, 1, 2},
+                {273, 4, 1, dataAt},
+                {277, 3, 1, 3},
+                {278, 4, 1, quint32(image.height())},
+                {279, 4, 1, dataSize},
+                {282, 5, 1, resolutionAt},
+                {283, 5, 1, resolutionAt},
+                {296, 3, 1, 2},
             };
             out << quint16(std::size(tags));
-            for (const Tag &t : tags) {
+            for (const Tag& t : tags) {
                 out << t.tag << t.type << t.count;
                 if (t.type == 3 && t.count == 1)
                     out << quint16(t.value) << quint16(0);
@@ -263,16 +263,20 @@ public:
     }
 };
 
-QString cssColor(const QColor &c) { return c.name(QColor::HexRgb); }
+QString cssColor(const QColor& c) { return c.name(QColor::HexRgb); }
 
-QString imageTag(const QImage &image, const QRectF &r)
-{
+QString imageTag(const QImage& image, const QRectF& r) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return QStringLiteral("<img style=\"position:absolute;left:%1px;top:%2px;width:%3px;height:%4px\" src=\"data:image/png;base64,%5\">\n")
-        .arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()).arg(QString::fromLatin1(png.toBase64()));
+    return QStringLiteral("<img style=\"position:absolute;left:%1px;top:%2px;width:%3px;height:%4px\" "
+                          "src=\"data:image/png;base64,%5\">\n")
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(QString::fromLatin1(png.toBase64()));
 }
 
 class HtmlExporter : public Exporter {
@@ -280,16 +284,19 @@ public:
     QString id() const override { return QStringLiteral("html"); }
     QString title() const override { return tr("HTML belgesi"); }
     QString suffix() const override { return QStringLiteral("html"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override
-    {
-        QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
-                                      "<style>.page{position:relative;border:1px solid #999;margin:8px 0;overflow:hidden}"
-                                      ".t{position:absolute;overflow:hidden;box-sizing:border-box;padding:0 2px;white-space:pre-wrap}</style>"
-                                      "</head><body>\n").arg(documentInfo().title.toHtmlEscaped());
-        for (const PreparedPage &page : report.pages) {
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override {
+        QString html =
+            QStringLiteral(
+                "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
+                "<style>.page{position:relative;border:1px solid #999;margin:8px 0;overflow:hidden}"
+                ".t{position:absolute;overflow:hidden;box-sizing:border-box;padding:0 2px;white-space:pre-wrap}</style>"
+                "</head><body>\n")
+                .arg(documentInfo().title.toHtmlEscaped());
+        for (const PreparedPage& page : report.pages) {
             html += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")
-                        .arg(qRound(page.size.width())).arg(qRound(page.size.height()));
-            for (const PreparedItem &item : page.items)
+                        .arg(qRound(page.size.width()))
+                        .arg(qRound(page.size.height()));
+            for (const PreparedItem& item : page.items)
                 html += itemHtml(item);
             html += QStringLiteral("</div>\n");
         }
@@ -298,24 +305,38 @@ public:
     }
 
 private:
-    static QString itemHtml(const PreparedItem &item)
-    {
-        const ReportObject &o = item.object;
+    static QString itemHtml(const PreparedItem& item) {
+        const ReportObject& o = item.object;
         const QRectF r = o.geometry;
         if (o.type == ObjectType::Text && o.rotation == 0) {
-            QString style = QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;font-family:'%5';font-size:%6pt;color:%7")
-                                .arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height())
-                                .arg(o.font.family()).arg(o.font.pointSizeF()).arg(cssColor(o.textColor));
-            if (o.font.bold()) style += QStringLiteral(";font-weight:bold");
-            if (o.font.italic()) style += QStringLiteral(";font-style:italic");
-            if (o.fillColor.isValid()) style += QStringLiteral(";background:%1").arg(cssColor(o.fillColor));
-            if (o.alignment & Qt::AlignHCenter) style += QStringLiteral(";text-align:center");
-            else if (o.alignment & Qt::AlignRight) style += QStringLiteral(";text-align:right");
+            QString style =
+                QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;font-family:'%5';font-size:%6pt;color:%7")
+                    .arg(r.left())
+                    .arg(r.top())
+                    .arg(r.width())
+                    .arg(r.height())
+                    .arg(o.font.family())
+                    .arg(o.font.pointSizeF())
+                    .arg(cssColor(o.textColor));
+            if (o.font.bold())
+                style += QStringLiteral(";font-weight:bold");
+            if (o.font.italic())
+                style += QStringLiteral(";font-style:italic");
+            if (o.fillColor.isValid())
+                style += QStringLiteral(";background:%1").arg(cssColor(o.fillColor));
+            if (o.alignment & Qt::AlignHCenter)
+                style += QStringLiteral(";text-align:center");
+            else if (o.alignment & Qt::AlignRight)
+                style += QStringLiteral(";text-align:right");
             const QString border = QStringLiteral("%1px solid %2").arg(o.frameWidth).arg(cssColor(o.frameColor));
-            if (o.frameSides & FrameLeft) style += QStringLiteral(";border-left:") + border;
-            if (o.frameSides & FrameTop) style += QStringLiteral(";border-top:") + border;
-            if (o.frameSides & FrameRight) style += QStringLiteral(";border-right:") + border;
-            if (o.frameSides & FrameBottom) style += QStringLiteral(";border-bottom:") + border;
+            if (o.frameSides & FrameLeft)
+                style += QStringLiteral(";border-left:") + border;
+            if (o.frameSides & FrameTop)
+                style += QStringLiteral(";border-top:") + border;
+            if (o.frameSides & FrameRight)
+                style += QStringLiteral(";border-right:") + border;
+            if (o.frameSides & FrameBottom)
+                style += QStringLiteral(";border-bottom:") + border;
             return QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>\n").arg(style, o.text.toHtmlEscaped());
         }
         if (o.type == ObjectType::Picture && !item.picture.isNull())
@@ -335,15 +356,13 @@ private:
     }
 };
 
-QString csvCell(const QString &cell)
-{
+QString csvCell(const QString& cell) {
     if (cell.contains(QLatin1Char(';')) || cell.contains(QLatin1Char('"')) || cell.contains(QLatin1Char('\n')))
         return QLatin1Char('"') + QString(cell).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     return cell;
 }
 
-bool writeText(const QString &path, const QString &text, QString *error)
-{
+bool writeText(const QString& path, const QString& text, QString* error) {
     // UTF-8 with its mark, so spreadsheet programs read Turkish letters right.
     return writeExportFile(path, "\xEF\xBB\xBF" + text.toUtf8(), error);
 }
@@ -353,11 +372,10 @@ public:
     QString id() const override { return QStringLiteral("txt"); }
     QString title() const override { return tr("Düz metin"); }
     QString suffix() const override { return QStringLiteral("txt"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override
-    {
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override {
         QStringList lines;
         for (int i = 0; i < report.pageCount(); ++i)
-            for (const QString &line : report.pageLines(i))
+            for (const QString& line : report.pageLines(i))
                 if (!line.trimmed().isEmpty())
                     lines << line;
         return writeText(path, lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), error);
@@ -369,13 +387,12 @@ public:
     QString id() const override { return QStringLiteral("csv"); }
     QString title() const override { return tr("CSV dosyası"); }
     QString suffix() const override { return QStringLiteral("csv"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override
-    {
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override {
         QString text;
         for (int i = 0; i < report.pageCount(); ++i) {
-            for (const QStringList &row : report.pageRows(i)) {
+            for (const QStringList& row : report.pageRows(i)) {
                 QStringList cells;
-                for (const QString &c : row)
+                for (const QString& c : row)
                     cells << csvCell(c);
                 text += cells.join(QLatin1Char(';')) + QLatin1Char('\n');
             }
@@ -389,8 +406,7 @@ public:
     QString id() const override { return QStringLiteral("odt"); }
     QString title() const override { return tr("OpenDocument metin belgesi"); }
     QString suffix() const override { return QStringLiteral("odt"); }
-    bool write(const PreparedReport &report, const QString &path, QString *error) const override
-    {
+    bool write(const PreparedReport& report, const QString& path, QString* error) const override {
         QTextDocument doc;
         doc.setMetaInformation(QTextDocument::DocumentTitle, documentInfo().title);
         QTextCursor cursor(&doc);
@@ -402,11 +418,11 @@ public:
                 cursor.insertBlock(breakFormat);
             }
             int columns = 1;
-            for (const QStringList &r : rows)
+            for (const QStringList& r : rows)
                 columns = std::max(columns, int(r.size()));
             if (rows.isEmpty())
                 continue;
-            QTextTable *table = cursor.insertTable(rows.size(), columns);
+            QTextTable* table = cursor.insertTable(rows.size(), columns);
             for (int r = 0; r < rows.size(); ++r)
                 for (int c = 0; c < rows[r].size(); ++c)
                     table->cellAt(r, c).firstCursorPosition().insertText(rows[r][c]);
@@ -419,24 +435,15 @@ public:
     }
 };
 
-QList<std::shared_ptr<Exporter>> &registry()
-{
+QList<std::shared_ptr<Exporter>>& registry() {
     static QList<std::shared_ptr<Exporter>> list = [] {
         QList<std::shared_ptr<Exporter>> l;
-        l << std::make_shared<PdfExporter>()
-          << std::make_shared<ImageExporter>("png", "PNG", tr("PNG resmi"))
+        l << std::make_shared<PdfExporter>() << std::make_shared<ImageExporter>("png", "PNG", tr("PNG resmi"))
           << std::make_shared<ImageExporter>("bmp", "BMP", tr("BMP resmi"))
-          << std::make_shared<ImageExporter>("jpeg", "JPEG", tr("JPEG resmi"))
-          << std::make_shared<TiffExporter>()
-          << std::make_shared<HtmlExporter>()
-          << std::make_shared<TextExporter>()
-          << std::make_shared<CsvExporter>()
-          << std::make_shared<OdtExporter>()
-          << std::make_shared<XlsxExporter>()
-          << std::make_shared<ExcelXmlExporter>()
-          << std::make_shared<OdsExporter>()
-          << std::make_shared<RtfExporter>()
-          << std::make_shared<MailExporter>()
+          << std::make_shared<ImageExporter>("jpeg", "JPEG", tr("JPEG resmi")) << std::make_shared<TiffExporter>()
+          << std::make_shared<HtmlExporter>() << std::make_shared<TextExporter>() << std::make_shared<CsvExporter>()
+          << std::make_shared<OdtExporter>() << std::make_shared<XlsxExporter>() << std::make_shared<ExcelXmlExporter>()
+          << std::make_shared<OdsExporter>() << std::make_shared<RtfExporter>() << std::make_shared<MailExporter>()
           << std::make_shared<DotMatrixExporter>();
         return l;
     }();
@@ -447,9 +454,8 @@ QList<std::shared_ptr<Exporter>> &registry()
 
 Exporter::~Exporter() = default;
 
-void Exporters::add(std::unique_ptr<Exporter> exporter)
-{
-    auto &list = registry();
+void Exporters::add(std::unique_ptr<Exporter> exporter) {
+    auto& list = registry();
     for (int i = 0; i < list.size(); ++i) {
         if (list[i]->id() == exporter->id()) {
             list[i] = std::move(exporter);
@@ -459,35 +465,31 @@ void Exporters::add(std::unique_ptr<Exporter> exporter)
     list.append(std::move(exporter));
 }
 
-const Exporter *Exporters::find(const QString &id)
-{
-    for (const auto &e : registry())
+const Exporter* Exporters::find(const QString& id) {
+    for (const auto& e : registry())
         if (e->id().compare(id, Qt::CaseInsensitive) == 0)
             return e.get();
     return nullptr;
 }
 
-QList<const Exporter *> Exporters::all()
-{
-    QList<const Exporter *> out;
-    for (const auto &e : registry())
+QList<const Exporter*> Exporters::all() {
+    QList<const Exporter*> out;
+    for (const auto& e : registry())
         out << e.get();
     return out;
 }
 
-void setDocumentInfo(const DocumentInfo &i) { info() = i; }
+void setDocumentInfo(const DocumentInfo& i) { info() = i; }
 DocumentInfo documentInfo() { return info(); }
 
-bool exportReport(const PreparedReport &report, const QString &id, const QString &path, QString *error)
-{
-    const Exporter *e = Exporters::find(id);
+bool exportReport(const PreparedReport& report, const QString& id, const QString& path, QString* error) {
+    const Exporter* e = Exporters::find(id);
     if (!e)
         return fail(error, tr("Bilinmeyen dışa aktarma biçimi: %1").arg(id));
     return e->write(report, path, error);
 }
 
-bool printReport(const PreparedReport &report, QPrinter *printer, QString *error)
-{
+bool printReport(const PreparedReport& report, QPrinter* printer, QString* error) {
     return paintAll(report, printer, printer->resolution(), error);
 }
 

@@ -22,16 +22,16 @@ class Exporter {
 public:
     virtual ~Exporter();
     virtual QString id() const = 0;
-    virtual QString title() const = 0;          // menu text, Turkish
-    virtual QString suffix() const = 0;         // file name suffix, no dot
-    virtual bool write(const PreparedReport &report, const QString &path, QString *error) const = 0;
+    virtual QString title() const = 0;  // menu text, Turkish
+    virtual QString suffix() const = 0; // file name suffix, no dot
+    virtual bool write(const PreparedReport& report, const QString& path, QString* error) const = 0;
 };
 
 class Exporters {
 public:
     static void add(std::unique_ptr<Exporter> exporter);
-    static const Exporter *find(const QString &id);
-    static QList<const Exporter *> all();
+    static const Exporter* find(const QString& id);
+    static QList<const Exporter*> all();
 };
 
 // Author, subject and creator written into the documents that carry them.
@@ -41,13 +41,13 @@ struct DocumentInfo {
     QString creator;
     QString title;
 };
-void setDocumentInfo(const DocumentInfo &info);
+void setDocumentInfo(const DocumentInfo& info);
 DocumentInfo documentInfo();
 
-bool exportReport(const PreparedReport &report, const QString &id, const QString &path, QString *error = nullptr);
+bool exportReport(const PreparedReport& report, const QString& id, const QString& path, QString* error = nullptr);
 
 // Prints every page on `printer`, page sizes and orientation following the
 // report's pages.
-bool printReport(const PreparedReport &report, QPrinter *printer, QString *error = nullptr);
+bool printReport(const PreparedReport& report, QPrinter* printer, QString* error = nullptr);
 
 } // namespace report

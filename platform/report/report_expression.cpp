@@ -11,7 +11,7 @@
 namespace report {
 
 namespace {
-QString tr(const char *text) { return QCoreApplication::translate("report", text); }
+QString tr(const char* text) { return QCoreApplication::translate("report", text); }
 
 struct Failure {
     QString message;
@@ -22,7 +22,7 @@ struct ExpressionNode {
     enum Kind { Constant, Field, Name, Unary, Binary, Call, AggregateCall };
     Kind kind = Constant;
     QVariant value;
-    QString a, b;               // dataset and field, name, operator or function
+    QString a, b; // dataset and field, name, operator or function
     QList<std::shared_ptr<ExpressionNode>> args;
     std::shared_ptr<Aggregate> aggregate;
 };
@@ -31,12 +31,18 @@ ExpressionContext::~ExpressionContext() = default;
 
 // ---------------------------------------------------------------- values
 
-bool isNumber(const QVariant &v)
-{
+bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         return true;
     default:
         return false;
@@ -44,8 +50,7 @@ bool isNumber(const QVariant &v)
 }
 
 namespace {
-bool numericText(const QVariant &v, double *out)
-{
+bool numericText(const QVariant& v, double* out) {
     if (isNumber(v)) {
         *out = v.toDouble();
         return true;
@@ -67,24 +72,21 @@ bool numericText(const QVariant &v, double *out)
 }
 } // namespace
 
-double toNumber(const QVariant &v)
-{
+double toNumber(const QVariant& v) {
     double d = 0;
     return numericText(v, &d) ? d : 0;
 }
 
 // Rounds half away from zero at `decimals` places; the small nudge keeps
 // values such as 2.675, stored as 2.67499.., on the side a person expects.
-static double roundAway(double value, int decimals)
-{
+static double roundAway(double value, int decimals) {
     const long double scale = std::pow(10.0L, decimals);
     long double scaled = static_cast<long double>(value) * scale;
     scaled += scaled >= 0 ? 1e-9L : -1e-9L;
     return static_cast<double>(std::round(scaled) / scale);
 }
 
-static QString groupThousands(const QString &digits)
-{
+static QString groupThousands(const QString& digits) {
     QString out;
     const int n = digits.size();
     for (int i = 0; i < n; ++i) {
@@ -95,8 +97,7 @@ static QString groupThousands(const QString &digits)
     return out;
 }
 
-static QString numberText(double value, int minDecimals, int maxDecimals, int minInteger, bool thousands)
-{
+static QString numberText(double value, int minDecimals, int maxDecimals, int minInteger, bool thousands) {
     const double rounded = roundAway(value, maxDecimals);
     QString text = QString::number(std::fabs(rounded), 'f', maxDecimals);
     QString intPart = text.section(QLatin1Char('.'), 0, 0);
@@ -116,8 +117,7 @@ static QString numberText(double value, int minDecimals, int maxDecimals, int mi
     return negative ? QLatin1Char('-') + out : out;
 }
 
-QString formatNumber(const QString &format, double value)
-{
+QString formatNumber(const QString& format, double value) {
     if (format.startsWith(QLatin1Char('%'))) {
         // Printf-like: %[width][.decimals](f|n|d|g|e)
         static const QRegularExpression re(QStringLiteral("^%(\\d*)(?:\\.(\\d+))?([fndgeFNDGE])$"));
@@ -152,13 +152,12 @@ QString formatNumber(const QString &format, double value)
     const int minDecimals = fracPattern.count(QLatin1Char('0'));
     const int maxDecimals = minDecimals + fracPattern.count(QLatin1Char('#'));
     const int minInteger = intPattern.count(QLatin1Char('0'));
-    return format.left(start)
-        + numberText(value, minDecimals, maxDecimals, minInteger, intPattern.contains(QLatin1Char(',')))
-        + format.mid(end);
+    return format.left(start) +
+           numberText(value, minDecimals, maxDecimals, minInteger, intPattern.contains(QLatin1Char(','))) +
+           format.mid(end);
 }
 
-QString displayText(const QVariant &value, const QString &displayFormat, bool hideZeros)
-{
+QString displayText(const QVariant& value, const QString& displayFormat, bool hideZeros) {
     if (!value.isValid() || value.isNull())
         return {};
     switch (value.typeId()) {
@@ -201,14 +200,12 @@ QString displayText(const QVariant &value, const QString &displayFormat, bool hi
 
 // ---------------------------------------------------------------- aggregates
 
-void Aggregate::reset()
-{
+void Aggregate::reset() {
     sum = min = max = 0;
     count = 0;
 }
 
-void Aggregate::add(const QVariant &value)
-{
+void Aggregate::add(const QVariant& value) {
     if (function == Count) {
         ++count;
         return;
@@ -226,14 +223,18 @@ void Aggregate::add(const QVariant &value)
     ++count;
 }
 
-QVariant Aggregate::result() const
-{
+QVariant Aggregate::result() const {
     switch (function) {
-    case Sum: return sum;
-    case Avg: return count ? sum / count : 0.0;
-    case Min: return min;
-    case Max: return max;
-    case Count: return count;
+    case Sum:
+        return sum;
+    case Avg:
+        return count ? sum / count : 0.0;
+    case Min:
+        return min;
+    case Max:
+        return max;
+    case Count:
+        return count;
     }
     return {};
 }
@@ -251,10 +252,9 @@ struct Token {
 
 class Lexer {
 public:
-    explicit Lexer(const QString &s) : s(s) {}
+    explicit Lexer(const QString& s) : s(s) {}
 
-    Token next()
-    {
+    Token next() {
         while (i < s.size() && s[i].isSpace())
             ++i;
         Token t;
@@ -293,8 +293,8 @@ public:
         }
         if (c == QLatin1Char('<')) {
             static const QRegularExpression field(QStringLiteral("<\\s*([^<>\"]+?)\\s*\\.\\s*\"([^\"]*)\"\\s*>"));
-            const auto m = field.match(s, i, QRegularExpression::NormalMatch,
-                                       QRegularExpression::AnchorAtOffsetMatchOption);
+            const auto m =
+                field.match(s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (m.hasMatch()) {
                 t.kind = Token::Field;
                 t.text = m.captured(1);
@@ -323,8 +323,8 @@ public:
                 return t;
             }
             const QString lower = t.text.toLower();
-            if (lower == QLatin1String("and") || lower == QLatin1String("or") || lower == QLatin1String("not")
-                || lower == QLatin1String("div") || lower == QLatin1String("mod")) {
+            if (lower == QLatin1String("and") || lower == QLatin1String("or") || lower == QLatin1String("not") ||
+                lower == QLatin1String("div") || lower == QLatin1String("mod")) {
                 t.kind = Token::Op;
                 t.text = lower;
             }
@@ -332,14 +332,25 @@ public:
         }
         ++i;
         switch (c.unicode()) {
-        case '(': t.kind = Token::LParen; return t;
-        case ')': t.kind = Token::RParen; return t;
-        case ',': t.kind = Token::Comma; return t;
-        case '+': case '-': case '*': case '/': case '=':
+        case '(':
+            t.kind = Token::LParen;
+            return t;
+        case ')':
+            t.kind = Token::RParen;
+            return t;
+        case ',':
+            t.kind = Token::Comma;
+            return t;
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '=':
             t.kind = Token::Op;
             t.text = c;
             return t;
-        case '<': case '>':
+        case '<':
+        case '>':
             t.kind = Token::Op;
             t.text = c;
             if (i < s.size() && (s[i] == QLatin1Char('=') || (c == QLatin1Char('<') && s[i] == QLatin1Char('>'))))
@@ -351,7 +362,7 @@ public:
     }
 
 private:
-    const QString &s;
+    const QString& s;
     int i = 0;
 };
 
@@ -359,10 +370,9 @@ using NodePtr = std::shared_ptr<ExpressionNode>;
 
 class Parser {
 public:
-    explicit Parser(const QString &text) : text(text), lexer(text) { advance(); }
+    explicit Parser(const QString& text) : text(text), lexer(text) { advance(); }
 
-    NodePtr parseAll()
-    {
+    NodePtr parseAll() {
         NodePtr n = parseOr();
         if (tok.kind != Token::End)
             throw Failure{tr("ifadenin sonunda fazladan kısım: %1").arg(text)};
@@ -374,10 +384,9 @@ public:
 
 private:
     void advance() { tok = lexer.next(); }
-    bool isOp(const char *op) const { return tok.kind == Token::Op && tok.text == QLatin1String(op); }
+    bool isOp(const char* op) const { return tok.kind == Token::Op && tok.text == QLatin1String(op); }
 
-    static NodePtr binary(const QString &op, NodePtr l, NodePtr r)
-    {
+    static NodePtr binary(const QString& op, NodePtr l, NodePtr r) {
         auto n = std::make_shared<ExpressionNode>();
         n->kind = ExpressionNode::Binary;
         n->a = op;
@@ -385,8 +394,7 @@ private:
         return n;
     }
 
-    NodePtr parseOr()
-    {
+    NodePtr parseOr() {
         NodePtr l = parseAnd();
         while (isOp("or")) {
             advance();
@@ -394,8 +402,7 @@ private:
         }
         return l;
     }
-    NodePtr parseAnd()
-    {
+    NodePtr parseAnd() {
         NodePtr l = parseNot();
         while (isOp("and")) {
             advance();
@@ -403,8 +410,7 @@ private:
         }
         return l;
     }
-    NodePtr parseNot()
-    {
+    NodePtr parseNot() {
         if (isOp("not")) {
             advance();
             auto n = std::make_shared<ExpressionNode>();
@@ -415,8 +421,7 @@ private:
         }
         return parseComparison();
     }
-    NodePtr parseComparison()
-    {
+    NodePtr parseComparison() {
         NodePtr l = parseAdditive();
         while (isOp("=") || isOp("<>") || isOp("<") || isOp(">") || isOp("<=") || isOp(">=")) {
             const QString op = tok.text;
@@ -425,8 +430,7 @@ private:
         }
         return l;
     }
-    NodePtr parseAdditive()
-    {
+    NodePtr parseAdditive() {
         NodePtr l = parseMultiplicative();
         while (isOp("+") || isOp("-")) {
             const QString op = tok.text;
@@ -435,8 +439,7 @@ private:
         }
         return l;
     }
-    NodePtr parseMultiplicative()
-    {
+    NodePtr parseMultiplicative() {
         NodePtr l = parseUnary();
         while (isOp("*") || isOp("/") || isOp("div") || isOp("mod")) {
             const QString op = tok.text;
@@ -445,8 +448,7 @@ private:
         }
         return l;
     }
-    NodePtr parseUnary()
-    {
+    NodePtr parseUnary() {
         if (isOp("-") || isOp("+")) {
             const QString op = tok.text;
             advance();
@@ -459,15 +461,13 @@ private:
         return parsePrimary();
     }
 
-    void expect(Token::Kind kind, const QString &what)
-    {
+    void expect(Token::Kind kind, const QString& what) {
         if (tok.kind != kind)
             throw Failure{tr("%1 bekleniyordu: %2").arg(what, text)};
         advance();
     }
 
-    NodePtr parsePrimary()
-    {
+    NodePtr parsePrimary() {
         auto n = std::make_shared<ExpressionNode>();
         switch (tok.kind) {
         case Token::Number:
@@ -526,8 +526,7 @@ private:
 
     // SUM(expr[,band[,flags]]) and COUNT(band[,flags]): the band is a name,
     // not a value, so it is read here rather than evaluated.
-    NodePtr parseAggregate(Aggregate::Function function)
-    {
+    NodePtr parseAggregate(Aggregate::Function function) {
         auto agg = std::make_shared<Aggregate>();
         agg->function = function;
         bool haveBand = false;
@@ -562,15 +561,14 @@ private:
         return n;
     }
 
-    const QString &text;
+    const QString& text;
     Lexer lexer;
     Token tok;
 };
 
 // ---------------------------------------------------------------- evaluation
 
-bool truthy(const QVariant &v)
-{
+bool truthy(const QVariant& v) {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
     if (v.typeId() == QMetaType::QString)
@@ -578,15 +576,11 @@ bool truthy(const QVariant &v)
     return toNumber(v) != 0;
 }
 
-bool isText(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QString;
-}
+bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
 
-QString plain(const QVariant &v) { return displayText(v); }
+QString plain(const QVariant& v) { return displayText(v); }
 
-int compareValues(const QVariant &l, const QVariant &r)
-{
+int compareValues(const QVariant& l, const QVariant& r) {
     double a = 0, b = 0;
     if (numericText(l, &a) && numericText(r, &b) && !(isText(l) && isText(r)))
         return a < b ? -1 : (a > b ? 1 : 0);
@@ -595,10 +589,9 @@ int compareValues(const QVariant &l, const QVariant &r)
 
 class Evaluator {
 public:
-    Evaluator(ExpressionContext &c) : c(c) {}
+    Evaluator(ExpressionContext& c) : c(c) {}
 
-    QVariant eval(const ExpressionNode &n)
-    {
+    QVariant eval(const ExpressionNode& n) {
         switch (n.kind) {
         case ExpressionNode::Constant:
             return n.value;
@@ -632,17 +625,15 @@ public:
     }
 
 private:
-    double number(const QVariant &v)
-    {
+    double number(const QVariant& v) {
         double d = 0;
         if (!numericText(v, &d))
             throw Failure{tr("sayı bekleniyordu: '%1'").arg(plain(v))};
         return d;
     }
 
-    QVariant binary(const ExpressionNode &n)
-    {
-        const QString &op = n.a;
+    QVariant binary(const ExpressionNode& n) {
+        const QString& op = n.a;
         if (op == QLatin1String("and"))
             return truthy(eval(*n.args[0])) && truthy(eval(*n.args[1]));
         if (op == QLatin1String("or"))
@@ -657,8 +648,10 @@ private:
                 return plain(l) + plain(r);
             return number(l) + number(r);
         }
-        if (op == QLatin1String("-")) return number(l) - number(r);
-        if (op == QLatin1String("*")) return number(l) * number(r);
+        if (op == QLatin1String("-"))
+            return number(l) - number(r);
+        if (op == QLatin1String("*"))
+            return number(l) * number(r);
         if (op == QLatin1String("/")) {
             const double d = number(r);
             if (d == 0)
@@ -673,36 +666,48 @@ private:
             return op == QLatin1String("div") ? a / b : a % b;
         }
         const int cmp = compareValues(l, r);
-        if (op == QLatin1String("=")) return cmp == 0;
-        if (op == QLatin1String("<>")) return cmp != 0;
-        if (op == QLatin1String("<")) return cmp < 0;
-        if (op == QLatin1String(">")) return cmp > 0;
-        if (op == QLatin1String("<=")) return cmp <= 0;
+        if (op == QLatin1String("="))
+            return cmp == 0;
+        if (op == QLatin1String("<>"))
+            return cmp != 0;
+        if (op == QLatin1String("<"))
+            return cmp < 0;
+        if (op == QLatin1String(">"))
+            return cmp > 0;
+        if (op == QLatin1String("<="))
+            return cmp <= 0;
         return cmp >= 0;
     }
 
-    QVariant arg(const ExpressionNode &n, int i)
-    {
-        return eval(*n.args[i]);
-    }
+    QVariant arg(const ExpressionNode& n, int i) { return eval(*n.args[i]); }
 
-    void arity(const ExpressionNode &n, int min, int max)
-    {
+    void arity(const ExpressionNode& n, int min, int max) {
         if (n.args.size() < min || n.args.size() > max)
             throw Failure{tr("%1 işlevine yanlış sayıda değer verildi").arg(n.a)};
     }
 
-    QVariant call(const ExpressionNode &n)
-    {
-        const QString &f = n.a;
+    QVariant call(const ExpressionNode& n) {
+        const QString& f = n.a;
         if (f == QLatin1String("iif")) {
             arity(n, 3, 3);
             return truthy(arg(n, 0)) ? arg(n, 1) : arg(n, 2);
         }
-        if (f == QLatin1String("uppercase")) { arity(n, 1, 1); return QLocale(QLocale::Turkish).toUpper(plain(arg(n, 0))); }
-        if (f == QLatin1String("lowercase")) { arity(n, 1, 1); return QLocale(QLocale::Turkish).toLower(plain(arg(n, 0))); }
-        if (f == QLatin1String("trim")) { arity(n, 1, 1); return plain(arg(n, 0)).trimmed(); }
-        if (f == QLatin1String("length")) { arity(n, 1, 1); return plain(arg(n, 0)).size(); }
+        if (f == QLatin1String("uppercase")) {
+            arity(n, 1, 1);
+            return QLocale(QLocale::Turkish).toUpper(plain(arg(n, 0)));
+        }
+        if (f == QLatin1String("lowercase")) {
+            arity(n, 1, 1);
+            return QLocale(QLocale::Turkish).toLower(plain(arg(n, 0)));
+        }
+        if (f == QLatin1String("trim")) {
+            arity(n, 1, 1);
+            return plain(arg(n, 0)).trimmed();
+        }
+        if (f == QLatin1String("length")) {
+            arity(n, 1, 1);
+            return plain(arg(n, 0)).size();
+        }
         if (f == QLatin1String("copy")) {
             arity(n, 3, 3);
             const QString s = plain(arg(n, 0));
@@ -712,8 +717,14 @@ private:
                 return QString();
             return s.mid(index - 1, count);
         }
-        if (f == QLatin1String("pos")) { arity(n, 2, 2); return plain(arg(n, 1)).indexOf(plain(arg(n, 0))) + 1; }
-        if (f == QLatin1String("formatfloat")) { arity(n, 2, 2); return formatNumber(plain(arg(n, 0)), number(arg(n, 1))); }
+        if (f == QLatin1String("pos")) {
+            arity(n, 2, 2);
+            return plain(arg(n, 1)).indexOf(plain(arg(n, 0))) + 1;
+        }
+        if (f == QLatin1String("formatfloat")) {
+            arity(n, 2, 2);
+            return formatNumber(plain(arg(n, 0)), number(arg(n, 1)));
+        }
         if (f == QLatin1String("formatdatetime")) {
             arity(n, 2, 2);
             QVariant v = arg(n, 1);
@@ -724,27 +735,53 @@ private:
             format.replace(QLatin1String("mm"), QLatin1String("MM")).replace(QLatin1String("nn"), QLatin1String("mm"));
             return dt.toString(format);
         }
-        if (f == QLatin1String("inttostr")) { arity(n, 1, 1); return QString::number(static_cast<long long>(number(arg(n, 0)))); }
-        if (f == QLatin1String("floattostr")) { arity(n, 1, 1); return displayText(number(arg(n, 0))); }
-        if (f == QLatin1String("strtofloat")) { arity(n, 1, 1); return number(arg(n, 0)); }
-        if (f == QLatin1String("strtoint")) { arity(n, 1, 1); return static_cast<long long>(number(arg(n, 0))); }
-        if (f == QLatin1String("round")) { arity(n, 1, 1); return static_cast<long long>(roundAway(number(arg(n, 0)), 0)); }
-        if (f == QLatin1String("trunc")) { arity(n, 1, 1); return static_cast<long long>(std::trunc(number(arg(n, 0)))); }
-        if (f == QLatin1String("abs")) { arity(n, 1, 1); return std::fabs(number(arg(n, 0))); }
-        if (f == QLatin1String("date")) { arity(n, 0, 0); return QDate::currentDate(); }
-        if (f == QLatin1String("now")) { arity(n, 0, 0); return QDateTime::currentDateTime(); }
+        if (f == QLatin1String("inttostr")) {
+            arity(n, 1, 1);
+            return QString::number(static_cast<long long>(number(arg(n, 0))));
+        }
+        if (f == QLatin1String("floattostr")) {
+            arity(n, 1, 1);
+            return displayText(number(arg(n, 0)));
+        }
+        if (f == QLatin1String("strtofloat")) {
+            arity(n, 1, 1);
+            return number(arg(n, 0));
+        }
+        if (f == QLatin1String("strtoint")) {
+            arity(n, 1, 1);
+            return static_cast<long long>(number(arg(n, 0)));
+        }
+        if (f == QLatin1String("round")) {
+            arity(n, 1, 1);
+            return static_cast<long long>(roundAway(number(arg(n, 0)), 0));
+        }
+        if (f == QLatin1String("trunc")) {
+            arity(n, 1, 1);
+            return static_cast<long long>(std::trunc(number(arg(n, 0))));
+        }
+        if (f == QLatin1String("abs")) {
+            arity(n, 1, 1);
+            return std::fabs(number(arg(n, 0)));
+        }
+        if (f == QLatin1String("date")) {
+            arity(n, 0, 0);
+            return QDate::currentDate();
+        }
+        if (f == QLatin1String("now")) {
+            arity(n, 0, 0);
+            return QDateTime::currentDateTime();
+        }
         throw Failure{tr("bilinmeyen işlev: %1").arg(f)};
     }
 
-    ExpressionContext &c;
+    ExpressionContext& c;
 };
 
 } // namespace
 
 // ---------------------------------------------------------------- public
 
-bool Aggregate::feed(ExpressionContext &context, QString *error)
-{
+bool Aggregate::feed(ExpressionContext& context, QString* error) {
     if (!argument) {
         add(QVariant());
         return true;
@@ -753,22 +790,21 @@ bool Aggregate::feed(ExpressionContext &context, QString *error)
         Evaluator e(context);
         add(e.eval(*argument));
         return true;
-    } catch (const Failure &f) {
+    } catch (const Failure& f) {
         if (error)
             *error = f.message;
         return false;
     }
 }
 
-bool Expression::parse(const QString &text, QString *error)
-{
+bool Expression::parse(const QString& text, QString* error) {
     try {
         Parser p(text);
         m_root = p.parseAll();
         m_aggregates = p.aggregates;
         m_fields = p.fields;
         return true;
-    } catch (const Failure &f) {
+    } catch (const Failure& f) {
         if (error)
             *error = f.message;
         m_root.reset();
@@ -776,8 +812,7 @@ bool Expression::parse(const QString &text, QString *error)
     }
 }
 
-bool Expression::evaluate(ExpressionContext &context, QVariant *value, QString *error) const
-{
+bool Expression::evaluate(ExpressionContext& context, QVariant* value, QString* error) const {
     if (!m_root) {
         *value = QVariant();
         return true;
@@ -786,15 +821,14 @@ bool Expression::evaluate(ExpressionContext &context, QVariant *value, QString *
         Evaluator e(context);
         *value = e.eval(*m_root);
         return true;
-    } catch (const Failure &f) {
+    } catch (const Failure& f) {
         if (error)
             *error = f.message;
         return false;
     }
 }
 
-bool TextTemplate::parse(const QString &text, QString *error)
-{
+bool TextTemplate::parse(const QString& text, QString* error) {
     m_parts.clear();
     QString literal;
     int i = 0;
@@ -840,19 +874,17 @@ bool TextTemplate::parse(const QString &text, QString *error)
     return true;
 }
 
-bool TextTemplate::hasExpressions() const
-{
-    for (const Part &p : m_parts)
+bool TextTemplate::hasExpressions() const {
+    for (const Part& p : m_parts)
         if (!p.expression.isEmpty())
             return true;
     return false;
 }
 
-bool TextTemplate::evaluate(ExpressionContext &context, const QString &displayFormat, bool hideZeros,
-                            QString *out, QString *error) const
-{
+bool TextTemplate::evaluate(ExpressionContext& context, const QString& displayFormat, bool hideZeros, QString* out,
+                            QString* error) const {
     out->clear();
-    for (const Part &p : m_parts) {
+    for (const Part& p : m_parts) {
         if (p.expression.isEmpty()) {
             *out += p.literal;
             continue;
@@ -865,18 +897,16 @@ bool TextTemplate::evaluate(ExpressionContext &context, const QString &displayFo
     return true;
 }
 
-QList<std::shared_ptr<Aggregate>> TextTemplate::aggregates() const
-{
+QList<std::shared_ptr<Aggregate>> TextTemplate::aggregates() const {
     QList<std::shared_ptr<Aggregate>> out;
-    for (const Part &p : m_parts)
+    for (const Part& p : m_parts)
         out += p.expression.aggregates();
     return out;
 }
 
-QList<QPair<QString, QString>> TextTemplate::fields() const
-{
+QList<QPair<QString, QString>> TextTemplate::fields() const {
     QList<QPair<QString, QString>> out;
-    for (const Part &p : m_parts)
+    for (const Part& p : m_parts)
         out += p.expression.fields();
     return out;
 }

@@ -37,17 +37,17 @@ class ExpressionContext;
 struct Aggregate {
     enum Function { Sum, Avg, Min, Max, Count };
     Function function = Sum;
-    QString band;               // empty: the nearest data band
-    bool running = false;       // flags 2
+    QString band;                             // empty: the nearest data band
+    bool running = false;                     // flags 2
     std::shared_ptr<ExpressionNode> argument; // null for COUNT
 
     double sum = 0, min = 0, max = 0;
     long long count = 0;
 
     void reset();
-    void add(const QVariant &value);
+    void add(const QVariant& value);
     // Adds the current row: the argument's value, or one row for COUNT.
-    bool feed(ExpressionContext &context, QString *error);
+    bool feed(ExpressionContext& context, QString* error);
     QVariant result() const;
 };
 
@@ -56,17 +56,17 @@ struct Aggregate {
 class ExpressionContext {
 public:
     virtual ~ExpressionContext();
-    virtual bool field(const QString &dataset, const QString &field, QVariant *value, QString *error) = 0;
-    virtual bool name(const QString &identifier, QVariant *value) = 0;
+    virtual bool field(const QString& dataset, const QString& field, QVariant* value, QString* error) = 0;
+    virtual bool name(const QString& identifier, QVariant* value) = 0;
 };
 
 class Expression {
 public:
     Expression() = default;
     // Parses `text`; on a syntax error returns false with a Turkish message.
-    bool parse(const QString &text, QString *error);
+    bool parse(const QString& text, QString* error);
     bool isEmpty() const { return !m_root; }
-    bool evaluate(ExpressionContext &context, QVariant *value, QString *error) const;
+    bool evaluate(ExpressionContext& context, QVariant* value, QString* error) const;
 
     // The aggregate calls in this expression, for the engine to feed.
     QList<std::shared_ptr<Aggregate>> aggregates() const { return m_aggregates; }
@@ -82,11 +82,11 @@ private:
 // A text with bracketed expressions.
 class TextTemplate {
 public:
-    bool parse(const QString &text, QString *error);
+    bool parse(const QString& text, QString* error);
     bool hasExpressions() const;
     // Evaluates and joins the parts; numbers take `displayFormat` when given.
-    bool evaluate(ExpressionContext &context, const QString &displayFormat, bool hideZeros,
-                  QString *out, QString *error) const;
+    bool evaluate(ExpressionContext& context, const QString& displayFormat, bool hideZeros, QString* out,
+                  QString* error) const;
     QList<std::shared_ptr<Aggregate>> aggregates() const;
     QList<QPair<QString, QString>> fields() const;
 
@@ -99,10 +99,10 @@ private:
 };
 
 // Value to text as a report prints it.
-QString displayText(const QVariant &value, const QString &displayFormat = {}, bool hideZeros = false);
+QString displayText(const QVariant& value, const QString& displayFormat = {}, bool hideZeros = false);
 // Number to text by a format such as "0.00" or "%2.2f".
-QString formatNumber(const QString &format, double value);
-bool isNumber(const QVariant &value);
-double toNumber(const QVariant &value);
+QString formatNumber(const QString& format, double value);
+bool isNumber(const QVariant& value);
+double toNumber(const QVariant& value);
 
 } // namespace report

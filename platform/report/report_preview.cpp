@@ -21,28 +21,25 @@
 namespace report {
 
 namespace {
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
 }
 } // namespace
 
-PreviewDialog::PreviewDialog(const PreparedReport &report, QWidget *parent)
-    : QDialog(parent), m_report(report)
-{
+PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QDialog(parent), m_report(report) {
     setObjectName(QStringLiteral("PreviewDialog"));
     setWindowTitle(tr("Önizleme"));
     setModal(true);
     resize(900, 1000);
 
-    auto *bar = new QHBoxLayout;
-    auto *first = button(tr("|<"), "firstButton", this);
-    auto *previous = button(tr("<"), "previousButton", this);
-    auto *next = button(tr(">"), "nextButton", this);
-    auto *last = button(tr(">|"), "lastButton", this);
+    auto* bar = new QHBoxLayout;
+    auto* first = button(tr("|<"), "firstButton", this);
+    auto* previous = button(tr("<"), "previousButton", this);
+    auto* next = button(tr(">"), "nextButton", this);
+    auto* last = button(tr(">|"), "lastButton", this);
     first->setToolTip(tr("İlk sayfa"));
     previous->setToolTip(tr("Önceki sayfa"));
     next->setToolTip(tr("Sonraki sayfa"));
@@ -60,25 +57,24 @@ PreviewDialog::PreviewDialog(const PreparedReport &report, QWidget *parent)
     m_findEdit = new QLineEdit(this);
     m_findEdit->setObjectName(QStringLiteral("findEdit"));
     m_findEdit->setPlaceholderText(tr("Aranacak metin"));
-    auto *findButton = button(tr("Bul"), "findButton", this);
-    auto *printButton = button(tr("Yazdır"), "printButton", this);
-    auto *exportButton = new QToolButton(this);
+    auto* findButton = button(tr("Bul"), "findButton", this);
+    auto* printButton = button(tr("Yazdır"), "printButton", this);
+    auto* exportButton = new QToolButton(this);
     exportButton->setObjectName(QStringLiteral("exportButton"));
     exportButton->setText(tr("Dışa Aktar"));
     exportButton->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(exportButton);
-    for (const Exporter *e : Exporters::all()) {
-        QAction *a = menu->addAction(e->title());
+    auto* menu = new QMenu(exportButton);
+    for (const Exporter* e : Exporters::all()) {
+        QAction* a = menu->addAction(e->title());
         a->setObjectName(QStringLiteral("export_") + e->id());
         const QString id = e->id();
         connect(a, &QAction::triggered, this, [this, id] { chooseExport(id); });
     }
     exportButton->setMenu(menu);
-    auto *closeButton = button(tr("Kapat"), "closeButton", this);
+    auto* closeButton = button(tr("Kapat"), "closeButton", this);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{first, previous, m_pageBox, m_pageCount, next, last,
-                                                       m_zoomBox, m_findEdit, findButton, printButton,
-                                                       exportButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{first, previous, m_pageBox, m_pageCount, next, last, m_zoomBox,
+                                                      m_findEdit, findButton, printButton, exportButton})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(closeButton);
@@ -91,7 +87,7 @@ PreviewDialog::PreviewDialog(const PreparedReport &report, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setBackgroundRole(QPalette::Dark);
 
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_scroll, 1);
 
@@ -109,8 +105,7 @@ PreviewDialog::PreviewDialog(const PreparedReport &report, QWidget *parent)
     render();
 }
 
-void PreviewDialog::showPage(int index)
-{
+void PreviewDialog::showPage(int index) {
     if (m_report.pageCount() == 0)
         return;
     index = std::clamp(index, 0, m_report.pageCount() - 1);
@@ -120,14 +115,12 @@ void PreviewDialog::showPage(int index)
     render();
 }
 
-void PreviewDialog::setZoom(double zoom)
-{
+void PreviewDialog::setZoom(double zoom) {
     m_zoom = std::clamp(zoom, 0.1, 8.0);
     render();
 }
 
-void PreviewDialog::render()
-{
+void PreviewDialog::render() {
     {
         const QSignalBlocker block(m_pageBox);
         m_pageBox->setValue(m_page + 1);
@@ -142,15 +135,14 @@ void PreviewDialog::render()
     m_view->setPixmap(QPixmap::fromImage(image));
 }
 
-bool PreviewDialog::find(const QString &text)
-{
+bool PreviewDialog::find(const QString& text) {
     const QString needle = text.trimmed();
     if (needle.isEmpty() || m_report.pageCount() == 0)
         return false;
     const int count = m_report.pageCount();
     for (int step = 1; step <= count; ++step) {
         const int page = (m_page + step) % count;
-        for (const QString &line : m_report.pageLines(page)) {
+        for (const QString& line : m_report.pageLines(page)) {
             if (line.contains(needle, Qt::CaseInsensitive)) {
                 m_page = page;
                 render();
@@ -162,8 +154,7 @@ bool PreviewDialog::find(const QString &text)
     return false;
 }
 
-bool PreviewDialog::exportTo(const QString &exporterId, const QString &path)
-{
+bool PreviewDialog::exportTo(const QString& exporterId, const QString& path) {
     QString error;
     if (!exportReport(m_report, exporterId, path, &error)) {
         QMessageBox::warning(this, windowTitle(), error);
@@ -172,9 +163,8 @@ bool PreviewDialog::exportTo(const QString &exporterId, const QString &path)
     return true;
 }
 
-void PreviewDialog::chooseExport(const QString &exporterId)
-{
-    const Exporter *e = Exporters::find(exporterId);
+void PreviewDialog::chooseExport(const QString& exporterId) {
+    const Exporter* e = Exporters::find(exporterId);
     if (!e)
         return;
     const QString path = QFileDialog::getSaveFileName(this, e->title(), QString(),
@@ -183,8 +173,7 @@ void PreviewDialog::chooseExport(const QString &exporterId)
         exportTo(exporterId, path);
 }
 
-void PreviewDialog::print()
-{
+void PreviewDialog::print() {
     if (QPrinterInfo::defaultPrinter().isNull()) {
         QMessageBox::warning(this, windowTitle(), tr("Varsayılan yazıcı bulunamadı."));
         return;
@@ -195,8 +184,7 @@ void PreviewDialog::print()
         QMessageBox::warning(this, windowTitle(), error);
 }
 
-bool Report::showPreview(QWidget *parent)
-{
+bool Report::showPreview(QWidget* parent) {
     if (!prepare())
         return false;
     PreviewDialog dialog(m_prepared, parent);

@@ -21,7 +21,7 @@ namespace report {
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PreviewDialog(const PreparedReport &report, QWidget *parent = nullptr);
+    explicit PreviewDialog(const PreparedReport& report, QWidget* parent = nullptr);
 
     int currentPage() const { return m_page; }
     double zoom() const { return m_zoom; }
@@ -31,23 +31,23 @@ public slots:
     void setZoom(double zoom);
     // Goes to the next page, after the current one and round again, whose
     // texts hold `text` (without regard to case); false when none does.
-    bool find(const QString &text);
-    bool exportTo(const QString &exporterId, const QString &path);
+    bool find(const QString& text);
+    bool exportTo(const QString& exporterId, const QString& path);
     void print();
 
 private:
-    void chooseExport(const QString &exporterId);
+    void chooseExport(const QString& exporterId);
     void render();
 
-    const PreparedReport &m_report;
+    const PreparedReport& m_report;
     int m_page = 0;
     double m_zoom = 1.0;
-    QSpinBox *m_pageBox;
-    QLabel *m_pageCount;
-    QComboBox *m_zoomBox;
-    QLineEdit *m_findEdit;
-    QScrollArea *m_scroll;
-    QLabel *m_view;
+    QSpinBox* m_pageBox;
+    QLabel* m_pageCount;
+    QComboBox* m_zoomBox;
+    QLineEdit* m_findEdit;
+    QScrollArea* m_scroll;
+    QLabel* m_view;
 };
 
 } // namespace report

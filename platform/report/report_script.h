@@ -31,11 +31,11 @@ namespace report {
 class ScriptEnvironment {
 public:
     virtual ~ScriptEnvironment();
-    virtual bool evaluate(const QString &expression, QVariant *value, QString *error) = 0;
-    virtual QVariant variable(const QString &name) = 0;
-    virtual void setVariable(const QString &name, const QVariant &value) = 0;
-    virtual ReportObject *findObject(const QString &name) = 0;
-    virtual Band *findBand(const QString &name) = 0;
+    virtual bool evaluate(const QString& expression, QVariant* value, QString* error) = 0;
+    virtual QVariant variable(const QString& name) = 0;
+    virtual void setVariable(const QString& name, const QVariant& value) = 0;
+    virtual ReportObject* findObject(const QString& name) = 0;
+    virtual Band* findBand(const QString& name) = 0;
 };
 
 class ScriptObject : public QObject {
@@ -50,10 +50,10 @@ class ScriptObject : public QObject {
     Q_PROPERTY(QString color READ color WRITE setColor)
     Q_PROPERTY(QString textColor READ textColor WRITE setTextColor)
 public:
-    ScriptObject(ScriptEnvironment &env, const QString &name, QObject *parent);
+    ScriptObject(ScriptEnvironment& env, const QString& name, QObject* parent);
     QString name() const { return m_name; }
     QString text() const;
-    void setText(const QString &v);
+    void setText(const QString& v);
     double left() const;
     void setLeft(double v);
     double top() const;
@@ -65,13 +65,13 @@ public:
     bool visible() const;
     void setVisible(bool v);
     QString color() const;
-    void setColor(const QString &v);
+    void setColor(const QString& v);
     QString textColor() const;
-    void setTextColor(const QString &v);
+    void setTextColor(const QString& v);
 
 private:
-    ReportObject *object() const;
-    ScriptEnvironment &m_env;
+    ReportObject* object() const;
+    ScriptEnvironment& m_env;
     QString m_name;
 };
 
@@ -81,7 +81,7 @@ class ScriptBand : public QObject {
     Q_PROPERTY(double height READ height WRITE setHeight)
     Q_PROPERTY(bool visible READ visible WRITE setVisible)
 public:
-    ScriptBand(ScriptEnvironment &env, const QString &name, QObject *parent);
+    ScriptBand(ScriptEnvironment& env, const QString& name, QObject* parent);
     QString name() const { return m_name; }
     double height() const;
     void setHeight(double v);
@@ -89,8 +89,8 @@ public:
     void setVisible(bool v);
 
 private:
-    Band *band() const;
-    ScriptEnvironment &m_env;
+    Band* band() const;
+    ScriptEnvironment& m_env;
     QString m_name;
 };
 
@@ -98,34 +98,34 @@ private:
 class ScriptReport : public QObject {
     Q_OBJECT
 public:
-    ScriptReport(ScriptEnvironment &env, QJSEngine &engine, QObject *parent);
-    Q_INVOKABLE QJSValue value(const QString &expression);
-    Q_INVOKABLE QJSValue field(const QString &dataset, const QString &field);
-    Q_INVOKABLE QJSValue get(const QString &name);
-    Q_INVOKABLE void set(const QString &name, const QJSValue &value);
-    Q_INVOKABLE QJSValue findObject(const QString &name);
+    ScriptReport(ScriptEnvironment& env, QJSEngine& engine, QObject* parent);
+    Q_INVOKABLE QJSValue value(const QString& expression);
+    Q_INVOKABLE QJSValue field(const QString& dataset, const QString& field);
+    Q_INVOKABLE QJSValue get(const QString& name);
+    Q_INVOKABLE void set(const QString& name, const QJSValue& value);
+    Q_INVOKABLE QJSValue findObject(const QString& name);
 
 private:
-    ScriptEnvironment &m_env;
-    QJSEngine &m_engine;
+    ScriptEnvironment& m_env;
+    QJSEngine& m_engine;
 };
 
 class ScriptHost {
 public:
-    explicit ScriptHost(ScriptEnvironment &env);
+    explicit ScriptHost(ScriptEnvironment& env);
     ~ScriptHost();
 
     // Loads the script and makes the template's objects and bands reachable
     // by name. A syntax or run error gives false and a Turkish message.
-    bool load(const QString &script, const ReportTemplate &content, QString *error);
-    bool callObject(const QString &function, const QString &objectName, QString *error);
-    bool callBand(const QString &function, const QString &bandName, QString *error);
-    bool callPage(const QString &function, int pageNumber, QString *error);
+    bool load(const QString& script, const ReportTemplate& content, QString* error);
+    bool callObject(const QString& function, const QString& objectName, QString* error);
+    bool callBand(const QString& function, const QString& bandName, QString* error);
+    bool callPage(const QString& function, int pageNumber, QString* error);
 
 private:
-    bool call(const QString &function, const QJSValue &argument, QString *error);
+    bool call(const QString& function, const QJSValue& argument, QString* error);
 
-    ScriptEnvironment &m_env;
+    ScriptEnvironment& m_env;
     QJSEngine m_engine;
     QObject m_owner;
     QHash<QString, QJSValue> m_objects; // lower-case name -> wrapper

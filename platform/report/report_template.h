@@ -45,8 +45,14 @@ namespace report {
 
 enum class ObjectType { Text, Picture, Line, Shape, Gradient, Chart };
 enum class BandType {
-    ReportTitle, PageHeader, MasterData, GroupHeader, GroupFooter,
-    ColumnFooter, ReportSummary, PageFooter
+    ReportTitle,
+    PageHeader,
+    MasterData,
+    GroupHeader,
+    GroupFooter,
+    ColumnFooter,
+    ReportSummary,
+    PageFooter
 };
 enum class ShapeKind { Rectangle, Ellipse, RoundRect };
 
@@ -56,25 +62,25 @@ enum FrameSide { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, Fra
 struct ReportObject {
     ObjectType type = ObjectType::Text;
     QString name;
-    QRectF geometry;            // design units, from the band's top-left
+    QRectF geometry; // design units, from the band's top-left
     bool visible = true;
-    QString onBeforePrint;      // script function called with the object
+    QString onBeforePrint; // script function called with the object
 
     // Text
     QString text;
     QFont font = defaultFont();
     QColor textColor = Qt::black;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
-    int rotation = 0;           // 0, 90, 180 or 270 degrees, counter-clockwise
+    int rotation = 0; // 0, 90, 180 or 270 degrees, counter-clockwise
     bool wordWrap = true;
-    QString displayFormat;      // applied to numbers in [...], e.g. "0.00"
-    bool hideZeros = false;     // a number equal to 0 prints as nothing
+    QString displayFormat;  // applied to numbers in [...], e.g. "0.00"
+    bool hideZeros = false; // a number equal to 0 prints as nothing
 
     // Frame and fill (text, shape, picture)
     int frameSides = FrameNone;
     double frameWidth = 1.0;
     QColor frameColor = Qt::black;
-    QColor fillColor;           // invalid: transparent
+    QColor fillColor; // invalid: transparent
 
     // Picture: fixed bytes, or the blob that `dataField` evaluates to
     QByteArray pictureData;
@@ -100,7 +106,7 @@ struct ReportObject {
     QString title;
 
     static QFont defaultFont();
-    bool operator==(const ReportObject &) const = default;
+    bool operator==(const ReportObject&) const = default;
 };
 
 struct Band {
@@ -111,71 +117,71 @@ struct Band {
     QString onBeforePrint;
 
     // Master data
-    QString dataset;            // user name in the application-wide list
-    int columns = 1;            // rows laid left to right, then down
-    double columnWidth = 0;     // 0: the printable width divided by columns
+    QString dataset;        // user name in the application-wide list
+    int columns = 1;        // rows laid left to right, then down
+    double columnWidth = 0; // 0: the printable width divided by columns
     double columnGap = 0;
 
     // Group header
-    QString condition;          // expression; a new group starts when it changes
+    QString condition; // expression; a new group starts when it changes
     bool keepTogether = false;
     bool startNewPage = false;
 
     QList<ReportObject> objects;
 
-    ReportObject &add(ObjectType type, const QString &name, const QRectF &geometry);
-    ReportObject &addText(const QString &name, const QRectF &geometry, const QString &text);
-    ReportObject &addLine(const QString &name, const QPointF &from, const QPointF &to, double width = 1.0);
-    ReportObject &addShape(const QString &name, const QRectF &geometry, ShapeKind kind);
-    ReportObject &addPicture(const QString &name, const QRectF &geometry, const QString &dataField = {});
-    bool operator==(const Band &) const = default;
+    ReportObject& add(ObjectType type, const QString& name, const QRectF& geometry);
+    ReportObject& addText(const QString& name, const QRectF& geometry, const QString& text);
+    ReportObject& addLine(const QString& name, const QPointF& from, const QPointF& to, double width = 1.0);
+    ReportObject& addShape(const QString& name, const QRectF& geometry, ShapeKind kind);
+    ReportObject& addPicture(const QString& name, const QRectF& geometry, const QString& dataField = {});
+    bool operator==(const Band&) const = default;
 };
 
 struct Page {
     QString name;
     bool landscape = false;
-    double paperWidth = 210;    // mm, portrait
+    double paperWidth = 210; // mm, portrait
     double paperHeight = 297;
     double leftMargin = 10, rightMargin = 10, topMargin = 10, bottomMargin = 10;
     QString onBeforePrint;
     QList<Band> bands;
 
     void setMargins(double left, double right, double top, double bottom);
-    Band &addBand(BandType type, const QString &name, double height);
+    Band& addBand(BandType type, const QString& name, double height);
     // Page size in design units, orientation applied.
     QSizeF sizeUnits() const;
     QRectF printableUnits() const;
-    bool operator==(const Page &) const = default;
+    bool operator==(const Page&) const = default;
 };
 
 struct Variable {
     QString name;
     QVariant value;
     QString category;
-    bool operator==(const Variable &) const = default;
+    bool operator==(const Variable&) const = default;
 };
 
 struct ReportTemplate {
     QString name;
     QString script;
-    QString onBeforePrint;      // called for every object before it prints
+    QString onBeforePrint; // called for every object before it prints
     QList<Variable> variables;
     QList<Page> pages;
 
-    Page &addPage();
-    void setVariable(const QString &name, const QVariant &value, const QString &category = {});
+    Page& addPage();
+    void setVariable(const QString& name, const QVariant& value, const QString& category = {});
 
     // Looks an object or band up by name without regard to case.
-    ReportObject *findObject(const QString &name);
-    Band *findBand(const QString &name);
+    ReportObject* findObject(const QString& name);
+    Band* findBand(const QString& name);
 
     // The template as XML text (report_xml.cpp); see fromXml for loading.
     QByteArray toXml() const;
     // Replaces the whole content with the template in `xml`. On failure the
     // template is left as it was and `error` gets a Turkish message.
-    bool fromXml(const QByteArray &xml, QString *error = nullptr);
+    bool fromXml(const QByteArray& xml, QString* error = nullptr);
 
-    bool operator==(const ReportTemplate &) const = default;
+    bool operator==(const ReportTemplate&) const = default;
 };
 
 // Millimetres to design units and back.

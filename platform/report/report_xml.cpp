@@ -31,53 +31,52 @@ namespace report {
 
 namespace {
 
-template <typename E>
-struct NameOf {
+template <typename E> struct NameOf {
     E value;
-    const char *name;
+    const char* name;
 };
 
 constexpr NameOf<BandType> bandNames[] = {
-    {BandType::ReportTitle, "reportTitle"}, {BandType::PageHeader, "pageHeader"},
-    {BandType::MasterData, "masterData"}, {BandType::GroupHeader, "groupHeader"},
-    {BandType::GroupFooter, "groupFooter"}, {BandType::ColumnFooter, "columnFooter"},
+    {BandType::ReportTitle, "reportTitle"},     {BandType::PageHeader, "pageHeader"},
+    {BandType::MasterData, "masterData"},       {BandType::GroupHeader, "groupHeader"},
+    {BandType::GroupFooter, "groupFooter"},     {BandType::ColumnFooter, "columnFooter"},
     {BandType::ReportSummary, "reportSummary"}, {BandType::PageFooter, "pageFooter"},
 };
 constexpr NameOf<ObjectType> objectNames[] = {
-    {ObjectType::Text, "text"}, {ObjectType::Picture, "picture"}, {ObjectType::Line, "line"},
+    {ObjectType::Text, "text"},   {ObjectType::Picture, "picture"},   {ObjectType::Line, "line"},
     {ObjectType::Shape, "shape"}, {ObjectType::Gradient, "gradient"}, {ObjectType::Chart, "chart"},
 };
 constexpr NameOf<ShapeKind> shapeNames[] = {
-    {ShapeKind::Rectangle, "rectangle"}, {ShapeKind::Ellipse, "ellipse"}, {ShapeKind::RoundRect, "roundRect"},
+    {ShapeKind::Rectangle, "rectangle"},
+    {ShapeKind::Ellipse, "ellipse"},
+    {ShapeKind::RoundRect, "roundRect"},
 };
 
 // Flags written as words: align="hcenter vcenter", frame="left bottom".
 constexpr NameOf<int> alignNames[] = {
-    {Qt::AlignLeft, "left"}, {Qt::AlignRight, "right"}, {Qt::AlignHCenter, "hcenter"},
-    {Qt::AlignJustify, "justify"}, {Qt::AlignTop, "top"}, {Qt::AlignBottom, "bottom"},
-    {Qt::AlignVCenter, "vcenter"},
+    {Qt::AlignLeft, "left"}, {Qt::AlignRight, "right"},   {Qt::AlignHCenter, "hcenter"}, {Qt::AlignJustify, "justify"},
+    {Qt::AlignTop, "top"},   {Qt::AlignBottom, "bottom"}, {Qt::AlignVCenter, "vcenter"},
 };
 constexpr NameOf<int> frameNames[] = {
-    {FrameLeft, "left"}, {FrameTop, "top"}, {FrameRight, "right"}, {FrameBottom, "bottom"},
+    {FrameLeft, "left"},
+    {FrameTop, "top"},
+    {FrameRight, "right"},
+    {FrameBottom, "bottom"},
 };
 
-template <std::size_t N>
-QString flagWords(const NameOf<int> (&table)[N], int flags)
-{
+template <std::size_t N> QString flagWords(const NameOf<int> (&table)[N], int flags) {
     QStringList words;
-    for (const auto &entry : table)
+    for (const auto& entry : table)
         if (flags & entry.value)
             words << QLatin1String(entry.name);
     return words.join(QLatin1Char(' '));
 }
 
-template <std::size_t N>
-bool flagsOf(const NameOf<int> (&table)[N], const QString &text, int *flags)
-{
+template <std::size_t N> bool flagsOf(const NameOf<int> (&table)[N], const QString& text, int* flags) {
     *flags = 0;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         bool found = false;
-        for (const auto &entry : table) {
+        for (const auto& entry : table) {
             if (word == QLatin1String(entry.name)) {
                 *flags |= entry.value;
                 found = true;
@@ -96,19 +95,15 @@ bool flagsOf(const NameOf<int> (&table)[N], const QString &text, int *flags)
     return true;
 }
 
-template <typename E, std::size_t N>
-const char *nameOf(const NameOf<E> (&table)[N], E value)
-{
-    for (const auto &entry : table)
+template <typename E, std::size_t N> const char* nameOf(const NameOf<E> (&table)[N], E value) {
+    for (const auto& entry : table)
         if (entry.value == value)
             return entry.name;
     return "";
 }
 
-template <typename E, std::size_t N>
-bool valueOf(const NameOf<E> (&table)[N], QStringView name, E *value)
-{
-    for (const auto &entry : table) {
+template <typename E, std::size_t N> bool valueOf(const NameOf<E> (&table)[N], QStringView name, E* value) {
+    for (const auto& entry : table) {
         if (name == QLatin1String(entry.name)) {
             *value = entry.value;
             return true;
@@ -120,22 +115,38 @@ bool valueOf(const NameOf<E> (&table)[N], QStringView name, E *value)
 // The shortest text that reads back as the same double, so a design keeps its
 // exact positions however often it is saved and loaded.
 QString num(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
-QString colorText(const QColor &c) { return c.isValid() ? c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb) : QString(); }
+QString colorText(const QColor& c) {
+    return c.isValid() ? c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb) : QString();
+}
 
 // Writes an attribute only when it differs from its default.
 class Writer {
 public:
-    explicit Writer(QXmlStreamWriter &w) : w(w) {}
-    void str(const char *name, const QString &v, const QString &def = {}) { if (v != def) w.writeAttribute(QLatin1String(name), v); }
-    void dbl(const char *name, double v, double def) { if (v != def) w.writeAttribute(QLatin1String(name), num(v)); }
-    void integer(const char *name, int v, int def) { if (v != def) w.writeAttribute(QLatin1String(name), QString::number(v)); }
-    void flag(const char *name, bool v, bool def) { if (v != def) w.writeAttribute(QLatin1String(name), v ? QStringLiteral("1") : QStringLiteral("0")); }
-    void color(const char *name, const QColor &v, const QColor &def) { if (v != def) w.writeAttribute(QLatin1String(name), colorText(v)); }
-    QXmlStreamWriter &w;
+    explicit Writer(QXmlStreamWriter& w) : w(w) {}
+    void str(const char* name, const QString& v, const QString& def = {}) {
+        if (v != def)
+            w.writeAttribute(QLatin1String(name), v);
+    }
+    void dbl(const char* name, double v, double def) {
+        if (v != def)
+            w.writeAttribute(QLatin1String(name), num(v));
+    }
+    void integer(const char* name, int v, int def) {
+        if (v != def)
+            w.writeAttribute(QLatin1String(name), QString::number(v));
+    }
+    void flag(const char* name, bool v, bool def) {
+        if (v != def)
+            w.writeAttribute(QLatin1String(name), v ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    void color(const char* name, const QColor& v, const QColor& def) {
+        if (v != def)
+            w.writeAttribute(QLatin1String(name), colorText(v));
+    }
+    QXmlStreamWriter& w;
 };
 
-void writeObject(QXmlStreamWriter &xml, const ReportObject &o)
-{
+void writeObject(QXmlStreamWriter& xml, const ReportObject& o) {
     static const ReportObject d;
     xml.writeStartElement(QLatin1String(nameOf(objectNames, o.type)));
     Writer w(xml);
@@ -181,8 +192,7 @@ void writeObject(QXmlStreamWriter &xml, const ReportObject &o)
     xml.writeEndElement();
 }
 
-void writeBand(QXmlStreamWriter &xml, const Band &b)
-{
+void writeBand(QXmlStreamWriter& xml, const Band& b) {
     static const Band d;
     xml.writeStartElement(QStringLiteral("band"));
     xml.writeAttribute(QStringLiteral("type"), QLatin1String(nameOf(bandNames, b.type)));
@@ -198,21 +208,20 @@ void writeBand(QXmlStreamWriter &xml, const Band &b)
     w.str("condition", b.condition);
     w.flag("keepTogether", b.keepTogether, false);
     w.flag("startNewPage", b.startNewPage, false);
-    for (const ReportObject &o : b.objects)
+    for (const ReportObject& o : b.objects)
         writeObject(xml, o);
     xml.writeEndElement();
 }
 
-QString tr(const char *text) { return QCoreApplication::translate("report", text); }
+QString tr(const char* text) { return QCoreApplication::translate("report", text); }
 
 // Reads the attributes back; every unknown element or value is an error, so a
 // foreign XML file is refused rather than half loaded.
 class Reader {
 public:
-    explicit Reader(const QByteArray &data) : xml(data) {}
+    explicit Reader(const QByteArray& data) : xml(data) {}
 
-    bool read(ReportTemplate *out)
-    {
+    bool read(ReportTemplate* out) {
         if (!nextElement() || xml.name() != QLatin1String("report"))
             return fail(tr("bu bir rapor tasarımı değil"));
         const auto a = xml.attributes();
@@ -245,15 +254,13 @@ public:
     QString message() const { return error; }
 
 private:
-    static QVariant variableValue(const QString &text)
-    {
+    static QVariant variableValue(const QString& text) {
         bool ok = false;
         const double v = text.toDouble(&ok);
         return ok ? QVariant(v) : QVariant(text);
     }
 
-    bool nextElement()
-    {
+    bool nextElement() {
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement())
@@ -263,15 +270,13 @@ private:
     }
     bool nextChild() { return xml.readNextStartElement(); }
 
-    bool fail(const QString &why)
-    {
+    bool fail(const QString& why) {
         if (error.isEmpty())
             error = tr("satır %1: %2").arg(xml.lineNumber()).arg(why);
         return false;
     }
 
-    double dbl(const QXmlStreamAttributes &a, const char *name, double def)
-    {
+    double dbl(const QXmlStreamAttributes& a, const char* name, double def) {
         const auto v = a.value(QLatin1String(name));
         if (v.isNull())
             return def;
@@ -281,18 +286,13 @@ private:
             fail(tr("%1 değeri sayı değil: %2").arg(QLatin1String(name), v.toString()));
         return ok ? d : def;
     }
-    int integer(const QXmlStreamAttributes &a, const char *name, int def) { return int(dbl(a, name, def)); }
-    bool flag(const QXmlStreamAttributes &a, const char *name, bool def)
-    {
+    int integer(const QXmlStreamAttributes& a, const char* name, int def) { return int(dbl(a, name, def)); }
+    bool flag(const QXmlStreamAttributes& a, const char* name, bool def) {
         const auto v = a.value(QLatin1String(name));
         return v.isNull() ? def : v == QLatin1String("1");
     }
-    QString str(const QXmlStreamAttributes &a, const char *name)
-    {
-        return a.value(QLatin1String(name)).toString();
-    }
-    QColor color(const QXmlStreamAttributes &a, const char *name, const QColor &def)
-    {
+    QString str(const QXmlStreamAttributes& a, const char* name) { return a.value(QLatin1String(name)).toString(); }
+    QColor color(const QXmlStreamAttributes& a, const char* name, const QColor& def) {
         const auto v = a.value(QLatin1String(name));
         if (v.isNull())
             return def;
@@ -304,8 +304,7 @@ private:
         return c;
     }
 
-    bool readPage(Page *p)
-    {
+    bool readPage(Page* p) {
         const auto a = xml.attributes();
         p->name = str(a, "name");
         p->landscape = flag(a, "landscape", false);
@@ -327,8 +326,7 @@ private:
         return error.isEmpty();
     }
 
-    bool readBand(Band *b)
-    {
+    bool readBand(Band* b) {
         const auto a = xml.attributes();
         if (!valueOf(bandNames, a.value(QLatin1String("type")), &b->type))
             return fail(tr("bilinmeyen bant türü: %1").arg(a.value(QLatin1String("type")).toString()));
@@ -357,8 +355,7 @@ private:
         return error.isEmpty();
     }
 
-    void readObject(ReportObject *o)
-    {
+    void readObject(ReportObject* o) {
         const ReportObject d;
         const auto a = xml.attributes();
         o->name = str(a, "name");
@@ -417,8 +414,7 @@ private:
 
 } // namespace
 
-QByteArray ReportTemplate::toXml() const
-{
+QByteArray ReportTemplate::toXml() const {
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
@@ -428,7 +424,7 @@ QByteArray ReportTemplate::toXml() const
     Writer w(xml);
     w.str("name", name);
     w.str("onBeforePrint", onBeforePrint);
-    for (const Variable &v : variables) {
+    for (const Variable& v : variables) {
         xml.writeStartElement(QStringLiteral("variable"));
         xml.writeAttribute(QStringLiteral("name"), v.name);
         xml.writeAttribute(QStringLiteral("value"), v.value.toString());
@@ -438,7 +434,7 @@ QByteArray ReportTemplate::toXml() const
     if (!script.isEmpty())
         xml.writeTextElement(QStringLiteral("script"), script);
     static const Page d;
-    for (const Page &p : pages) {
+    for (const Page& p : pages) {
         xml.writeStartElement(QStringLiteral("page"));
         w.str("name", p.name);
         w.flag("landscape", p.landscape, false);
@@ -449,7 +445,7 @@ QByteArray ReportTemplate::toXml() const
         w.dbl("top", p.topMargin, d.topMargin);
         w.dbl("bottom", p.bottomMargin, d.bottomMargin);
         w.str("onBeforePrint", p.onBeforePrint);
-        for (const Band &b : p.bands)
+        for (const Band& b : p.bands)
             writeBand(xml, b);
         xml.writeEndElement();
     }
@@ -458,8 +454,7 @@ QByteArray ReportTemplate::toXml() const
     return out;
 }
 
-bool ReportTemplate::fromXml(const QByteArray &xml, QString *error)
-{
+bool ReportTemplate::fromXml(const QByteArray& xml, QString* error) {
     ReportTemplate loaded;
     Reader reader(xml);
     if (xml.trimmed().isEmpty() || !reader.read(&loaded)) {

@@ -7,14 +7,12 @@
 
 namespace spreadsheet {
 
-QString booleanText(bool value)
-{
+QString booleanText(bool value) {
     // The words a Turkish spreadsheet program shows for a logical cell.
     return value ? QStringLiteral("DOĞRU") : QStringLiteral("YANLIŞ");
 }
 
-QString isoDateText(const QString& iso)
-{
+QString isoDateText(const QString& iso) {
     const QString text = iso.trimmed();
     const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
@@ -28,8 +26,7 @@ QString isoDateText(const QString& iso)
     return out;
 }
 
-QString serialDateText(double serial, bool epoch1904)
-{
+QString serialDateText(double serial, bool epoch1904) {
     if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
         return QString::number(serial, 'g', 15);
     // Day 60 of the 1900 system is the 29th of February 1900 that never was;
@@ -44,4 +41,4 @@ QString serialDateText(double serial, bool epoch1904)
     return out;
 }
 
-}  // namespace spreadsheet
+} // namespace spreadsheet

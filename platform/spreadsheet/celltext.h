@@ -14,4 +14,4 @@ QString isoDateText(const QString& iso);
 // with the time of day after a blank when the serial has one.
 QString serialDateText(double serial, bool epoch1904);
 
-}  // namespace spreadsheet
+} // namespace spreadsheet

@@ -11,15 +11,13 @@
 
 namespace spreadsheet {
 
-QString Sheet::cellText(int row, int column) const
-{
+QString Sheet::cellText(int row, int column) const {
     if (row < 0 || column < 0)
         return QString();
     return m_cells.value(key(row, column));
 }
 
-void Sheet::setCellText(int row, int column, const QString& text)
-{
+void Sheet::setCellText(int row, int column, const QString& text) {
     if (row < 0 || column < 0)
         return;
     if (text.isEmpty()) {
@@ -34,8 +32,7 @@ void Sheet::setCellText(int row, int column, const QString& text)
     widen(row, column);
 }
 
-void Sheet::widen(int row, int column)
-{
+void Sheet::widen(int row, int column) {
     if (m_firstRow < 0) {
         m_firstRow = m_lastRow = row;
         m_firstColumn = m_lastColumn = column;
@@ -47,8 +44,7 @@ void Sheet::widen(int row, int column)
     m_lastColumn = std::max(m_lastColumn, column);
 }
 
-QList<Sheet::Cell> Sheet::cells() const
-{
+QList<Sheet::Cell> Sheet::cells() const {
     QList<quint64> keys = m_cells.keys();
     std::sort(keys.begin(), keys.end());
     QList<Cell> out;
@@ -58,15 +54,13 @@ QList<Sheet::Cell> Sheet::cells() const
     return out;
 }
 
-const Sheet* Workbook::sheet(int index) const
-{
+const Sheet* Workbook::sheet(int index) const {
     if (index < 0 || index >= m_sheets.size())
         return nullptr;
     return &m_sheets[index];
 }
 
-bool Workbook::open(const QString& path)
-{
+bool Workbook::open(const QString& path) {
     m_fileName = path;
     m_error.clear();
     m_sheets.clear();
@@ -102,8 +96,7 @@ bool Workbook::open(const QString& path)
     return ok;
 }
 
-QString numberText(double value)
-{
+QString numberText(double value) {
     if (std::isnan(value) || std::isinf(value))
         return QStringLiteral("#SAYI!");
     if (value == 0)
@@ -119,8 +112,7 @@ QString numberText(double value)
     return text;
 }
 
-bool parseCellReference(const QString& reference, int* row, int* column)
-{
+bool parseCellReference(const QString& reference, int* row, int* column) {
     int i = 0;
     const int n = int(reference.size());
     qint64 col = 0;
@@ -155,4 +147,4 @@ bool parseCellReference(const QString& reference, int* row, int* column)
     return true;
 }
 
-}  // namespace spreadsheet
+} // namespace spreadsheet

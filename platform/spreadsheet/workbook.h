@@ -75,4 +75,4 @@ QString numberText(double value);
 // gives row -1.
 bool parseCellReference(const QString& reference, int* row, int* column);
 
-}  // namespace spreadsheet
+} // namespace spreadsheet

@@ -13,16 +13,14 @@ namespace {
 // Closes the freexl handle however the read ends.
 class XlsHandle {
 public:
-    ~XlsHandle()
-    {
+    ~XlsHandle() {
         if (handle)
             freexl_close(handle);
     }
     const void* handle = nullptr;
 };
 
-QString cellText(const FreeXL_CellValue& cell)
-{
+QString cellText(const FreeXL_CellValue& cell) {
     switch (cell.type) {
     case FREEXL_CELL_INT:
         return numberText(cell.value.int_value);
@@ -40,11 +38,11 @@ QString cellText(const FreeXL_CellValue& cell)
     }
 }
 
-}  // namespace
+} // namespace
 
-bool readXls(const QString& path, QList<Sheet>* sheets, QString* error)
-{
-    const QString unreadable = QStringLiteral("Excel dosyası okunamadı (bozuk ya da desteklenmeyen .xls dosyası): %1").arg(path);
+bool readXls(const QString& path, QList<Sheet>* sheets, QString* error) {
+    const QString unreadable =
+        QStringLiteral("Excel dosyası okunamadı (bozuk ya da desteklenmeyen .xls dosyası): %1").arg(path);
     XlsHandle xls;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &xls.handle);
     if (opened != FREEXL_OK) {
@@ -68,8 +66,8 @@ bool readXls(const QString& path, QList<Sheet>* sheets, QString* error)
             sheet.setName(QString::fromUtf8(name));
         unsigned int rows = 0;
         unsigned short columns = 0;
-        if (freexl_select_active_worksheet(xls.handle, (unsigned short)s) != FREEXL_OK
-            || freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK) {
+        if (freexl_select_active_worksheet(xls.handle, (unsigned short)s) != FREEXL_OK ||
+            freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK) {
             *error = unreadable;
             return false;
         }
@@ -86,4 +84,4 @@ bool readXls(const QString& path, QList<Sheet>* sheets, QString* error)
     return true;
 }
 
-}  // namespace spreadsheet
+} // namespace spreadsheet

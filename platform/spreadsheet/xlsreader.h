@@ -10,4 +10,4 @@ namespace spreadsheet {
 // Reads every sheet of a BIFF workbook (".xls"); false with a reason in *error.
 bool readXls(const QString& path, QList<Sheet>* sheets, QString* error);
 
-}  // namespace spreadsheet
+} // namespace spreadsheet

@@ -17,21 +17,18 @@ namespace {
 // The parts of one zip archive, read by name.
 class Archive {
 public:
-    ~Archive()
-    {
+    ~Archive() {
         if (m_zip)
             zip_discard(m_zip);
     }
-    bool open(const QString& path)
-    {
+    bool open(const QString& path) {
         int code = 0;
         m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
         return m_zip != nullptr;
     }
     bool has(const QString& name) const { return locate(name) >= 0; }
     // The part's bytes; false when it is missing or cannot be unpacked.
-    bool read(const QString& name, QByteArray* out) const
-    {
+    bool read(const QString& name, QByteArray* out) const {
         const zip_int64_t index = locate(name);
         if (index < 0)
             return false;
@@ -52,23 +49,20 @@ public:
     }
 
 private:
-    zip_int64_t locate(const QString& name) const
-    {
+    zip_int64_t locate(const QString& name) const {
         return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     }
     zip_t* m_zip = nullptr;
 };
 
 // The folder part of a part name: "xl/workbook.xml" -> "xl".
-QString folderOf(const QString& part)
-{
+QString folderOf(const QString& part) {
     const int slash = int(part.lastIndexOf(QLatin1Char('/')));
     return slash < 0 ? QString() : part.left(slash);
 }
 
 // A relationship target resolved against the folder of its source part.
-QString resolveTarget(const QString& sourceFolder, const QString& target)
-{
+QString resolveTarget(const QString& sourceFolder, const QString& target) {
     if (target.startsWith(QLatin1Char('/')))
         return QDir::cleanPath(target.mid(1));
     if (sourceFolder.isEmpty())
@@ -77,22 +71,20 @@ QString resolveTarget(const QString& sourceFolder, const QString& target)
 }
 
 // "xl/workbook.xml" -> "xl/_rels/workbook.xml.rels"
-QString relsPartOf(const QString& part)
-{
+QString relsPartOf(const QString& part) {
     const QString folder = folderOf(part);
     const QString file = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
-    return (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("_rels/") + file
-           + QStringLiteral(".rels");
+    return (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("_rels/") + file +
+           QStringLiteral(".rels");
 }
 
 struct Relationship {
     QString type;
-    QString target;   // resolved part name
+    QString target; // resolved part name
 };
 
 // Relationships by id; empty when the part is missing.
-QHash<QString, Relationship> readRelationships(const Archive& zip, const QString& part)
-{
+QHash<QString, Relationship> readRelationships(const Archive& zip, const QString& part) {
     QHash<QString, Relationship> out;
     QByteArray xml;
     if (!zip.read(relsPartOf(part), &xml))
@@ -116,8 +108,7 @@ QHash<QString, Relationship> readRelationships(const Archive& zip, const QString
 // The text of a string item (<si> or <is>): its <t> texts, rich-text runs
 // included, phonetic hints (<rPh>) left out. The reader stands on the item's
 // start and ends on its end.
-QString readStringItem(QXmlStreamReader& reader)
-{
+QString readStringItem(QXmlStreamReader& reader) {
     const QString itemName = reader.name().toString();
     QString text;
     int phonetic = 0;
@@ -138,8 +129,7 @@ QString readStringItem(QXmlStreamReader& reader)
     return text;
 }
 
-bool readSharedStrings(const Archive& zip, const QString& part, QStringList* strings)
-{
+bool readSharedStrings(const Archive& zip, const QString& part, QStringList* strings) {
     QByteArray xml;
     if (!zip.read(part, &xml))
         return false;
@@ -154,8 +144,7 @@ bool readSharedStrings(const Archive& zip, const QString& part, QStringList* str
 
 // True for a number format code that shows a date: it has a day or year
 // part outside quoted texts, escapes and bracketed sections.
-bool isDateFormatCode(const QString& code)
-{
+bool isDateFormatCode(const QString& code) {
     bool quoted = false;
     int bracket = 0;
     for (int i = 0; i < code.size(); ++i) {
@@ -179,14 +168,12 @@ bool isDateFormatCode(const QString& code)
     return false;
 }
 
-bool isBuiltInDateFormat(int id)
-{
+bool isBuiltInDateFormat(int id) {
     return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
 }
 
 // For each cell style index: whether it shows its number as a date.
-QList<bool> readDateStyles(const Archive& zip, const QString& part)
-{
+QList<bool> readDateStyles(const Archive& zip, const QString& part) {
     QList<bool> styles;
     QByteArray xml;
     if (part.isEmpty() || !zip.read(part, &xml))
@@ -220,8 +207,7 @@ struct WorkbookContext {
     bool epoch1904 = false;
 };
 
-QString cellValueText(const QString& type, const QString& value, int style, const WorkbookContext& context)
-{
+QString cellValueText(const QString& type, const QString& value, int style, const WorkbookContext& context) {
     if (type == QLatin1String("s")) {
         bool ok = false;
         const int index = value.trimmed().toInt(&ok);
@@ -244,8 +230,7 @@ QString cellValueText(const QString& type, const QString& value, int style, cons
     return numberText(number);
 }
 
-bool readWorksheet(const Archive& zip, const QString& part, const WorkbookContext& context, Sheet* sheet)
-{
+bool readWorksheet(const Archive& zip, const QString& part, const WorkbookContext& context, Sheet* sheet) {
     QByteArray xml;
     if (!zip.read(part, &xml))
         return false;
@@ -300,10 +285,9 @@ bool readWorksheet(const Archive& zip, const QString& part, const WorkbookContex
     return !reader.hasError();
 }
 
-}  // namespace
+} // namespace
 
-bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error)
-{
+bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error) {
     const auto broken = [&](const QString& part) {
         *error = QStringLiteral("Excel dosyası okunamadı (bozuk ya da eksik bölüm: %1): %2").arg(part, path);
         return false;
@@ -385,4 +369,4 @@ bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error)
     return true;
 }
 
-}  // namespace spreadsheet
+} // namespace spreadsheet

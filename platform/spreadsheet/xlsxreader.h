@@ -11,4 +11,4 @@ namespace spreadsheet {
 // workbook lists them; false with a reason in *error.
 bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error);
 
-}  // namespace spreadsheet
+} // namespace spreadsheet

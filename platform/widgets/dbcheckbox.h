@@ -25,4 +25,4 @@ private:
     FieldLink m_link;
 };
 
-}  // namespace widgets
+} // namespace widgets

@@ -7,8 +7,7 @@
 
 namespace widgets {
 
-DBDateEdit::DBDateEdit(QWidget* parent) : QLineEdit(parent)
-{
+DBDateEdit::DBDateEdit(QWidget* parent) : QLineEdit(parent) {
     setPlaceholderText(QStringLiteral("gg.aa.yyyy"));
     setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("\\d{0,2}(\\.\\d{0,2}(\\.\\d{0,4})?)?")), this));
@@ -17,19 +16,16 @@ DBDateEdit::DBDateEdit(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::editingFinished, this, &DBDateEdit::onEditingFinished);
 }
 
-void DBDateEdit::bind(db::DataSource* source, const QString& fieldName)
-{
+void DBDateEdit::bind(db::DataSource* source, const QString& fieldName) {
     m_link.setFieldName(fieldName);
     m_link.setDataSource(source);
 }
 
-QString DBDateEdit::format(const QDate& date)
-{
+QString DBDateEdit::format(const QDate& date) {
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QDate DBDateEdit::parse(const QString& text)
-{
+QDate DBDateEdit::parse(const QString& text) {
     const QString t = text.trimmed();
     QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid())
@@ -37,27 +33,21 @@ QDate DBDateEdit::parse(const QString& text)
     return d;
 }
 
-QDate DBDateEdit::date() const
-{
-    return parse(text());
-}
+QDate DBDateEdit::date() const { return parse(text()); }
 
-void DBDateEdit::setDate(const QDate& date)
-{
+void DBDateEdit::setDate(const QDate& date) {
     setText(format(date));
     onTextEdited(text());
 }
 
-void DBDateEdit::reload()
-{
+void DBDateEdit::reload() {
     const db::Field* f = m_link.field();
     const QString shown = m_link.hasRow() ? format(f->AsDate()) : QString();
     if (shown != text())
         setText(shown);
 }
 
-void DBDateEdit::onTextEdited(const QString& typed)
-{
+void DBDateEdit::onTextEdited(const QString& typed) {
     if (!m_link.field())
         return;
     if (typed.trimmed().isEmpty())
@@ -66,8 +56,7 @@ void DBDateEdit::onTextEdited(const QString& typed)
         m_link.write(d);
 }
 
-void DBDateEdit::onEditingFinished()
-{
+void DBDateEdit::onEditingFinished() {
     if (m_complaining || text().trimmed().isEmpty() || date().isValid())
         return;
     m_complaining = true;
@@ -76,8 +65,7 @@ void DBDateEdit::onEditingFinished()
     m_complaining = false;
 }
 
-void DBDateEdit::keyPressEvent(QKeyEvent* event)
-{
+void DBDateEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QLineEdit::keyPressEvent(event);
         if (text().trimmed().isEmpty() || date().isValid())
@@ -88,4 +76,4 @@ void DBDateEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-}  // namespace widgets
+} // namespace widgets

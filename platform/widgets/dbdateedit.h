@@ -21,11 +21,11 @@ public:
     void bind(db::DataSource* source, const QString& fieldName);
     db::Field* field() const { return m_link.field(); }
 
-    QDate date() const;   // invalid when the text is empty or no date
-    void setDate(const QDate& date);   // shows and writes it
+    QDate date() const;              // invalid when the text is empty or no date
+    void setDate(const QDate& date); // shows and writes it
 
-    static QString format(const QDate& date);   // "05.03.2024", "" when invalid
-    static QDate parse(const QString& text);    // "05.03.2024" or "5.3.2024"
+    static QString format(const QDate& date); // "05.03.2024", "" when invalid
+    static QDate parse(const QString& text);  // "05.03.2024" or "5.3.2024"
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,4 +39,4 @@ private:
     bool m_complaining = false;
 };
 
-}  // namespace widgets
+} // namespace widgets

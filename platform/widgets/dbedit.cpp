@@ -7,8 +7,7 @@ namespace widgets {
 
 namespace {
 
-QValidator* validatorFor(const db::Field* field, QObject* parent)
-{
+QValidator* validatorFor(const db::Field* field, QObject* parent) {
     if (!field)
         return nullptr;
     switch (field->DataType()) {
@@ -23,28 +22,22 @@ QValidator* validatorFor(const db::Field* field, QObject* parent)
     }
 }
 
-}  // namespace
+} // namespace
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
-{
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     connect(&m_link, &FieldLink::changed, this, &DBEdit::reload);
     connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
 }
 
-void DBEdit::bind(db::DataSource* source, const QString& fieldName)
-{
+void DBEdit::bind(db::DataSource* source, const QString& fieldName) {
     m_link.setFieldName(fieldName);
     m_link.setDataSource(source);
     reload();
 }
 
-void DBEdit::setCharCase(CharCase charCase)
-{
-    m_charCase = charCase;
-}
+void DBEdit::setCharCase(CharCase charCase) { m_charCase = charCase; }
 
-void DBEdit::reload()
-{
+void DBEdit::reload() {
     if (!m_link.dataSource())
         return;
     const db::Field* f = m_link.field();
@@ -56,14 +49,13 @@ void DBEdit::reload()
         delete old;
     }
     setMaxLength(f && f->DataType() == db::FieldType::String ? f->Size() : 32767);
-    const QString shown = m_link.hasRow() ? (f->DataType() == db::FieldType::Date ? f->DisplayText() : f->AsString())
-                                          : QString();
+    const QString shown =
+        m_link.hasRow() ? (f->DataType() == db::FieldType::Date ? f->DisplayText() : f->AsString()) : QString();
     if (shown != text())
         setText(shown);
 }
 
-void DBEdit::onTextEdited(const QString& typed)
-{
+void DBEdit::onTextEdited(const QString& typed) {
     const QString cased = applyCase(typed, m_charCase);
     if (cased != typed) {
         const int pos = cursorPosition();
@@ -79,10 +71,9 @@ void DBEdit::onTextEdited(const QString& typed)
         reload();
 }
 
-void DBEdit::keyPressEvent(QKeyEvent* event)
-{
+void DBEdit::keyPressEvent(QKeyEvent* event) {
     if (m_enterMovesFocus && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        QLineEdit::keyPressEvent(event);   // still emits returnPressed / editingFinished
+        QLineEdit::keyPressEvent(event); // still emits returnPressed / editingFinished
         focusNextChild();
         event->accept();
         return;
@@ -90,4 +81,4 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-}  // namespace widgets
+} // namespace widgets

@@ -48,4 +48,4 @@ private:
     int m_validatedType = -1;
 };
 
-}  // namespace widgets
+} // namespace widgets

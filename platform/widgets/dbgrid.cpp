@@ -12,8 +12,7 @@ namespace widgets {
 
 DBGridModel::DBGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void DBGridModel::setDataSource(db::DataSource* source)
-{
+void DBGridModel::setDataSource(db::DataSource* source) {
     if (m_source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
@@ -30,19 +29,14 @@ void DBGridModel::setDataSource(db::DataSource* source)
     reset();
 }
 
-void DBGridModel::setColumns(const QList<GridColumn>& columns)
-{
+void DBGridModel::setColumns(const QList<GridColumn>& columns) {
     m_ownColumns = columns;
     reset();
 }
 
-QList<GridColumn> DBGridModel::columns() const
-{
-    return m_columns;
-}
+QList<GridColumn> DBGridModel::columns() const { return m_columns; }
 
-QList<GridColumn> DBGridModel::resolveColumns() const
-{
+QList<GridColumn> DBGridModel::resolveColumns() const {
     const db::Dataset* ds = dataset();
     QList<GridColumn> out;
     if (!m_ownColumns.isEmpty()) {
@@ -68,13 +62,11 @@ QList<GridColumn> DBGridModel::resolveColumns() const
     return out;
 }
 
-QString DBGridModel::fieldName(int column) const
-{
+QString DBGridModel::fieldName(int column) const {
     return column >= 0 && column < m_columns.size() ? m_columns[column].field : QString();
 }
 
-int DBGridModel::columnOf(const QString& name) const
-{
+int DBGridModel::columnOf(const QString& name) const {
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].field.compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -82,8 +74,7 @@ int DBGridModel::columnOf(const QString& name) const
     return -1;
 }
 
-db::Field* DBGridModel::fieldAt(int column) const
-{
+db::Field* DBGridModel::fieldAt(int column) const {
     const db::Dataset* ds = dataset();
     if (!ds || !ds->Active() || column < 0 || column >= m_columns.size())
         return nullptr;
@@ -99,19 +90,14 @@ db::Field* DBGridModel::fieldAt(int column) const
     return f;
 }
 
-int DBGridModel::rowCount(const QModelIndex& parent) const
-{
+int DBGridModel::rowCount(const QModelIndex& parent) const {
     const db::Dataset* ds = dataset();
     return parent.isValid() || !ds || !ds->Active() ? 0 : ds->rowCount();
 }
 
-int DBGridModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_columns.size());
-}
+int DBGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
-QVariant DBGridModel::data(const QModelIndex& index, int role) const
-{
+QVariant DBGridModel::data(const QModelIndex& index, int role) const {
     const db::Field* f = fieldAt(index.column());
     if (!f || index.row() >= rowCount())
         return QVariant();
@@ -136,25 +122,22 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     return section >= 0 && section < m_columns.size() ? QVariant(m_columns[section].title) : QVariant();
 }
 
-Qt::ItemFlags DBGridModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags DBGridModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags out = QAbstractTableModel::flags(index);
     const db::Field* f = fieldAt(index.column());
-    if (!m_readOnly && f && dataset()->canModify() && f->DataType() != db::FieldType::AutoInc
-        && f->DataType() != db::FieldType::Blob)
+    if (!m_readOnly && f && dataset()->canModify() && f->DataType() != db::FieldType::AutoInc &&
+        f->DataType() != db::FieldType::Blob)
         out |= Qt::ItemIsEditable;
     return out;
 }
 
-bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
+bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     db::Dataset* ds = dataset();
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !ds)
         return false;
@@ -184,8 +167,7 @@ bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int r
     return ok;
 }
 
-void DBGridModel::resetSoon()
-{
+void DBGridModel::resetSoon() {
     if (!m_writing) {
         reset();
         return;
@@ -203,21 +185,19 @@ void DBGridModel::resetSoon()
     }
 }
 
-void DBGridModel::reset()
-{
+void DBGridModel::reset() {
     beginResetModel();
     m_columns = resolveColumns();
     m_fieldIndex = QList<int>(m_columns.size(), -1);
     endResetModel();
 }
 
-DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DBGridModel(this))
-{
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DBGridModel(this)) {
     setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
@@ -231,13 +211,11 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DBGridModel(th
         followDataset();
     });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DBGrid::onCurrentChanged);
-    connect(m_model, &DBGridModel::editFailed, this, [this](const QString& message) {
-        ShowMessage(this, message, MessageKind::Error);
-    });
+    connect(m_model, &DBGridModel::editFailed, this,
+            [this](const QString& message) { ShowMessage(this, message, MessageKind::Error); });
 }
 
-void DBGrid::setDataSource(db::DataSource* source)
-{
+void DBGrid::setDataSource(db::DataSource* source) {
     if (m_model->dataSource())
         disconnect(m_model->dataSource(), nullptr, this, nullptr);
     m_model->setDataSource(source);
@@ -247,32 +225,23 @@ void DBGrid::setDataSource(db::DataSource* source)
     followDataset();
 }
 
-void DBGrid::setColumns(const QList<GridColumn>& columns)
-{
-    m_model->setColumns(columns);
-}
+void DBGrid::setColumns(const QList<GridColumn>& columns) { m_model->setColumns(columns); }
 
-void DBGrid::setReadOnly(bool readOnly)
-{
-    m_model->setReadOnly(readOnly);
-}
+void DBGrid::setReadOnly(bool readOnly) { m_model->setReadOnly(readOnly); }
 
-int columnPixels(const GridColumn& column, const QFontMetrics& cells, const QFontMetrics& titles)
-{
+int columnPixels(const GridColumn& column, const QFontMetrics& cells, const QFontMetrics& titles) {
     if (column.unit == GridColumn::Unit::Pixels)
         return column.width;
     return std::max(column.width * cells.averageCharWidth() + 8, titles.horizontalAdvance(column.title) + 12);
 }
 
-void DBGrid::applyWidths()
-{
+void DBGrid::applyWidths() {
     const QList<GridColumn> cols = m_model->columns();
     for (int i = 0; i < cols.size(); ++i)
         setColumnWidth(i, columnPixels(cols[i], fontMetrics(), horizontalHeader()->fontMetrics()));
 }
 
-void DBGrid::followDataset()
-{
+void DBGrid::followDataset() {
     const db::Dataset* ds = m_model->dataset();
     if (!ds || m_following)
         return;
@@ -291,8 +260,7 @@ void DBGrid::followDataset()
     m_following = false;
 }
 
-void DBGrid::onCurrentChanged(const QModelIndex& current, const QModelIndex&)
-{
+void DBGrid::onCurrentChanged(const QModelIndex& current, const QModelIndex&) {
     db::Dataset* ds = m_model->dataset();
     if (m_following || !ds || !current.isValid() || current.row() == ds->currentIndex())
         return;
@@ -302,13 +270,9 @@ void DBGrid::onCurrentChanged(const QModelIndex& current, const QModelIndex&)
     }
 }
 
-QString DBGrid::deleteQuestion()
-{
-    return tr("Seçili kayıt silinsin mi?");
-}
+QString DBGrid::deleteQuestion() { return tr("Seçili kayıt silinsin mi?"); }
 
-bool DBGrid::deleteCurrentRow()
-{
+bool DBGrid::deleteCurrentRow() {
     db::Dataset* ds = m_model->dataset();
     if (m_model->readOnly() || !ds || !ds->Active() || !ds->canModify() || ds->rowCount() == 0)
         return false;
@@ -321,8 +285,7 @@ bool DBGrid::deleteCurrentRow()
     return true;
 }
 
-void DBGrid::keyPressEvent(QKeyEvent* event)
-{
+void DBGrid::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
         deleteCurrentRow();
         event->accept();
@@ -331,4 +294,4 @@ void DBGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-}  // namespace widgets
+} // namespace widgets

@@ -19,12 +19,10 @@ struct GridColumn {
     int width = 0;
     Unit unit = Unit::Characters;
 
-    static GridColumn chars(const QString& field, int width, const QString& title = {})
-    {
+    static GridColumn chars(const QString& field, int width, const QString& title = {}) {
         return {field, title, width, Unit::Characters};
     }
-    static GridColumn pixels(const QString& field, int width, const QString& title = {})
-    {
+    static GridColumn pixels(const QString& field, int width, const QString& title = {}) {
         return {field, title, width, Unit::Pixels};
     }
 };
@@ -51,9 +49,9 @@ public:
 
     // An empty list brings back the dataset's own visible fields.
     void setColumns(const QList<GridColumn>& columns);
-    QList<GridColumn> columns() const;   // as shown, widths resolved to the field's when 0
+    QList<GridColumn> columns() const; // as shown, widths resolved to the field's when 0
     QString fieldName(int column) const;
-    int columnOf(const QString& fieldName) const;   // without regard to case; -1 if none
+    int columnOf(const QString& fieldName) const; // without regard to case; -1 if none
 
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -78,8 +76,8 @@ private:
 
     QPointer<db::DataSource> m_source;
     QList<GridColumn> m_ownColumns;
-    QList<GridColumn> m_columns;   // as shown, worked out at each reset
-    mutable QList<int> m_fieldIndex;   // dataset field index per column, -1 = look up
+    QList<GridColumn> m_columns;     // as shown, worked out at each reset
+    mutable QList<int> m_fieldIndex; // dataset field index per column, -1 = look up
     bool m_readOnly = false;
     bool m_writing = false;
     bool m_resetPending = false;
@@ -122,4 +120,4 @@ private:
     bool m_following = false;
 };
 
-}  // namespace widgets
+} // namespace widgets

@@ -4,24 +4,18 @@
 
 namespace widgets {
 
-DBImage::DBImage(QWidget* parent) : PictureBox(parent)
-{
+DBImage::DBImage(QWidget* parent) : PictureBox(parent) {
     connect(&m_link, &FieldLink::changed, this, &DBImage::reload);
 }
 
-void DBImage::bind(db::DataSource* source, const QString& fieldName)
-{
+void DBImage::bind(db::DataSource* source, const QString& fieldName) {
     m_link.setFieldName(fieldName);
     m_link.setDataSource(source);
 }
 
-void DBImage::reload()
-{
-    GetJpegImageFromBlobField(this, m_link.hasRow() ? m_link.field() : nullptr);
-}
+void DBImage::reload() { GetJpegImageFromBlobField(this, m_link.hasRow() ? m_link.field() : nullptr); }
 
-bool DBImage::loadPictureFile(const QString& path)
-{
+bool DBImage::loadPictureFile(const QString& path) {
     if (m_readOnly || !m_link.field())
         return false;
     PictureBox loaded;
@@ -35,8 +29,7 @@ bool DBImage::loadPictureFile(const QString& path)
     return true;
 }
 
-bool DBImage::clearPicture()
-{
+bool DBImage::clearPicture() {
     if (m_readOnly || !m_link.field())
         return false;
     if (!m_link.write(QVariant()))
@@ -45,4 +38,4 @@ bool DBImage::clearPicture()
     return true;
 }
 
-}  // namespace widgets
+} // namespace widgets

@@ -33,4 +33,4 @@ private:
     bool m_readOnly = false;
 };
 
-}  // namespace widgets
+} // namespace widgets

@@ -4,22 +4,19 @@ namespace widgets {
 
 FieldLink::FieldLink(QObject* parent) : QObject(parent) {}
 
-void FieldLink::setDataSource(db::DataSource* source)
-{
+void FieldLink::setDataSource(db::DataSource* source) {
     if (m_source == source)
         return;
     m_source = source;
     attach();
 }
 
-void FieldLink::setFieldName(const QString& name)
-{
+void FieldLink::setFieldName(const QString& name) {
     m_fieldName = name;
     emit changed();
 }
 
-void FieldLink::attach()
-{
+void FieldLink::attach() {
     for (const QMetaObject::Connection& c : m_connections)
         disconnect(c);
     m_connections.clear();
@@ -38,39 +35,29 @@ void FieldLink::attach()
     emit changed();
 }
 
-void FieldLink::onFieldChanged(int fieldIndex)
-{
+void FieldLink::onFieldChanged(int fieldIndex) {
     const db::Field* f = field();
     if (!m_writing && f && f->Index() == fieldIndex)
         emit changed();
 }
 
-db::Dataset* FieldLink::dataset() const
-{
-    return m_source ? m_source->DataSet() : nullptr;
-}
+db::Dataset* FieldLink::dataset() const { return m_source ? m_source->DataSet() : nullptr; }
 
-db::Field* FieldLink::field() const
-{
+db::Field* FieldLink::field() const {
     db::Dataset* ds = dataset();
     if (!ds || !ds->Active() || m_fieldName.isEmpty())
         return nullptr;
     return ds->field(m_fieldName);
 }
 
-bool FieldLink::hasRow() const
-{
+bool FieldLink::hasRow() const {
     const db::Dataset* ds = dataset();
     return field() && ds->currentIndex() >= 0;
 }
 
-QVariant FieldLink::value() const
-{
-    return hasRow() ? field()->Value() : QVariant();
-}
+QVariant FieldLink::value() const { return hasRow() ? field()->Value() : QVariant(); }
 
-bool FieldLink::write(const QVariant& value)
-{
+bool FieldLink::write(const QVariant& value) {
     m_lastError.clear();
     db::Dataset* ds = dataset();
     db::Field* f = field();
@@ -92,4 +79,4 @@ bool FieldLink::write(const QVariant& value)
     return ok;
 }
 
-}  // namespace widgets
+} // namespace widgets

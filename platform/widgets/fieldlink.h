@@ -52,4 +52,4 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
-}  // namespace widgets
+} // namespace widgets

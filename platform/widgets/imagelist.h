@@ -37,8 +37,7 @@ inline constexpr char ImageIndexProperty[] = "imageIndex";
 void LoadImageList();
 
 // Icon number index of the list; a null icon outside 0..ImageListCount-1.
-inline QIcon ImageListIcon(int index)
-{
+inline QIcon ImageListIcon(int index) {
     if (index < 0 || index >= ImageListCount)
         return {};
     return QIcon(QStringLiteral(":/icons/%1.png").arg(index, 2, 10, QLatin1Char('0')));
@@ -46,15 +45,13 @@ inline QIcon ImageListIcon(int index)
 
 // Sets the button's picture index property and its icon together. Works on
 // any object with an "icon" property (buttons, actions).
-inline void SetImageIndex(QObject *button, int index)
-{
+inline void SetImageIndex(QObject* button, int index) {
     button->setProperty(ImageIndexProperty, index);
     button->setProperty("icon", ImageListIcon(index));
 }
 
 // The picture index of a button, -1 when it has none.
-inline int ImageIndex(const QObject *button)
-{
+inline int ImageIndex(const QObject* button) {
     const QVariant value = button->property(ImageIndexProperty);
     return value.isValid() ? value.toInt() : -1;
 }

@@ -2,14 +2,12 @@
 
 namespace widgets {
 
-void GetJpegImageFromBlobField(PictureBox* picture, const db::Field* field)
-{
+void GetJpegImageFromBlobField(PictureBox* picture, const db::Field* field) {
     if (!field || field->IsNull() || !picture->loadJpeg(field->AsBytes()))
         picture->clear();
 }
 
-bool StoreJpegImageToBlobField(const PictureBox* picture, db::Field* field)
-{
+bool StoreJpegImageToBlobField(const PictureBox* picture, db::Field* field) {
     if (!field)
         return false;
     bool ok = false;
@@ -19,4 +17,4 @@ bool StoreJpegImageToBlobField(const PictureBox* picture, db::Field* field)
     return bytes.isEmpty() ? field->Clear() : field->setAsBytes(bytes);
 }
 
-}  // namespace widgets
+} // namespace widgets

@@ -16,4 +16,4 @@ void GetJpegImageFromBlobField(PictureBox* picture, const db::Field* field);
 // place. False when encoding or writing failed.
 bool StoreJpegImageToBlobField(const PictureBox* picture, db::Field* field);
 
-}  // namespace widgets
+} // namespace widgets

@@ -4,19 +4,11 @@
 
 #include <algorithm>
 
-Lamp::Lamp(QWidget *parent)
-    : QWidget(parent)
-{
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-}
+Lamp::Lamp(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); }
 
-bool Lamp::isActive() const
-{
-    return m_active;
-}
+bool Lamp::isActive() const { return m_active; }
 
-void Lamp::setActive(bool active)
-{
+void Lamp::setActive(bool active) {
     if (m_active == active)
         return;
     m_active = active;
@@ -24,35 +16,23 @@ void Lamp::setActive(bool active)
     emit activeChanged(active);
 }
 
-QColor Lamp::lowColor() const
-{
-    return m_low;
-}
+QColor Lamp::lowColor() const { return m_low; }
 
-void Lamp::setLowColor(const QColor &color)
-{
+void Lamp::setLowColor(const QColor& color) {
     m_low = color;
     update();
 }
 
-QColor Lamp::highColor() const
-{
-    return m_high;
-}
+QColor Lamp::highColor() const { return m_high; }
 
-void Lamp::setHighColor(const QColor &color)
-{
+void Lamp::setHighColor(const QColor& color) {
     m_high = color;
     update();
 }
 
-QSize Lamp::sizeHint() const
-{
-    return {24, 24};
-}
+QSize Lamp::sizeHint() const { return {24, 24}; }
 
-void Lamp::paintEvent(QPaintEvent *)
-{
+void Lamp::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor color = m_active ? m_high : m_low;

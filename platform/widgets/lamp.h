@@ -5,21 +5,20 @@
 
 // A round indicator lamp: the low colour while inactive, the high colour
 // while active. It only shows a state; it has no behaviour of its own.
-class Lamp : public QWidget
-{
+class Lamp : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
 
 public:
-    explicit Lamp(QWidget *parent = nullptr);
+    explicit Lamp(QWidget* parent = nullptr);
 
     bool isActive() const;
     void setActive(bool active);
 
     QColor lowColor() const;
-    void setLowColor(const QColor &color);
+    void setLowColor(const QColor& color);
     QColor highColor() const;
-    void setHighColor(const QColor &color);
+    void setHighColor(const QColor& color);
 
     QSize sizeHint() const override;
 
@@ -27,7 +26,7 @@ signals:
     void activeChanged(bool active);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_active = false;

@@ -12,8 +12,7 @@
 
 namespace widgets {
 
-LookupComboBox::LookupComboBox(QWidget* parent) : CloseUpComboBox(parent)
-{
+LookupComboBox::LookupComboBox(QWidget* parent) : CloseUpComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(15);
@@ -32,8 +31,7 @@ LookupComboBox::LookupComboBox(QWidget* parent) : CloseUpComboBox(parent)
     connect(lineEdit(), &QLineEdit::returnPressed, this, &LookupComboBox::commitTyped);
 }
 
-void LookupComboBox::setLookup(db::Dataset* lookup, const QString& listField)
-{
+void LookupComboBox::setLookup(db::Dataset* lookup, const QString& listField) {
     if (m_lookupConnection)
         disconnect(m_lookupConnection);
     m_lookup = lookup;
@@ -43,8 +41,7 @@ void LookupComboBox::setLookup(db::Dataset* lookup, const QString& listField)
     reloadList();
 }
 
-void LookupComboBox::setListColumns(const QList<GridColumn>& columns)
-{
+void LookupComboBox::setListColumns(const QList<GridColumn>& columns) {
     m_listColumns = columns;
     if (!columns.isEmpty() && !qobject_cast<QTableView*>(view())) {
         auto* table = new QTableView;
@@ -60,16 +57,14 @@ void LookupComboBox::setListColumns(const QList<GridColumn>& columns)
     reloadList();
 }
 
-QStringList LookupComboBox::listTitles() const
-{
+QStringList LookupComboBox::listTitles() const {
     QStringList titles;
     for (int c = 1; c < model()->columnCount(); ++c)
         titles << model()->headerData(c, Qt::Horizontal).toString();
     return titles;
 }
 
-QStringList LookupComboBox::listRow(int row) const
-{
+QStringList LookupComboBox::listRow(int row) const {
     QStringList texts;
     for (int c = 1; c < model()->columnCount(); ++c)
         texts << model()->index(row, c).data().toString();
@@ -78,8 +73,7 @@ QStringList LookupComboBox::listRow(int row) const
 
 // Column 0 of the model holds the list field (what is chosen, typed and
 // completed); the shown columns follow it, and the table hides column 0.
-void LookupComboBox::fillListColumns()
-{
+void LookupComboBox::fillListColumns() {
     auto* items = qobject_cast<QStandardItemModel*>(model());
     if (!items)
         return;
@@ -109,8 +103,7 @@ void LookupComboBox::fillListColumns()
 // The combo sizes its popup for the rows alone; a table's popup also needs
 // room for the titles. The table's cursor starts on a shown column: on the
 // hidden list-field column the arrow keys would not move it.
-void LookupComboBox::showPopup()
-{
+void LookupComboBox::showPopup() {
     CloseUpComboBox::showPopup();
     auto* table = qobject_cast<QTableView*>(view());
     if (!table || m_listColumns.isEmpty())
@@ -128,8 +121,7 @@ void LookupComboBox::showPopup()
     table->setCurrentIndex(model()->index(std::max(currentIndex(), 0), 1));
 }
 
-void LookupComboBox::reloadList()
-{
+void LookupComboBox::reloadList() {
     const QString shown = currentText();
     m_loading = true;
     clear();
@@ -147,21 +139,18 @@ void LookupComboBox::reloadList()
     m_loading = false;
 }
 
-void LookupComboBox::bind(db::DataSource* source, const QString& fieldName)
-{
+void LookupComboBox::bind(db::DataSource* source, const QString& fieldName) {
     m_link.setFieldName(fieldName);
     m_link.setDataSource(source);
 }
 
-QString LookupComboBox::value() const
-{
+QString LookupComboBox::value() const {
     if (m_link.dataSource())
         return m_link.hasRow() ? m_link.field()->AsString() : QString();
     return currentText();
 }
 
-void LookupComboBox::showText(const QString& text)
-{
+void LookupComboBox::showText(const QString& text) {
     m_loading = true;
     const int index = findText(text, Qt::MatchExactly);
     setCurrentIndex(index);
@@ -169,15 +158,13 @@ void LookupComboBox::showText(const QString& text)
     m_loading = false;
 }
 
-void LookupComboBox::setValue(const QString& text)
-{
+void LookupComboBox::setValue(const QString& text) {
     showText(text);
     if (m_link.field() && text != value())
         m_link.write(text.isEmpty() ? QVariant() : QVariant(text));
 }
 
-int LookupComboBox::findItem(const QString& text) const
-{
+int LookupComboBox::findItem(const QString& text) const {
     if (text.isEmpty())
         return -1;
     for (int i = 0; i < count(); ++i) {
@@ -187,14 +174,12 @@ int LookupComboBox::findItem(const QString& text) const
     return -1;
 }
 
-void LookupComboBox::reload()
-{
+void LookupComboBox::reload() {
     if (m_link.dataSource())
         showText(value());
 }
 
-void LookupComboBox::choose(int index)
-{
+void LookupComboBox::choose(int index) {
     if (index < 0 || index >= count())
         return;
     const QString text = itemText(index);
@@ -206,16 +191,14 @@ void LookupComboBox::choose(int index)
     emit valueChosen(text);
 }
 
-void LookupComboBox::clearValue()
-{
+void LookupComboBox::clearValue() {
     showText(QString());
     if (m_link.field() && !m_link.write(QVariant()))
         reload();
     emit valueChosen(QString());
 }
 
-void LookupComboBox::commitTyped()
-{
+void LookupComboBox::commitTyped() {
     const QString typed = currentText().trimmed();
     if (typed.isEmpty()) {
         if (!value().isEmpty())
@@ -231,8 +214,7 @@ void LookupComboBox::commitTyped()
         reload();
 }
 
-void LookupComboBox::keyPressEvent(QKeyEvent* event)
-{
+void LookupComboBox::keyPressEvent(QKeyEvent* event) {
     const bool allSelected = lineEdit()->selectedText() == lineEdit()->text();
     if (event->key() == Qt::Key_Delete && (event->modifiers().testFlag(Qt::ControlModifier) || allSelected)) {
         clearValue();
@@ -250,11 +232,10 @@ void LookupComboBox::keyPressEvent(QKeyEvent* event)
     CloseUpComboBox::keyPressEvent(event);
 }
 
-void LookupComboBox::focusOutEvent(QFocusEvent* event)
-{
+void LookupComboBox::focusOutEvent(QFocusEvent* event) {
     if (!view()->isVisible() && !(completer()->popup() && completer()->popup()->isVisible()))
         commitTyped();
     CloseUpComboBox::focusOutEvent(event);
 }
 
-}  // namespace widgets
+} // namespace widgets

@@ -76,4 +76,4 @@ private:
     bool m_loading = false;
 };
 
-}  // namespace widgets
+} // namespace widgets

@@ -7,35 +7,36 @@ namespace widgets {
 
 namespace {
 
-MessageResponder& messageResponder()
-{
+MessageResponder& messageResponder() {
     static MessageResponder responder;
     return responder;
 }
 
-OpenFileResponder& fileResponder()
-{
+OpenFileResponder& fileResponder() {
     static OpenFileResponder responder;
     return responder;
 }
 
-QMessageBox::Icon iconOf(MessageKind kind)
-{
+QMessageBox::Icon iconOf(MessageKind kind) {
     switch (kind) {
-    case MessageKind::Plain: return QMessageBox::NoIcon;
-    case MessageKind::Information: return QMessageBox::Information;
-    case MessageKind::Warning: return QMessageBox::Warning;
-    case MessageKind::Error: return QMessageBox::Critical;
-    case MessageKind::Confirmation: return QMessageBox::Question;
+    case MessageKind::Plain:
+        return QMessageBox::NoIcon;
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Confirmation:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
-}  // namespace
+} // namespace
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, const QString& text,
-                                           QMessageBox::StandardButtons buttons)
-{
+                                           QMessageBox::StandardButtons buttons) {
     if (messageResponder())
         return messageResponder()({kind, text, buttons});
     // Messages may join their lines with carriage returns; Qt's labels break
@@ -47,36 +48,25 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, co
     return QMessageBox::StandardButton(box.exec());
 }
 
-void ShowMessage(QWidget* parent, const QString& text, MessageKind kind)
-{
+void ShowMessage(QWidget* parent, const QString& text, MessageKind kind) {
     ShowMessageBox(parent, kind, text, QMessageBox::Ok);
 }
 
-bool AskYesNo(QWidget* parent, const QString& text, MessageKind kind)
-{
+bool AskYesNo(QWidget* parent, const QString& text, MessageKind kind) {
     return ShowMessageBox(parent, kind, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filter)
-{
+QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filter) {
     if (fileResponder())
         return fileResponder()(caption, filter);
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
-void SetMessageResponder(MessageResponder responder)
-{
-    messageResponder() = std::move(responder);
-}
+void SetMessageResponder(MessageResponder responder) { messageResponder() = std::move(responder); }
 
-void SetOpenFileResponder(OpenFileResponder responder)
-{
-    fileResponder() = std::move(responder);
-}
+void SetOpenFileResponder(OpenFileResponder responder) { fileResponder() = std::move(responder); }
 
-ScriptedDialogs::ScriptedDialogs()
-    : m_previousMessages(messageResponder()), m_previousFiles(fileResponder())
-{
+ScriptedDialogs::ScriptedDialogs() : m_previousMessages(messageResponder()), m_previousFiles(fileResponder()) {
     SetMessageResponder([this](const MessageRequest& request) {
         m_messages << request;
         if (!m_answers.isEmpty()) {
@@ -96,18 +86,16 @@ ScriptedDialogs::ScriptedDialogs()
     });
 }
 
-ScriptedDialogs::~ScriptedDialogs()
-{
+ScriptedDialogs::~ScriptedDialogs() {
     SetMessageResponder(std::move(m_previousMessages));
     SetOpenFileResponder(std::move(m_previousFiles));
 }
 
-QStringList ScriptedDialogs::texts() const
-{
+QStringList ScriptedDialogs::texts() const {
     QStringList out;
     for (const MessageRequest& m : m_messages)
         out << m.text;
     return out;
 }
 
-}  // namespace widgets
+} // namespace widgets

@@ -71,4 +71,4 @@ private:
     OpenFileResponder m_previousFiles;
 };
 
-}  // namespace widgets
+} // namespace widgets

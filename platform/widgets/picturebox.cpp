@@ -12,8 +12,7 @@ namespace widgets {
 
 namespace {
 
-bool decode(const QByteArray& bytes, const QByteArray& formatHint, QImage* image, QByteArray* format)
-{
+bool decode(const QByteArray& bytes, const QByteArray& formatHint, QImage* image, QByteArray* format) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -35,18 +34,16 @@ bool decode(const QByteArray& bytes, const QByteArray& formatHint, QImage* image
     return true;
 }
 
-}  // namespace
+} // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {}
 
-void PictureBox::setScaling(Scaling scaling)
-{
+void PictureBox::setScaling(Scaling scaling) {
     m_scaling = scaling;
     update();
 }
 
-void PictureBox::clear()
-{
+void PictureBox::clear() {
     if (m_image.isNull() && m_jpeg.isEmpty())
         return;
     m_image = QImage();
@@ -55,16 +52,14 @@ void PictureBox::clear()
     emit pictureChanged();
 }
 
-void PictureBox::setImage(const QImage& image)
-{
+void PictureBox::setImage(const QImage& image) {
     m_image = image;
     m_jpeg.clear();
     update();
     emit pictureChanged();
 }
 
-bool PictureBox::loadJpeg(const QByteArray& bytes)
-{
+bool PictureBox::loadJpeg(const QByteArray& bytes) {
     QImage image;
     QByteArray format;
     if (bytes.isEmpty() || !decode(bytes, "jpeg", &image, &format))
@@ -76,8 +71,7 @@ bool PictureBox::loadJpeg(const QByteArray& bytes)
     return true;
 }
 
-bool PictureBox::readPictureFile(const QString& path, QImage* image, QByteArray* jpegBytes)
-{
+bool PictureBox::readPictureFile(const QString& path, QImage* image, QByteArray* jpegBytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -92,8 +86,7 @@ bool PictureBox::readPictureFile(const QString& path, QImage* image, QByteArray*
     return true;
 }
 
-bool PictureBox::loadFromFile(const QString& path)
-{
+bool PictureBox::loadFromFile(const QString& path) {
     QImage image;
     QByteArray jpeg;
     if (!readPictureFile(path, &image, &jpeg))
@@ -105,8 +98,7 @@ bool PictureBox::loadFromFile(const QString& path)
     return true;
 }
 
-QByteArray PictureBox::toJpeg(bool* ok) const
-{
+QByteArray PictureBox::toJpeg(bool* ok) const {
     if (ok)
         *ok = true;
     if (!m_jpeg.isEmpty())
@@ -129,8 +121,7 @@ QByteArray PictureBox::toJpeg(bool* ok) const
     return bytes;
 }
 
-void PictureBox::paintEvent(QPaintEvent* event)
-{
+void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (m_image.isNull())
         return;
@@ -139,20 +130,24 @@ void PictureBox::paintEvent(QPaintEvent* event)
     const QRect box = contentsRect();
     QSize size = m_image.size();
     switch (m_scaling) {
-    case Scaling::Stretch: size = box.size(); break;
-    case Scaling::Fit: size.scale(box.size(), Qt::KeepAspectRatio); break;
-    case Scaling::Center: break;
+    case Scaling::Stretch:
+        size = box.size();
+        break;
+    case Scaling::Fit:
+        size.scale(box.size(), Qt::KeepAspectRatio);
+        break;
+    case Scaling::Center:
+        break;
     }
     QRect target(QPoint(0, 0), size);
     target.moveCenter(box.center());
     painter.drawImage(target, m_image);
 }
 
-void PictureBox::mouseReleaseEvent(QMouseEvent* event)
-{
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     QFrame::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
 }
 
-}  // namespace widgets
+} // namespace widgets

@@ -28,8 +28,8 @@ public:
     bool isJpeg() const { return !m_jpeg.isEmpty(); }
 
     void clear();
-    void setImage(const QImage& image);          // a bitmap: no JPEG bytes kept
-    bool loadJpeg(const QByteArray& bytes);      // false leaves the picture as it was
+    void setImage(const QImage& image);     // a bitmap: no JPEG bytes kept
+    bool loadJpeg(const QByteArray& bytes); // false leaves the picture as it was
     // Loads any picture format Qt reads, chosen by the file's extension or,
     // failing that, its content. False leaves the picture as it was.
     bool loadFromFile(const QString& path);
@@ -56,4 +56,4 @@ private:
     Scaling m_scaling = Scaling::Fit;
 };
 
-}  // namespace widgets
+} // namespace widgets

@@ -13,4 +13,4 @@ QString turkishUpper(const QString& text);
 QString turkishLower(const QString& text);
 QString applyCase(const QString& text, CharCase charCase);
 
-}  // namespace widgets
+} // namespace widgets

@@ -4,19 +4,16 @@
 
 namespace widgets {
 
-void CloseUpComboBox::hidePopup()
-{
+void CloseUpComboBox::hidePopup() {
     QComboBox::hidePopup();
     announceCloseUp();
 }
 
-void CloseUpComboBox::announceCloseUp()
-{
+void CloseUpComboBox::announceCloseUp() {
     QMetaObject::invokeMethod(this, &CloseUpComboBox::closedUp, Qt::QueuedConnection);
 }
 
-ValueComboBox::ValueComboBox(QWidget* parent) : CloseUpComboBox(parent)
-{
+ValueComboBox::ValueComboBox(QWidget* parent) : CloseUpComboBox(parent) {
     connect(&m_link, &FieldLink::changed, this, &ValueComboBox::reload);
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_loading)
@@ -28,21 +25,18 @@ ValueComboBox::ValueComboBox(QWidget* parent) : CloseUpComboBox(parent)
     });
 }
 
-void ValueComboBox::addValueItem(const QString& text, const QString& value)
-{
+void ValueComboBox::addValueItem(const QString& text, const QString& value) {
     m_loading = true;
     addItem(text, value);
     m_loading = false;
 }
 
-void ValueComboBox::addValueItems(const QStringList& texts, const QStringList& values)
-{
+void ValueComboBox::addValueItems(const QStringList& texts, const QStringList& values) {
     for (int i = 0; i < texts.size(); ++i)
         addValueItem(texts[i], values.value(i, texts[i]));
 }
 
-QString ValueComboBox::valueOfText(const QString& text) const
-{
+QString ValueComboBox::valueOfText(const QString& text) const {
     for (int i = 0; i < count(); ++i) {
         if (itemText(i) == text) {
             const QVariant v = itemData(i);
@@ -52,13 +46,9 @@ QString ValueComboBox::valueOfText(const QString& text) const
     return text;
 }
 
-QString ValueComboBox::value() const
-{
-    return valueOfText(currentText());
-}
+QString ValueComboBox::value() const { return valueOfText(currentText()); }
 
-void ValueComboBox::setValue(const QString& value)
-{
+void ValueComboBox::setValue(const QString& value) {
     m_loading = true;
     int found = -1;
     for (int i = 0; i < count() && found < 0; ++i) {
@@ -72,25 +62,22 @@ void ValueComboBox::setValue(const QString& value)
     m_loading = false;
 }
 
-void ValueComboBox::bind(db::DataSource* source, const QString& fieldName)
-{
+void ValueComboBox::bind(db::DataSource* source, const QString& fieldName) {
     m_link.setFieldName(fieldName);
     m_link.setDataSource(source);
 }
 
-void ValueComboBox::reload()
-{
+void ValueComboBox::reload() {
     if (!m_link.dataSource())
         return;
     setValue(m_link.hasRow() ? m_link.field()->AsString() : QString());
 }
 
-void ValueComboBox::onUserChange()
-{
+void ValueComboBox::onUserChange() {
     const QString v = value();
     if (m_link.field() && !m_link.write(v.isEmpty() ? QVariant() : QVariant(v)))
         reload();
     emit valueChanged(v);
 }
 
-}  // namespace widgets
+} // namespace widgets

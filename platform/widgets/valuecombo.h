@@ -56,4 +56,4 @@ private:
     bool m_loading = false;
 };
 
-}  // namespace widgets
+} // namespace widgets

@@ -13,30 +13,23 @@ namespace {
 // Marks the windows this registry created; only they free themselves on close.
 constexpr char LaunchedProperty[] = "launchedWindow";
 
-QMdiSubWindow *subWindowOf(const QWidget *window)
-{
-    return qobject_cast<QMdiSubWindow *>(window->parentWidget());
-}
+QMdiSubWindow* subWindowOf(const QWidget* window) { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); }
 
-bool isOpen(const QWidget *window)
-{
+bool isOpen(const QWidget* window) {
     // Closing a launched window hides it (or its subwindow) and schedules its
     // deletion; until the event loop frees it, it must not be found again.
     if (!window->property(LaunchedProperty).toBool())
         return true;
-    const QMdiSubWindow *sub = subWindowOf(window);
+    const QMdiSubWindow* sub = subWindowOf(window);
     return !window->isHidden() && !(sub && sub->isHidden());
 }
 
-bool matches(const QWidget *window, const QString &name)
-{
-    return window && window->objectName().compare(name, Qt::CaseInsensitive) == 0
-           && isOpen(window);
+bool matches(const QWidget* window, const QString& name) {
+    return window && window->objectName().compare(name, Qt::CaseInsensitive) == 0 && isOpen(window);
 }
 
-void centreOnScreen(QWidget *window)
-{
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+void centreOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     QRect frame = window->frameGeometry();
@@ -46,20 +39,19 @@ void centreOnScreen(QWidget *window)
 
 } // namespace
 
-QWidget *FindWindow(const QString &name)
-{
+QWidget* FindWindow(const QString& name) {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
+    for (QWidget* window : windows) {
         if (matches(window, name))
             return window;
     }
-    for (QWidget *window : windows) {
-        QList<QMdiArea *> areas = window->findChildren<QMdiArea *>();
-        if (auto *area = qobject_cast<QMdiArea *>(window))
+    for (QWidget* window : windows) {
+        QList<QMdiArea*> areas = window->findChildren<QMdiArea*>();
+        if (auto* area = qobject_cast<QMdiArea*>(window))
             areas.prepend(area);
-        for (QMdiArea *area : areas) {
-            const QList<QMdiSubWindow *> subWindows = area->subWindowList();
-            for (QMdiSubWindow *sub : subWindows) {
+        for (QMdiArea* area : areas) {
+            const QList<QMdiSubWindow*> subWindows = area->subWindowList();
+            for (QMdiSubWindow* sub : subWindows) {
                 if (matches(sub->widget(), name))
                     return sub->widget();
             }
@@ -68,11 +60,10 @@ QWidget *FindWindow(const QString &name)
     return nullptr;
 }
 
-void ShowExistingWindow(QWidget *window)
-{
-    if (QMdiSubWindow *sub = subWindowOf(window)) {
+void ShowExistingWindow(QWidget* window) {
+    if (QMdiSubWindow* sub = subWindowOf(window)) {
         sub->showMaximized();
-        if (QMdiArea *area = sub->mdiArea())
+        if (QMdiArea* area = sub->mdiArea())
             area->setActiveSubWindow(sub);
         return;
     }
@@ -82,26 +73,24 @@ void ShowExistingWindow(QWidget *window)
     window->activateWindow();
 }
 
-QWidget *OpenWindow(const QString &windowName, WindowKind kind,
-                    const WindowFactory &factory, QMdiArea *mdiArea)
-{
+QWidget* OpenWindow(const QString& windowName, WindowKind kind, const WindowFactory& factory, QMdiArea* mdiArea) {
     if (kind == WindowKind::Modal) {
         std::unique_ptr<QWidget> window(factory());
-        if (auto *dialog = qobject_cast<QDialog *>(window.get()))
+        if (auto* dialog = qobject_cast<QDialog*>(window.get()))
             dialog->exec();
         return nullptr;
     }
-    if (QWidget *existing = FindWindow(windowName)) {
+    if (QWidget* existing = FindWindow(windowName)) {
         ShowExistingWindow(existing);
         return existing;
     }
-    QWidget *window = factory();
+    QWidget* window = factory();
     if (window->objectName().isEmpty())
         window->setObjectName(windowName);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setProperty(LaunchedProperty, true);
     if (kind == WindowKind::MdiChild && mdiArea) {
-        QMdiSubWindow *sub = mdiArea->addSubWindow(window);
+        QMdiSubWindow* sub = mdiArea->addSubWindow(window);
         // The subwindow goes with its widget when the widget closes itself.
         QObject::connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
         sub->showMaximized();

@@ -7,14 +7,13 @@ namespace templates {
 namespace {
 
 struct Entry {
-    const char *flag;
-    const char *component;
+    const char* flag;
+    const char* component;
     report::ReportTemplate (*build)();
 };
 
 // In the order of the report windows' buttons.
-const QList<Entry> &entries()
-{
+const QList<Entry>& entries() {
     static const QList<Entry> list = {
         {"GNLListe", "RGNLListe", &RGNLListe},
         {"Karne", "RKarne", &RKarne},
@@ -43,9 +42,8 @@ const QList<Entry> &entries()
 
 } // namespace
 
-bool forKind(const QString &flag, report::ReportTemplate *out)
-{
-    for (const Entry &e : entries()) {
+bool forKind(const QString& flag, report::ReportTemplate* out) {
+    for (const Entry& e : entries()) {
         if (flag == QLatin1String(e.flag)) {
             *out = e.build();
             return true;
@@ -54,9 +52,8 @@ bool forKind(const QString &flag, report::ReportTemplate *out)
     return false;
 }
 
-bool forComponent(const QString &component, report::ReportTemplate *out)
-{
-    for (const Entry &e : entries()) {
+bool forComponent(const QString& component, report::ReportTemplate* out) {
+    for (const Entry& e : entries()) {
         if (component.compare(QLatin1String(e.component), Qt::CaseInsensitive) == 0) {
             *out = e.build();
             return true;
@@ -65,18 +62,16 @@ bool forComponent(const QString &component, report::ReportTemplate *out)
     return false;
 }
 
-QString componentOf(const QString &flag)
-{
-    for (const Entry &e : entries())
+QString componentOf(const QString& flag) {
+    for (const Entry& e : entries())
         if (flag == QLatin1String(e.flag))
             return QLatin1String(e.component);
     return {};
 }
 
-QStringList kinds()
-{
+QStringList kinds() {
     QStringList out;
-    for (const Entry &e : entries())
+    for (const Entry& e : entries())
         out << QLatin1String(e.flag);
     return out;
 }

@@ -13,12 +13,12 @@ namespace templates {
 // The built-in template of a report kind (RAPOR.FLAG: "GNLListe",
 // "SBSListe", ...), compared exactly, case included. False for an unknown
 // kind; *out is then left alone.
-bool forKind(const QString &flag, report::ReportTemplate *out);
+bool forKind(const QString& flag, report::ReportTemplate* out);
 // The same by template component name ("RGNLListe", "RSbsListe", ...),
 // without regard to case.
-bool forComponent(const QString &component, report::ReportTemplate *out);
+bool forComponent(const QString& component, report::ReportTemplate* out);
 // The component name of a kind, empty for an unknown kind.
-QString componentOf(const QString &flag);
+QString componentOf(const QString& flag);
 // Every kind that has a built-in template, in the order of the report windows.
 QStringList kinds();
 

@@ -13,11 +13,10 @@ namespace {
 const QString S = QStringLiteral("Sorgu");
 const double CardHeight = mm(67);
 
-QString sv(const QString &name) { return show(S, name); }
+QString sv(const QString& name) { return show(S, name); }
 
 // Two lines of digits over the answer positions 1 to n: tens, then units.
-QPair<QString, QString> ruler(int n)
-{
+QPair<QString, QString> ruler(int n) {
     QString tens, units;
     for (int i = 1; i <= n; ++i) {
         tens += i >= 10 ? QChar(u'0' + (i / 10) % 10) : QChar(u' ');
@@ -28,24 +27,21 @@ QPair<QString, QString> ruler(int n)
 
 Style answers(double size = 8) { return cell().plain().left().fixed().big(size); }
 
-void rulerAt(Builder &b, Band &band, double x, double y, double width, int n, double size = 8)
-{
+void rulerAt(Builder& b, Band& band, double x, double y, double width, int n, double size = 8) {
     const auto [tens, units] = ruler(n);
     b.text(band, {x, y, width, 10}, tens, answers(size));
     b.text(band, {x, y + 10, width, 10}, units, answers(size));
 }
 
 // A label and its value, side by side.
-void pair(Builder &b, Band &band, double x, double y, double labelWidth, double valueWidth, const QString &label,
-          const QString &value, const QString &format = {})
-{
+void pair(Builder& b, Band& band, double x, double y, double labelWidth, double valueWidth, const QString& label,
+          const QString& value, const QString& format = {}) {
     b.text(band, {x, y, labelWidth, 14}, label, heading().left());
     b.text(band, {x + labelWidth, y, valueWidth, 14}, value, cell().fmt(format));
 }
 
 // "Dereceleriniz" with the general and the class rank.
-void ranks(Builder &b, Band &band, double x, double y)
-{
+void ranks(Builder& b, Band& band, double x, double y) {
     b.text(band, {x, y, 120, 14}, QStringLiteral("Dereceleriniz"), heading());
     b.text(band, {x, y + 14, 60, 14}, QStringLiteral("GENEL"), heading());
     b.text(band, {x + 60, y + 14, 60, 14}, QStringLiteral("SINIF"), heading());
@@ -56,9 +52,8 @@ void ranks(Builder &b, Band &band, double x, double y)
 // A table of lessons: one heading row, two lines high, and one row per lesson.
 const double HeadingRow = 20;
 
-void lessonTable(Builder &b, Band &band, double x, double y, const QStringList &headings,
-                 const QList<QPair<QString, QStringList>> &rows, double nameWidth, double width)
-{
+void lessonTable(Builder& b, Band& band, double x, double y, const QStringList& headings,
+                 const QList<QPair<QString, QStringList>>& rows, double nameWidth, double width) {
     b.text(band, {x, y, nameWidth, HeadingRow}, headings.first(), heading());
     for (int i = 1; i < headings.size(); ++i)
         b.text(band, {x + nameWidth + (i - 1) * width, y, width, HeadingRow}, headings[i], heading().big(7));
@@ -77,11 +72,10 @@ void lessonTable(Builder &b, Band &band, double x, double y, const QStringList &
 
 } // namespace
 
-ReportTemplate RKarne()
-{
+ReportTemplate RKarne() {
     Builder b(QStringLiteral("RKarne"));
     b.page(10, 10, 10, 10);
-    Band &card = b.data(QStringLiteral("MasterData1"), S, CardHeight);
+    Band& card = b.data(QStringLiteral("MasterData1"), S, CardHeight);
     const double w = b.width();
     b.logo(card, {0, 0, mm(40), mm(11)}, QStringLiteral("Picture1"));
     const double x = mm(40) + 8;
@@ -98,7 +92,7 @@ ReportTemplate RKarne()
         {QStringLiteral("Yanlış:"), "Y", {}},       {QStringLiteral("Net:"), "N", "0.00"},
         {QStringLiteral("Puan:"), "Puan", "0.00"},  {QStringLiteral("Yüzde:"), "Yuzde", "0.00"}};
     for (int i = 0; i < values.size(); ++i) {
-        const auto &[label, name, format] = values[i];
+        const auto& [label, name, format] = values[i];
         pair(b, card, 0, 84 + 15 * i, 70, 60, label, sv(name), format);
     }
     const double ax = 150;
@@ -115,11 +109,10 @@ ReportTemplate RKarne()
     return b.take();
 }
 
-ReportTemplate RSBSKarne()
-{
+ReportTemplate RSBSKarne() {
     Builder b(QStringLiteral("RSBSKarne"));
     b.page(10, 10, 10, 10);
-    Band &card = b.data(QStringLiteral("MasterData1"), S, CardHeight);
+    Band& card = b.data(QStringLiteral("MasterData1"), S, CardHeight);
     const double w = b.width();
     // The logo comes first: its print moves the student table to this row's
     // student, so the photo after it shows the right face.
@@ -137,11 +130,11 @@ ReportTemplate RSBSKarne()
     b.text(card, {430, 62, w - 520, 14}, QStringLiteral("Tarih : ") + sv("SinavTar"), info);
 
     const QList<QPair<QString, QString>> lessons = {
-        {QStringLiteral("Türkçe"), "T"},          {QStringLiteral("Matematik"), "M"},
-        {QStringLiteral("Fen/Hayat Bil."), "F"},  {QStringLiteral("Sosyal Bilgiler"), "S"},
-        {QStringLiteral("İngilizce"), "ing"},     {QStringLiteral("Din Kültürü"), "Din"}};
+        {QStringLiteral("Türkçe"), "T"},         {QStringLiteral("Matematik"), "M"},
+        {QStringLiteral("Fen/Hayat Bil."), "F"}, {QStringLiteral("Sosyal Bilgiler"), "S"},
+        {QStringLiteral("İngilizce"), "ing"},    {QStringLiteral("Din Kültürü"), "Din"}};
     QList<QPair<QString, QStringList>> rows;
-    for (const auto &[lesson, p] : lessons)
+    for (const auto& [lesson, p] : lessons)
         rows.append({lesson, {sv(p + "SS"), sv(p + "D"), sv(p + "Y"), sv(p + "N"), sv(p + "P")}});
     lessonTable(b, card, 0, 80,
                 {QStringLiteral("DERS ADI"), QStringLiteral("Soru Say"), QStringLiteral("Doğru"),
@@ -164,11 +157,10 @@ ReportTemplate RSBSKarne()
     return b.take();
 }
 
-ReportTemplate RLgsKarne()
-{
+ReportTemplate RLgsKarne() {
     Builder b(QStringLiteral("RLgsKarne"));
     b.page(10, 10, 10, 10);
-    Band &card = b.data(QStringLiteral("MasterData1"), S, CardHeight);
+    Band& card = b.data(QStringLiteral("MasterData1"), S, CardHeight);
     const double w = b.width();
     const double logo = mm(25);
     b.logo(card, {w - logo, 0, logo, logo}, QStringLiteral("Picture1"));
@@ -184,30 +176,32 @@ ReportTemplate RLgsKarne()
     b.text(card, {x, 58, tw, 14}, QStringLiteral("Sınav : ") + sv("SinavKd") + ":" + sv("Sinavadi"), info);
 
     const QList<QPair<QString, QString>> lessons = {
-        {QStringLiteral("Türkçe"), "Tur"},       {QStringLiteral("Matematik"), "Mat"},
-        {QStringLiteral("Fen"), "Fen"},          {QStringLiteral("Sosyal / Ink"), "Sos"},
-        {QStringLiteral("İngilizce"), "ing"},    {QStringLiteral("Din Kültürü"), "Din"}};
+        {QStringLiteral("Türkçe"), "Tur"},    {QStringLiteral("Matematik"), "Mat"},
+        {QStringLiteral("Fen"), "Fen"},       {QStringLiteral("Sosyal / Ink"), "Sos"},
+        {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Din Kültürü"), "Din"}};
     QList<QPair<QString, QStringList>> rows;
-    for (const auto &[lesson, p] : lessons) {
+    for (const auto& [lesson, p] : lessons) {
         // A lesson without questions has no share of success.
-        const QString share = QStringLiteral("[IIF(%1 > 0, %2 * 100 / %1, 0)]").arg(field(S, p + "SS"), field(S, p + "N"));
+        const QString share =
+            QStringLiteral("[IIF(%1 > 0, %2 * 100 / %1, 0)]").arg(field(S, p + "SS"), field(S, p + "N"));
         rows.append({lesson, {sv(p + "SS"), sv(p + "D"), sv(p + "Y"), sv(p + "N"), share}});
     }
     const QStringList columns = {QStringLiteral("Soru Say"), QStringLiteral("Doğru"), QStringLiteral("Yanlış"),
                                  QStringLiteral("Net"), QStringLiteral("% Başarı")};
     lessonTable(b, card, 0, 98, QStringList{QStringLiteral("DERS ADI")} + columns, rows, 70, 36);
     QList<QPair<QString, QStringList>> sessions;
-    for (const auto &[session, p] : QList<QPair<QString, QString>>{{QStringLiteral("SÖZEL"), "Soz"},
-                                                                  {QStringLiteral("SAYISAL"), "Say"}})
+    for (const auto& [session, p] :
+         QList<QPair<QString, QString>>{{QStringLiteral("SÖZEL"), "Soz"}, {QStringLiteral("SAYISAL"), "Say"}})
         sessions.append({session, {sv(p + "SS"), sv(p + "D"), sv(p + "Y"), sv(p + "N"), sv(p + "Yuzde")}});
     lessonTable(b, card, 0, 200, QStringList{QStringLiteral("BÖLÜM")} + columns, sessions, 70, 36);
 
     const double ax = 262, aw = w - ax;
     rulerAt(b, card, ax + 52, 98, aw - 52, 50, 7);
     const QList<std::tuple<QString, QString, QString>> answerRows = {
-        {QStringLiteral("Sözel"), QStringLiteral("Doğru"), "Soz"}, {QStringLiteral("Sayısal"), QStringLiteral("Doğru"), "Say"}};
+        {QStringLiteral("Sözel"), QStringLiteral("Doğru"), "Soz"},
+        {QStringLiteral("Sayısal"), QStringLiteral("Doğru"), "Say"}};
     for (int i = 0; i < answerRows.size(); ++i) {
-        const auto &[label, keyLabel, p] = answerRows[i];
+        const auto& [label, keyLabel, p] = answerRows[i];
         const double y = 120 + 30 * i;
         b.text(card, {ax, y, 50, 13}, label, heading().left());
         b.text(card, {ax + 52, y, aw - 52, 13}, sv(p + "Cevap"), answers(7));

@@ -21,33 +21,31 @@ using Groups = QList<QPair<QString, QString>>;
 struct Comparison {
     QString component;
     double margin;
-    bool byBranch;          // class comparison: count of results and branch
-    Groups groups;          // heading and column prefix
-    QStringList suffixes;   // averaged per group
-    double width;           // of an averaged cell
-    QStringList totals;     // averaged of "Top"
-    QString category;       // chart: x / y
+    bool byBranch;        // class comparison: count of results and branch
+    Groups groups;        // heading and column prefix
+    QStringList suffixes; // averaged per group
+    double width;         // of an averaged cell
+    QStringList totals;   // averaged of "Top"
+    QString category;     // chart: x / y
     QString value;
 };
 
 // An averaged column under the name the database gives Avg(X) without an
 // alias: "Average Of X".
-Column averaged(const QString &group, const QString &heading, const QString &averagedColumn, double width)
-{
+Column averaged(const QString& group, const QString& heading, const QString& averagedColumn, double width) {
     return grouped(group, heading, show(C, QStringLiteral("Average Of ") + averagedColumn), width,
                    QStringLiteral("0.00"));
 }
 
-ReportTemplate comparison(const Comparison &k)
-{
+ReportTemplate comparison(const Comparison& k) {
     Builder b(k.component);
     b.page(k.margin, k.margin, 10, 10);
     const double w = b.width();
     // Memos the report window fills: the title and the branch line.
-    Band &head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), 82);
+    Band& head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), 82);
     b.text(head, {0, 0, w, 22}, QString(), title(), QStringLiteral("Baslik"));
     b.text(head, {0, 22, w, 20}, QString(), title().big(10), QStringLiteral("Sube"));
-    Band &rows = b.data(QStringLiteral("MasterData1"), C, 16);
+    Band& rows = b.data(QStringLiteral("MasterData1"), C, 16);
     QList<Column> columns;
     if (k.byBranch)
         columns << column(QStringLiteral("Sınav\nSayısı"), show(C, "SnvSay"), 32)
@@ -60,14 +58,14 @@ ReportTemplate comparison(const Comparison &k)
                          k.byBranch ? 100 : 110);
     exam.leftAligned = true;
     columns << exam;
-    for (const auto &[group, prefix] : k.groups)
-        for (const QString &suffix : k.suffixes)
+    for (const auto& [group, prefix] : k.groups)
+        for (const QString& suffix : k.suffixes)
             columns << averaged(group, suffix, prefix + suffix, k.width);
-    for (const QString &suffix : k.totals)
+    for (const QString& suffix : k.totals)
         columns << averaged(QStringLiteral("Toplam"), suffix, "Top" + suffix, k.width + 4);
     columns << column(QStringLiteral("PUAN"), show(C, "Puan"), 48, "0.00");
     table(b, columns, 0, head, 50, 32, 14, rows);
-    Band &foot = b.band(BandType::ColumnFooter, QStringLiteral("ColumnFooter1"), 214);
+    Band& foot = b.band(BandType::ColumnFooter, QStringLiteral("ColumnFooter1"), 214);
     b.chart(foot, QStringLiteral("Chart1"), {0, 8, w, 200}, field(C, k.category), field(C, k.value),
             QStringLiteral("Puan"));
     return b.take();
@@ -80,21 +78,21 @@ const QStringList DYN = {"D", "Y", "N"};
 
 } // namespace
 
-ReportTemplate RSnvCompare()
-{
+ReportTemplate RSnvCompare() {
     Builder b(QStringLiteral("RSnvCompare"));
-    b.content().script = QStringLiteral("// The bar's designed width stands for 100 points.\n") +
-                         barScript(QStringLiteral("grafikOnBeforePrint"), S, "Puan", QStringLiteral("v / 100 * sender.width"));
+    b.content().script =
+        QStringLiteral("// The bar's designed width stands for 100 points.\n") +
+        barScript(QStringLiteral("grafikOnBeforePrint"), S, "Puan", QStringLiteral("v / 100 * sender.width"));
     b.page(10, 10, 10, 10);
     const double w = b.width();
-    Band &head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), 48);
+    Band& head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), 48);
     b.logo(head, {0, 0, mm(40), mm(11)}, QStringLiteral("Picture1"));
     const double x = mm(40) + 8;
     b.text(head, {x, 0, w - x, 22}, QStringLiteral("SINIFIN TÜM SINAV KARŞILAŞTIRMALARI"), title());
     b.text(head, {x, 22, w - x, 22}, QStringLiteral("DERS: [Uppercase(<Sınav Tanımları.\"Ders\">)]"), title());
-    Band &lesson = b.group(QStringLiteral("GroupHeader1"), field(S, "Ders"), 44, false);
-    Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
-    Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
+    Band& lesson = b.group(QStringLiteral("GroupHeader1"), field(S, "Ders"), 44, false);
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    Band& footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
         column(QStringLiteral("Sınav Tarihi"), show(S, "SinavTar"), 60),
@@ -118,26 +116,21 @@ ReportTemplate RSnvCompare()
     return b.take();
 }
 
-ReportTemplate RSBSCompare()
-{
-    return comparison({QStringLiteral("RSBSCompare"), 10, false, SbsLessons, DYN, 24, DYN, "Sinavkd",
-                       "Average Of TopN"});
+ReportTemplate RSBSCompare() {
+    return comparison(
+        {QStringLiteral("RSBSCompare"), 10, false, SbsLessons, DYN, 24, DYN, "Sinavkd", "Average Of TopN"});
 }
 
-ReportTemplate RLgsCompare()
-{
+ReportTemplate RLgsCompare() {
     return comparison({QStringLiteral("RLgsCompare"), 10, false, LgsSessions, DYN, 34, DYN, "Sinavkd", "Puan"});
 }
 
-ReportTemplate RSBSSube()
-{
-    return comparison({QStringLiteral("RSBSSube"), 5, true,
-                       sbsLessons(), {"D", "Y", "P"}, 22, {"D", "Y"},
-                       "Sube", "Puan"});
+ReportTemplate RSBSSube() {
+    return comparison(
+        {QStringLiteral("RSBSSube"), 5, true, sbsLessons(), {"D", "Y", "P"}, 22, {"D", "Y"}, "Sube", "Puan"});
 }
 
-ReportTemplate RLgsSube()
-{
+ReportTemplate RLgsSube() {
     return comparison({QStringLiteral("RLgsSube"), 5, true, LgsSessions, DYN, 36, DYN, "Sube", "Puan"});
 }
 

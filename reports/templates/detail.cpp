@@ -19,59 +19,58 @@ QString two(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))
 struct DetailKind {
     QString component;
     int questions;
-    bool ktt;               // KTT heading, row number, hidden zeros, blank-count reset
+    bool ktt; // KTT heading, row number, hidden zeros, blank-count reset
     double left, right, top, bottom;
-    QString examDataset;    // SBS-TEOG and LGS: the exam name line
+    QString examDataset; // SBS-TEOG and LGS: the exam name line
 };
 
 // The counting script. Counters run over the whole report: they start at
 // zero with its first page, not with every page.
-QString script(const DetailKind &k)
-{
-    QString s = QStringLiteral(
-        "var Q = %1;\n"
-        "function pad(i) { return (i < 10 ? '0' : '') + i; }\n"
-        "function text(v) { return v === null || v === undefined ? '' : String(v); }\n"
-        "function Page1OnBeforePrint(pageNumber) {\n"
-        "  if (pageNumber !== 1) return;\n"
-        "  set('OCevap', '');\n"
-        "  for (var i = 1; i <= Q; i++) { set('D' + pad(i), 0); set('Y' + pad(i), 0); set('b' + pad(i), 0); }\n"
-        "}\n"
-        "// Every row of the report shares the booklet's key.\n"
-        "function PageHeader1OnBeforePrint(sender) {\n"
-        "  var key = text(value('<Sorgu.\"DCevap\">'));\n"
-        "  for (var i = 1; i <= Q; i++) findObject('C' + i).text = key.charAt(i - 1);\n"
-        "}\n"
-        "// Upper case is a right answer; lower case and '*' wrong; blank or\n"
-        "// past the end of the answers blank.\n"
-        "function MasterData1OnBeforePrint(sender) {\n"
-        "  var answers = text(value('<Sorgu.\"Cevap\">'));\n"
-        "  var key = text(value('<Sorgu.\"DCevap\">'));\n"
-        "  for (var i = 1; i <= Q; i++) {\n"
-        "    var c = answers.charAt(i - 1), n = pad(i);\n"
-        "    if (c === '' || c === ' ') set('b' + n, get('b' + n) + 1);\n"
-        "    else if (c === key.charAt(i - 1)) set('D' + n, get('D' + n) + 1);\n"
-        "    else set('Y' + n, get('Y' + n) + 1);\n"
-        "  }\n"
-        "}\n").arg(k.questions);
+QString script(const DetailKind& k) {
+    QString s =
+        QStringLiteral(
+            "var Q = %1;\n"
+            "function pad(i) { return (i < 10 ? '0' : '') + i; }\n"
+            "function text(v) { return v === null || v === undefined ? '' : String(v); }\n"
+            "function Page1OnBeforePrint(pageNumber) {\n"
+            "  if (pageNumber !== 1) return;\n"
+            "  set('OCevap', '');\n"
+            "  for (var i = 1; i <= Q; i++) { set('D' + pad(i), 0); set('Y' + pad(i), 0); set('b' + pad(i), 0); }\n"
+            "}\n"
+            "// Every row of the report shares the booklet's key.\n"
+            "function PageHeader1OnBeforePrint(sender) {\n"
+            "  var key = text(value('<Sorgu.\"DCevap\">'));\n"
+            "  for (var i = 1; i <= Q; i++) findObject('C' + i).text = key.charAt(i - 1);\n"
+            "}\n"
+            "// Upper case is a right answer; lower case and '*' wrong; blank or\n"
+            "// past the end of the answers blank.\n"
+            "function MasterData1OnBeforePrint(sender) {\n"
+            "  var answers = text(value('<Sorgu.\"Cevap\">'));\n"
+            "  var key = text(value('<Sorgu.\"DCevap\">'));\n"
+            "  for (var i = 1; i <= Q; i++) {\n"
+            "    var c = answers.charAt(i - 1), n = pad(i);\n"
+            "    if (c === '' || c === ' ') set('b' + n, get('b' + n) + 1);\n"
+            "    else if (c === key.charAt(i - 1)) set('D' + n, get('D' + n) + 1);\n"
+            "    else set('Y' + n, get('Y' + n) + 1);\n"
+            "  }\n"
+            "}\n")
+            .arg(k.questions);
     if (k.ktt) {
-        s += QStringLiteral(
-            "// A question every printed student left blank, one past the end of\n"
-            "// the exam, shows no blank count.\n"
-            "function ReportSummary1OnBeforePrint(sender) {\n"
-            "  var rows = Number(value('Line'));\n"
-            "  for (var i = 1; i <= Q; i++) if (get('B' + pad(i)) == rows) set('B' + pad(i), 0);\n"
-            "}\n");
+        s += QStringLiteral("// A question every printed student left blank, one past the end of\n"
+                            "// the exam, shows no blank count.\n"
+                            "function ReportSummary1OnBeforePrint(sender) {\n"
+                            "  var rows = Number(value('Line'));\n"
+                            "  for (var i = 1; i <= Q; i++) if (get('B' + pad(i)) == rows) set('B' + pad(i), 0);\n"
+                            "}\n");
     }
     // The KTT bar's designed width stands for 100 %, the others' 131.53 pixels.
     return s + barScript(QStringLiteral("grafikOnBeforePrint"), S, "Yuzde",
                          k.ktt ? QStringLiteral("v / 100 * sender.width") : QStringLiteral("v * 131.53 / 100"));
 }
 
-ReportTemplate detail(const DetailKind &k)
-{
+ReportTemplate detail(const DetailKind& k) {
     Builder b(k.component);
-    ReportTemplate &t = b.content();
+    ReportTemplate& t = b.content();
     t.script = script(k);
     for (int i = 1; i <= k.questions; ++i) {
         t.setVariable("D" + two(i), 0, QStringLiteral(" Dogrular"));
@@ -79,11 +78,11 @@ ReportTemplate detail(const DetailKind &k)
         t.setVariable("B" + two(i), 0, QStringLiteral(" Yanlislar"));
     }
     t.setVariable(QStringLiteral("OCevap"), QString());
-    Page &page = b.page(k.left, k.right, k.top, k.bottom, true);
+    Page& page = b.page(k.left, k.right, k.top, k.bottom, true);
     page.onBeforePrint = QStringLiteral("Page1OnBeforePrint");
     const double w = b.width();
 
-    Band &head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), 96);
+    Band& head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), 96);
     head.onBeforePrint = QStringLiteral("PageHeader1OnBeforePrint");
     if (k.ktt) {
         b.logo(head, {0, 0, mm(40), mm(11)}, QStringLiteral("Picture1"));
@@ -100,17 +99,18 @@ ReportTemplate detail(const DetailKind &k)
         b.text(head, {w * 0.5, 0, w * 0.25, 20}, QString(), title(), QStringLiteral("Ders"));
         b.text(head, {w * 0.75, 0, w * 0.25, 20}, QString(), title(), QStringLiteral("KT"));
     }
-    Band &rows = b.data(QStringLiteral("MasterData1"), S, 14);
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 14);
     rows.onBeforePrint = QStringLiteral("MasterData1OnBeforePrint");
     // The percentages stand upright in a taller row to fit their cells.
     const double percentRow = 32;
-    Band &summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 3 * 14 + percentRow + 4);
+    Band& summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 3 * 14 + percentRow + 4);
     if (k.ktt)
         summary.onBeforePrint = QStringLiteral("ReportSummary1OnBeforePrint");
 
     // Widths: the question cells share what the fixed columns leave.
     const double number = k.ktt ? 22 : 0, name = 120, count = 24, net = 36, percent = 36, bar = k.ktt ? 100 : 131.53;
-    const double cellWidth = std::floor((w - number - name - 2 * count - net - percent - bar - 8) / k.questions * 10) / 10;
+    const double cellWidth =
+        std::floor((w - number - name - 2 * count - net - percent - bar - 8) / k.questions * 10) / 10;
     const double top = 60, h = 18;
     double x = 0;
     Style counter = cell().big(7);
@@ -145,7 +145,7 @@ ReportTemplate detail(const DetailKind &k)
     b.text(head, {x, top, 2 * count + net, h}, QStringLiteral("TOPLAM"), heading());
     const QList<std::tuple<QString, double, QString>> totals = {
         {"D", count, {}}, {"Y", count, {}}, {"N", net, QStringLiteral("#,##0.00")}};
-    for (const auto &[name, width, format] : totals) {
+    for (const auto& [name, width, format] : totals) {
         b.text(head, {x, top + h, width, h}, name, heading());
         b.text(rows, {x, 0, width, rows.height}, show(S, name), cell().fmt(format));
         b.text(summary, {x, 0, width, 14}, QStringLiteral("[SUM(<Sorgu.\"%1\">,MasterData1)]").arg(name),
@@ -164,18 +164,13 @@ ReportTemplate detail(const DetailKind &k)
 
 } // namespace
 
-ReportTemplate RDetay()
-{
-    return detail({QStringLiteral("RDetay"), 40, true, 10, 10, 10, 10, {}});
-}
+ReportTemplate RDetay() { return detail({QStringLiteral("RDetay"), 40, true, 10, 10, 10, 10, {}}); }
 
-ReportTemplate RSBSDetay()
-{
+ReportTemplate RSBSDetay() {
     return detail({QStringLiteral("RSBSDetay"), 40, false, 10, 10, 10, 10, QStringLiteral("SBS Sınav Tanımları")});
 }
 
-ReportTemplate RLgsDetay()
-{
+ReportTemplate RLgsDetay() {
     return detail({QStringLiteral("RLgsDetay"), 50, false, 3, 3, 5, 5, QStringLiteral("LGS Sınav Tanımları")});
 }
 

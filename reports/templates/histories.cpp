@@ -14,36 +14,32 @@ const QString S = QStringLiteral("Sorgu");
 const QString Students = QStringLiteral("Ogrenci Bilgileri");
 const QString Title = QStringLiteral("ÖĞRENCİNİN TÜM SINAVLARI");
 
-QString sv(const QString &name) { return show(S, name); }
+QString sv(const QString& name) { return show(S, name); }
 
 // Name, class and branch, and number of the student, from `ds`.
-void studentLines(Builder &b, Band &band, double x, double y, double width, const QString &ds)
-{
+void studentLines(Builder& b, Band& band, double x, double y, double width, const QString& ds) {
     Style info = cell().plain().left().heavy().big(10);
-    b.text(band, {x, y, width, 16},
-           QStringLiteral("Adı Soyadı : ") + show(ds, "Ad") + " " + show(ds, "Soyad"), info);
+    b.text(band, {x, y, width, 16}, QStringLiteral("Adı Soyadı : ") + show(ds, "Ad") + " " + show(ds, "Soyad"), info);
     b.text(band, {x, y + 16, width, 16},
            QStringLiteral("Sınıf / Şube : ") + show(ds, "Sinif") + " / " + show(ds, "Sube"), info);
     b.text(band, {x, y + 16 * 2, width, 16}, QStringLiteral("Numara : ") + show(ds, "OgrNo"), info);
 }
 
 // The bar chart of the student's scores, one bar per exam.
-void scoreChart(Builder &b, Band &footer, double width, const QString &score)
-{
+void scoreChart(Builder& b, Band& footer, double width, const QString& score) {
     b.chart(footer, QStringLiteral("Chart1"), {0, 6, width, 190}, field(S, "SinavKd"), field(S, score),
             QStringLiteral("Puan"));
 }
 
 } // namespace
 
-ReportTemplate ROgrTS()
-{
+ReportTemplate ROgrTS() {
     Builder b(QStringLiteral("ROgrTS"));
     b.content().script = QStringLiteral("// A full bar of 100 pixels stands for 100 %.\n") +
                          barScript(QStringLiteral("grafikOnBeforePrint"), S, "Yuzde", QStringLiteral("v"));
     b.page(10, 10, 10, 10);
     const double w = b.width();
-    Band &student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 112, true);
+    Band& student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 112, true);
     // The logo prints first: it moves the student table to this student, so
     // the photo after it is the student's own.
     b.logo(student, {0, 0, mm(40), mm(11)}, QStringLiteral("Picture1"));
@@ -51,10 +47,10 @@ ReportTemplate ROgrTS()
     b.text(student, {mm(40) + 8, 0, w - mm(40) - 96, 24}, Title, title());
     studentLines(b, student, mm(40) + 8, 40, w - mm(40) - 96, S);
 
-    Band &lesson = b.group(QStringLiteral("GroupHeader2"), field(S, "Ders"), 42, false);
+    Band& lesson = b.group(QStringLiteral("GroupHeader2"), field(S, "Ders"), 42, false);
     b.text(lesson, {0, 0, 300, 14}, QStringLiteral("[Uppercase(<Sorgu.\"Ders\">)]"), cell().plain().left().heavy());
-    Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
-    Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    Band& footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
         column(QStringLiteral("DERS"), sv("Ders"), 80),
@@ -69,47 +65,44 @@ ReportTemplate ROgrTS()
     return b.take();
 }
 
-ReportTemplate ROgrSBSTS()
-{
+ReportTemplate ROgrSBSTS() {
     Builder b(QStringLiteral("ROgrSBSTS"));
     b.page(5, 5, 10, 10);
     const double w = b.width();
-    Band &student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 150, true);
+    Band& student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 150, true);
     // The photo itself is "Picture1": printing it first moves the student
     // table to this student before the name lines read it.
     b.picture(student, {w - 80, 0, 80, 100}, field(Students, "RESIMJPG"), QStringLiteral("Picture1"));
     b.logo(student, {0, 0, mm(40), mm(11)});
     b.text(student, {mm(40) + 8, 0, w - mm(40) - 96, 24}, Title, title());
     studentLines(b, student, mm(40) + 8, 40, w - mm(40) - 96, Students);
-    Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
-    Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    Band& footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line#]"), 24),
         column(QStringLiteral("Sınav\nTarihi"), sv("SinavTar"), 52),
         column(QStringLiteral("Sınav Kodu / Adı"), sv("SinavKd") + " / " + sv("SinavAdi"), 110),
     };
     columns[2].leftAligned = true;
-    columns << sbsLessonColumns(18, 22, false)
-            << column(QStringLiteral("PUAN"), sv("SBSPuan"), 48, "0.000")
+    columns << sbsLessonColumns(18, 22, false) << column(QStringLiteral("PUAN"), sv("SBSPuan"), 48, "0.000")
             << column(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 48);
     table(b, columns, 0, student, 110, 36, 14, rows);
     scoreChart(b, footer, w, QStringLiteral("SBSPuan"));
     return b.take();
 }
 
-ReportTemplate ROgrLgsTS()
-{
+ReportTemplate ROgrLgsTS() {
     Builder b(QStringLiteral("ROgrLgsTS"));
     b.page(3, 3, 10, 10);
     const double w = b.width();
     const double logo = mm(25);
-    Band &student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 164, true);
+    Band& student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 164, true);
     b.picture(student, {0, 0, 80, 100}, field(Students, "RESIMJPG"), QStringLiteral("Picture1"));
     b.logo(student, {w - logo, 0, logo, logo});
     b.text(student, {88, 0, w - logo - 96, 24}, Title, title());
     studentLines(b, student, 88, 40, w - logo - 96, Students);
-    Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
-    Band &footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    Band& footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 24),
         column(QStringLiteral("Sınav\nTarihi"), sv("SinavTar"), 52),
@@ -118,13 +111,15 @@ ReportTemplate ROgrLgsTS()
     columns[2].leftAligned = true;
     // Verbal lessons first, then the numerical ones, each under its session.
     const QList<QPair<QString, QString>> lessons = {
-        {QStringLiteral("Türkçe"), "Tur"}, {QStringLiteral("Sosyal "), "Sos"}, {QStringLiteral("Din Kült."), "Din"},
-        {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Matematik"), "Mat"}, {QStringLiteral("Fen"), "Fen"}};
+        {QStringLiteral("Türkçe"), "Tur"},    {QStringLiteral("Sosyal "), "Sos"},
+        {QStringLiteral("Din Kült."), "Din"}, {QStringLiteral("İngilizce"), "ing"},
+        {QStringLiteral("Matematik"), "Mat"}, {QStringLiteral("Fen"), "Fen"}};
     const double cellWidth = 17;
-    for (const auto &[lesson, p] : lessons)
+    for (const auto& [lesson, p] : lessons)
         columns << grouped(lesson, "D", sv(p + "D"), cellWidth) << grouped(lesson, "Y", sv(p + "Y"), cellWidth)
                 << grouped(lesson, "N", sv(p + "N"), cellWidth + 6, "0.00");
-    columns << grouped(QStringLiteral("Toplam"), "D", sv("TopD"), 22) << grouped(QStringLiteral("Toplam"), "Y", sv("TopY"), 22)
+    columns << grouped(QStringLiteral("Toplam"), "D", sv("TopD"), 22)
+            << grouped(QStringLiteral("Toplam"), "Y", sv("TopY"), 22)
             << grouped(QStringLiteral("Toplam"), "N", sv("TopN"), 30, "0.00")
             << column(QStringLiteral("LGS\nPUAN"), sv("LgsPuan"), 48, "0.000")
             << column(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 48);

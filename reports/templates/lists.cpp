@@ -12,26 +12,21 @@ namespace {
 
 const QString S = QStringLiteral("Sorgu");
 
-QString sv(const QString &name) { return show(S, name); }
+QString sv(const QString& name) { return show(S, name); }
 
 Column number() { return column(QStringLiteral("Öğrenci\nNo"), sv("OgrNo"), 40); }
 Column classBranch() { return column(QStringLiteral("Sn/Şb"), sv("Sinif") + " / " + sv("Sube"), 36); }
-Column name(double width)
-{
+Column name(double width) {
     Column c = column(QStringLiteral("Adı Soyadı"), sv("OgrAd") + " " + sv("OgrSoyad"), width);
     c.leftAligned = true;
     return c;
 }
-Column ranks()
-{
-    return column(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 50);
-}
+Column ranks() { return column(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 50); }
 
 // Logo and two title lines; the exam line below them. Gives the header band.
-Band &listHeader(Builder &b, const QString &line1, const QString &line2, double logoSize,
-                 const QString &examDataset, double height)
-{
-    Band &head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), height);
+Band& listHeader(Builder& b, const QString& line1, const QString& line2, double logoSize, const QString& examDataset,
+                 double height) {
+    Band& head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), height);
     const double w = b.width();
     if (logoSize > 0)
         b.logo(head, {0, 0, logoSize, logoSize}, QStringLiteral("Picture1"));
@@ -46,15 +41,14 @@ Band &listHeader(Builder &b, const QString &line1, const QString &line2, double 
 
 } // namespace
 
-ReportTemplate RGNLListe()
-{
+ReportTemplate RGNLListe() {
     Builder b(QStringLiteral("RGNLListe"));
     b.page(10, 10, 10, 10);
-    Band &head = listHeader(b,
-                            sv("Sinif") + " / " + sv("Sube") + QStringLiteral(" SINIFI [Uppercase(<Sorgu.\"Ders\">)] DERSİ"),
-                            QStringLiteral("GENEL DERECE LİSTESİ"), 0, QStringLiteral("Sınav Tanımları"), 98);
-    Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
-    Band &summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 56);
+    Band& head =
+        listHeader(b, sv("Sinif") + " / " + sv("Sube") + QStringLiteral(" SINIFI [Uppercase(<Sorgu.\"Ders\">)] DERSİ"),
+                   QStringLiteral("GENEL DERECE LİSTESİ"), 0, QStringLiteral("Sınav Tanımları"), 98);
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    Band& summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 56);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
         column(QStringLiteral("Öğr. No"), sv("OgrNo"), 45),
@@ -74,14 +68,13 @@ ReportTemplate RGNLListe()
     return b.take();
 }
 
-ReportTemplate RSbsListe()
-{
+ReportTemplate RSbsListe() {
     Builder b(QStringLiteral("RSbsListe"));
     b.page(7.5, 7.5, 10, 10);
-    Band &head = listHeader(b, QStringLiteral("SBS DERECE LİSTESİ "), sv("Sinif") + QStringLiteral(". SINIFLAR "), 0,
+    Band& head = listHeader(b, QStringLiteral("SBS DERECE LİSTESİ "), sv("Sinif") + QStringLiteral(". SINIFLAR "), 0,
                             QStringLiteral("SBS Sınav Tanımları"), 98);
-    Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
-    Band &summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 24);
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    Band& summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 24);
     QList<Column> columns = {number(), classBranch(), name(120)};
     columns << sbsLessonColumns(18, 18, true);
     Column score = column(QStringLiteral("PUAN"), sv("SBSPuan"), 50, "0.000");
@@ -95,30 +88,29 @@ ReportTemplate RSbsListe()
 namespace {
 
 // Logo of about 25 mm at the top left, class line, then the list's title.
-Band &lgsHeader(Builder &b, const QString &secondLine)
-{
+Band& lgsHeader(Builder& b, const QString& secondLine) {
     return listHeader(b, sv("Sinif") + QStringLiteral(". SINIFLAR "), secondLine, mm(25),
                       QStringLiteral("LGS Sınav Tanımları"), 134);
 }
 
 } // namespace
 
-ReportTemplate RLgsListe()
-{
+ReportTemplate RLgsListe() {
     Builder b(QStringLiteral("RLgsListe"));
     b.page(7.5, 7.5, 10, 10);
-    Band &head = lgsHeader(b, QStringLiteral("LGS DERECE LİSTESİ "));
-    Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
-    Band &summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 24);
+    Band& head = lgsHeader(b, QStringLiteral("LGS DERECE LİSTESİ "));
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    Band& summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 24);
     QList<Column> columns = {number(), classBranch(), name(150)};
-    for (const auto &[session, p] : QList<QPair<QString, QString>>{{QStringLiteral("SÖZEL"), "Soz"},
-                                                                  {QStringLiteral("SAYISAL"), "Say"}}) {
+    for (const auto& [session, p] :
+         QList<QPair<QString, QString>>{{QStringLiteral("SÖZEL"), "Soz"}, {QStringLiteral("SAYISAL"), "Say"}}) {
         columns << grouped(session, "D", sv(p + "D"), 26) << grouped(session, "Y", sv(p + "Y"), 26)
                 << grouped(session, "N", sv(p + "N"), 36, "0.00", average(S, p + "N"));
     }
     columns << grouped(QStringLiteral("Toplam"), "D", QStringLiteral("[<Sorgu.\"SozD\"> + <Sorgu.\"SayD\">]"), 26)
             << grouped(QStringLiteral("Toplam"), "Y", QStringLiteral("[<Sorgu.\"SozY\"> + <Sorgu.\"SayY\">]"), 26)
-            << grouped(QStringLiteral("Toplam"), "N", QStringLiteral("[<Sorgu.\"SozN\"> + <Sorgu.\"SayN\">]"), 36, "0.00");
+            << grouped(QStringLiteral("Toplam"), "N", QStringLiteral("[<Sorgu.\"SozN\"> + <Sorgu.\"SayN\">]"), 36,
+                       "0.00");
     Column score = column(QStringLiteral("LGS\nPUAN"), sv("LGSPuan"), 55, "0.000");
     score.summary = average(S, "LGSPuan");
     columns << score << ranks();
@@ -127,22 +119,22 @@ ReportTemplate RLgsListe()
     return b.take();
 }
 
-ReportTemplate RLgsListeD()
-{
+ReportTemplate RLgsListeD() {
     Builder b(QStringLiteral("RLgsListeD"));
     b.page(5, 5, 10, 10);
-    Band &head = lgsHeader(b, QStringLiteral("LGS DERS DERECE LİSTESİ"));
-    Band &rows = b.data(QStringLiteral("MasterData1"), S, 16);
-    Band &summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 24);
+    Band& head = lgsHeader(b, QStringLiteral("LGS DERS DERECE LİSTESİ"));
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    Band& summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 24);
     QList<Column> columns = {number(), classBranch(), name(110)};
     const QList<QPair<QString, QString>> lessons = {
-        {QStringLiteral("Türkçe"), "Tur"}, {QStringLiteral("Matematik"), "Mat"}, {QStringLiteral("Fen"), "Fen"},
+        {QStringLiteral("Türkçe"), "Tur"},  {QStringLiteral("Matematik"), "Mat"}, {QStringLiteral("Fen"), "Fen"},
         {QStringLiteral("Sosyal "), "Sos"}, {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Din Kült."), "Din"}};
-    for (const auto &[lesson, p] : lessons) {
+    for (const auto& [lesson, p] : lessons) {
         columns << grouped(lesson, "D", sv(p + "D"), 17) << grouped(lesson, "Y", sv(p + "Y"), 17)
                 << grouped(lesson, "N", sv(p + "N"), 26, "0.00", average(S, p + "N"));
     }
-    columns << grouped(QStringLiteral("Toplam"), "D", sv("TopD"), 22) << grouped(QStringLiteral("Toplam"), "Y", sv("TopY"), 22)
+    columns << grouped(QStringLiteral("Toplam"), "D", sv("TopD"), 22)
+            << grouped(QStringLiteral("Toplam"), "Y", sv("TopY"), 22)
             << grouped(QStringLiteral("Toplam"), "N", sv("TopN"), 30, "0.00", average(S, "TopN"));
     Column score = column(QStringLiteral("LGS\nPUAN"), sv("LgsPuan"), 50, "0.000");
     score.summary = average(S, "LGSPuan");

@@ -6,36 +6,26 @@ namespace templates {
 
 using namespace report;
 
-QString field(const QString &dataset, const QString &name)
-{
-    return QStringLiteral("<%1.\"%2\">").arg(dataset, name);
-}
+QString field(const QString& dataset, const QString& name) { return QStringLiteral("<%1.\"%2\">").arg(dataset, name); }
 
-QString show(const QString &dataset, const QString &name)
-{
+QString show(const QString& dataset, const QString& name) {
     return QLatin1Char('[') + field(dataset, name) + QLatin1Char(']');
 }
 
-QString average(const QString &dataset, const QString &name, const QString &band)
-{
+QString average(const QString& dataset, const QString& name, const QString& band) {
     return QStringLiteral("[AVG(%1,%2)]").arg(field(dataset, name), band);
 }
 
-Style cell()
-{
-    return Style{};
-}
+Style cell() { return Style{}; }
 
-Style heading()
-{
+Style heading() {
     Style s;
     s.bold = true;
     s.fill = QColor(225, 225, 225);
     return s;
 }
 
-Style title()
-{
+Style title() {
     Style s;
     s.size = 12;
     s.bold = true;
@@ -43,13 +33,9 @@ Style title()
     return s;
 }
 
-Builder::Builder(const QString &component)
-{
-    m_template.name = component;
-}
+Builder::Builder(const QString& component) { m_template.name = component; }
 
-Page &Builder::page(double left, double right, double top, double bottom, bool landscape)
-{
+Page& Builder::page(double left, double right, double top, double bottom, bool landscape) {
     m_page = &m_template.addPage();
     m_page->name = QStringLiteral("Page1");
     m_page->landscape = landscape;
@@ -59,37 +45,30 @@ Page &Builder::page(double left, double right, double top, double bottom, bool l
     return *m_page;
 }
 
-Band &Builder::band(BandType type, const QString &name, double height)
-{
+Band& Builder::band(BandType type, const QString& name, double height) {
     Q_ASSERT(m_page->bands.size() < MaxBands);
     return m_page->addBand(type, name, height);
 }
 
-Band &Builder::data(const QString &name, const QString &dataset, double height)
-{
-    Band &b = band(BandType::MasterData, name, height);
+Band& Builder::data(const QString& name, const QString& dataset, double height) {
+    Band& b = band(BandType::MasterData, name, height);
     b.dataset = dataset;
     return b;
 }
 
-Band &Builder::group(const QString &name, const QString &condition, double height, bool newPage)
-{
-    Band &b = band(BandType::GroupHeader, name, height);
+Band& Builder::group(const QString& name, const QString& condition, double height, bool newPage) {
+    Band& b = band(BandType::GroupHeader, name, height);
     b.condition = condition;
     b.keepTogether = true;
     b.startNewPage = newPage;
     return b;
 }
 
-QString Builder::nextName(const QString &prefix)
-{
-    return prefix + QString::number(++m_count);
-}
+QString Builder::nextName(const QString& prefix) { return prefix + QString::number(++m_count); }
 
-ReportObject &Builder::text(Band &band, const QRectF &geometry, const QString &text, const Style &style,
-                            const QString &name)
-{
-    ReportObject &o = band.addText(name.isEmpty() ? nextName(QStringLiteral("Memo")) : name, geometry, text);
+ReportObject& Builder::text(Band& band, const QRectF& geometry, const QString& text, const Style& style,
+                            const QString& name) {
+    ReportObject& o = band.addText(name.isEmpty() ? nextName(QStringLiteral("Memo")) : name, geometry, text);
     o.font.setPointSizeF(style.size);
     o.font.setBold(style.bold);
     if (style.mono)
@@ -103,46 +82,40 @@ ReportObject &Builder::text(Band &band, const QRectF &geometry, const QString &t
     return o;
 }
 
-ReportObject &Builder::picture(Band &band, const QRectF &geometry, const QString &dataField, const QString &name)
-{
+ReportObject& Builder::picture(Band& band, const QRectF& geometry, const QString& dataField, const QString& name) {
     return band.addPicture(name.isEmpty() ? nextName(QStringLiteral("Picture")) : name, geometry, dataField);
 }
 
-ReportObject &Builder::logo(Band &band, const QRectF &geometry, const QString &name)
-{
+ReportObject& Builder::logo(Band& band, const QRectF& geometry, const QString& name) {
     return picture(band, geometry, field(QStringLiteral("ayar"), QStringLiteral("Logo")),
                    name.isEmpty() ? nextName(QStringLiteral("Logo")) : name);
 }
 
-ReportObject &Builder::bar(Band &band, const QString &name, const QRectF &geometry, const QString &handler)
-{
-    ReportObject &o = band.add(ObjectType::Gradient, name, geometry);
+ReportObject& Builder::bar(Band& band, const QString& name, const QRectF& geometry, const QString& handler) {
+    ReportObject& o = band.add(ObjectType::Gradient, name, geometry);
     o.startColor = QColor(255, 255, 255);
     o.endColor = QColor(40, 90, 200);
     o.onBeforePrint = handler;
     return o;
 }
 
-ReportObject &Builder::chart(Band &band, const QString &name, const QRectF &geometry, const QString &category,
-                             const QString &value, const QString &title)
-{
-    ReportObject &o = band.add(ObjectType::Chart, name, geometry);
+ReportObject& Builder::chart(Band& band, const QString& name, const QRectF& geometry, const QString& category,
+                             const QString& value, const QString& title) {
+    ReportObject& o = band.add(ObjectType::Chart, name, geometry);
     o.categoryExpression = category;
     o.valueExpression = value;
     o.title = title;
     return o;
 }
 
-void Builder::icons(Band &band, double x, double y)
-{
-    ReportObject &star = band.addShape(nextName(QStringLiteral("Shape")), {x, y, 12, 12}, ShapeKind::Ellipse);
+void Builder::icons(Band& band, double x, double y) {
+    ReportObject& star = band.addShape(nextName(QStringLiteral("Shape")), {x, y, 12, 12}, ShapeKind::Ellipse);
     star.fillColor = QColor(240, 190, 40);
-    ReportObject &book = band.addShape(nextName(QStringLiteral("Shape")), {x + 16, y, 12, 12}, ShapeKind::RoundRect);
+    ReportObject& book = band.addShape(nextName(QStringLiteral("Shape")), {x + 16, y, 12, 12}, ShapeKind::RoundRect);
     book.fillColor = QColor(60, 140, 210);
 }
 
-void Builder::examLine(Band &band, const QRectF &g, const QString &dataset)
-{
+void Builder::examLine(Band& band, const QRectF& g, const QString& dataset) {
     const double third = g.width() / 3;
     Style s = cell().plain().left();
     text(band, {g.left(), g.top(), third, g.height()},
@@ -153,14 +126,13 @@ void Builder::examLine(Band &band, const QRectF &g, const QString &dataset)
          QStringLiteral("Sınav Kodu : ") + show(dataset, QStringLiteral("SinavKd")), s);
 }
 
-ReportTemplate Builder::take()
-{
+ReportTemplate Builder::take() {
     auto snap = [](double v) { return std::round(v * 100) / 100; };
-    for (Page &page : m_template.pages) {
-        for (Band &band : page.bands) {
+    for (Page& page : m_template.pages) {
+        for (Band& band : page.bands) {
             band.height = snap(band.height);
-            for (ReportObject &o : band.objects) {
-                const QRectF &g = o.geometry;
+            for (ReportObject& o : band.objects) {
+                const QRectF& g = o.geometry;
                 o.geometry = QRectF(snap(g.x()), snap(g.y()), snap(g.width()), snap(g.height()));
             }
         }
@@ -168,13 +140,9 @@ ReportTemplate Builder::take()
     return m_template;
 }
 
-double Builder::width() const
-{
-    return m_page ? m_page->printableUnits().width() : 0;
-}
+double Builder::width() const { return m_page ? m_page->printableUnits().width() : 0; }
 
-Column column(const QString &heading, const QString &value, double width, const QString &format)
-{
+Column column(const QString& heading, const QString& value, double width, const QString& format) {
     Column c;
     c.heading = heading;
     c.value = value;
@@ -183,17 +151,15 @@ Column column(const QString &heading, const QString &value, double width, const 
     return c;
 }
 
-Column grouped(const QString &group, const QString &heading, const QString &value, double width,
-               const QString &format, const QString &summary)
-{
+Column grouped(const QString& group, const QString& heading, const QString& value, double width, const QString& format,
+               const QString& summary) {
     Column c = column(heading, value, width, format);
     c.group = group;
     c.summary = summary;
     return c;
 }
 
-QList<Column> kttResultColumns(double countWidth, double valueWidth)
-{
+QList<Column> kttResultColumns(double countWidth, double valueWidth) {
     const QString s = QStringLiteral("Sorgu");
     QList<Column> columns = {
         column(QStringLiteral("Soru Say."), show(s, "SS"), countWidth),
@@ -211,21 +177,20 @@ QList<Column> kttResultColumns(double countWidth, double valueWidth)
     return columns;
 }
 
-const QList<QPair<QString, QString>> &sbsLessons()
-{
+const QList<QPair<QString, QString>>& sbsLessons() {
     static const QList<QPair<QString, QString>> lessons = {
-        {QStringLiteral("Türkçe"), "T"}, {QStringLiteral("Matematik"), "M"}, {QStringLiteral("FEN/Hayat B."), "F"},
+        {QStringLiteral("Türkçe"), "T"},  {QStringLiteral("Matematik"), "M"},   {QStringLiteral("FEN/Hayat B."), "F"},
         {QStringLiteral("Sosyal "), "S"}, {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Din Kült."), "Din"}};
     return lessons;
 }
 
-QList<Column> sbsLessonColumns(double countWidth, double pointsWidth, bool averagePoints)
-{
+QList<Column> sbsLessonColumns(double countWidth, double pointsWidth, bool averagePoints) {
     const QString s = QStringLiteral("Sorgu");
     QList<Column> columns;
     QStringList rights, wrongs;
-    for (const auto &[lesson, p] : sbsLessons()) {
-        columns << grouped(lesson, "D", show(s, p + "D"), countWidth) << grouped(lesson, "Y", show(s, p + "Y"), countWidth)
+    for (const auto& [lesson, p] : sbsLessons()) {
+        columns << grouped(lesson, "D", show(s, p + "D"), countWidth)
+                << grouped(lesson, "Y", show(s, p + "Y"), countWidth)
                 << grouped(lesson, "P", show(s, p + "P"), pointsWidth, "0.00",
                            averagePoints ? average(s, p + "P") : QString());
         rights << field(s, p + "D");
@@ -236,8 +201,7 @@ QList<Column> sbsLessonColumns(double countWidth, double pointsWidth, bool avera
     return columns;
 }
 
-QString barScript(const QString &function, const QString &dataset, const QString &name, const QString &width)
-{
+QString barScript(const QString& function, const QString& dataset, const QString& name, const QString& width) {
     return QStringLiteral("function %1(sender) {\n"
                           "  var v = Number(value('%2'));\n"
                           "  sender.width = v > 0 ? %3 : 0;\n"
@@ -247,21 +211,17 @@ QString barScript(const QString &function, const QString &dataset, const QString
 
 namespace {
 // Averages print with two decimals; a column may ask for more.
-QString averageFormat(const Column &c)
-{
-    return c.summaryFormat.isEmpty() ? QStringLiteral("0.00") : c.summaryFormat;
-}
+QString averageFormat(const Column& c) { return c.summaryFormat.isEmpty() ? QStringLiteral("0.00") : c.summaryFormat; }
 } // namespace
 
-double table(Builder &b, const QList<Column> &columns, double x, Band &head, double y, double headHeight,
-             double groupHeight, Band &rows, Band *summary, double summaryY)
-{
+double table(Builder& b, const QList<Column>& columns, double x, Band& head, double y, double headHeight,
+             double groupHeight, Band& rows, Band* summary, double summaryY) {
     bool grouped = false;
-    for (const Column &c : columns)
+    for (const Column& c : columns)
         grouped = grouped || !c.group.isEmpty();
     const double sub = grouped ? groupHeight : 0;
     for (int i = 0; i < columns.size();) {
-        const Column &c = columns[i];
+        const Column& c = columns[i];
         if (c.group.isEmpty()) {
             b.text(head, {x, y, c.width, headHeight}, c.heading, heading());
         } else {
@@ -273,7 +233,7 @@ double table(Builder &b, const QList<Column> &columns, double x, Band &head, dou
             b.text(head, {x, y, span, sub}, c.group, heading());
             for (int k = i; k < j; ++k) {
                 b.text(head, {x, y + sub, columns[k].width, headHeight - sub}, columns[k].heading, heading());
-                const Column &ck = columns[k];
+                const Column& ck = columns[k];
                 Style s = cell().fmt(ck.format);
                 if (ck.leftAligned)
                     s.left();

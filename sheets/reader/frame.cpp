@@ -6,8 +6,7 @@ namespace reader {
 
 namespace {
 
-void scaleProfile(std::vector<qint64> &sums, std::vector<int> &profile, int norm)
-{
+void scaleProfile(std::vector<qint64>& sums, std::vector<int>& profile, int norm) {
     const qint64 m = *std::max_element(sums.begin(), sums.end());
     for (size_t i = 0; i < sums.size(); ++i)
         profile[i] = m == 0 ? 0 : int(double(sums[i]) / double(m) * norm);
@@ -15,26 +14,22 @@ void scaleProfile(std::vector<qint64> &sums, std::vector<int> &profile, int norm
 
 } // namespace
 
-void DensityHistogramWorker(const QImage &image, int x1, int y1, int x2, int y2, int normVert,
-                            int normHoriz, std::vector<int> &vertHist,
-                            std::vector<int> &horizHist)
-{
+void DensityHistogramWorker(const QImage& image, int x1, int y1, int x2, int y2, int normVert, int normHoriz,
+                            std::vector<int>& vertHist, std::vector<int>& horizHist) {
     const int w = image.isNull() ? 0 : image.width();
     const int h = image.isNull() ? 0 : image.height();
     vertHist.assign(size_t(h), 0);
     horizHist.assign(size_t(w), 0);
     if (w == 0 || h == 0)
         return;
-    const QImage rgb = image.format() == QImage::Format_RGB32
-        ? image
-        : image.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     x1 = std::clamp(x1, 0, w);
     x2 = std::clamp(x2, 0, w);
     y1 = std::clamp(y1, 0, h);
     y2 = std::clamp(y2, 0, h);
     std::vector<qint64> rows(size_t(h), 0), columns(size_t(w), 0);
     for (int y = y1; y < y2; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         qint64 rowSum = 0;
         for (int x = x1; x < x2; ++x) {
             const QRgb p = line[x];
@@ -48,15 +43,12 @@ void DensityHistogramWorker(const QImage &image, int x1, int y1, int x2, int y2,
     scaleProfile(columns, horizHist, normHoriz);
 }
 
-void CalcDensityHistogram(const QImage &image, std::vector<int> &vertHist,
-                          std::vector<int> &horizHist, int normVert, int normHoriz)
-{
-    DensityHistogramWorker(image, 0, 0, image.width(), image.height(), normVert, normHoriz,
-                           vertHist, horizHist);
+void CalcDensityHistogram(const QImage& image, std::vector<int>& vertHist, std::vector<int>& horizHist, int normVert,
+                          int normHoriz) {
+    DensityHistogramWorker(image, 0, 0, image.width(), image.height(), normVert, normHoriz, vertHist, horizHist);
 }
 
-FramePeaks FindFrameLines(const std::vector<int> &profile)
-{
+FramePeaks FindFrameLines(const std::vector<int>& profile) {
     FramePeaks peaks;
     int prev = 0;
     int trend = 0;
@@ -89,9 +81,8 @@ FramePeaks FindFrameLines(const std::vector<int> &profile)
     return peaks;
 }
 
-FrameBox frameBoxFromPeaks(FramePeaks columns, FramePeaks rows, QSize controlSize)
-{
-    auto lines = [](FramePeaks p, int controlExtent, int &first, int &second) {
+FrameBox frameBoxFromPeaks(FramePeaks columns, FramePeaks rows, QSize controlSize) {
+    auto lines = [](FramePeaks p, int controlExtent, int& first, int& second) {
         first = std::min(p.idx1, p.idx2);
         second = std::max(p.idx1, p.idx2);
         if (first <= 0)

@@ -14,14 +14,13 @@ namespace reader {
 // per image column: the sum of gray = (21 R + 71 G + 8 B) div 100 over that
 // row or column, then scaled to Trunc(v / max * norm). Both come out all
 // zero for an image whose pixels are all black, and empty for a null image.
-void CalcDensityHistogram(const QImage &image, std::vector<int> &vertHist,
-                          std::vector<int> &horizHist, int normVert, int normHoriz);
+void CalcDensityHistogram(const QImage& image, std::vector<int>& vertHist, std::vector<int>& horizHist, int normVert,
+                          int normHoriz);
 
 // The same over the rectangle x1 <= x < x2, y1 <= y < y2 (clamped to the
 // image); the profiles keep one entry per image row and column.
-void DensityHistogramWorker(const QImage &image, int x1, int y1, int x2, int y2, int normVert,
-                            int normHoriz, std::vector<int> &vertHist,
-                            std::vector<int> &horizHist);
+void DensityHistogramWorker(const QImage& image, int x1, int y1, int x2, int y2, int normVert, int normHoriz,
+                            std::vector<int>& vertHist, std::vector<int>& horizHist);
 
 struct FramePeaks {
     int best1 = 0;
@@ -36,7 +35,7 @@ struct FramePeaks {
 // The strongest and the second strongest peak of one profile. Entries of 6
 // or less (and 255 or more) are passed over; a peak needs a kept entry not
 // greater than it after it; on a plateau its first entry is the peak.
-FramePeaks FindFrameLines(const std::vector<int> &profile);
+FramePeaks FindFrameLines(const std::vector<int>& profile);
 
 struct FrameBox {
     int X1 = 0;

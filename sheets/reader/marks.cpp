@@ -5,8 +5,7 @@
 
 namespace reader {
 
-QList<int> placeGrid(const QList<double> &percents, int extent, int shift)
-{
+QList<int> placeGrid(const QList<double>& percents, int extent, int shift) {
     QList<int> grid;
     grid.reserve(percents.size());
     for (double p : percents)
@@ -14,24 +13,20 @@ QList<int> placeGrid(const QList<double> &percents, int extent, int shift)
     return grid;
 }
 
-MarkSampler::MarkSampler(const QImage &readCopy, QImage *working)
-    : source(readCopy.format() == QImage::Format_RGB32
-                 ? readCopy
-                 : readCopy.convertToFormat(QImage::Format_RGB32))
-    , paint(working)
-{
+MarkSampler::MarkSampler(const QImage& readCopy, QImage* working)
+    : source(readCopy.format() == QImage::Format_RGB32 ? readCopy : readCopy.convertToFormat(QImage::Format_RGB32)),
+      paint(working) {
     if (paint && !paint->isNull() && paint->format() != QImage::Format_RGB32)
         *paint = paint->convertToFormat(QImage::Format_RGB32);
 }
 
-int MarkSampler::CountMarkPixels(int x, int y)
-{
+int MarkSampler::CountMarkPixels(int x, int y) {
     if (source.isNull())
         return 0;
     const bool painting = paint && !paint->isNull() && paint->size() == source.size();
-    const uchar *from = source.constBits();
+    const uchar* from = source.constBits();
     const qsizetype fromStride = source.bytesPerLine();
-    uchar *to = painting ? paint->bits() : nullptr;
+    uchar* to = painting ? paint->bits() : nullptr;
     const qsizetype toStride = painting ? paint->bytesPerLine() : 0;
     int count = 0;
     for (int xx = x - 5; xx <= x + 5; ++xx) {
@@ -40,18 +35,16 @@ int MarkSampler::CountMarkPixels(int x, int y)
         for (int yy = y - 5; yy <= y + 5; ++yy) {
             if (yy < 0 || yy >= source.height())
                 continue;
-            const bool dark = qRed(reinterpret_cast<const QRgb *>(from + yy * fromStride)[xx]) < 128;
+            const bool dark = qRed(reinterpret_cast<const QRgb*>(from + yy * fromStride)[xx]) < 128;
             if (painting)
-                reinterpret_cast<QRgb *>(to + yy * toStride)[xx] =
-                    dark ? qRgb(255, 0, 0) : qRgb(255, 255, 0);
+                reinterpret_cast<QRgb*>(to + yy * toStride)[xx] = dark ? qRgb(255, 0, 0) : qRgb(255, 255, 0);
             count += dark;
         }
     }
     return count;
 }
 
-QChar chooseMark(const QList<int> &counts, const QString &alphabet, int minOkuma, int ciftark)
-{
+QChar chooseMark(const QList<int>& counts, const QString& alphabet, int minOkuma, int ciftark) {
     bool found = false;
     QChar result = u' ';
     int best = 0;
@@ -79,10 +72,8 @@ namespace {
 
 // Reads `lines` characters; bubbleAt(line, k) gives the centre of the k-th
 // alphabet bubble of a line.
-template<typename At>
-QString readLines(MarkSampler &sampler, const QString &alphabet, int minOkuma, int ciftark,
-                  int lines, At bubbleAt)
-{
+template <typename At>
+QString readLines(MarkSampler& sampler, const QString& alphabet, int minOkuma, int ciftark, int lines, At bubbleAt) {
     QString text;
     QList<int> counts(alphabet.size());
     for (int line = 0; line < lines; ++line) {
@@ -97,22 +88,19 @@ QString readLines(MarkSampler &sampler, const QString &alphabet, int minOkuma, i
 
 } // namespace
 
-QString ReadMarkRows(MarkSampler &sampler, const QList<int> &gridX, const QList<int> &gridY,
-                     const QString &alphabet, int minOkuma, int ciftark, int rowCount)
-{
+QString ReadMarkRows(MarkSampler& sampler, const QList<int>& gridX, const QList<int>& gridY, const QString& alphabet,
+                     int minOkuma, int ciftark, int rowCount) {
     return readLines(sampler, alphabet, minOkuma, ciftark, rowCount,
                      [&](int row, int k) { return QPoint(gridX.value(k), gridY.value(row)); });
 }
 
-QString ReadMarkColumns(MarkSampler &sampler, const QList<int> &gridX, const QList<int> &gridY,
-                        const QString &alphabet, int minOkuma, int ciftark, int columnCount)
-{
+QString ReadMarkColumns(MarkSampler& sampler, const QList<int>& gridX, const QList<int>& gridY, const QString& alphabet,
+                        int minOkuma, int ciftark, int columnCount) {
     return readLines(sampler, alphabet, minOkuma, ciftark, columnCount,
                      [&](int column, int k) { return QPoint(gridX.value(column), gridY.value(k)); });
 }
 
-int bookletMatches(const QString &key, const QString &answers)
-{
+int bookletMatches(const QString& key, const QString& answers) {
     const qsizetype n = std::min(key.size(), answers.size());
     int matches = 0;
     for (qsizetype p = 0; p < n; ++p)
@@ -120,12 +108,11 @@ int bookletMatches(const QString &key, const QString &answers)
     return matches;
 }
 
-QString DetectBooklet(const QString &keyA, const QString &keyB, const QString &keyC,
-                      const QString &keyD, const QString &answers)
-{
+QString DetectBooklet(const QString& keyA, const QString& keyB, const QString& keyC, const QString& keyD,
+                      const QString& answers) {
     const QString letters = QStringLiteral("ABCD");
-    const int matches[4] = {bookletMatches(keyA, answers), bookletMatches(keyB, answers),
-                            bookletMatches(keyC, answers), bookletMatches(keyD, answers)};
+    const int matches[4] = {bookletMatches(keyA, answers), bookletMatches(keyB, answers), bookletMatches(keyC, answers),
+                            bookletMatches(keyD, answers)};
     int best = 0;
     for (int i = 1; i < 4; ++i)
         if (matches[i] > matches[best])
@@ -133,10 +120,8 @@ QString DetectBooklet(const QString &keyA, const QString &keyB, const QString &k
     return QString(letters[best]);
 }
 
-QString DetectBooklet(const QString &keyA, const QString &keyB, const QString &answers)
-{
-    return bookletMatches(keyB, answers) > bookletMatches(keyA, answers) ? QStringLiteral("B")
-                                                                         : QStringLiteral("A");
+QString DetectBooklet(const QString& keyA, const QString& keyB, const QString& answers) {
+    return bookletMatches(keyB, answers) > bookletMatches(keyA, answers) ? QStringLiteral("B") : QStringLiteral("A");
 }
 
 } // namespace reader

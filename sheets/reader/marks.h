@@ -9,7 +9,7 @@ namespace reader {
 
 // Pixel positions of bubble centres along one side of the frame box:
 // Round(extent * percent / 100) + shift, halves going to the even neighbour.
-QList<int> placeGrid(const QList<double> &percents, int extent, int shift);
+QList<int> placeGrid(const QList<double>& percents, int extent, int shift);
 
 // Counts the dark pixels (red below 128) of the 11 x 11 window around a
 // bubble centre in the reading copy, and paints every sampled pixel of the
@@ -18,13 +18,13 @@ QList<int> placeGrid(const QList<double> &percents, int extent, int shift);
 // same size; the working image may be null, and then nothing is painted.
 class MarkSampler {
 public:
-    MarkSampler(const QImage &readCopy, QImage *working);
+    MarkSampler(const QImage& readCopy, QImage* working);
 
     int CountMarkPixels(int x, int y);
 
 private:
     QImage source;
-    QImage *paint;
+    QImage* paint;
 };
 
 // One character from the counts of the bubbles of a row (or column), in
@@ -32,27 +32,27 @@ private:
 // count within ciftark of the best gives "*"; a clearly weaker one brings
 // back the best letter; a clearly stronger one becomes the best. No count
 // above minOkuma gives a space.
-QChar chooseMark(const QList<int> &counts, const QString &alphabet, int minOkuma, int ciftark);
+QChar chooseMark(const QList<int>& counts, const QString& alphabet, int minOkuma, int ciftark);
 
 // One character for each of the first rowCount rows; the bubble of the k-th
 // alphabet character of row j is at (gridX[k], gridY[j]).
-QString ReadMarkRows(MarkSampler &sampler, const QList<int> &gridX, const QList<int> &gridY,
-                     const QString &alphabet, int minOkuma, int ciftark, int rowCount);
+QString ReadMarkRows(MarkSampler& sampler, const QList<int>& gridX, const QList<int>& gridY, const QString& alphabet,
+                     int minOkuma, int ciftark, int rowCount);
 
 // One character for each of the first columnCount columns; the bubble of the
 // k-th alphabet character of column c is at (gridX[c], gridY[k]).
-QString ReadMarkColumns(MarkSampler &sampler, const QList<int> &gridX, const QList<int> &gridY,
-                        const QString &alphabet, int minOkuma, int ciftark, int columnCount);
+QString ReadMarkColumns(MarkSampler& sampler, const QList<int>& gridX, const QList<int>& gridY, const QString& alphabet,
+                        int minOkuma, int ciftark, int columnCount);
 
 // The booklet whose key matches the answers in the most positions, letters
 // compared without regard to case. Four keys: "A" unless a later key has
 // strictly more matches (ties go to the earlier key). Two keys: "B" only
 // when B has strictly more matches than A.
-QString DetectBooklet(const QString &keyA, const QString &keyB, const QString &keyC,
-                      const QString &keyD, const QString &answers);
-QString DetectBooklet(const QString &keyA, const QString &keyB, const QString &answers);
+QString DetectBooklet(const QString& keyA, const QString& keyB, const QString& keyC, const QString& keyD,
+                      const QString& answers);
+QString DetectBooklet(const QString& keyA, const QString& keyB, const QString& answers);
 
 // Positions where key and answers agree, up to the shorter of the two.
-int bookletMatches(const QString &key, const QString &answers);
+int bookletMatches(const QString& key, const QString& answers);
 
 } // namespace reader

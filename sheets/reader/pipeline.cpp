@@ -12,15 +12,13 @@ namespace reader {
 
 namespace {
 
-double lap(QElapsedTimer &timer)
-{
+double lap(QElapsedTimer& timer) {
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
     return ms;
 }
 
-void resetOnAcceptance(SheetKind kind, SheetTexts &texts)
-{
+void resetOnAcceptance(SheetKind kind, SheetTexts& texts) {
     texts.SheetNumber = QStringLiteral("0");
     texts.SheetBooklet.clear();
     switch (kind) {
@@ -43,53 +41,45 @@ void resetOnAcceptance(SheetKind kind, SheetTexts &texts)
 
 // Grid positions on the sheet cut to the box of `head`.
 struct Grid {
-    const KindLayout &layout;
-    const FrameBox &box;
-    const ReadSettings &settings;
+    const KindLayout& layout;
+    const FrameBox& box;
+    const ReadSettings& settings;
 
-    QList<int> columns(const QList<double> &percents) const
-    {
+    QList<int> columns(const QList<double>& percents) const {
         return placeGrid(percents, box.width(), settings.DKaydir);
     }
-    QList<int> rows(int first, int count) const
-    {
+    QList<int> rows(int first, int count) const {
         return placeGrid(layout.rows.mid(first - 1, count), box.height(), settings.YKaydir);
     }
 };
 
-QString readOneRow(MarkSampler &sampler, const Grid &grid, int row, const QString &alphabet)
-{
-    return ReadMarkRows(sampler, grid.columns(grid.layout.numberColumns), grid.rows(row, 1),
-                        alphabet, grid.settings.MinOkuma, grid.settings.Ciftark, 1)
+QString readOneRow(MarkSampler& sampler, const Grid& grid, int row, const QString& alphabet) {
+    return ReadMarkRows(sampler, grid.columns(grid.layout.numberColumns), grid.rows(row, 1), alphabet,
+                        grid.settings.MinOkuma, grid.settings.Ciftark, 1)
         .trimmed();
 }
 
-QString readBlock(MarkSampler &sampler, const Grid &grid, int block)
-{
-    const KindLayout &l = grid.layout;
-    return ReadMarkRows(sampler, grid.columns(l.answerColumns[block]), grid.rows(1, l.answerRowCount),
-                        l.answerAlphabet, grid.settings.MinOkuma, grid.settings.Ciftark,
-                        l.answerRowCount);
+QString readBlock(MarkSampler& sampler, const Grid& grid, int block) {
+    const KindLayout& l = grid.layout;
+    return ReadMarkRows(sampler, grid.columns(l.answerColumns[block]), grid.rows(1, l.answerRowCount), l.answerAlphabet,
+                        grid.settings.MinOkuma, grid.settings.Ciftark, l.answerRowCount);
 }
 
 } // namespace
 
-bool ratioAccepted(SheetKind kind, double ratio)
-{
-    const KindLayout &layout = kindLayout(kind);
+bool ratioAccepted(SheetKind kind, double ratio) {
+    const KindLayout& layout = kindLayout(kind);
     return layout.ratioLow < ratio && ratio < layout.ratioHigh;
 }
 
-QString normaliseSheetNumber(const QString &digits)
-{
+QString normaliseSheetNumber(const QString& digits) {
     bool ok = false;
     const int value = digits.trimmed().toInt(&ok);
     return QString::number(ok ? value : 0);
 }
 
-SheetHead readSheetHead(const QImage &frame, SheetKind kind, const ReadSettings &settings,
-                        SheetTexts &texts, QSize controlSize)
-{
+SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings& settings, SheetTexts& texts,
+                        QSize controlSize) {
     using namespace imaging;
     SheetHead head;
     QElapsedTimer whole, stage;
@@ -120,7 +110,7 @@ SheetHead readSheetHead(const QImage &frame, SheetKind kind, const ReadSettings 
 
     // The working image is not cut to the box and turned back to normal
     // polarity here: it is replaced by the reading copy once that is ready.
-    const FrameBox &b = head.box;
+    const FrameBox& b = head.box;
     if (!AdjustGainOffset(readCopy)) {
         head.cameraFailure = true;
         head.times.cleanup += lap(stage);
@@ -131,8 +121,7 @@ SheetHead readSheetHead(const QImage &frame, SheetKind kind, const ReadSettings 
     // White balance three times and the contrast, then the cut: the tables
     // come from the whole turned copy and are applied to the part kept
     // (what the cut adds beyond the copy's edges stays white).
-    const ChannelTables tables =
-        compose(WhiteBalanceTables(readCopy, 3), ContrastTables(settings.contrast));
+    const ChannelTables tables = compose(WhiteBalanceTables(readCopy, 3), ContrastTables(settings.contrast));
     const QRect fromCopy = QRect(b.X1, b.Y1, b.width(), b.height()).intersected(readCopy.rect());
     Crop(readCopy, b.X1, b.Y1, b.X2, b.Y2);
     ApplyTables(readCopy, tables, fromCopy.translated(-b.X1, -b.Y1));
@@ -146,13 +135,12 @@ SheetHead readSheetHead(const QImage &frame, SheetKind kind, const ReadSettings 
     }
     if (head.accepted) {
         resetOnAcceptance(kind, texts);
-        const KindLayout &layout = kindLayout(kind);
+        const KindLayout& layout = kindLayout(kind);
         const Grid grid{layout, head.box, settings};
         MarkSampler sampler(head.readCopy, &head.working);
         texts.SheetNumber = normaliseSheetNumber(
-            ReadMarkColumns(sampler, grid.columns(layout.numberColumns),
-                            grid.rows(1, layout.numberRowCount), numberAlphabet,
-                            settings.MinOkuma, settings.Ciftark, layout.numberColumns.size()));
+            ReadMarkColumns(sampler, grid.columns(layout.numberColumns), grid.rows(1, layout.numberRowCount),
+                            numberAlphabet, settings.MinOkuma, settings.Ciftark, layout.numberColumns.size()));
         if (layout.sessionRow > 0)
             texts.SheetSession = readOneRow(sampler, grid, layout.sessionRow, layout.sessionAlphabet);
         head.times.marks += lap(stage);
@@ -161,19 +149,15 @@ SheetHead readSheetHead(const QImage &frame, SheetKind kind, const ReadSettings 
     return head;
 }
 
-void readSheetBody(SheetHead &head, SheetKind kind, const ReadSettings &settings,
-                   SheetTexts &texts)
-{
+void readSheetBody(SheetHead& head, SheetKind kind, const ReadSettings& settings, SheetTexts& texts) {
     if (!head.accepted)
         return;
     QElapsedTimer timer;
     timer.start();
-    const KindLayout &layout = kindLayout(kind);
+    const KindLayout& layout = kindLayout(kind);
     const Grid grid{layout, head.box, settings};
     MarkSampler sampler(head.readCopy, &head.working);
-    auto booklet = [&] {
-        texts.SheetBooklet = readOneRow(sampler, grid, layout.bookletRow, layout.bookletAlphabet);
-    };
+    auto booklet = [&] { texts.SheetBooklet = readOneRow(sampler, grid, layout.bookletRow, layout.bookletAlphabet); };
     switch (kind) {
     case SheetKind::KTT:
         booklet();

@@ -28,9 +28,9 @@ struct ReadSettings {
 struct SheetTexts {
     QString SheetNumber;
     QString SheetBooklet;
-    QString SheetAnswers;  // KTT
-    QString SheetSession;  // SBS-TEOG and LGS
-    QString SheetBlock1;   // SBS-TEOG, 25 characters each
+    QString SheetAnswers; // KTT
+    QString SheetSession; // SBS-TEOG and LGS
+    QString SheetBlock1;  // SBS-TEOG, 25 characters each
     QString SheetBlock2;
     QString SheetBlock3;
     QString SheetBlock4;
@@ -43,8 +43,8 @@ struct SheetTexts {
 struct StageTimes {
     double cleanup = 0; // copies, clean-up of both images, rotation, crops
     double skew = 0;
-    double frame = 0;   // profiles and frame finder
-    double marks = 0;   // every bubble sampled, head and body
+    double frame = 0; // profiles and frame finder
+    double marks = 0; // every bubble sampled, head and body
     double total = 0;
 };
 
@@ -55,9 +55,9 @@ struct SheetHead {
     // Both profiles showed two frame lines; without them the box is only the
     // fall-back to the control size, and the frame is rejected.
     bool frameFound = false;
-    double ratio = 0;   // (X2 - X1) / (Y2 - Y1); 0 when the height is 0 or less
-    double skew = 0;    // degrees; positive: the sheet descended to the right
-    FrameBox box;       // in the straightened image
+    double ratio = 0; // (X2 - X1) / (Y2 - Y1); 0 when the height is 0 or less
+    double skew = 0;  // degrees; positive: the sheet descended to the right
+    FrameBox box;     // in the straightened image
     // The straightened colour sheet cut to the box: the marks are sampled
     // from readCopy and painted on working (red dark, yellow light).
     QImage readCopy;
@@ -74,16 +74,15 @@ inline constexpr QSize workingViewSize{640, 480};
 // and both frame lines were found. On acceptance the kind's texts are reset
 // and SheetNumber (and SheetSession for SBS-TEOG and LGS) are read; a
 // rejected frame or a camera failure leaves the texts as they were.
-SheetHead readSheetHead(const QImage &frame, SheetKind kind, const ReadSettings &settings,
-                        SheetTexts &texts, QSize controlSize = workingViewSize);
+SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings& settings, SheetTexts& texts,
+                        QSize controlSize = workingViewSize);
 
 // The rest of an accepted sheet, once its student has been found: the
 // booklet and the answers in the kind's order (KTT booklet first; SBS-TEOG
 // and LGS answers first). LGS reads the verbal blocks for session "1" or
 // empty and the numerical blocks for "2" or empty. Paints on head.working
 // and adds to head.times. Does nothing for a head that was not accepted.
-void readSheetBody(SheetHead &head, SheetKind kind, const ReadSettings &settings,
-                   SheetTexts &texts);
+void readSheetBody(SheetHead& head, SheetKind kind, const ReadSettings& settings, SheetTexts& texts);
 
 // True when lower bound < ratio < upper bound of the kind, both strict.
 bool ratioAccepted(SheetKind kind, double ratio);
@@ -91,6 +90,6 @@ bool ratioAccepted(SheetKind kind, double ratio);
 // The read digits as the lookup takes them: trimmed, as an integer (0 when
 // the text is no integer: empty, a star or a blank between digits), back to
 // text. "0042" gives "42".
-QString normaliseSheetNumber(const QString &digits);
+QString normaliseSheetNumber(const QString& digits);
 
 } // namespace reader

@@ -24,16 +24,16 @@ struct KindLayout {
     // Bubble rows, top to bottom; row n of this list is "row n" (from 1).
     QList<double> rows;
 
-    int numberRowCount;     // digits 0..9 in rows 1..10
-    int sessionRow;         // 0 when the kind has no session marker
+    int numberRowCount; // digits 0..9 in rows 1..10
+    int sessionRow;     // 0 when the kind has no session marker
     QString sessionAlphabet;
     int bookletRow;
     QString bookletAlphabet;
-    int answerRowCount;     // rows 1..answerRowCount hold questions 1..n of a block
+    int answerRowCount; // rows 1..answerRowCount hold questions 1..n of a block
     QString answerAlphabet;
 };
 
-const KindLayout &kindLayout(SheetKind kind);
+const KindLayout& kindLayout(SheetKind kind);
 
 inline const QString numberAlphabet = QStringLiteral("0123456789");
 

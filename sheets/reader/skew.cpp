@@ -9,25 +9,14 @@
 namespace reader {
 
 EdgeImage::EdgeImage(int width, int height)
-    : w(std::max(0, width))
-    , h(std::max(0, height))
-    , stride((w + 31) / 32 * 4)
-    , bits(size_t(stride) * size_t(h), 0xff)
-{
+    : w(std::max(0, width)), h(std::max(0, height)), stride((w + 31) / 32 * 4), bits(size_t(stride) * size_t(h), 0xff) {
 }
 
-bool EdgeImage::isBlack(int x, int y) const
-{
-    return !(line(y)[x >> 3] & (0x80 >> (x & 7)));
-}
+bool EdgeImage::isBlack(int x, int y) const { return !(line(y)[x >> 3] & (0x80 >> (x & 7))); }
 
-void EdgeImage::setBlack(int x, int y)
-{
-    bits[size_t(y) * stride + size_t(x >> 3)] &= uint8_t(~(0x80 >> (x & 7)));
-}
+void EdgeImage::setBlack(int x, int y) { bits[size_t(y) * stride + size_t(x >> 3)] &= uint8_t(~(0x80 >> (x & 7))); }
 
-int EdgeImage::blackCount() const
-{
+int EdgeImage::blackCount() const {
     int n = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -48,25 +37,24 @@ struct Isef {
     // Along the columns of x into out, all columns at once, row by row, so
     // that the inner loops run along memory. The causal pass is stored in
     // out; the anti-causal one is carried as one row.
-    void columns(const float *x, float *out, int rows, int cols, std::vector<float> &anti) const
-    {
+    void columns(const float* x, float* out, int rows, int cols, std::vector<float>& anti) const {
         for (int c = 0; c < cols; ++c)
             out[c] = b1 * x[c];
         for (int r = 1; r < rows; ++r) {
-            const float *xr = x + size_t(r) * cols;
-            const float *ap = out + size_t(r - 1) * cols;
-            float *ar = out + size_t(r) * cols;
+            const float* xr = x + size_t(r) * cols;
+            const float* ap = out + size_t(r - 1) * cols;
+            float* ar = out + size_t(r) * cols;
             for (int c = 0; c < cols; ++c)
                 ar[c] = b1 * xr[c] + b * ap[c];
         }
         anti.resize(size_t(cols));
-        const float *xl = x + size_t(rows - 1) * cols;
+        const float* xl = x + size_t(rows - 1) * cols;
         for (int c = 0; c < cols; ++c)
             anti[c] = b2 * xl[c];
         for (int r = rows - 2; r >= 0; --r) {
-            const float *xr = x + size_t(r) * cols;
-            float *o = out + size_t(r) * cols;
-            float *bn = anti.data();
+            const float* xr = x + size_t(r) * cols;
+            float* o = out + size_t(r) * cols;
+            float* bn = anti.data();
             for (int c = 0; c < cols; ++c) {
                 o[c] = o[c] + bn[c];
                 bn[c] = b2 * xr[c] + b * bn[c];
@@ -76,13 +64,12 @@ struct Isef {
 
     // Along each row of y, in place. Four rows go side by side so that
     // their independent recursions overlap in the processor.
-    void rows(float *y, int rows, int cols, std::vector<float> &causal) const
-    {
+    void rows(float* y, int rows, int cols, std::vector<float>& causal) const {
         constexpr int lanes = 4;
         causal.resize(size_t(cols) * lanes);
         int r = 0;
         for (; r + lanes <= rows; r += lanes) {
-            float *line[lanes];
+            float* line[lanes];
             for (int k = 0; k < lanes; ++k)
                 line[k] = y + size_t(r + k) * cols;
             float a[lanes];
@@ -108,7 +95,7 @@ struct Isef {
                 }
         }
         for (; r < rows; ++r) {
-            float *line = y + size_t(r) * cols;
+            float* line = y + size_t(r) * cols;
             float a = b1 * line[0];
             causal[0] = a;
             for (int c = 1; c < cols; ++c) {
@@ -139,8 +126,7 @@ struct Workspace {
     std::vector<float> scratch;
     std::vector<uint32_t> candidates;
 
-    void prepare(int W, int H, int R, int C)
-    {
+    void prepare(int W, int H, int R, int C) {
         gray.resize(size_t(W) * H);
         if (R == rows && C == cols)
             return;
@@ -157,21 +143,18 @@ struct Workspace {
 
 } // namespace
 
-EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int windowSize)
-{
+EdgeImage ShenCastanWorker(const QImage& image, double ratio, double smooth, int windowSize) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return EdgeImage(0, 0);
-    const QImage rgb = image.format() == QImage::Format_RGB32
-        ? image
-        : image.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     const int W = rgb.width(), H = rgb.height();
     const int R = H + 2 * pad, C = W + 2 * pad;
 
     thread_local Workspace ws;
     ws.prepare(W, H, R, C);
-    std::vector<uint8_t> &gray = ws.gray;
+    std::vector<uint8_t>& gray = ws.gray;
     for (int y = 0; y < H; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < W; ++x) {
             const QRgb p = line[x];
             gray[size_t(y) * W + x] = uint8_t((21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100);
@@ -180,10 +163,10 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
     // The border wraps around the image: each padded row is the tail of its
     // gray row, the row, and its head (repeated when the image is narrower
     // than the border).
-    std::vector<float> &O = ws.O;
+    std::vector<float>& O = ws.O;
     for (int i = 0; i < R; ++i) {
-        const uint8_t *src = gray.data() + size_t(((i - pad) % H + H) % H) * W;
-        float *dst = O.data() + size_t(i) * C;
+        const uint8_t* src = gray.data() + size_t(((i - pad) % H + H) % H) * W;
+        float* dst = O.data() + size_t(i) * C;
         for (int j = 0; j < C;) {
             const int from = ((j - pad) % W + W) % W;
             const int n = std::min(W - from, C - j);
@@ -196,13 +179,13 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
     const float b = float(smooth);
     const float b1 = float((1.0 - smooth) / (1.0 + smooth));
     const Isef isef{b, b1, b * b1};
-    std::vector<float> &S = ws.S;
-    std::vector<float> &scratch = ws.scratch;
+    std::vector<float>& S = ws.S;
+    std::vector<float>& scratch = ws.scratch;
     isef.columns(O.data(), S.data(), R, C, scratch);
     isef.rows(S.data(), R, C, scratch);
 
     // Sign map of the band-limited Laplacian.
-    std::vector<uint8_t> &bli = ws.bli;
+    std::vector<uint8_t>& bli = ws.bli;
     for (int r = borderWidth; r < R - borderWidth; ++r)
         for (int c = borderWidth; c < C - borderWidth; ++c) {
             const size_t i = size_t(r) * C + c;
@@ -210,8 +193,8 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
         }
 
     // Zero crossings with the right slope, and their adaptive gradient.
-    std::vector<float> &G = ws.G;
-    std::vector<uint32_t> &candidates = ws.candidates; // in row order
+    std::vector<float>& G = ws.G;
+    std::vector<uint32_t>& candidates = ws.candidates; // in row order
     candidates.clear();
     const int half = windowSize / 2;
     const int r0 = borderWidth, r1 = R - borderWidth - 1;
@@ -301,7 +284,7 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
     // Hysteresis tracing. A traced pixel goes on to its first neighbour (in
     // a fixed order) that can still be traced and stops there, so a trace is
     // one path: followed with a loop, however long the chain.
-    std::vector<uint8_t> &E = ws.E;
+    std::vector<uint8_t>& E = ws.E;
     static constexpr int dr[8] = {0, 0, 1, 1, 1, -1, -1, -1};
     static constexpr int dc[8] = {1, -1, 1, 0, -1, -1, 0, 1};
     auto traceable = [&](int r, int c) {
@@ -331,7 +314,7 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
 
     EdgeImage edges(W, H);
     for (int y = 0; y <= H - 2; ++y) {
-        const uint8_t *e = E.data() + size_t(y + pad) * C + pad;
+        const uint8_t* e = E.data() + size_t(y + pad) * C + pad;
         for (int x = 1; x <= W - 1; ++x)
             if (e[x] == 1)
                 edges.setBlack(x, y);
@@ -344,8 +327,7 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio, double smooth, int
     return edges;
 }
 
-double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precision)
-{
+double SkewHoughTransform(const EdgeImage& edges, int angleRange, double precision) {
     const double p = std::trunc(precision * 10) / 10;
     if (p < 0.1 || p > 1 || angleRange < 0 || angleRange > 180)
         return 0.0;
@@ -380,7 +362,7 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
     // The black pixels, found byte by byte: all-white bytes are passed over.
     std::vector<int32_t> xs, ys;
     for (int y = 0; y < H; ++y) {
-        const uint8_t *line = edges.line(y);
+        const uint8_t* line = edges.line(y);
         for (int byte = 0; byte < edges.bytesPerLine(); ++byte) {
             if (line[byte] == 0xff)
                 continue;
@@ -415,13 +397,11 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
         // on each other. The copies are emptied again as they are summed.
         // Each copy has `spill` cells on either side for the few votes that
         // rounding puts just outside 0 .. 2 halfDiag; they are dropped.
-        int32_t *lane[4];
+        int32_t* lane[4];
         for (int k = 0; k < 4; ++k)
             lane[k] = lanes.data() + size_t(k) * laneSize + spill;
         const size_t n = xs.size();
-        auto vote = [&](int32_t *counts, size_t i) {
-            ++counts[sinTerm[size_t(ys[i])] + cosTerm[size_t(xs[i])]];
-        };
+        auto vote = [&](int32_t* counts, size_t i) { ++counts[sinTerm[size_t(ys[i])] + cosTerm[size_t(xs[i])]]; };
         size_t i = 0;
         for (; i + 4 <= n; i += 4) {
             vote(lane[0], i);
@@ -431,7 +411,7 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
         }
         for (; i < n; ++i)
             vote(lane[0], i);
-        int32_t *acc = accumulator.data() + size_t(l) * cols;
+        int32_t* acc = accumulator.data() + size_t(l) * cols;
         for (int rho = 0; rho < cols; ++rho)
             acc[rho] = lane[0][rho] + lane[1][rho] + lane[2][rho] + lane[3][rho];
         std::fill(lanes.begin(), lanes.end(), 0);
@@ -439,7 +419,7 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
 
     int best = 0, bestRow = 0;
     for (int l = 0; l < scanned; ++l) {
-        const int32_t *acc = accumulator.data() + size_t(l) * cols;
+        const int32_t* acc = accumulator.data() + size_t(l) * cols;
         for (int rho = 0; rho < cols; ++rho)
             if (acc[rho] > best) {
                 best = acc[rho];
@@ -451,8 +431,7 @@ double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precisi
     return bestRow / double(steps) - 90.0;
 }
 
-double SkewDetection(const QImage &image, int angleRange, double precision)
-{
+double SkewDetection(const QImage& image, int angleRange, double precision) {
     if (image.isNull())
         return 0.0;
     return SkewHoughTransform(ShenCastanWorker(image), angleRange, precision);

@@ -21,7 +21,7 @@ public:
     int width() const { return w; }
     int height() const { return h; }
     int bytesPerLine() const { return stride; }
-    const uint8_t *line(int y) const { return bits.data() + size_t(y) * stride; }
+    const uint8_t* line(int y) const { return bits.data() + size_t(y) * stride; }
 
     bool isBlack(int x, int y) const;
     void setBlack(int x, int y);
@@ -38,8 +38,7 @@ private:
 // from windows of windowSize x windowSize pixels, thresholds from the
 // gradient histogram with ratio, and hysteresis tracing. A null image gives
 // an empty edge image.
-EdgeImage ShenCastanWorker(const QImage &image, double ratio = 0.99, double smooth = 0.9,
-                           int windowSize = 7);
+EdgeImage ShenCastanWorker(const QImage& image, double ratio = 0.99, double smooth = 0.9, int windowSize = 7);
 
 // The angle in degrees, from horizontal, of the strongest line among the
 // directions within angleRange / 2 degrees of horizontal, searched in steps
@@ -48,10 +47,10 @@ EdgeImage ShenCastanWorker(const QImage &image, double ratio = 0.99, double smoo
 // gives 0. When no vote is cast (an edge image without edges, or an angle
 // range too small to hold a voting row) the result is 0 as well: there is
 // no line, and the sheet is taken as level rather than turned a quarter.
-double SkewHoughTransform(const EdgeImage &edges, int angleRange, double precision);
+double SkewHoughTransform(const EdgeImage& edges, int angleRange, double precision);
 
 // The skew angle of a colour image: its edges, then the line search. A null
 // image gives 0.
-double SkewDetection(const QImage &image, int angleRange = 30, double precision = 0.1);
+double SkewDetection(const QImage& image, int angleRange = 30, double precision = 0.1);
 
 } // namespace reader

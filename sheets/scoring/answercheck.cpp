@@ -7,10 +7,9 @@ namespace {
 // No sheet ever reads this character, so a filled position matches nothing.
 constexpr QChar kNoMatch = QChar(0xFFFD);
 
-}  // namespace
+} // namespace
 
-AnswerCheck checkAnswers(const QString &answers, const QString &key)
-{
+AnswerCheck checkAnswers(const QString& answers, const QString& key) {
     AnswerCheck check;
     check.marked = answers;
     check.kontrol.reserve(key.size());
@@ -37,15 +36,13 @@ AnswerCheck checkAnswers(const QString &answers, const QString &key)
     return check;
 }
 
-long double netOf(int correct, int wrong, int dy)
-{
+long double netOf(int correct, int wrong, int dy) {
     if (dy < 1)
         return correct;
     return static_cast<long double>(correct) - static_cast<long double>(wrong) / dy;
 }
 
-QString detectionPiece(const QString &piece, int width)
-{
+QString detectionPiece(const QString& piece, int width) {
     if (width <= 0)
         return {};
     QString text = piece.left(width);
@@ -54,4 +51,4 @@ QString detectionPiece(const QString &piece, int width)
     return text;
 }
 
-}  // namespace scoring
+} // namespace scoring

@@ -19,13 +19,13 @@ struct AnswerCheck {
     int correct = 0;
     int wrong = 0;
     int blank = 0;
-    int cancelled = 0;  // '*' key positions not answered '*' (those count as correct)
+    int cancelled = 0; // '*' key positions not answered '*' (those count as correct)
 };
 
 // Position by position over the whole key: equal letters (case ignored) are
 // correct; otherwise a '*' key cancels the question; otherwise a mark or a
 // double mark is wrong; otherwise the position is blank.
-AnswerCheck checkAnswers(const QString &answers, const QString &key);
+AnswerCheck checkAnswers(const QString& answers, const QString& key);
 
 // Wrong answers lower the net by 1/dy each; dy below 1 means no penalty.
 // Computed in extended precision, unrounded.
@@ -34,6 +34,6 @@ long double netOf(int correct, int wrong, int dy);
 // Text for the pieces of a booklet detection: `piece` cut or filled to
 // `width` characters, so that a key shorter than its answers cannot move the
 // pieces after it against their answers. The filling matches no answer.
-QString detectionPiece(const QString &piece, int width);
+QString detectionPiece(const QString& piece, int width);
 
-}  // namespace scoring
+} // namespace scoring

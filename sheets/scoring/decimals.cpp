@@ -10,8 +10,7 @@ namespace scoring {
 namespace {
 
 // Digits of |value| rounded to `decimals` places, with '.' as the point.
-std::string roundedDigits(long double value, int decimals)
-{
+std::string roundedDigits(long double value, int decimals) {
     if (!std::isfinite(value))
         value = 0;
     char buf[64];
@@ -25,8 +24,7 @@ std::string roundedDigits(long double value, int decimals)
         if (text[i] >= '0' && text[i] <= '9')
             digits += text[i];
     int exponent = 0;
-    std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1),
-                    text.data() + text.size(), exponent);
+    std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
 
     // Place the point: `intDigits` digits stand before it.
     int intDigits = exponent + 1;
@@ -65,10 +63,9 @@ std::string roundedDigits(long double value, int decimals)
     return result;
 }
 
-}  // namespace
+} // namespace
 
-QString formatFixed(long double value, int decimals, const QLocale &locale)
-{
+QString formatFixed(long double value, int decimals, const QLocale& locale) {
     QString text = QString::fromLatin1(roundedDigits(value, decimals));
     if (decimals > 0)
         text.replace(QLatin1Char('.'), locale.decimalPoint());
@@ -77,12 +74,11 @@ QString formatFixed(long double value, int decimals, const QLocale &locale)
     return text;
 }
 
-double roundFixed(long double value, int decimals)
-{
+double roundFixed(long double value, int decimals) {
     const std::string text = roundedDigits(value, decimals);
     double parsed = 0;
     std::from_chars(text.data(), text.data() + text.size(), parsed);
     return parsed == 0 ? 0.0 : parsed;
 }
 
-}  // namespace scoring
+} // namespace scoring

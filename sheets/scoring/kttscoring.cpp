@@ -8,8 +8,7 @@
 
 namespace scoring {
 
-QString kttKey(const KttDefinition &definition, const QString &booklet)
-{
+QString kttKey(const KttDefinition& definition, const QString& booklet) {
     if (booklet == QLatin1String("A"))
         return definition.CevapA;
     if (booklet == QLatin1String("B"))
@@ -21,9 +20,7 @@ QString kttKey(const KttDefinition &definition, const QString &booklet)
     return {};
 }
 
-KttResult scoreKtt(const QString &booklet, const QString &answers,
-                   const KttDefinition &definition)
-{
+KttResult scoreKtt(const QString& booklet, const QString& answers, const KttDefinition& definition) {
     KttResult result;
     result.KT = booklet;
     result.DCevap = kttKey(definition, booklet);
@@ -35,8 +32,7 @@ KttResult scoreKtt(const QString &booklet, const QString &answers,
     result.Y = check.wrong;
     result.SS = int(result.DCevap.size()) - check.cancelled;
 
-    result.N = definition.DY < 1 ? double(result.D)
-                                 : roundFixed(netOf(result.D, result.Y, definition.DY), 2);
+    result.N = definition.DY < 1 ? double(result.D) : roundFixed(netOf(result.D, result.Y, definition.DY), 2);
     // Points and percentage start from the stored (rounded) net.
     if (result.SS > 0) {
         const long double net = result.N;
@@ -46,29 +42,23 @@ KttResult scoreKtt(const QString &booklet, const QString &answers,
     return result;
 }
 
-QString settleKttBooklet(const QString &sheetBooklet, const QString &sheetAnswers,
-                         const KttDefinition &definition)
-{
+QString settleKttBooklet(const QString& sheetBooklet, const QString& sheetAnswers, const KttDefinition& definition) {
     QString letter = sheetBooklet.trimmed();
     const bool readable = letter.size() == 1 && QStringLiteral("ABCD").contains(letter);
     if (!readable)
-        letter = reader::DetectBooklet(definition.CevapA, definition.CevapB, definition.CevapC,
-                                       definition.CevapD, sheetAnswers);
+        letter = reader::DetectBooklet(definition.CevapA, definition.CevapB, definition.CevapC, definition.CevapD,
+                                       sheetAnswers);
     if (letter != QLatin1String("A") && kttKey(definition, letter).trimmed().isEmpty())
         letter = QStringLiteral("A");
     return letter;
 }
 
-KttResult scoreKttSheet(const QString &sheetBooklet, const QString &sheetAnswers,
-                        const KttDefinition &definition)
-{
-    return scoreKtt(settleKttBooklet(sheetBooklet, sheetAnswers, definition), sheetAnswers,
-                    definition);
+KttResult scoreKttSheet(const QString& sheetBooklet, const QString& sheetAnswers, const KttDefinition& definition) {
+    return scoreKtt(settleKttBooklet(sheetBooklet, sheetAnswers, definition), sheetAnswers, definition);
 }
 
-GradeBand gradeBand(double yuzde)
-{
-    const double rounded = std::nearbyint(yuzde);  // default mode: halves to even
+GradeBand gradeBand(double yuzde) {
+    const double rounded = std::nearbyint(yuzde); // default mode: halves to even
     if (rounded >= 0 && rounded <= 25)
         return GradeBand::Kotu;
     if (rounded >= 26 && rounded <= 50)
@@ -80,28 +70,34 @@ GradeBand gradeBand(double yuzde)
     return GradeBand::None;
 }
 
-QString gradePictureField(GradeBand band)
-{
-    switch (band) {
-    case GradeBand::Kotu: return QStringLiteral("kotu");
-    case GradeBand::Orta: return QStringLiteral("orta");
-    case GradeBand::Iyi: return QStringLiteral("iyi");
-    case GradeBand::Pekiyi: return QStringLiteral("pekiyi");
-    case GradeBand::None: break;
-    }
-    return {};
-}
-
-QString gradeSoundFile(GradeBand band)
-{
+QString gradePictureField(GradeBand band) {
     switch (band) {
     case GradeBand::Kotu:
-    case GradeBand::Orta: return QStringLiteral("ses/kotu.wav");
+        return QStringLiteral("kotu");
+    case GradeBand::Orta:
+        return QStringLiteral("orta");
     case GradeBand::Iyi:
-    case GradeBand::Pekiyi: return QStringLiteral("ses/iyi.wav");
-    case GradeBand::None: break;
+        return QStringLiteral("iyi");
+    case GradeBand::Pekiyi:
+        return QStringLiteral("pekiyi");
+    case GradeBand::None:
+        break;
     }
     return {};
 }
 
-}  // namespace scoring
+QString gradeSoundFile(GradeBand band) {
+    switch (band) {
+    case GradeBand::Kotu:
+    case GradeBand::Orta:
+        return QStringLiteral("ses/kotu.wav");
+    case GradeBand::Iyi:
+    case GradeBand::Pekiyi:
+        return QStringLiteral("ses/iyi.wav");
+    case GradeBand::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace scoring

@@ -6,44 +6,41 @@ namespace scoring {
 
 // The values of a KTT exam definition (`SnvTanim`) that scoring reads.
 struct KttDefinition {
-    QString CevapA, CevapB, CevapC, CevapD;  // keys of booklets A to D
+    QString CevapA, CevapB, CevapC, CevapD; // keys of booklets A to D
     double MaxPuan = 0;
-    int DY = 0;  // wrong answers that cancel one correct answer; below 1: none
+    int DY = 0; // wrong answers that cancel one correct answer; below 1: none
 };
 
 // The scored values of one `SnvSonuc` row, named after its fields.
 struct KttResult {
-    QString KT;       // booklet letter used, "A" to "D"
-    QString Cevap;    // marked answer string
-    QString DCevap;   // the key that scored it
-    QString Kontrol;  // check string
-    int SS = 0;       // key length minus cancelled questions
+    QString KT;      // booklet letter used, "A" to "D"
+    QString Cevap;   // marked answer string
+    QString DCevap;  // the key that scored it
+    QString Kontrol; // check string
+    int SS = 0;      // key length minus cancelled questions
     int D = 0;
     int Y = 0;
-    double N = 0;      // net, rounded to "0.00"
-    double Puan = 0;   // N × MaxPuan / SS, rounded to "0.00"
-    double Yuzde = 0;  // N × 100 / SS, rounded to "0.00"
+    double N = 0;     // net, rounded to "0.00"
+    double Puan = 0;  // N × MaxPuan / SS, rounded to "0.00"
+    double Yuzde = 0; // N × 100 / SS, rounded to "0.00"
 };
 
 // The key of booklet "A", "B", "C" or "D" (exact letters); empty otherwise.
-QString kttKey(const KttDefinition &definition, const QString &booklet);
+QString kttKey(const KttDefinition& definition, const QString& booklet);
 
 // Scores `answers` against the key of `booklet` as it stands, without
 // detection or fallback. Re-evaluation of a stored row is this function
 // applied to the row's `KT` and `Cevap` and the current definition: a
 // booklet whose key is now empty gives SS 0 and zero counts.
-KttResult scoreKtt(const QString &booklet, const QString &answers,
-                   const KttDefinition &definition);
+KttResult scoreKtt(const QString& booklet, const QString& answers, const KttDefinition& definition);
 
 // The booklet of a sheet: the read letter when it is "A" to "D"; when it is
 // blank, "*" or anything else, the booklet whose key the answers match best.
 // A booklet B, C or D with an empty key falls back to A.
-QString settleKttBooklet(const QString &sheetBooklet, const QString &sheetAnswers,
-                         const KttDefinition &definition);
+QString settleKttBooklet(const QString& sheetBooklet, const QString& sheetAnswers, const KttDefinition& definition);
 
 // A read sheet scored: the booklet settled, then scoreKtt.
-KttResult scoreKttSheet(const QString &sheetBooklet, const QString &sheetAnswers,
-                        const KttDefinition &definition);
+KttResult scoreKttSheet(const QString& sheetBooklet, const QString& sheetAnswers, const KttDefinition& definition);
 
 // The grade bands of the percentage, each with its picture field of the
 // settings row and its sound.
@@ -62,4 +59,4 @@ QString gradePictureField(GradeBand band);
 // Kotu and Orta, "ses/iyi.wav" for Iyi and Pekiyi; empty for None.
 QString gradeSoundFile(GradeBand band);
 
-}  // namespace scoring
+} // namespace scoring

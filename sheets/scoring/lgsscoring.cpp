@@ -10,20 +10,16 @@ namespace {
 
 // Weights of the lesson nets in the score, in key order Tur, Sos, Din, ing,
 // Mat, Fen.
-constexpr std::array<long double, LgsLessonCount> kWeights{4.0053L, 1.0032L, 1.0011L,
-                                                           1.0021L, 4.0061L, 4.0045L};
+constexpr std::array<long double, LgsLessonCount> kWeights{4.0053L, 1.0032L, 1.0011L, 1.0021L, 4.0061L, 4.0045L};
 // The weighted sum runs in this order: Mat, Tur, Fen, Sos, Din, ing.
-constexpr std::array<LgsLesson, LgsLessonCount> kWeightOrder{
-    LgsLesson::Mat, LgsLesson::Tur, LgsLesson::Fen, LgsLesson::Sos, LgsLesson::Din, LgsLesson::Ing};
+constexpr std::array<LgsLesson, LgsLessonCount> kWeightOrder{LgsLesson::Mat, LgsLesson::Tur, LgsLesson::Fen,
+                                                             LgsLesson::Sos, LgsLesson::Din, LgsLesson::Ing};
 
-constexpr std::array<LgsLesson, 4> kVerbalLessons{LgsLesson::Tur, LgsLesson::Sos, LgsLesson::Din,
-                                                  LgsLesson::Ing};
+constexpr std::array<LgsLesson, 4> kVerbalLessons{LgsLesson::Tur, LgsLesson::Sos, LgsLesson::Din, LgsLesson::Ing};
 constexpr std::array<LgsLesson, 2> kNumericalLessons{LgsLesson::Mat, LgsLesson::Fen};
 
-template<std::size_t Count>
-void scoreSession(LgsSessionValues &session, const std::array<LgsLesson, Count> &lessonsInKey,
-                  LgsRow &row, int dy)
-{
+template <std::size_t Count>
+void scoreSession(LgsSessionValues& session, const std::array<LgsLesson, Count>& lessonsInKey, LgsRow& row, int dy) {
     const AnswerCheck check = checkAnswers(session.Cevap, session.DCevap);
     session.Cevap = check.marked;
     session.Sonuc = check.kontrol;
@@ -39,7 +35,7 @@ void scoreSession(LgsSessionValues &session, const std::array<LgsLesson, Count> 
     for (qsizetype i = 0; i < check.kontrol.size(); ++i) {
         int bound = 0;
         for (const LgsLesson l : lessonsInKey) {
-            LgsLessonValues &lesson = row.lesson(l);
+            LgsLessonValues& lesson = row.lesson(l);
             bound += lesson.SS;
             if (i < bound) {
                 if (check.kontrol.at(i) == QLatin1Char('D'))
@@ -62,28 +58,20 @@ void scoreSession(LgsSessionValues &session, const std::array<LgsLesson, Count> 
         session.Yuzde = double(static_cast<long double>(session.D) / session.SS * 100);
 }
 
-}  // namespace
+} // namespace
 
-QString lgsLessonPrefix(LgsLesson lesson)
-{
-    static const std::array<QString, LgsLessonCount> prefixes{
-        QStringLiteral("Tur"), QStringLiteral("Sos"), QStringLiteral("Din"),
-        QStringLiteral("ing"), QStringLiteral("Mat"), QStringLiteral("Fen")};
+QString lgsLessonPrefix(LgsLesson lesson) {
+    static const std::array<QString, LgsLessonCount> prefixes{QStringLiteral("Tur"), QStringLiteral("Sos"),
+                                                              QStringLiteral("Din"), QStringLiteral("ing"),
+                                                              QStringLiteral("Mat"), QStringLiteral("Fen")};
     return prefixes[std::size_t(lesson)];
 }
 
-bool lgsCarriesVerbal(const QString &marker)
-{
-    return marker.isEmpty() || marker == QLatin1String("1");
-}
+bool lgsCarriesVerbal(const QString& marker) { return marker.isEmpty() || marker == QLatin1String("1"); }
 
-bool lgsCarriesNumerical(const QString &marker)
-{
-    return marker.isEmpty() || marker == QLatin1String("2");
-}
+bool lgsCarriesNumerical(const QString& marker) { return marker.isEmpty() || marker == QLatin1String("2"); }
 
-QString settleLgsBooklet(const LgsSheet &sheet, const LgsDefinition &definition)
-{
+QString settleLgsBooklet(const LgsSheet& sheet, const LgsDefinition& definition) {
     QString letter = sheet.booklet.trimmed();
     if (letter != QLatin1String("A") && letter != QLatin1String("B")) {
         const int verbalWidth = int(sheet.verbal.size());
@@ -93,20 +81,17 @@ QString settleLgsBooklet(const LgsSheet &sheet, const LgsDefinition &definition)
             detectionPiece(definition.SozB, verbalWidth) + detectionPiece(definition.SayB, numericalWidth),
             sheet.verbal + sheet.numerical);
     }
-    if (letter == QLatin1String("B") && definition.SozB.trimmed().isEmpty()
-        && definition.SayB.trimmed().isEmpty())
+    if (letter == QLatin1String("B") && definition.SozB.trimmed().isEmpty() && definition.SayB.trimmed().isEmpty())
         letter = QStringLiteral("A");
     return letter;
 }
 
-LgsRow scoreLgs(const LgsRow &stored, const LgsSheet &sheet, const QString &booklet,
-                const LgsDefinition &definition)
-{
+LgsRow scoreLgs(const LgsRow& stored, const LgsSheet& sheet, const QString& booklet, const LgsDefinition& definition) {
     LgsRow row = stored;
     row.KT = booklet;
     const bool b = booklet == QLatin1String("B");
-    const QString &verbalKey = b ? definition.SozB : definition.SozA;
-    const QString &numericalKey = b ? definition.SayB : definition.SayA;
+    const QString& verbalKey = b ? definition.SozB : definition.SozA;
+    const QString& numericalKey = b ? definition.SayB : definition.SayA;
     row.Soz.SS = int(verbalKey.size());
     row.Say.SS = int(numericalKey.size());
     if (lgsCarriesVerbal(sheet.session)) {
@@ -142,17 +127,14 @@ LgsRow scoreLgs(const LgsRow &stored, const LgsSheet &sheet, const QString &book
         row.LgsPuan = 0;
         return row;
     }
-    row.LgsPuan = roundFixed(definition.Taban
-                                 + (static_cast<long double>(definition.MaxP) - definition.Taban)
-                                       * (weighted / weightedMaximum),
+    row.LgsPuan = roundFixed(definition.Taban + (static_cast<long double>(definition.MaxP) - definition.Taban) *
+                                                    (weighted / weightedMaximum),
                              3);
     return row;
 }
 
-LgsRow scoreLgsSheet(const LgsSheet &sheet, const LgsDefinition &definition,
-                     const LgsRow &stored)
-{
+LgsRow scoreLgsSheet(const LgsSheet& sheet, const LgsDefinition& definition, const LgsRow& stored) {
     return scoreLgs(stored, sheet, settleLgsBooklet(sheet, definition), definition);
 }
 
-}  // namespace scoring
+} // namespace scoring

@@ -13,14 +13,11 @@ namespace {
 
 // Gives every entry of each group (by `groupOf`) its dense rank by the
 // rounded score, through `assign`.
-template<typename Group, typename Assign>
-void denseRanks(const QList<RankEntry> &entries, const QList<double> &rounded, Group groupOf,
-                Assign assign)
-{
+template <typename Group, typename Assign>
+void denseRanks(const QList<RankEntry>& entries, const QList<double>& rounded, Group groupOf, Assign assign) {
     QList<qsizetype> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return rounded[a] > rounded[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return rounded[a] > rounded[b]; });
 
     struct Last {
         double score;
@@ -38,10 +35,9 @@ void denseRanks(const QList<RankEntry> &entries, const QList<double> &rounded, G
     }
 }
 
-}  // namespace
+} // namespace
 
-QList<RankResult> rankResults(const QList<RankEntry> &entries)
-{
+QList<RankResult> rankResults(const QList<RankEntry>& entries) {
     QList<RankResult> results(entries.size());
     QList<double> rounded(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -51,12 +47,13 @@ QList<RankResult> rankResults(const QList<RankEntry> &entries)
     if (entries.isEmpty())
         return results;
 
-    denseRanks(entries, rounded, [](const RankEntry &e) { return e.Sinif; },
-               [&](qsizetype i, int rank) { results[i].GnlSira = rank; });
-    denseRanks(entries, rounded,
-               [](const RankEntry &e) { return std::make_pair(e.Sinif, e.Sube); },
-               [&](qsizetype i, int rank) { results[i].SubeSira = rank; });
+    denseRanks(
+        entries, rounded, [](const RankEntry& e) { return e.Sinif; },
+        [&](qsizetype i, int rank) { results[i].GnlSira = rank; });
+    denseRanks(
+        entries, rounded, [](const RankEntry& e) { return std::make_pair(e.Sinif, e.Sube); },
+        [&](qsizetype i, int rank) { results[i].SubeSira = rank; });
     return results;
 }
 
-}  // namespace scoring
+} // namespace scoring

@@ -17,30 +17,23 @@ struct BlockOfLesson {
     int block;
 };
 
-constexpr std::array<BlockOfLesson, 5> kSbsBlocks{{{SbsLesson::T, 0},
-                                                   {SbsLesson::M, 1},
-                                                   {SbsLesson::F, 2},
-                                                   {SbsLesson::S, 3},
-                                                   {SbsLesson::Ing, 4}}};
-constexpr std::array<BlockOfLesson, 3> kTeog1Blocks{
-    {{SbsLesson::T, 0}, {SbsLesson::M, 1}, {SbsLesson::Din, 2}}};
-constexpr std::array<BlockOfLesson, 3> kTeog2Blocks{
-    {{SbsLesson::F, 0}, {SbsLesson::S, 1}, {SbsLesson::Ing, 2}}};
+constexpr std::array<BlockOfLesson, 5> kSbsBlocks{
+    {{SbsLesson::T, 0}, {SbsLesson::M, 1}, {SbsLesson::F, 2}, {SbsLesson::S, 3}, {SbsLesson::Ing, 4}}};
+constexpr std::array<BlockOfLesson, 3> kTeog1Blocks{{{SbsLesson::T, 0}, {SbsLesson::M, 1}, {SbsLesson::Din, 2}}};
+constexpr std::array<BlockOfLesson, 3> kTeog2Blocks{{{SbsLesson::F, 0}, {SbsLesson::S, 1}, {SbsLesson::Ing, 2}}};
 
-template<typename F>
-void forEachBlock(SbsFormType form, F f)
-{
+template <typename F> void forEachBlock(SbsFormType form, F f) {
     switch (form) {
     case SbsFormType::Sbs:
-        for (const auto &b : kSbsBlocks)
+        for (const auto& b : kSbsBlocks)
             f(b);
         break;
     case SbsFormType::Teog1:
-        for (const auto &b : kTeog1Blocks)
+        for (const auto& b : kTeog1Blocks)
             f(b);
         break;
     case SbsFormType::Teog2:
-        for (const auto &b : kTeog2Blocks)
+        for (const auto& b : kTeog2Blocks)
             f(b);
         break;
     }
@@ -49,38 +42,31 @@ void forEachBlock(SbsFormType form, F f)
 constexpr std::size_t index(SbsLesson lesson) { return std::size_t(lesson); }
 
 // The order in which the lessons are laid side by side for booklet detection.
-constexpr std::array<SbsLesson, SbsLessonCount> kDetectionOrder{
-    SbsLesson::T, SbsLesson::S, SbsLesson::M, SbsLesson::F, SbsLesson::Ing, SbsLesson::Din};
+constexpr std::array<SbsLesson, SbsLessonCount> kDetectionOrder{SbsLesson::T, SbsLesson::S,   SbsLesson::M,
+                                                                SbsLesson::F, SbsLesson::Ing, SbsLesson::Din};
 
-}  // namespace
+} // namespace
 
-QString sbsLessonPrefix(SbsLesson lesson)
-{
-    static const std::array<QString, SbsLessonCount> prefixes{
-        QStringLiteral("T"),   QStringLiteral("M"),   QStringLiteral("F"),
-        QStringLiteral("S"),   QStringLiteral("ing"), QStringLiteral("Din")};
+QString sbsLessonPrefix(SbsLesson lesson) {
+    static const std::array<QString, SbsLessonCount> prefixes{QStringLiteral("T"),   QStringLiteral("M"),
+                                                              QStringLiteral("F"),   QStringLiteral("S"),
+                                                              QStringLiteral("ing"), QStringLiteral("Din")};
     return prefixes[index(lesson)];
 }
 
-bool sbsFormCarries(SbsFormType form, SbsLesson lesson)
-{
+bool sbsFormCarries(SbsFormType form, SbsLesson lesson) {
     bool carried = false;
-    forEachBlock(form, [&](const BlockOfLesson &b) { carried = carried || b.lesson == lesson; });
+    forEachBlock(form, [&](const BlockOfLesson& b) { carried = carried || b.lesson == lesson; });
     return carried;
 }
 
-std::array<QString, SbsLessonCount> sbsLessonAnswers(SbsFormType form,
-                                                     const std::array<QString, 5> &blocks)
-{
+std::array<QString, SbsLessonCount> sbsLessonAnswers(SbsFormType form, const std::array<QString, 5>& blocks) {
     std::array<QString, SbsLessonCount> answers;
-    forEachBlock(form, [&](const BlockOfLesson &b) {
-        answers[index(b.lesson)] = blocks[std::size_t(b.block)];
-    });
+    forEachBlock(form, [&](const BlockOfLesson& b) { answers[index(b.lesson)] = blocks[std::size_t(b.block)]; });
     return answers;
 }
 
-QString sbsSessionMismatch(const QString &marker, SbsFormType form)
-{
+QString sbsSessionMismatch(const QString& marker, SbsFormType form) {
     const QString check = QStringLiteral("\nLütfen Form Tipinizi Kontrol Ediniz");
     if (marker == QLatin1String("1")) {
         if (form == SbsFormType::Teog2)
@@ -101,10 +87,8 @@ QString sbsSessionMismatch(const QString &marker, SbsFormType form)
     return {};
 }
 
-QString settleSbsBooklet(const QString &sheetBooklet,
-                         const std::array<QString, SbsLessonCount> &lessonAnswers,
-                         const SbsDefinition &definition)
-{
+QString settleSbsBooklet(const QString& sheetBooklet, const std::array<QString, SbsLessonCount>& lessonAnswers,
+                         const SbsDefinition& definition) {
     QString letter = sheetBooklet.trimmed();
     if (letter != QLatin1String("A") && letter != QLatin1String("B")) {
         QString textA, textB, answers;
@@ -119,8 +103,7 @@ QString settleSbsBooklet(const QString &sheetBooklet,
     }
     if (letter == QLatin1String("B")) {
         bool anyB = false;
-        for (const SbsLesson lesson : {SbsLesson::T, SbsLesson::M, SbsLesson::F, SbsLesson::S,
-                                       SbsLesson::Ing})
+        for (const SbsLesson lesson : {SbsLesson::T, SbsLesson::M, SbsLesson::F, SbsLesson::S, SbsLesson::Ing})
             anyB = anyB || !definition.keyB[index(lesson)].trimmed().isEmpty();
         if (!anyB)
             letter = QStringLiteral("A");
@@ -128,16 +111,14 @@ QString settleSbsBooklet(const QString &sheetBooklet,
     return letter;
 }
 
-SbsRow scoreSbsSession(SbsFormType form, const QString &booklet,
-                       const std::array<QString, SbsLessonCount> &lessonAnswers,
-                       const SbsDefinition &definition)
-{
-    const auto &keys = booklet == QLatin1String("B") ? definition.keyB : definition.keyA;
+SbsRow scoreSbsSession(SbsFormType form, const QString& booklet,
+                       const std::array<QString, SbsLessonCount>& lessonAnswers, const SbsDefinition& definition) {
+    const auto& keys = booklet == QLatin1String("B") ? definition.keyB : definition.keyA;
     SbsRow row;
     row.KT = booklet;
-    forEachBlock(form, [&](const BlockOfLesson &b) {
+    forEachBlock(form, [&](const BlockOfLesson& b) {
         const std::size_t i = index(b.lesson);
-        SbsLessonValues &v = row.lessons[i];
+        SbsLessonValues& v = row.lessons[i];
         v.DCevap = keys[i];
         v.SS = int(v.DCevap.size());
         const AnswerCheck check = checkAnswers(lessonAnswers[i], v.DCevap);
@@ -152,14 +133,12 @@ SbsRow scoreSbsSession(SbsFormType form, const QString &booklet,
     return row;
 }
 
-SbsRow mergeSbsSession(const SbsRow &stored, const SbsRow &session, SbsFormType form,
-                       const SbsDefinition &definition)
-{
+SbsRow mergeSbsSession(const SbsRow& stored, const SbsRow& session, SbsFormType form, const SbsDefinition& definition) {
     SbsRow row = stored;
     row.KT = session.KT;
-    forEachBlock(form, [&](const BlockOfLesson &b) {
+    forEachBlock(form, [&](const BlockOfLesson& b) {
         const std::size_t i = index(b.lesson);
-        SbsLessonValues &v = row.lessons[i];
+        SbsLessonValues& v = row.lessons[i];
         const double keptYuzde = v.Yuzde;
         const double keptP = v.P;
         v = session.lessons[i];
@@ -170,7 +149,7 @@ SbsRow mergeSbsSession(const SbsRow &stored, const SbsRow &session, SbsFormType 
 
     row.TopSS = row.TopD = row.TopY = 0;
     long double topN = 0;
-    for (const SbsLessonValues &v : row.lessons) {
+    for (const SbsLessonValues& v : row.lessons) {
         row.TopSS += v.SS;
         row.TopD += v.D;
         row.TopY += v.Y;
@@ -183,10 +162,10 @@ SbsRow mergeSbsSession(const SbsRow &stored, const SbsRow &session, SbsFormType 
     // Every partial score is stored as a double before the next step.
     if (form == SbsFormType::Sbs) {
         row.SBSPuan = definition.Taban;
-        forEachBlock(form, [&](const BlockOfLesson &b) {
+        forEachBlock(form, [&](const BlockOfLesson& b) {
             const std::size_t i = index(b.lesson);
-            row.SBSPuan = double(static_cast<long double>(row.SBSPuan)
-                                 + static_cast<long double>(row.lessons[i].N) * definition.sbsK[i]);
+            row.SBSPuan = double(static_cast<long double>(row.SBSPuan) +
+                                 static_cast<long double>(row.lessons[i].N) * definition.sbsK[i]);
         });
         return row;
     }
@@ -194,11 +173,11 @@ SbsRow mergeSbsSession(const SbsRow &stored, const SbsRow &session, SbsFormType 
     long double coefficientSum = 0;
     row.SBSPuan = 0;
     for (std::size_t i = 0; i < row.lessons.size(); ++i) {
-        SbsLessonValues &v = row.lessons[i];
+        SbsLessonValues& v = row.lessons[i];
         if (v.SS > 0)
             v.P = double(static_cast<long double>(v.N) / v.SS * 100);
-        row.SBSPuan = double(static_cast<long double>(row.SBSPuan)
-                             + static_cast<long double>(v.P) * definition.teogK[i]);
+        row.SBSPuan =
+            double(static_cast<long double>(row.SBSPuan) + static_cast<long double>(v.P) * definition.teogK[i]);
         coefficientSum += definition.teogK[i];
     }
     // Coefficients that sum to 0 weight nothing: the score is 0, not a
@@ -213,9 +192,8 @@ SbsRow mergeSbsSession(const SbsRow &stored, const SbsRow &session, SbsFormType 
     return row;
 }
 
-SbsOutcome scoreSbsSheet(const SbsSheet &sheet, SbsFormType form,
-                         const SbsDefinition &definition, const SbsRow &stored)
-{
+SbsOutcome scoreSbsSheet(const SbsSheet& sheet, SbsFormType form, const SbsDefinition& definition,
+                         const SbsRow& stored) {
     SbsOutcome outcome;
     outcome.message = sbsSessionMismatch(sheet.session, form);
     if (!outcome.message.isEmpty()) {
@@ -224,10 +202,9 @@ SbsOutcome scoreSbsSheet(const SbsSheet &sheet, SbsFormType form,
     }
     const auto answers = sbsLessonAnswers(form, sheet.blocks);
     const QString booklet = settleSbsBooklet(sheet.booklet, answers, definition);
-    outcome.row = mergeSbsSession(stored, scoreSbsSession(form, booklet, answers, definition),
-                                  form, definition);
+    outcome.row = mergeSbsSession(stored, scoreSbsSession(form, booklet, answers, definition), form, definition);
     outcome.scored = true;
     return outcome;
 }
 
-}  // namespace scoring
+} // namespace scoring

@@ -2,14 +2,10 @@
 
 namespace scoring {
 
-QString bookletLabel(const QString &booklet)
-{
-    return QStringLiteral("KT:") + booklet;
-}
+QString bookletLabel(const QString& booklet) { return QStringLiteral("KT:") + booklet; }
 
-QString readCountText(int rows)
-{
+QString readCountText(int rows) {
     return QStringLiteral("Okunan Öğrenci Sayısı ") + QString::number(rows) + QStringLiteral(" Adet");
 }
 
-}  // namespace scoring
+} // namespace scoring

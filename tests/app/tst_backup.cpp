@@ -10,8 +10,7 @@ namespace {
 
 // A small program folder: database, sounds, a hidden file, an empty folder
 // and a file deeper down, with a name in Turkish.
-void makeTree(const QString &root)
-{
+void makeTree(const QString& root) {
     writeFile(root + "/kalevra", "program");
     writeFile(root + "/Data/kalevra.db", QByteArray(5000, 'x'));
     writeFile(root + "/ses/iyi.wav", "RIFF");
@@ -20,15 +19,11 @@ void makeTree(const QString &root)
     QDir().mkpath(root + "/bos");
 }
 
-QStringList files(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-}
+QStringList files(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
 } // namespace
 
-class TestBackup : public QObject
-{
+class TestBackup : public QObject {
     Q_OBJECT
 
 private slots:
@@ -39,15 +34,13 @@ private slots:
     void failureLeavesNoFile();
 };
 
-void TestBackup::archivesTreeWithRelativePaths_data()
-{
+void TestBackup::archivesTreeWithRelativePaths_data() {
     QTest::addColumn<bool>("insideFolder");
     QTest::newRow("archive elsewhere") << false;
     QTest::newRow("archive inside the folder") << true;
 }
 
-void TestBackup::archivesTreeWithRelativePaths()
-{
+void TestBackup::archivesTreeWithRelativePaths() {
     QFETCH(bool, insideFolder);
     QTemporaryDir program;
     QTemporaryDir elsewhere;
@@ -57,18 +50,17 @@ void TestBackup::archivesTreeWithRelativePaths()
     QCOMPARE(ZipFolder(program.path(), archive), QString());
 
     const QMap<QString, QByteArray> entries = ZipEntries(archive);
-    QStringList expected = {"kalevra", "Data/", "Data/kalevra.db", "ses/", "ses/iyi.wav",
-                            ".gizli", "Raporlar/", "Raporlar/2024/",
-                            "Raporlar/2024/Öğrenci listesi.txt", "bos/"};
+    QStringList expected = {"kalevra",   "Data/",          "Data/kalevra.db",
+                            "ses/",      "ses/iyi.wav",    ".gizli",
+                            "Raporlar/", "Raporlar/2024/", "Raporlar/2024/Öğrenci listesi.txt",
+                            "bos/"};
     expected.sort();
     QCOMPARE(entries.keys(), expected);
     QCOMPARE(entries.value("Data/kalevra.db"), QByteArray(5000, 'x'));
-    QCOMPARE(QString::fromUtf8(entries.value("Raporlar/2024/Öğrenci listesi.txt")),
-             QString("Çalışkan"));
+    QCOMPARE(QString::fromUtf8(entries.value("Raporlar/2024/Öğrenci listesi.txt")), QString("Çalışkan"));
 }
 
-void TestBackup::replacesOldArchiveOnlyOnSuccess()
-{
+void TestBackup::replacesOldArchiveOnlyOnSuccess() {
     QTemporaryDir program;
     makeTree(program.path());
     const QString archive = program.path() + "/yedek.zip";
@@ -92,21 +84,25 @@ void TestBackup::replacesOldArchiveOnlyOnSuccess()
     QCOMPARE(files(program.path()), QStringList({".gizli", "broken-link", "kalevra", "yedek.zip"}));
 }
 
-void TestBackup::failureLeavesNoFile_data()
-{
+void TestBackup::failureLeavesNoFile_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("archive");
 
-    QTest::newRow("folder missing") << "/missing-program" << "yedek.zip";
-    QTest::newRow("archive folder missing") << "" << "yok/yedek.zip";
-    QTest::newRow("archive is a folder") << "" << "Data";
-    QTest::newRow("unreadable entry") << "broken" << "yedek.zip";
-    QTest::newRow("empty folder") << "empty" << "yedek.zip";
-    QTest::newRow("no archive name") << "" << "";
+    QTest::newRow("folder missing") << "/missing-program"
+                                    << "yedek.zip";
+    QTest::newRow("archive folder missing") << ""
+                                            << "yok/yedek.zip";
+    QTest::newRow("archive is a folder") << ""
+                                         << "Data";
+    QTest::newRow("unreadable entry") << "broken"
+                                      << "yedek.zip";
+    QTest::newRow("empty folder") << "empty"
+                                  << "yedek.zip";
+    QTest::newRow("no archive name") << ""
+                                     << "";
 }
 
-void TestBackup::failureLeavesNoFile()
-{
+void TestBackup::failureLeavesNoFile() {
     QFETCH(QString, folder);
     QFETCH(QString, archive);
     QTemporaryDir program;

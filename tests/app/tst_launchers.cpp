@@ -21,10 +21,9 @@ namespace {
 // Windows made by the test factories, newest last.
 QList<QPointer<QWidget>> created;
 
-WindowFactory windowNamed(const QString &name)
-{
+WindowFactory windowNamed(const QString& name) {
     return [name] {
-        auto *window = new QWidget;
+        auto* window = new QWidget;
         window->setObjectName(name);
         // Designed larger than its contents need.
         (new QVBoxLayout(window))->addWidget(new QLabel(name));
@@ -34,15 +33,11 @@ WindowFactory windowNamed(const QString &name)
     };
 }
 
-void processDeletions()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void processDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 } // namespace
 
-class TestLaunchers : public QObject
-{
+class TestLaunchers : public QObject {
     Q_OBJECT
 
 private slots:
@@ -67,39 +62,35 @@ private:
     std::unique_ptr<widgets::ScriptedDialogs> FDialogs;
     std::unique_ptr<TMain> FMain;
 
-    void click(const char *button) { QTest::mouseClick(FMain->findChild<QToolButton *>(button), Qt::LeftButton); }
+    void click(const char* button) { QTest::mouseClick(FMain->findChild<QToolButton*>(button), Qt::LeftButton); }
 };
 
-void TestLaunchers::initTestCase()
-{
+void TestLaunchers::initTestCase() {
     // The web strip's page request must not leave the machine.
     SetMakerServerHost("127.0.0.1:9");
-    const QStringList names = {"KTTSNVFRM", "SBSSnv", "LgsSnv", "KTTOkuFrm", "SBSOku", "LgsOku",
-                               "KTTRAPFrm", "SBSRapor", "LgsRapor", "OgrFrm", "Formlar",
-                               "SMSKullanicifrm", "SmsSablon"};
-    for (const QString &name : names)
+    const QStringList names = {"KTTSNVFRM", "SBSSnv",          "LgsSnv",   "KTTOkuFrm", "SBSOku",
+                               "LgsOku",    "KTTRAPFrm",       "SBSRapor", "LgsRapor",  "OgrFrm",
+                               "Formlar",   "SMSKullanicifrm", "SmsSablon"};
+    for (const QString& name : names)
         QCOMPARE(SetWindowFactory(name, windowNamed(name)), 1);
 }
 
-void TestLaunchers::init()
-{
+void TestLaunchers::init() {
     created.clear();
     FDialogs = std::make_unique<widgets::ScriptedDialogs>();
     FMain = std::make_unique<TMain>(FProgram.path(), &FServices);
     FMain->show();
 }
 
-void TestLaunchers::cleanup()
-{
-    for (const QPointer<QWidget> &window : std::as_const(created))
+void TestLaunchers::cleanup() {
+    for (const QPointer<QWidget>& window : std::as_const(created))
         delete window.data();
     FMain.reset();
     FDialogs.reset();
     processDeletions();
 }
 
-void TestLaunchers::examKindFollowsRGsnv_data()
-{
+void TestLaunchers::examKindFollowsRGsnv_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("window");
@@ -118,8 +109,7 @@ void TestLaunchers::examKindFollowsRGsnv_data()
     QTest::newRow("answer sheets any kind") << "RzToolButton7" << 1 << "Formlar" << true;
 }
 
-void TestLaunchers::examKindFollowsRGsnv()
-{
+void TestLaunchers::examKindFollowsRGsnv() {
     QFETCH(QString, button);
     QFETCH(int, kind);
     QFETCH(QString, window);
@@ -132,7 +122,7 @@ void TestLaunchers::examKindFollowsRGsnv()
     click(button.toLatin1().constData());
 
     QCOMPARE(created.size(), 1);
-    QWidget *opened = created.first();
+    QWidget* opened = created.first();
     QCOMPARE(opened->objectName(), window);
     QVERIFY(opened->isVisible());
     QVERIFY(opened->testAttribute(Qt::WA_DeleteOnClose));
@@ -141,11 +131,10 @@ void TestLaunchers::examKindFollowsRGsnv()
     QVERIFY(FDialogs->messages().isEmpty());
 }
 
-void TestLaunchers::secondClickShowsSameMdiChild()
-{
+void TestLaunchers::secondClickShowsSameMdiChild() {
     FMain->SetRGsnvItemIndex(0);
     click("RzToolButton4");
-    QMdiSubWindow *sub = FMain->MdiArea()->subWindowList().value(0);
+    QMdiSubWindow* sub = FMain->MdiArea()->subWindowList().value(0);
     QVERIFY(sub);
     QVERIFY(sub->isMaximized());
     sub->showNormal();
@@ -157,8 +146,7 @@ void TestLaunchers::secondClickShowsSameMdiChild()
     QCOMPARE(FMain->MdiArea()->activeSubWindow(), sub);
 }
 
-void TestLaunchers::otherKindOpensBeside()
-{
+void TestLaunchers::otherKindOpensBeside() {
     FMain->SetRGsnvItemIndex(0);
     click("RzToolButton4");
     FMain->SetRGsnvItemIndex(1);
@@ -174,8 +162,7 @@ void TestLaunchers::otherKindOpensBeside()
     QCOMPARE(FMain->MdiArea()->activeSubWindow()->widget()->objectName(), QString("KTTRAPFrm"));
 }
 
-void TestLaunchers::lookupIgnoresCase()
-{
+void TestLaunchers::lookupIgnoresCase() {
     FMain->SetRGsnvItemIndex(1);
     click("RzToolButton2");
     QCOMPARE(created.size(), 1);
@@ -188,11 +175,10 @@ void TestLaunchers::lookupIgnoresCase()
     QVERIFY(created.first()->isVisible());
 }
 
-void TestLaunchers::topLevelWindowAtItsSize()
-{
+void TestLaunchers::topLevelWindowAtItsSize() {
     FMain->SetRGsnvItemIndex(2);
     click("RzToolButton2");
-    QWidget *reading = created.value(0);
+    QWidget* reading = created.value(0);
     QVERIFY(reading);
     QVERIFY(reading->isWindow());
     QVERIFY(!reading->isMaximized());
@@ -201,8 +187,7 @@ void TestLaunchers::topLevelWindowAtItsSize()
     QVERIFY((reading->frameGeometry().center() - screenCentre).manhattanLength() < 40);
 }
 
-void TestLaunchers::closedWindowIsCreatedAnew_data()
-{
+void TestLaunchers::closedWindowIsCreatedAnew_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("closeFrame");
 
@@ -211,8 +196,7 @@ void TestLaunchers::closedWindowIsCreatedAnew_data()
     QTest::newRow("top-level window") << "RzToolButton2" << false;
 }
 
-void TestLaunchers::closedWindowIsCreatedAnew()
-{
+void TestLaunchers::closedWindowIsCreatedAnew() {
     QFETCH(QString, button);
     QFETCH(bool, closeFrame);
     const QByteArray name = button.toLatin1();
@@ -220,7 +204,7 @@ void TestLaunchers::closedWindowIsCreatedAnew()
     click(name.constData());
     QPointer<QWidget> first = created.value(0);
     QVERIFY(first);
-    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(first->parentWidget());
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
     if (closeFrame)
         frame->close();
     else
@@ -240,12 +224,11 @@ void TestLaunchers::closedWindowIsCreatedAnew()
         QCOMPARE(FMain->MdiArea()->subWindowList().size(), 1);
 }
 
-void TestLaunchers::settingsIsFreshModalEachTime()
-{
+void TestLaunchers::settingsIsFreshModalEachTime() {
     QList<QPointer<QDialog>> dialogs;
     bool wasModal = true;
     SetWindowFactory("Ayar", [&] {
-        auto *dialog = new QDialog;
+        auto* dialog = new QDialog;
         dialogs << dialog;
         QTimer::singleShot(0, dialog, [dialog, &wasModal] {
             wasModal = wasModal && dialog->isModal() && dialog->isVisible();
@@ -263,8 +246,7 @@ void TestLaunchers::settingsIsFreshModalEachTime()
     QVERIFY(dialogs.at(1).isNull());
 }
 
-void TestLaunchers::accountAndTemplateWindowsOpen()
-{
+void TestLaunchers::accountAndTemplateWindowsOpen() {
     FMain->PopupMenu2()->actions().at(0)->trigger();
     FMain->PopupMenu2()->actions().at(1)->trigger();
     QCOMPARE(created.size(), 2);
@@ -274,8 +256,7 @@ void TestLaunchers::accountAndTemplateWindowsOpen()
     QVERIFY(created.at(1)->isWindow());
 }
 
-void TestLaunchers::closingMainEndsProgram()
-{
+void TestLaunchers::closingMainEndsProgram() {
     FMain->SetRGsnvItemIndex(0);
     click("RzToolButton2");
     QVERIFY(created.value(0) && created.value(0)->isVisible());
@@ -292,4 +273,3 @@ void TestLaunchers::closingMainEndsProgram()
 
 QTEST_MAIN(TestLaunchers)
 #include "tst_launchers.moc"
-

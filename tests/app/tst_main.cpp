@@ -26,20 +26,18 @@
 namespace {
 
 // Answers each connection once with status and body, then closes it.
-class OnePageServer : public QTcpServer
-{
+class OnePageServer : public QTcpServer {
 public:
-    OnePageServer(QByteArray status, QByteArray body)
-        : FStatus(std::move(status)), FBody(std::move(body))
-    {
+    OnePageServer(QByteArray status, QByteArray body) : FStatus(std::move(status)), FBody(std::move(body)) {
         connect(this, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *socket = nextPendingConnection();
+            QTcpSocket* socket = nextPendingConnection();
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                 if (!socket->readAll().contains("\r\n\r\n"))
                     return;
-                socket->write("HTTP/1.1 " + FStatus + "\r\nContent-Type: text/html; charset=utf-8\r\n"
-                              "Content-Length: " + QByteArray::number(FBody.size())
-                              + "\r\nConnection: close\r\n\r\n" + FBody);
+                socket->write("HTTP/1.1 " + FStatus +
+                              "\r\nContent-Type: text/html; charset=utf-8\r\n"
+                              "Content-Length: " +
+                              QByteArray::number(FBody.size()) + "\r\nConnection: close\r\n\r\n" + FBody);
                 socket->disconnectFromHost();
             });
         });
@@ -52,8 +50,7 @@ private:
 
 } // namespace
 
-class TestMain : public QObject
-{
+class TestMain : public QObject {
     Q_OBJECT
 
 private slots:
@@ -85,22 +82,17 @@ private:
     std::unique_ptr<widgets::ScriptedDialogs> FDialogs;
     std::unique_ptr<TMain> FMain;
 
-    void createMain()
-    {
-        FMain = std::make_unique<TMain>(FProgram.path(), &FServices);
-    }
+    void createMain() { FMain = std::make_unique<TMain>(FProgram.path(), &FServices); }
     QStringList messages() const { return TextsOf(*FDialogs, widgets::MessageKind::Plain); }
     QStringList errors() const { return TextsOf(*FDialogs, widgets::MessageKind::Error); }
 };
 
-void TestMain::initTestCase()
-{
+void TestMain::initTestCase() {
     SetMakerServerHost("127.0.0.1:9");
     FStartDir = QDir::currentPath();
 }
 
-void TestMain::init()
-{
+void TestMain::init() {
     FServices = RecordingServices();
     FDialogs = std::make_unique<widgets::ScriptedDialogs>();
     ExeDir = "unset";
@@ -108,71 +100,81 @@ void TestMain::init()
     QVERIFY(QDir::setCurrent(FWork.path()));
 }
 
-void TestMain::cleanup()
-{
+void TestMain::cleanup() {
     FMain.reset();
     FDialogs.reset();
     QFile::remove(FWork.filePath(LocalVersionFileName));
     QDir::setCurrent(FStartDir);
 }
 
-void TestMain::captions_data()
-{
+void TestMain::captions_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("definitions") << "RzToolButton1" << "SINAV\nTANIMLARI";
-    QTest::newRow("reading") << "RzToolButton2" << "OKUMA \nDEĞERLENDİRME";
-    QTest::newRow("students") << "RzToolButton3" << "ÖĞRENCİ\nİŞLEMLERİ";
-    QTest::newRow("reports") << "RzToolButton4" << "RAPORLAR";
-    QTest::newRow("settings") << "RzToolButton5" << "GENEL\nAYARLAR";
-    QTest::newRow("sms") << "RzToolButton6" << "SMS İşlemleri";
-    QTest::newRow("answer sheets") << "RzToolButton7" << "SINAV CEVAP \nFORMLARI";
-    QTest::newRow("help") << "RzToolButton8" << "Yardım";
-    QTest::newRow("backup") << "RzToolButton9" << "Yedek Al";
-    QTest::newRow("sms account") << "SmsKullancBilgileri1" << "Sms Kullanıcı Bilgileri";
-    QTest::newRow("sms templates") << "SMSSnavSonu1" << "Mesaj Şablonları";
-    QTest::newRow("sms sending") << "MesajGnderimi1" << "SMS Gönder";
-    QTest::newRow("kind 0") << "RGsnvItem0" << "KTT";
-    QTest::newRow("kind 1") << "RGsnvItem1" << "SBS - TEOG";
-    QTest::newRow("kind 2") << "RGsnvItem2" << "LGS (Lise Giriş Sınavı)";
+    QTest::newRow("definitions") << "RzToolButton1"
+                                 << "SINAV\nTANIMLARI";
+    QTest::newRow("reading") << "RzToolButton2"
+                             << "OKUMA \nDEĞERLENDİRME";
+    QTest::newRow("students") << "RzToolButton3"
+                              << "ÖĞRENCİ\nİŞLEMLERİ";
+    QTest::newRow("reports") << "RzToolButton4"
+                             << "RAPORLAR";
+    QTest::newRow("settings") << "RzToolButton5"
+                              << "GENEL\nAYARLAR";
+    QTest::newRow("sms") << "RzToolButton6"
+                         << "SMS İşlemleri";
+    QTest::newRow("answer sheets") << "RzToolButton7"
+                                   << "SINAV CEVAP \nFORMLARI";
+    QTest::newRow("help") << "RzToolButton8"
+                          << "Yardım";
+    QTest::newRow("backup") << "RzToolButton9"
+                            << "Yedek Al";
+    QTest::newRow("sms account") << "SmsKullancBilgileri1"
+                                 << "Sms Kullanıcı Bilgileri";
+    QTest::newRow("sms templates") << "SMSSnavSonu1"
+                                   << "Mesaj Şablonları";
+    QTest::newRow("sms sending") << "MesajGnderimi1"
+                                 << "SMS Gönder";
+    QTest::newRow("kind 0") << "RGsnvItem0"
+                            << "KTT";
+    QTest::newRow("kind 1") << "RGsnvItem1"
+                            << "SBS - TEOG";
+    QTest::newRow("kind 2") << "RGsnvItem2"
+                            << "LGS (Lise Giriş Sınavı)";
 }
 
-void TestMain::captions()
-{
+void TestMain::captions() {
     QFETCH(QString, name);
     QFETCH(QString, text);
     createMain();
-    QObject *control = FMain->findChild<QObject *>(name);
+    QObject* control = FMain->findChild<QObject*>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(control->property("text").toString(), text);
 }
 
-void TestMain::examKindChoice()
-{
+void TestMain::examKindChoice() {
     createMain();
     QCOMPARE(FMain->objectName(), QString("Main"));
     QCOMPARE(FMain->windowTitle(), QString("Kalevra İlköğretim"));
-    QVERIFY(FMain->findChild<QGroupBox *>("RGsnv"));
+    QVERIFY(FMain->findChild<QGroupBox*>("RGsnv"));
     QCOMPARE(FMain->RGsnvItemIndex(), 0);
-    FMain->findChild<QRadioButton *>("RGsnvItem2")->click();
+    FMain->findChild<QRadioButton*>("RGsnvItem2")->click();
     QCOMPARE(FMain->RGsnvItemIndex(), 2);
 
-    for (const char *name : {"RzPanel1", "Panel1", "RzPanel2", "RzPanel3", "web1"})
-        QVERIFY2(FMain->findChild<QWidget *>(name), name);
+    for (const char* name : {"RzPanel1", "Panel1", "RzPanel2", "RzPanel3", "web1"})
+        QVERIFY2(FMain->findChild<QWidget*>(name), name);
     bool versionLabel = false;
-    for (QLabel *label : FMain->findChildren<QLabel *>())
+    for (QLabel* label : FMain->findChildren<QLabel*>())
         versionLabel = versionLabel || label->text() == "v2.06";
     QVERIFY(versionLabel);
 
-    auto *sms = FMain->findChild<QToolButton *>("RzToolButton6");
+    auto* sms = FMain->findChild<QToolButton*>("RzToolButton6");
     QCOMPARE(sms->menu(), FMain->PopupMenu2());
     QCOMPARE(FMain->PopupMenu2()->objectName(), QString("PopupMenu2"));
     QCOMPARE(FMain->PopupMenu2()->actions().size(), 3);
 }
 
-void TestMain::buttonsCarryPictures()
-{
+void TestMain::buttonsCarryPictures() {
     LoadImageList();
     for (int i = 0; i < ImageListCount; ++i)
         QVERIFY2(!ImageListIcon(i).pixmap(16, 16).isNull(), qPrintable(QString::number(i)));
@@ -190,8 +192,7 @@ void TestMain::buttonsCarryPictures()
     QCOMPARE(int(ImgScanStopped), 17);
 }
 
-void TestMain::programFolderAndVersion_data()
-{
+void TestMain::programFolderAndVersion_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("inWorkDir");
     QTest::addColumn<int>("version");
@@ -199,14 +200,12 @@ void TestMain::programFolderAndVersion_data()
 
     QTest::newRow("version 206") << QByteArray("[Update]\nVersiyon=206\n") << true << 206 << false;
     QTest::newRow("no file") << QByteArray() << false << 0 << false;
-    QTest::newRow("file only in the program folder")
-        << QByteArray("[Update]\nVersiyon=206\n") << false << 0 << false;
+    QTest::newRow("file only in the program folder") << QByteArray("[Update]\nVersiyon=206\n") << false << 0 << false;
     QTest::newRow("trailing blank") << QByteArray("[Update]\nVersiyon=206 \n") << true << 0 << true;
     QTest::newRow("one line") << QByteArray("[Update]\n") << true << 0 << true;
 }
 
-void TestMain::programFolderAndVersion()
-{
+void TestMain::programFolderAndVersion() {
     QFETCH(QByteArray, content);
     QFETCH(bool, inWorkDir);
     QFETCH(int, version);
@@ -224,8 +223,7 @@ void TestMain::programFolderAndVersion()
     QVERIFY(!FMain->Terminated());
 }
 
-void TestMain::readOnlyFolderIsNotWritable()
-{
+void TestMain::readOnlyFolderIsNotWritable() {
     QTemporaryDir locked;
     QVERIFY(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
     const bool writable = access(QFile::encodeName(locked.path()).constData(), W_OK) == 0;
@@ -236,8 +234,7 @@ void TestMain::readOnlyFolderIsNotWritable()
     QVERIFY(!probed);
 }
 
-void TestMain::unwritableProgramFolderEnds()
-{
+void TestMain::unwritableProgramFolderEnds() {
     // A folder that cannot take a file, whoever runs the test.
     const QString program = FProgram.filePath("missing");
     writeFile(FWork.filePath(LocalVersionFileName), "[Update]\nVersiyon=206 \n");
@@ -252,11 +249,9 @@ void TestMain::unwritableProgramFolderEnds()
     QVERIFY(errors().isEmpty());
 }
 
-void TestMain::rightsMessageLines()
-{
+void TestMain::rightsMessageLines() {
     QVERIFY(ProgramFolderWritable(FProgram.path()));
-    QCOMPARE(QDir(FProgram.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList());
+    QCOMPARE(QDir(FProgram.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(!ProgramFolderWritable(FProgram.filePath("missing")));
 
     const QStringList lines = RightsMessage().split('\r');
@@ -269,29 +264,26 @@ void TestMain::rightsMessageLines()
     QVERIFY(!RightsMessage().contains('\n'));
 }
 
-void TestMain::helpOpensPage()
-{
+void TestMain::helpOpensPage() {
     createMain();
-    QTest::mouseClick(FMain->findChild<QToolButton *>("RzToolButton8"), Qt::LeftButton);
+    QTest::mouseClick(FMain->findChild<QToolButton*>("RzToolButton8"), Qt::LeftButton);
     QCOMPARE(FServices.urls, QStringList("http://127.0.0.1:9/index.php?r=sss"));
 }
 
-void TestMain::backupCancelled_data()
-{
+void TestMain::backupCancelled_data() {
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<int>("saveCalls");
     QTest::newRow("at the confirmation") << false << 0;
     QTest::newRow("in the save dialog") << true << 1;
 }
 
-void TestMain::backupCancelled()
-{
+void TestMain::backupCancelled() {
     QFETCH(bool, confirm);
     QFETCH(int, saveCalls);
     createMain();
     FDialogs->answer(confirm ? QMessageBox::Ok : QMessageBox::Cancel);
     FServices.saveAnswer.clear();
-    QTest::mouseClick(FMain->findChild<QToolButton *>("RzToolButton9"), Qt::LeftButton);
+    QTest::mouseClick(FMain->findChild<QToolButton*>("RzToolButton9"), Qt::LeftButton);
 
     QCOMPARE(TextsOf(*FDialogs, widgets::MessageKind::Confirmation),
              QStringList("Yedekleme İşlemi Başlayacaktır. Lütfen bir klasör seçiniz"));
@@ -301,31 +293,28 @@ void TestMain::backupCancelled()
     QCOMPARE(QDir(FWork.path()).entryList(QDir::Files), QStringList());
 }
 
-void TestMain::backupArchivesProgramFolder()
-{
+void TestMain::backupArchivesProgramFolder() {
     writeFile(FProgram.filePath("Data/kalevra.db"), "db");
     writeFile(FProgram.filePath("ses/iyi.wav"), "RIFF");
     writeFile(FWork.filePath("not-in-backup.txt"), "work");
     createMain();
     // Saved inside the program folder: the archive does not hold itself.
     FServices.saveAnswer = FProgram.filePath("yedek.zip");
-    QTest::mouseClick(FMain->findChild<QToolButton *>("RzToolButton9"), Qt::LeftButton);
+    QTest::mouseClick(FMain->findChild<QToolButton*>("RzToolButton9"), Qt::LeftButton);
 
     QCOMPARE(FServices.saveFilter, QString("Zip dosyası (*.zip)"));
     QCOMPARE(FServices.saveSuffix, QString("zip"));
     QCOMPARE(messages(), QStringList("Yedekleme işlemi başarı ile tamamlandı."));
     QVERIFY(errors().isEmpty());
-    QCOMPARE(ZipEntries(FServices.saveAnswer).keys(),
-             QStringList({"Data/", "Data/kalevra.db", "ses/", "ses/iyi.wav"}));
+    QCOMPARE(ZipEntries(FServices.saveAnswer).keys(), QStringList({"Data/", "Data/kalevra.db", "ses/", "ses/iyi.wav"}));
     QFile::remove(FServices.saveAnswer);
 }
 
-void TestMain::backupFailureSaysException()
-{
+void TestMain::backupFailureSaysException() {
     writeFile(FProgram.filePath("Data/kalevra.db"), "db");
     createMain();
     FServices.saveAnswer = FWork.filePath("yok/yedek.zip");
-    QTest::mouseClick(FMain->findChild<QToolButton *>("RzToolButton9"), Qt::LeftButton);
+    QTest::mouseClick(FMain->findChild<QToolButton*>("RzToolButton9"), Qt::LeftButton);
 
     QVERIFY(messages().isEmpty());
     QCOMPARE(errors().size(), 1);
@@ -334,22 +323,20 @@ void TestMain::backupFailureSaysException()
     QVERIFY(!QFile::exists(FServices.saveAnswer));
 }
 
-void TestMain::webStrip_data()
-{
+void TestMain::webStrip_data() {
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QString>("shown");
     QTest::newRow("page") << QByteArray("200 OK") << "Yeni sürüm çıktı";
     QTest::newRow("error page ignored") << QByteArray("404 Not Found") << "";
 }
 
-void TestMain::webStrip()
-{
+void TestMain::webStrip() {
     QFETCH(QByteArray, status);
     QFETCH(QString, shown);
     OnePageServer server(status, "<html><body><b>Yeni sürüm çıktı</b></body></html>");
     QVERIFY(server.listen(QHostAddress::LocalHost));
     createMain();
-    auto *web1 = FMain->findChild<QTextBrowser *>("web1");
+    auto* web1 = FMain->findChild<QTextBrowser*>("web1");
 
     FMain->NavigateWeb1(QUrl(QString("http://127.0.0.1:%1/reklam/zorizizir.html").arg(server.serverPort())));
     if (shown.isEmpty()) {

@@ -16,8 +16,7 @@
 #include <QTest>
 
 // Program start with a real data module on a temporary program folder.
-class TestProgramStart : public QObject
-{
+class TestProgramStart : public QObject {
     Q_OBJECT
 
 private slots:
@@ -32,40 +31,36 @@ private:
     QList<QPointer<QWidget>> FCreated;
 };
 
-void TestProgramStart::initTestCase()
-{
+void TestProgramStart::initTestCase() {
     SetMakerServerHost("127.0.0.1:9");
     SetWindowFactory("SMSgonderim", [this] {
-        auto *window = new QWidget;
+        auto* window = new QWidget;
         window->setObjectName("SMSgonderim");
         FCreated << window;
         return window;
     });
 }
 
-void TestProgramStart::cleanup()
-{
+void TestProgramStart::cleanup() {
     EndProgram();
     QVERIFY(!DM);
     QVERIFY(!Main);
 }
 
-void TestProgramStart::startOrder_data()
-{
+void TestProgramStart::startOrder_data() {
     QTest::addColumn<bool>("dataIsFile");
     QTest::newRow("new database") << false;
     QTest::newRow("database folder blocked") << true;
 }
 
-void TestProgramStart::startOrder()
-{
+void TestProgramStart::startOrder() {
     QFETCH(bool, dataIsFile);
     QTemporaryDir program;
     if (dataIsFile)
         writeFile(program.filePath("Data"), "not a folder");
     widgets::ScriptedDialogs dialogs;
 
-    TMain *window = StartProgram(program.path());
+    TMain* window = StartProgram(program.path());
 
     QVERIFY(DM);
     QCOMPARE(window, Main);
@@ -79,13 +74,12 @@ void TestProgramStart::startOrder()
     QCOMPARE(ExeDir, QDir(program.path()).absolutePath() + "/");
 }
 
-void TestProgramStart::smsSendingNeedsAccount()
-{
+void TestProgramStart::smsSendingNeedsAccount() {
     QTemporaryDir program;
     widgets::ScriptedDialogs dialogs;
-    TMain *window = StartProgram(program.path());
+    TMain* window = StartProgram(program.path());
     QVERIFY(dialogs.messages().isEmpty());
-    QAction *send = window->PopupMenu2()->actions().at(2);
+    QAction* send = window->PopupMenu2()->actions().at(2);
     QCOMPARE(send->objectName(), QString("MesajGnderimi1"));
 
     QCOMPARE(DM->SMSUSER->RecordCount(), 0);
@@ -106,20 +100,18 @@ void TestProgramStart::smsSendingNeedsAccount()
 namespace {
 
 // Reads the tables while it is freed, as a working window saving its state.
-class TableReadingWindow : public QWidget
-{
+class TableReadingWindow : public QWidget {
 public:
-    explicit TableReadingWindow(bool *dataModuleAlive) : FAlive(dataModuleAlive) {}
+    explicit TableReadingWindow(bool* dataModuleAlive) : FAlive(dataModuleAlive) {}
     ~TableReadingWindow() override { *FAlive = DM && DM->SMSUSER->Active(); }
 
 private:
-    bool *FAlive;
+    bool* FAlive;
 };
 
 } // namespace
 
-void TestProgramStart::windowsGoBeforeDataModule()
-{
+void TestProgramStart::windowsGoBeforeDataModule() {
     QTemporaryDir program;
     widgets::ScriptedDialogs dialogs;
     StartProgram(program.path());

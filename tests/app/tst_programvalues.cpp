@@ -5,8 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestProgramValues : public QObject
-{
+class TestProgramValues : public QObject {
     Q_OBJECT
 
 private slots:
@@ -17,8 +16,7 @@ private slots:
     void dates();
 };
 
-void TestProgramValues::readsVersion_data()
-{
+void TestProgramValues::readsVersion_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("number");
     QTest::addColumn<bool>("ok");
@@ -26,10 +24,8 @@ void TestProgramValues::readsVersion_data()
     QTest::newRow("versiyon 206") << QByteArray("[Update]\nVersiyon=206\n") << 206 << true;
     QTest::newRow("windows line ends") << QByteArray("[Update]\r\nVersiyon=206\r\n") << 206 << true;
     QTest::newRow("no final line end") << QByteArray("[Update]\nVersiyon=206") << 206 << true;
-    QTest::newRow("further lines ignored")
-        << QByteArray("[Update]\nVersiyon=31\nSiteRoot=http://x/\n") << 31 << true;
-    QTest::newRow("only nine characters taken")
-        << QByteArray("[Update]\nVersiyon=1234567890\n") << 123456789 << true;
+    QTest::newRow("further lines ignored") << QByteArray("[Update]\nVersiyon=31\nSiteRoot=http://x/\n") << 31 << true;
+    QTest::newRow("only nine characters taken") << QByteArray("[Update]\nVersiyon=1234567890\n") << 123456789 << true;
     QTest::newRow("leading blanks allowed") << QByteArray("[Update]\nVersiyon=  7\n") << 7 << true;
     QTest::newRow("trailing blank") << QByteArray("[Update]\nVersiyon=206 \n") << 0 << false;
     QTest::newRow("one line") << QByteArray("[Update]\n") << 0 << false;
@@ -41,8 +37,7 @@ void TestProgramValues::readsVersion_data()
     QTest::newRow("other key length") << QByteArray("[Update]\nVer=206\n") << 0 << false;
 }
 
-void TestProgramValues::readsVersion()
-{
+void TestProgramValues::readsVersion() {
     QFETCH(QByteArray, content);
     QFETCH(int, number);
     QFETCH(bool, ok);
@@ -58,16 +53,14 @@ void TestProgramValues::readsVersion()
         QVERIFY(!version.error.trimmed().isEmpty());
 }
 
-void TestProgramValues::missingFileIsVersionZero()
-{
+void TestProgramValues::missingFileIsVersionZero() {
     QTemporaryDir dir;
     const LocalVersion version = ReadLocalVersionFile(dir.filePath(LocalVersionFileName));
     QVERIFY(version.ok());
     QCOMPARE(version.number, 0);
 }
 
-void TestProgramValues::dates_data()
-{
+void TestProgramValues::dates_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("shown");
@@ -80,8 +73,7 @@ void TestProgramValues::dates_data()
     QTest::newRow("empty") << "" << QDate() << "";
 }
 
-void TestProgramValues::dates()
-{
+void TestProgramValues::dates() {
     QFETCH(QString, text);
     QFETCH(QDate, date);
     QFETCH(QString, shown);

@@ -18,15 +18,13 @@
 namespace {
 
 // A frame as a camera back end hands it to the sink: 32-bit BGRX.
-QVideoFrame solidFrame(QSize size, QRgb colour)
-{
+QVideoFrame solidFrame(QSize size, QRgb colour) {
     QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRX8888));
     if (!frame.map(QVideoFrame::WriteOnly))
         return {};
     const QImage image = filledImage(size, colour);
     for (int y = 0; y < size.height(); ++y)
-        std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), image.constScanLine(y),
-                    size_t(size.width()) * 4);
+        std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), image.constScanLine(y), size_t(size.width()) * 4);
     frame.unmap();
     return frame;
 }
@@ -34,8 +32,7 @@ QVideoFrame solidFrame(QSize size, QRgb colour)
 } // namespace
 
 // This machine has no camera: every step must fail cleanly and at once.
-class TestCameraSource : public QObject
-{
+class TestCameraSource : public QObject {
     Q_OBJECT
 
 private slots:
@@ -50,15 +47,13 @@ private slots:
     void settingsDialogClosesWhenItsCameraGoes();
 };
 
-void TestCameraSource::init()
-{
+void TestCameraSource::init() {
     CameraSource probe;
     if (!probe.videoInputs().isEmpty())
         QSKIP("this machine has a camera; these cases need one without");
 }
 
-void TestCameraSource::listsNoInputs()
-{
+void TestCameraSource::listsNoInputs() {
     CameraSource source;
     QVERIFY(source.videoInputs().isEmpty());
     QVERIFY(!source.selectVideoInput(0));
@@ -66,8 +61,7 @@ void TestCameraSource::listsNoInputs()
     QVERIFY(source.selectVideoInput(-1));
 }
 
-void TestCameraSource::connectAndRunFailWithAnError()
-{
+void TestCameraSource::connectAndRunFailWithAnError() {
     CameraSource source;
     QSignalSpy errors(&source, &VideoSource::errorOccurred);
 
@@ -85,8 +79,7 @@ void TestCameraSource::connectAndRunFailWithAnError()
     QVERIFY(!source.isConnected());
 }
 
-void TestCameraSource::nothingArrivesAndNothingHangs()
-{
+void TestCameraSource::nothingArrivesAndNothingHangs() {
     CameraSource source;
     QSignalSpy frames(&source, &VideoSource::newFrame);
     source.selectVideoInput(0);
@@ -99,10 +92,9 @@ void TestCameraSource::nothingArrivesAndNothingHangs()
     QVERIFY(!source.errorText().isEmpty());
 }
 
-void TestCameraSource::framesFromTheSinkBecomeTheNewestFrame()
-{
+void TestCameraSource::framesFromTheSinkBecomeTheNewestFrame() {
     CameraSource source;
-    auto *sink = source.findChild<QVideoSink *>();
+    auto* sink = source.findChild<QVideoSink*>();
     QVERIFY(sink);
     QSignalSpy frames(&source, &VideoSource::newFrame);
 
@@ -131,54 +123,49 @@ void TestCameraSource::framesFromTheSinkBecomeTheNewestFrame()
     QCOMPARE(source.newestFrame().pixel(0, 0), qRgb(250, 0, 0));
 }
 
-void TestCameraSource::settingsWithoutCameraSayThereIsNothingToSet()
-{
+void TestCameraSource::settingsWithoutCameraSayThereIsNothingToSet() {
     CameraSource source;
-    QDialog *dialog = source.createSettingsDialog();
-    auto *label = dialog->findChild<QLabel *>(QStringLiteral("nothingToSetLabel"));
+    QDialog* dialog = source.createSettingsDialog();
+    auto* label = dialog->findChild<QLabel*>(QStringLiteral("nothingToSetLabel"));
     QVERIFY(label);
     QCOMPARE(label->text(), QStringLiteral("Ayarlanacak bir kamera yok."));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Kamera Ayarları"));
     delete dialog;
 }
 
-void TestCameraSource::settingsShowModallyAndClose()
-{
+void TestCameraSource::settingsShowModallyAndClose() {
     CameraSource source;
     bool sawDialog = false;
     QTimer::singleShot(0, this, [&sawDialog] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         sawDialog = true;
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("closeButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
     });
     QCOMPARE(source.showSettings(), int(QDialog::Accepted));
     QVERIFY(sawDialog);
 }
 
-void TestCameraSource::settingsDialogOverACameraWithoutControls()
-{
+void TestCameraSource::settingsDialogOverACameraWithoutControls() {
     QCamera camera{QCameraDevice()};
     CameraSettingsDialog dialog(QCameraDevice(), &camera, QCameraFormat());
-    auto *formats = dialog.findChild<QComboBox *>(QStringLiteral("formatCombo"));
+    auto* formats = dialog.findChild<QComboBox*>(QStringLiteral("formatCombo"));
     QVERIFY(formats);
     QVERIFY(!formats->isEnabled());
     QCOMPARE(formats->currentText(), QStringLiteral("Kameranın kendi biçimi"));
-    QVERIFY(!dialog.findChild<QComboBox *>(QStringLiteral("focusModeCombo")));
-    auto *note = dialog.findChild<QLabel *>(QStringLiteral("noteLabel"));
+    QVERIFY(!dialog.findChild<QComboBox*>(QStringLiteral("focusModeCombo")));
+    auto* note = dialog.findChild<QLabel*>(QStringLiteral("noteLabel"));
     QVERIFY(note);
     QCOMPARE(note->text(), QStringLiteral("Bu kamera pozlama, odak ve beyaz dengesi ayarı sunmuyor."));
 
     CameraSettingsDialog closed(QCameraDevice(), nullptr, QCameraFormat());
-    QCOMPARE(closed.findChild<QLabel *>(QStringLiteral("noteLabel"))->text(),
+    QCOMPARE(closed.findChild<QLabel*>(QStringLiteral("noteLabel"))->text(),
              QStringLiteral("Pozlama, odak ve beyaz dengesi kamera bağlıyken ayarlanır."));
 }
 
-void TestCameraSource::settingsDialogClosesWhenItsCameraGoes()
-{
-    auto *camera = new QCamera(QCameraDevice());
+void TestCameraSource::settingsDialogClosesWhenItsCameraGoes() {
+    auto* camera = new QCamera(QCameraDevice());
     CameraSettingsDialog dialog(QCameraDevice(), camera, QCameraFormat());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

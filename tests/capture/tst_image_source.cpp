@@ -11,20 +11,15 @@
 
 namespace {
 
-QImage filled(QColor colour)
-{
-    return filledImage({8, 6}, colour);
-}
+QImage filled(QColor colour) { return filledImage({8, 6}, colour); }
 
-const QList<QColor> &colours()
-{
+const QList<QColor>& colours() {
     static const QList<QColor> list = {Qt::red, Qt::green, Qt::blue};
     return list;
 }
 
 // One letter per frame: R, G or B for the image's colour, '-' for no frame.
-char letterOf(const QImage &frame)
-{
+char letterOf(const QImage& frame) {
     if (frame.isNull())
         return '-';
     const QColor colour = frame.pixelColor(0, 0);
@@ -36,24 +31,21 @@ char letterOf(const QImage &frame)
     return '?';
 }
 
-QList<QImage> images(int count)
-{
+QList<QImage> images(int count) {
     QList<QImage> list;
     for (int i = 0; i < count; ++i)
         list.append(filled(colours().at(i)));
     return list;
 }
 
-void start(ImageSource &source)
-{
+void start(ImageSource& source) {
     QVERIFY(source.connectInput());
     QVERIFY(source.run());
 }
 
 } // namespace
 
-class TestImageSource : public QObject
-{
+class TestImageSource : public QObject {
     Q_OBJECT
 
 private slots:
@@ -69,8 +61,7 @@ private slots:
     void settingsDialogSaysThereIsNothingToSet();
 };
 
-void TestImageSource::readsFollowTheConfiguredSequence_data()
-{
+void TestImageSource::readsFollowTheConfiguredSequence_data() {
     QTest::addColumn<int>("imageCount");
     QTest::addColumn<int>("readsPerImage");
     QTest::addColumn<ImageSource::WhenExhausted>("whenExhausted");
@@ -88,8 +79,7 @@ void TestImageSource::readsFollowTheConfiguredSequence_data()
     QTest::newRow("empty source held") << 0 << 0 << W::StartOver << "---";
 }
 
-void TestImageSource::readsFollowTheConfiguredSequence()
-{
+void TestImageSource::readsFollowTheConfiguredSequence() {
     QFETCH(int, imageCount);
     QFETCH(int, readsPerImage);
     QFETCH(ImageSource::WhenExhausted, whenExhausted);
@@ -110,8 +100,7 @@ void TestImageSource::readsFollowTheConfiguredSequence()
     QCOMPARE(seen, frames);
 }
 
-void TestImageSource::deliversOnlyWhileRunning()
-{
+void TestImageSource::deliversOnlyWhileRunning() {
     ImageSource source(images(2));
     source.setReadsPerImage(1);
     QSignalSpy errors(&source, &VideoSource::errorOccurred);
@@ -131,8 +120,7 @@ void TestImageSource::deliversOnlyWhileRunning()
     QCOMPARE(letterOf(source.newestFrame()), 'G');
 }
 
-void TestImageSource::advanceDeliversANewFrame()
-{
+void TestImageSource::advanceDeliversANewFrame() {
     ImageSource source(images(3));
     QSignalSpy frames(&source, &VideoSource::newFrame);
 
@@ -164,8 +152,7 @@ void TestImageSource::advanceDeliversANewFrame()
     QCOMPARE(letterOf(source.newestFrame()), 'R');
 }
 
-void TestImageSource::disconnectKeepsTheLastFrame()
-{
+void TestImageSource::disconnectKeepsTheLastFrame() {
     ImageSource source(images(3));
     source.setReadsPerImage(1);
     start(source);
@@ -184,8 +171,7 @@ void TestImageSource::disconnectKeepsTheLastFrame()
     QCOMPARE(letterOf(source.newestFrame()), 'B');
 }
 
-void TestImageSource::previewDoesNotCountAsARead()
-{
+void TestImageSource::previewDoesNotCountAsARead() {
     ImageSource source(images(2));
     source.setReadsPerImage(1);
     start(source);
@@ -195,8 +181,7 @@ void TestImageSource::previewDoesNotCountAsARead()
     QCOMPARE(letterOf(source.previewFrame()), 'G');
 }
 
-void TestImageSource::framesAreIndependentCopies()
-{
+void TestImageSource::framesAreIndependentCopies() {
     ImageSource source(images(1));
     start(source);
     QImage frame = source.newestFrame();
@@ -205,8 +190,7 @@ void TestImageSource::framesAreIndependentCopies()
     QCOMPARE(letterOf(source.newestFrame()), 'R');
 }
 
-void TestImageSource::addingImagesAndFiles()
-{
+void TestImageSource::addingImagesAndFiles() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString good = dir.filePath(QStringLiteral("sheet.png"));
@@ -235,8 +219,7 @@ void TestImageSource::addingImagesAndFiles()
     QCOMPARE(letterOf(frame), 'B');
 }
 
-void TestImageSource::onlyItsOneInputConnects()
-{
+void TestImageSource::onlyItsOneInputConnects() {
     ImageSource source(images(1));
     QCOMPARE(source.videoInputs().size(), 1);
     QCOMPARE(source.selectedVideoInput(), 0);
@@ -255,17 +238,16 @@ void TestImageSource::onlyItsOneInputConnects()
     QVERIFY(source.errorText().isEmpty());
 }
 
-void TestImageSource::settingsDialogSaysThereIsNothingToSet()
-{
+void TestImageSource::settingsDialogSaysThereIsNothingToSet() {
     ImageSource source(images(1));
-    QDialog *dialog = source.createSettingsDialog();
+    QDialog* dialog = source.createSettingsDialog();
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Kamera Ayarları"));
-    auto *label = dialog->findChild<QLabel *>(QStringLiteral("nothingToSetLabel"));
+    auto* label = dialog->findChild<QLabel*>(QStringLiteral("nothingToSetLabel"));
     QVERIFY(label);
     QCOMPARE(label->text(), QStringLiteral("Bu görüntü kaynağında ayarlanacak bir şey yok."));
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    auto *close = dialog->findChild<QPushButton *>(QStringLiteral("closeButton"));
+    auto* close = dialog->findChild<QPushButton*>(QStringLiteral("closeButton"));
     QVERIFY(close);
     QCOMPARE(close->text(), QStringLiteral("Kapat"));
     QTest::mouseClick(close, Qt::LeftButton);

@@ -7,8 +7,7 @@
 // The reading windows play these files beside the program; they must be
 // plain 16-bit mono PCM that any player takes, short enough not to hold up
 // the next sheet, and audible.
-class TestSounds : public QObject
-{
+class TestSounds : public QObject {
     Q_OBJECT
 
 private slots:
@@ -16,8 +15,7 @@ private slots:
     void soundIsShortMonoPcm();
 };
 
-void TestSounds::soundIsShortMonoPcm_data()
-{
+void TestSounds::soundIsShortMonoPcm_data() {
     // The pitch, as zero crossings per second, tells the low buzz from the
     // bright chime.
     QTest::addColumn<QString>("name");
@@ -27,8 +25,7 @@ void TestSounds::soundIsShortMonoPcm_data()
     QTest::newRow("good") << QStringLiteral("iyi.wav") << 2000.0 << 8000.0;
 }
 
-void TestSounds::soundIsShortMonoPcm()
-{
+void TestSounds::soundIsShortMonoPcm() {
     QFETCH(QString, name);
     QFETCH(double, minCrossings);
     QFETCH(double, maxCrossings);
@@ -77,8 +74,7 @@ void TestSounds::soundIsShortMonoPcm()
     }
     QVERIFY(peak > 8000);
     const double perSecond = crossings * 22050.0 / count;
-    QVERIFY2(perSecond >= minCrossings && perSecond <= maxCrossings,
-             qPrintable(QString::number(perSecond)));
+    QVERIFY2(perSecond >= minCrossings && perSecond <= maxCrossings, qPrintable(QString::number(perSecond)));
 }
 
 QTEST_MAIN(TestSounds)

@@ -24,8 +24,7 @@ struct DataModuleFixture {
     using Values = QList<QPair<QString, QVariant>>;
 
     // Appends a row with the given field values and posts it.
-    static void put(db::Dataset &table, const Values &values)
-    {
+    static void put(db::Dataset& table, const Values& values) {
         if (!table.Append())
             qFatal("append: %s", qPrintable(table.lastError()));
         set(table, values);
@@ -33,16 +32,14 @@ struct DataModuleFixture {
             qFatal("post: %s", qPrintable(table.lastError()));
     }
 
-    static void set(db::Dataset &table, const Values &values)
-    {
-        for (const auto &[name, value] : values) {
+    static void set(db::Dataset& table, const Values& values) {
+        for (const auto& [name, value] : values) {
             if (!table.FieldByName(name)->setValue(value))
                 qFatal("%s: %s", qPrintable(name), qPrintable(table.lastError()));
         }
     }
 
-    bool exec(const QString &sql) const
-    {
+    bool exec(const QString& sql) const {
         QSqlQuery q(dm->Data->connection());
         if (!q.exec(sql)) {
             qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
@@ -52,14 +49,10 @@ struct DataModuleFixture {
     }
 
     // The first column of the first row of a select; null when there is none.
-    QVariant value(const QString &sql) const
-    {
-        return selectValue(dm->Data->connection(), sql);
-    }
+    QVariant value(const QString& sql) const { return selectValue(dm->Data->connection(), sql); }
 
     // The first column of every row of a select, as texts.
-    QStringList column(const QString &sql) const
-    {
+    QStringList column(const QString& sql) const {
         QStringList values;
         QSqlQuery q(dm->Data->connection());
         q.exec(sql);
@@ -68,8 +61,7 @@ struct DataModuleFixture {
         return values;
     }
 
-    int count(const QString &table, const QString &where = QStringLiteral("1=1")) const
-    {
+    int count(const QString& table, const QString& where = QStringLiteral("1=1")) const {
         return value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
     }
 };

@@ -4,7 +4,7 @@
 
 // Declares the test's fixture `Fixture` as f and leaves the test function
 // when setting it up failed.
-#define FIXTURE(f)                  \
-    Fixture f;                      \
-    if (QTest::currentTestFailed()) \
-        return
+#define FIXTURE(f)                                                                                                     \
+    Fixture f;                                                                                                         \
+    if (QTest::currentTestFailed())                                                                                    \
+    return

@@ -8,8 +8,7 @@
 #include <QSize>
 
 // A picture of one colour.
-inline QImage filledImage(QSize size, const QColor &colour)
-{
+inline QImage filledImage(QSize size, const QColor& colour) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
@@ -17,8 +16,7 @@ inline QImage filledImage(QSize size, const QColor &colour)
 
 // A picture of one colour, encoded in the given format ("png", "jpeg", "bmp"),
 // at the writer's own quality unless one is given.
-inline QByteArray encodedImage(const char *format, QSize size, const QColor &colour, int quality = -1)
-{
+inline QByteArray encodedImage(const char* format, QSize size, const QColor& colour, int quality = -1) {
     const QImage image = filledImage(size, colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -29,7 +27,4 @@ inline QByteArray encodedImage(const char *format, QSize size, const QColor &col
     return bytes;
 }
 
-inline bool isJpeg(const QByteArray &bytes)
-{
-    return bytes.startsWith("\xFF\xD8\xFF");
-}
+inline bool isJpeg(const QByteArray& bytes) { return bytes.startsWith("\xFF\xD8\xFF"); }

@@ -11,13 +11,9 @@
 
 namespace {
 
-QVariant scalar(db::Database* d, const QString& sql)
-{
-    return selectValue(d->connection(), sql);
-}
+QVariant scalar(db::Database* d, const QString& sql) { return selectValue(d->connection(), sql); }
 
-bool run(db::Database* d, const QStringList& statements)
-{
+bool run(db::Database* d, const QStringList& statements) {
     for (const QString& s : statements)
         if (!d->exec(s)) {
             qWarning() << s << d->lastError();
@@ -26,29 +22,30 @@ bool run(db::Database* d, const QStringList& statements)
     return true;
 }
 
-const QString parentMessage = QStringLiteral("Sayın Veli, Öğrencimiz {adsoyad} {sinav} sınavından {puanlar} puan almıştır");
+const QString parentMessage =
+    QStringLiteral("Sayın Veli, Öğrencimiz {adsoyad} {sinav} sınavından {puanlar} puan almıştır");
 
 // Turns a fresh database into the shape of an older installation: SnvSonuc
 // with VeliAdi, SBSFormul/SbsSnv/SBSSonuc without the added columns, rows in each.
-bool makeOldFormat(db::Database* d)
-{
+bool makeOldFormat(db::Database* d) {
     QStringList s;
     s << "ALTER TABLE SnvSonuc ADD COLUMN VeliAdi VARCHAR(20)"
       << "INSERT INTO SnvSonuc (SinavKd, Ders, OgrNo, VeliAdi) VALUES ('K1', 'Fen', 7, 'Hasan')";
-    s << "ALTER TABLE SBSFormul DROP COLUMN DinK" << "ALTER TABLE SBSFormul DROP COLUMN DinSS";
+    s << "ALTER TABLE SBSFormul DROP COLUMN DinK"
+      << "ALTER TABLE SBSFormul DROP COLUMN DinSS";
     for (const char* c : {"DinA", "DinB", "DinK", "TTK", "TMK", "TFK", "TSK", "TingK", "TDK", "DinSS"})
         s << QString("ALTER TABLE SbsSnv DROP COLUMN %1").arg(c);
     s << "INSERT INTO SbsSnv (SinavKd, SinavAdi, Sinif, Taban) VALUES ('S1', 'Birinci', '8', 100)"
       << "INSERT INTO SbsSnv (SinavKd, SinavAdi, Sinif, Taban) VALUES ('S2', 'İkinci', '8', 100)"
       << "INSERT INTO SbsSnv (SinavKd, SinavAdi, Sinif, Taban) VALUES ('S3', 'Üçüncü', '7', 100)";
-    for (const char* c : {"DinSS", "DinD", "DinY", "DinN", "DinCevap", "DinDCevap", "DinSonuc", "DinYuzde", "TP",
-                          "MP", "FP", "SP", "ingP", "DinP"})
+    for (const char* c : {"DinSS", "DinD", "DinY", "DinN", "DinCevap", "DinDCevap", "DinSonuc", "DinYuzde", "TP", "MP",
+                          "FP", "SP", "ingP", "DinP"})
         s << QString("ALTER TABLE SBSSonuc DROP COLUMN %1").arg(c);
     s << "INSERT INTO SBSSonuc (SinavKd, Sinif, OgrNo, SBSPuan) VALUES ('S1', '8', 7, 312.5)";
     return run(d, s);
 }
 
-}  // namespace
+} // namespace
 
 class TestDataModule : public QObject {
     Q_OBJECT
@@ -74,8 +71,7 @@ private slots:
     void laterTableCreatedWhenMissingOnly();
 };
 
-void TestDataModule::startUpOnEmptyFolder()
-{
+void TestDataModule::startUpOnEmptyFolder() {
     QTemporaryDir dir;
     TDM dm(dir.path());
     QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
@@ -107,7 +103,8 @@ void TestDataModule::startUpOnEmptyFolder()
         QCOMPARE(t->FieldByName("Sinif")->AsString(), QString::number(cls));
         QVERIFY(t->FieldByName("ACK")->IsNull());
         const QList<int> expected{100, 700, 50, 40, 20, 10, 10, 10, 20, 20};
-        const QStringList names{"Taban", "MaxP", "SozSS", "SaySS", "TurSS", "SosSS", "DinSS", "ingSS", "MatSS", "FenSS"};
+        const QStringList names{"Taban", "MaxP",  "SozSS", "SaySS", "TurSS",
+                                "SosSS", "DinSS", "ingSS", "MatSS", "FenSS"};
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(t->FieldByName(names[i])->AsInteger(), expected[i]);
     }
@@ -115,12 +112,12 @@ void TestDataModule::startUpOnEmptyFolder()
     QCOMPARE(dm.TLgsSnv->RecordCount(), 0);
     QCOMPARE(dm.TLgsSonuc->RecordCount(), 0);
     QCOMPARE(dm.TAyar->RecordCount(), 0);
-    QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='LgsSonuc'").toInt(), 3);
+    QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='LgsSonuc'").toInt(),
+             3);
     QVERIFY(dm.TLgsSonuc->setIndexName("LgsPuan"));
 }
 
-void TestDataModule::secondStartAddsNothing()
-{
+void TestDataModule::secondStartAddsNothing() {
     QTemporaryDir dir;
     QStringList counts;
     for (int start = 0; start < 2; ++start) {
@@ -136,8 +133,7 @@ void TestDataModule::secondStartAddsNothing()
     }
 }
 
-void TestDataModule::installedContent()
-{
+void TestDataModule::installedContent() {
     QTemporaryDir dir;
     TDM dm(dir.path());
     QCOMPARE(dm.Tilkod->RecordCount(), 973);
@@ -166,8 +162,7 @@ void TestDataModule::installedContent()
     }
 }
 
-void TestDataModule::gradePicturesAreJpegs()
-{
+void TestDataModule::gradePicturesAreJpegs() {
     for (const QString& name : gradePictureFields()) {
         const QByteArray bytes = gradePicture(name);
         QVERIFY2(bytes.startsWith("\xFF\xD8"), qPrintable(name));
@@ -178,33 +173,34 @@ void TestDataModule::gradePicturesAreJpegs()
     QVERIFY(gradePicture("logo").isEmpty());
 }
 
-void TestDataModule::resultTableColumnOrder_data()
-{
+void TestDataModule::resultTableColumnOrder_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("columns");
     const QString head = "Ref SinavKd Sinavadi SinavTar Sinif Sube OgrNo Tckimlik OgrAd OgrSoyad ";
     const QString ranks = "OklSira SubeSira GnlSira ilSira ilceSira ";
     QTest::newRow("SBSSonuc")
         << "SBSSonuc"
-        << head + "TSS MSS FSS SSS ingSS TopSS TD MD FD SD ingD TopD TY MY FY SY ingY TopY TN MN FN SN ingN TopN KT "
-                  "TCevap MCevap FCevap SCevap ingCevap TDCevap MDCevap FDCevap SDCevap ingDCevap "
-                  "TSonuc MSonuc FSonuc SSonuc ingSonuc SBSPuan " + ranks +
+        << head +
+               "TSS MSS FSS SSS ingSS TopSS TD MD FD SD ingD TopD TY MY FY SY ingY TopY TN MN FN SN ingN TopN KT "
+               "TCevap MCevap FCevap SCevap ingCevap TDCevap MDCevap FDCevap SDCevap ingDCevap "
+               "TSonuc MSonuc FSonuc SSonuc ingSonuc SBSPuan " +
+               ranks +
                "TYuzde MYuzde Fyuzde SYuzde ingYuzde TopYuzde DinSS DinD DinY DinN DinCevap DinDCevap DinSonuc "
                "DinYuzde TP MP FP SP ingP DinP";
     QTest::newRow("LgsSonuc")
         << "LgsSonuc"
-        << head + "SozSS SozD SozY SozN SozP SaySS SayD SayY SayN SayP TurSS TurD TurY TurN SosSS SosD SosY SosN "
-                  "DinSS DinD DinY DinN ingSS ingD ingY ingN MatSS MatD MatY MatN FenSS FenD FenY FenN "
-                  "TopSS TopD TopY TopN KT SozCevap SayCevap SozDCevap SayDCevap SozSonuc SaySonuc LgsPuan " + ranks +
-               "SozYuzde SayYuzde TopYuzde";
+        << head +
+               "SozSS SozD SozY SozN SozP SaySS SayD SayY SayN SayP TurSS TurD TurY TurN SosSS SosD SosY SosN "
+               "DinSS DinD DinY DinN ingSS ingD ingY ingN MatSS MatD MatY MatN FenSS FenD FenY FenN "
+               "TopSS TopD TopY TopN KT SozCevap SayCevap SozDCevap SayDCevap SozSonuc SaySonuc LgsPuan " +
+               ranks + "SozYuzde SayYuzde TopYuzde";
     QTest::newRow("SbsSnv fields as the module lists them")
         << "SbsSnv"
         << "SinavKd SinavAdi DinA DinB DinK DinSS TTK TMK TFK TSK TingK TDK SinavTar REF TurkceA TurkceB MatA MatB "
            "FenA FenB SosA SosB ingA ingB Taban TK MK SK FK ingK Sinif DY TSS MSS FSS SSS ingSS";
 }
 
-void TestDataModule::resultTableColumnOrder()
-{
+void TestDataModule::resultTableColumnOrder() {
     QFETCH(QString, table);
     QFETCH(QString, columns);
     QTemporaryDir dir;
@@ -212,15 +208,16 @@ void TestDataModule::resultTableColumnOrder()
     QCOMPARE(dm.tableByName(table)->fieldNames().join(' '), columns);
 }
 
-void TestDataModule::gridColumns()
-{
+void TestDataModule::gridColumns() {
     QTemporaryDir dir;
     TDM dm(dir.path());
     QStringList shown;
     for (int i = 0; i < dm.Togrenci->fieldCount(); ++i)
         if (dm.Togrenci->field(i)->Visible())
-            shown << dm.Togrenci->field(i)->DisplayLabel() + ':' + QString::number(dm.Togrenci->field(i)->DisplayWidth());
-    QCOMPARE(shown, (QStringList{"SINIF:10", "ŞUBE:10", "Numara:6", "AD:20", "SOYAD:20", "T.C Kimlik No:15", "VeliTel:15"}));
+            shown << dm.Togrenci->field(i)->DisplayLabel() + ':' +
+                         QString::number(dm.Togrenci->field(i)->DisplayWidth());
+    QCOMPARE(shown,
+             (QStringList{"SINIF:10", "ŞUBE:10", "Numara:6", "AD:20", "SOYAD:20", "T.C Kimlik No:15", "VeliTel:15"}));
     QVERIFY(dm.Togrenci->setIndexName("IDXRef"));
     QCOMPARE(dm.TSnvTanim->IndexName(), QString("IDXSinavKD"));
     QCOMPARE(dm.TFrekans->IndexName(), QString("IDXFr"));
@@ -236,29 +233,41 @@ void TestDataModule::gridColumns()
     QCOMPARE(dm.QSube->FieldByName("Sube")->DisplayLabel(), QString("Şube"));
 }
 
-void TestDataModule::schemaWidths_data()
-{
+void TestDataModule::schemaWidths_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("size");
-    QTest::newRow("SBS identity") << "SBSSonuc" << "Tckimlik" << 10;
-    QTest::newRow("LGS identity") << "LgsSonuc" << "Tckimlik" << 10;
-    QTest::newRow("student identity") << "Ogrenci" << "TCkimlik" << 11;
-    QTest::newRow("KTT lesson") << "SnvTanim" << "Ders" << 20;
-    QTest::newRow("lesson name") << "Dersler" << "DersAdi" << 30;
-    QTest::newRow("KTT code") << "SnvSonuc" << "SinavKd" << 30;
-    QTest::newRow("SBS code") << "SbsSnv" << "SinavKd" << 10;
-    QTest::newRow("KTT booklet") << "SnvSonuc" << "KT" << 10;
-    QTest::newRow("LGS booklet") << "LgsSonuc" << "KT" << 1;
-    QTest::newRow("formula class") << "LgsFormul" << "Sinif" << 30;
-    QTest::newRow("SBS key") << "SbsSnv" << "DinA" << 40;
-    QTest::newRow("LGS answers") << "LgsSonuc" << "SozCevap" << 50;
-    QTest::newRow("design name") << "RAPOR" << "AD" << 45;
-    QTest::newRow("report kind") << "RAPOR" << "FLAG" << 10;
+    QTest::newRow("SBS identity") << "SBSSonuc"
+                                  << "Tckimlik" << 10;
+    QTest::newRow("LGS identity") << "LgsSonuc"
+                                  << "Tckimlik" << 10;
+    QTest::newRow("student identity") << "Ogrenci"
+                                      << "TCkimlik" << 11;
+    QTest::newRow("KTT lesson") << "SnvTanim"
+                                << "Ders" << 20;
+    QTest::newRow("lesson name") << "Dersler"
+                                 << "DersAdi" << 30;
+    QTest::newRow("KTT code") << "SnvSonuc"
+                              << "SinavKd" << 30;
+    QTest::newRow("SBS code") << "SbsSnv"
+                              << "SinavKd" << 10;
+    QTest::newRow("KTT booklet") << "SnvSonuc"
+                                 << "KT" << 10;
+    QTest::newRow("LGS booklet") << "LgsSonuc"
+                                 << "KT" << 1;
+    QTest::newRow("formula class") << "LgsFormul"
+                                   << "Sinif" << 30;
+    QTest::newRow("SBS key") << "SbsSnv"
+                             << "DinA" << 40;
+    QTest::newRow("LGS answers") << "LgsSonuc"
+                                 << "SozCevap" << 50;
+    QTest::newRow("design name") << "RAPOR"
+                                 << "AD" << 45;
+    QTest::newRow("report kind") << "RAPOR"
+                                 << "FLAG" << 10;
 }
 
-void TestDataModule::schemaWidths()
-{
+void TestDataModule::schemaWidths() {
     QFETCH(QString, table);
     QFETCH(QString, field);
     QFETCH(int, size);
@@ -274,8 +283,7 @@ void TestDataModule::schemaWidths()
     }
 }
 
-void TestDataModule::oldFormatIsUpgraded()
-{
+void TestDataModule::oldFormatIsUpgraded() {
     QTemporaryDir dir;
     {
         TDM fresh(dir.path());
@@ -302,8 +310,7 @@ void TestDataModule::oldFormatIsUpgraded()
     QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM SbsSnv WHERE TTK IS NULL").toInt(), 3);
 }
 
-void TestDataModule::teogDefaultsOnFirstScroll()
-{
+void TestDataModule::teogDefaultsOnFirstScroll() {
     QTemporaryDir dir;
     {
         TDM fresh(dir.path());
@@ -312,9 +319,10 @@ void TestDataModule::teogDefaultsOnFirstScroll()
     TDM dm(dir.path());
     QVERIFY(dm.TSbsSnv->Next());
     QCOMPARE(dm.TSbsSnv->state(), db::Dataset::State::Browse);
-    QCOMPARE(scalar(dm.Data, "SELECT TTK||','||TMK||','||TFK||','||TSK||','||TingK||','||TDK FROM SbsSnv WHERE SinavKd='S2'")
-                 .toString(),
-             QString("4.0,4.0,4.0,2.0,2.0,2.0"));
+    QCOMPARE(
+        scalar(dm.Data, "SELECT TTK||','||TMK||','||TFK||','||TSK||','||TingK||','||TDK FROM SbsSnv WHERE SinavKd='S2'")
+            .toString(),
+        QString("4.0,4.0,4.0,2.0,2.0,2.0"));
     QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM SbsSnv WHERE TTK IS NULL").toInt(), 2);
     QCOMPARE(dm.TSbsSnv->FieldByName("SinavKd")->AsString(), QString("S2"));
     QVERIFY(dm.TSbsSnv->Locate("SinavKd", QString("S3")));
@@ -322,8 +330,7 @@ void TestDataModule::teogDefaultsOnFirstScroll()
     QCOMPARE(dm.TSbsSnv->RecordCount(), 3);
 }
 
-void TestDataModule::nonPositiveTtkGetsAllDefaults()
-{
+void TestDataModule::nonPositiveTtkGetsAllDefaults() {
     QTemporaryDir dir;
     TDM dm(dir.path());
     QVERIFY(run(dm.Data, {"INSERT INTO SbsSnv (SinavKd, TTK, TMK, TFK, TSK, TingK, TDK) VALUES ('A', 5, 5, 5, 5, 5, 5)",
@@ -334,13 +341,12 @@ void TestDataModule::nonPositiveTtkGetsAllDefaults()
     dm.TSbsSnv->Prior();
     dm.TSbsSnv->First();
     const QString sum = "SELECT TTK+TMK+TFK+TSK+TingK+TDK FROM SbsSnv WHERE SinavKd='%1'";
-    QCOMPARE(scalar(dm.Data, sum.arg("A")).toDouble(), 30.0);   // typed coefficients stay
+    QCOMPARE(scalar(dm.Data, sum.arg("A")).toDouble(), 30.0); // typed coefficients stay
     QCOMPARE(scalar(dm.Data, sum.arg("B")).toDouble(), 18.0);
     QCOMPARE(scalar(dm.Data, sum.arg("C")).toDouble(), 18.0);
 }
 
-void TestDataModule::emptyViewsAddNoRow()
-{
+void TestDataModule::emptyViewsAddNoRow() {
     QTemporaryDir dir;
     TDM dm(dir.path());
     QVERIFY(run(dm.Data, {"INSERT INTO SbsSnv (SinavKd, Sinif, TTK) VALUES ('A', '8', 4)"}));
@@ -357,8 +363,7 @@ void TestDataModule::emptyViewsAddNoRow()
     QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM SbsSnv").toInt(), 0);
 }
 
-void TestDataModule::newExamGetsTeogDefaults()
-{
+void TestDataModule::newExamGetsTeogDefaults() {
     QTemporaryDir dir;
     TDM dm(dir.path());
     QVERIFY(dm.TSbsSnv->Append());
@@ -371,8 +376,7 @@ void TestDataModule::newExamGetsTeogDefaults()
     QCOMPARE(scalar(dm.Data, "SELECT TDK FROM SbsSnv WHERE SinavKd='Y1'").toDouble(), 2.0);
 }
 
-void TestDataModule::failingFirstUpgradeStopsTheRest()
-{
+void TestDataModule::failingFirstUpgradeStopsTheRest() {
     QTemporaryDir dir;
     {
         TDM fresh(dir.path());
@@ -394,15 +398,13 @@ void TestDataModule::failingFirstUpgradeStopsTheRest()
     QVERIFY(dm.TSbsSnv->field("TTK") == nullptr);
 }
 
-void TestDataModule::unusableFolder_data()
-{
+void TestDataModule::unusableFolder_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("Data is a file") << "file";
     QTest::newRow("database file is not a database") << "garbage";
 }
 
-void TestDataModule::unusableFolder()
-{
+void TestDataModule::unusableFolder() {
     QFETCH(QString, kind);
     QTemporaryDir dir;
     if (kind == "file") {
@@ -422,8 +424,7 @@ void TestDataModule::unusableFolder()
     QVERIFY(!dm.Togrenci->Open());
 }
 
-void TestDataModule::missingInstalledTableStopsStartUp()
-{
+void TestDataModule::missingInstalledTableStopsStartUp() {
     QTemporaryDir dir;
     {
         TDM fresh(dir.path());
@@ -438,8 +439,7 @@ void TestDataModule::missingInstalledTableStopsStartUp()
     QVERIFY(!dm.Data->tableExists("Brans"));
 }
 
-void TestDataModule::laterTableCreatedWhenMissingOnly()
-{
+void TestDataModule::laterTableCreatedWhenMissingOnly() {
     QTemporaryDir dir;
     {
         TDM fresh(dir.path());
@@ -447,8 +447,8 @@ void TestDataModule::laterTableCreatedWhenMissingOnly()
     }
     TDM dm(dir.path());
     QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
-    QCOMPARE(dm.SMSSABLON->RecordCount(), 0);   // exists, so not seeded again
-    QCOMPARE(dm.TLgsFormul->RecordCount(), 7);  // recreated and seeded
+    QCOMPARE(dm.SMSSABLON->RecordCount(), 0);  // exists, so not seeded again
+    QCOMPARE(dm.TLgsFormul->RecordCount(), 7); // recreated and seeded
 }
 
 QTEST_MAIN(TestDataModule)

@@ -22,8 +22,7 @@ struct Fixture {
     db::Database database;
     db::Table table;
 
-    static QList<db::FieldDef> fields()
-    {
+    static QList<db::FieldDef> fields() {
         using db::FieldType;
         return {
             {"REF", FieldType::AutoInc, 0, {}, 0, true},
@@ -39,17 +38,18 @@ struct Fixture {
         };
     }
 
-    Fixture()
-    {
+    Fixture() {
         database.setFolder(dir.filePath("Data"));
         QVERIFY2(database.Open(), qPrintable(database.lastError()));
         table.setDatabase(&database);
         table.setTableName("Ogr");
         table.setDefinitions(fields(), {{"IDXNo", "OgrNo", true}, {"IDXSinif", "Sinif;Sube;OgrNo"}});
         QVERIFY2(table.CreateTable(), qPrintable(table.lastError()));
-        const QList<QStringList> rows = {
-            {"5", "A", "3", "Ali"}, {"5", "B", "1", "Ayşe"}, {"6", "A", "2", "O'Brien"},
-            {"5", "A", "5", "ali"}, {"6", "B", "4", "Zeki"}};
+        const QList<QStringList> rows = {{"5", "A", "3", "Ali"},
+                                         {"5", "B", "1", "Ayşe"},
+                                         {"6", "A", "2", "O'Brien"},
+                                         {"5", "A", "5", "ali"},
+                                         {"6", "B", "4", "Zeki"}};
         QSqlQuery q(database.connection());
         for (const QStringList& r : rows) {
             q.prepare("INSERT INTO Ogr (Sinif, Sube, OgrNo, Ad) VALUES (?, ?, ?, ?)");
@@ -61,8 +61,7 @@ struct Fixture {
     }
 
     // OgrNo of every row of the view, in view order.
-    static QList<int> numbers(db::Dataset& ds)
-    {
+    static QList<int> numbers(db::Dataset& ds) {
         QList<int> out;
         for (int i = 0; i < ds.rowCount(); ++i)
             out << ds.rowValue(i, ds.field("OgrNo")->Index()).toInt();

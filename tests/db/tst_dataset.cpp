@@ -41,8 +41,7 @@ private slots:
     void editOnEmptyViewStartsNewRow();
 };
 
-void TestDataset::openReadsRowsInRowIdOrder()
-{
+void TestDataset::openReadsRowsInRowIdOrder() {
     FIXTURE(f);
     QCOMPARE(f.table.state(), Dataset::State::Browse);
     QCOMPARE(f.table.RecordCount(), 5);
@@ -52,8 +51,7 @@ void TestDataset::openReadsRowsInRowIdOrder()
     QVERIFY(!f.table.Eof());
 }
 
-void TestDataset::fieldsKeepDefinitionsAndIgnoreCase()
-{
+void TestDataset::fieldsKeepDefinitionsAndIgnoreCase() {
     FIXTURE(f);
     QCOMPARE(f.table.fieldNames().first(), QString("REF"));
     db::Field* no = f.table.FieldByName("ogrno");
@@ -67,8 +65,7 @@ void TestDataset::fieldsKeepDefinitionsAndIgnoreCase()
     QCOMPARE(f.table.FieldByName("AD")->AsString(), QString("Ali"));
 }
 
-void TestDataset::unknownFieldIsHarmless()
-{
+void TestDataset::unknownFieldIsHarmless() {
     FIXTURE(f);
     db::Field* missing = f.table.FieldByName("Yok");
     QVERIFY(!missing->isValid());
@@ -79,8 +76,7 @@ void TestDataset::unknownFieldIsHarmless()
     QVERIFY(f.table.field("nope") == nullptr);
 }
 
-void TestDataset::filter_data()
-{
+void TestDataset::filter_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QList<int>>("numbers");
     QTest::newRow("and") << "Sinif = '5' And Sube='A'" << QList<int>{3, 5};
@@ -94,8 +90,7 @@ void TestDataset::filter_data()
     QTest::newRow("empty text shows all") << "" << QList<int>{3, 1, 2, 5, 4};
 }
 
-void TestDataset::filter()
-{
+void TestDataset::filter() {
     QFETCH(QString, filter);
     QFETCH(QList<int>, numbers);
     FIXTURE(f);
@@ -109,8 +104,7 @@ void TestDataset::filter()
     QCOMPARE(f.table.RecordCount(), 5);
 }
 
-void TestDataset::filterTextChangeWhileOnReapplies()
-{
+void TestDataset::filterTextChangeWhileOnReapplies() {
     FIXTURE(f);
     f.table.setFilter("Sinif='5'");
     f.table.setFiltered(true);
@@ -119,8 +113,7 @@ void TestDataset::filterTextChangeWhileOnReapplies()
     QCOMPARE(Fixture::numbers(f.table), (QList<int>{2, 4}));
 }
 
-void TestDataset::invalidFilterKeepsView()
-{
+void TestDataset::invalidFilterKeepsView() {
     FIXTURE(f);
     f.table.setFilter("Sinif = = '5'");
     QVERIFY(!f.table.setFiltered(true));
@@ -129,12 +122,11 @@ void TestDataset::invalidFilterKeepsView()
     QCOMPARE(f.table.RecordCount(), 5);
 }
 
-void TestDataset::locate_data()
-{
+void TestDataset::locate_data() {
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QVariant>("values");
     QTest::addColumn<int>("options");
-    QTest::addColumn<int>("found");   // OgrNo of the row found, 0 = not found
+    QTest::addColumn<int>("found"); // OgrNo of the row found, 0 = not found
     QTest::newRow("integer") << "OgrNo" << QVariant(2) << 0 << 2;
     QTest::newRow("integer given as text") << "ogrno" << QVariant("5") << 0 << 5;
     QTest::newRow("text is case-sensitive") << "Ad" << QVariant("ALI") << 0 << 0;
@@ -146,8 +138,7 @@ void TestDataset::locate_data()
     QTest::newRow("not a number") << "OgrNo" << QVariant("x") << 0 << 0;
 }
 
-void TestDataset::locate()
-{
+void TestDataset::locate() {
     QFETCH(QString, fields);
     QFETCH(QVariant, values);
     QFETCH(int, options);
@@ -161,8 +152,7 @@ void TestDataset::locate()
     QCOMPARE(scrolled.count(), found ? 1 : 0);
 }
 
-void TestDataset::navigationBounds()
-{
+void TestDataset::navigationBounds() {
     FIXTURE(f);
     QList<int> walked;
     for (f.table.First(); !f.table.Eof(); f.table.Next())
@@ -180,8 +170,7 @@ void TestDataset::navigationBounds()
     QCOMPARE(f.table.RecNo(), 3);
 }
 
-void TestDataset::editAndPost()
-{
+void TestDataset::editAndPost() {
     FIXTURE(f);
     QVERIFY(f.table.Locate("OgrNo", 2));
     QVERIFY(f.table.Edit());
@@ -196,16 +185,14 @@ void TestDataset::editAndPost()
     QCOMPARE(f.table.FieldByName("Ad")->AsString(), QString("Oya"));
 }
 
-void TestDataset::writeOutsideEditFails()
-{
+void TestDataset::writeOutsideEditFails() {
     FIXTURE(f);
     QVERIFY(!f.table.FieldByName("Ad")->setAsString("X"));
     QVERIFY(!f.table.lastError().isEmpty());
     QCOMPARE(f.table.FieldByName("Ad")->AsString(), QString("Ali"));
 }
 
-void TestDataset::stringsAreCutToFieldSize()
-{
+void TestDataset::stringsAreCutToFieldSize() {
     FIXTURE(f);
     QVERIFY(f.table.Edit());
     f.table.FieldByName("Tc")->setAsString("12345678901");
@@ -216,8 +203,7 @@ void TestDataset::stringsAreCutToFieldSize()
     QCOMPARE(f.stored("SELECT length(Ad) FROM Ogr WHERE OgrNo=3").toInt(), 20);
 }
 
-void TestDataset::appendAssignsAutoIncrement()
-{
+void TestDataset::appendAssignsAutoIncrement() {
     FIXTURE(f);
     QSignalSpy inserted(&f.table, &Dataset::afterInsert);
     QVERIFY(f.table.Append());
@@ -240,8 +226,7 @@ void TestDataset::appendAssignsAutoIncrement()
     QCOMPARE(f.stored("SELECT REF FROM Ogr WHERE OgrNo=10").toInt(), 7);
 }
 
-void TestDataset::appendedRowOutsideFilterLeavesView()
-{
+void TestDataset::appendedRowOutsideFilterLeavesView() {
     FIXTURE(f);
     f.table.setFilter("Sinif='5'");
     f.table.setFiltered(true);
@@ -253,8 +238,7 @@ void TestDataset::appendedRowOutsideFilterLeavesView()
     QCOMPARE(f.stored("SELECT count(*) FROM Ogr").toInt(), 6);
 }
 
-void TestDataset::cancelEditAndInsert()
-{
+void TestDataset::cancelEditAndInsert() {
     FIXTURE(f);
     f.table.setRecNo(2);
     QVERIFY(f.table.Edit());
@@ -273,8 +257,7 @@ void TestDataset::cancelEditAndInsert()
     QCOMPARE(f.stored("SELECT count(*) FROM Ogr").toInt(), 5);
 }
 
-void TestDataset::unchangedNewRowIsDroppedOnMove()
-{
+void TestDataset::unchangedNewRowIsDroppedOnMove() {
     FIXTURE(f);
     QVERIFY(f.table.Append());
     QVERIFY(f.table.First());
@@ -283,21 +266,19 @@ void TestDataset::unchangedNewRowIsDroppedOnMove()
 
     QVERIFY(f.table.Append());
     f.table.FieldByName("OgrNo")->setAsInteger(12);
-    QVERIFY(f.table.First());   // a changed new row is posted before moving
+    QVERIFY(f.table.First()); // a changed new row is posted before moving
     QCOMPARE(f.stored("SELECT count(*) FROM Ogr").toInt(), 6);
 }
 
-void TestDataset::deleteMovesToNextRow_data()
-{
+void TestDataset::deleteMovesToNextRow_data() {
     QTest::addColumn<int>("recNo");
-    QTest::addColumn<int>("after");   // OgrNo of the current row after delete, 0 = empty
+    QTest::addColumn<int>("after"); // OgrNo of the current row after delete, 0 = empty
     QTest::newRow("first") << 1 << 1;
     QTest::newRow("middle") << 3 << 5;
     QTest::newRow("last") << 5 << 5;
 }
 
-void TestDataset::deleteMovesToNextRow()
-{
+void TestDataset::deleteMovesToNextRow() {
     QFETCH(int, recNo);
     QFETCH(int, after);
     FIXTURE(f);
@@ -313,8 +294,7 @@ void TestDataset::deleteMovesToNextRow()
     QCOMPARE(f.stored(QString("SELECT count(*) FROM Ogr WHERE OgrNo=%1").arg(gone)).toInt(), 0);
 }
 
-void TestDataset::blobRoundTrip()
-{
+void TestDataset::blobRoundTrip() {
     FIXTURE(f);
     QByteArray bytes;
     for (int i = 0; i < 3000; ++i)
@@ -332,8 +312,7 @@ void TestDataset::blobRoundTrip()
     QVERIFY(f.stored("SELECT Foto FROM Ogr WHERE OgrNo=3").isNull());
 }
 
-void TestDataset::datesBooleansAndFormats()
-{
+void TestDataset::datesBooleansAndFormats() {
     FIXTURE(f);
     QVERIFY(f.table.Edit());
     QVERIFY(f.table.FieldByName("Tar")->setAsString("05.03.2026"));
@@ -355,8 +334,7 @@ void TestDataset::datesBooleansAndFormats()
     QVERIFY(!f.table.FieldByName("Aktif")->AsBoolean());
 }
 
-void TestDataset::scrollAndInsertSignals()
-{
+void TestDataset::scrollAndInsertSignals() {
     Fixture f;
     if (QTest::currentTestFailed())
         return;
@@ -365,13 +343,13 @@ void TestDataset::scrollAndInsertSignals()
     QSignalSpy opened(&f.table, &Dataset::afterOpen);
     QVERIFY(f.table.Open());
     QCOMPARE(opened.count(), 1);
-    QCOMPARE(scrolled.count(), 0);   // opening is not a scroll
+    QCOMPARE(scrolled.count(), 0); // opening is not a scroll
     f.table.Next();
     QCOMPARE(scrolled.count(), 1);
     f.table.Locate("OgrNo", 4);
     QCOMPARE(scrolled.count(), 2);
     f.table.setFilter("Sinif='9'");
-    f.table.setFiltered(true);   // even into an empty view
+    f.table.setFiltered(true); // even into an empty view
     QCOMPARE(scrolled.count(), 3);
     f.table.Next();
     QCOMPARE(scrolled.count(), 3);
@@ -385,8 +363,7 @@ void TestDataset::scrollAndInsertSignals()
     QCOMPARE(states.first().first().value<Dataset::State>(), Dataset::State::Insert);
 }
 
-void TestDataset::indexOrder()
-{
+void TestDataset::indexOrder() {
     FIXTURE(f);
     QVERIFY(f.table.setIndexName("IDXSinif"));
     QCOMPARE(Fixture::numbers(f.table), (QList<int>{3, 5, 1, 2, 4}));
@@ -398,8 +375,7 @@ void TestDataset::indexOrder()
     QCOMPARE(Fixture::numbers(f.table), (QList<int>{3, 1, 2, 5, 4}));
 }
 
-void TestDataset::refreshKeepsCurrentRow()
-{
+void TestDataset::refreshKeepsCurrentRow() {
     FIXTURE(f);
     f.table.setIndexName("IDXNo");
     f.table.Locate("OgrNo", 3);
@@ -413,11 +389,10 @@ void TestDataset::refreshKeepsCurrentRow()
     QCOMPARE(f.table.RecNo(), 4);
 }
 
-void TestDataset::failedPostStaysInEditState()
-{
+void TestDataset::failedPostStaysInEditState() {
     FIXTURE(f);
     QVERIFY(f.table.Append());
-    f.table.FieldByName("OgrNo")->setAsInteger(3);   // IDXNo is unique
+    f.table.FieldByName("OgrNo")->setAsInteger(3); // IDXNo is unique
     QVERIFY(!f.table.Post());
     QCOMPARE(f.table.state(), Dataset::State::Insert);
     QVERIFY(!f.table.lastError().isEmpty());
@@ -426,8 +401,7 @@ void TestDataset::failedPostStaysInEditState()
     QCOMPARE(f.stored("SELECT count(*) FROM Ogr").toInt(), 6);
 }
 
-void TestDataset::beforePostCanRefuse()
-{
+void TestDataset::beforePostCanRefuse() {
     FIXTURE(f);
     bool allow = false;
     f.table.setBeforePost([&] { return allow; });
@@ -440,8 +414,7 @@ void TestDataset::beforePostCanRefuse()
     QCOMPARE(f.stored("SELECT Ad FROM Ogr WHERE OgrNo=3").toString(), QString("Yeni"));
 }
 
-void TestDataset::dataSourceFollowsDataset()
-{
+void TestDataset::dataSourceFollowsDataset() {
     FIXTURE(f);
     db::DataSource source(&f.table);
     QSignalSpy current(&source, &db::DataSource::currentRowChanged);
@@ -464,13 +437,12 @@ void TestDataset::dataSourceFollowsDataset()
     source.setEnabled(true);
     f.table.DisableControls();
     f.table.Next();
-    QCOMPARE(current.count(), 1);   // only the one from enabling the source again
+    QCOMPARE(current.count(), 1); // only the one from enabling the source again
     f.table.EnableControls();
     QCOMPARE(current.count(), 2);
 }
 
-void TestDataset::fieldsSurviveReopen()
-{
+void TestDataset::fieldsSurviveReopen() {
     FIXTURE(f);
     db::Field* ad = f.table.FieldByName("Ad");
     ad->setDisplayLabel("Adı");
@@ -482,8 +454,7 @@ void TestDataset::fieldsSurviveReopen()
     QCOMPARE(ad->DisplayLabel(), QString("Adı"));
 }
 
-void TestDataset::editOnEmptyViewStartsNewRow()
-{
+void TestDataset::editOnEmptyViewStartsNewRow() {
     FIXTURE(f);
     f.table.setFilter("Sinif='9'");
     f.table.setFiltered(true);

@@ -28,8 +28,7 @@ private slots:
     void joinReadsSharedColumnsFromFirstTable();
 };
 
-void TestQuery::splitStatements_data()
-{
+void TestQuery::splitStatements_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("statements");
     QTest::newRow("one") << "select 1" << QStringList{"select 1"};
@@ -42,35 +41,33 @@ void TestQuery::splitStatements_data()
     QTest::newRow("empty parts") << ";; select 1 ;\n;" << QStringList{"select 1"};
 }
 
-void TestQuery::splitStatements()
-{
+void TestQuery::splitStatements() {
     QFETCH(QString, script);
     QFETCH(QStringList, statements);
     QCOMPARE(db::splitStatements(script), statements);
 }
 
-void TestQuery::aggregateNames_data()
-{
+void TestQuery::aggregateNames_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("named");
     QTest::newRow("avg") << "Select Sinif,Avg(TN) from T"
                          << "Select Sinif,Avg(TN) AS \"Average Of TN\" from T";
     QTest::newRow("alias kept") << "Select Avg(SS)SoruSay,Avg(Puan)Puan,Count(*)as N from T"
                                 << "Select Avg(SS)SoruSay,Avg(Puan)Puan,Count(*)as N from T";
-    QTest::newRow("sum and count") << "select sum(D), count(OgrNo) from T where (a=1)"
-                                   << "select sum(D) AS \"Sum Of D\", count(OgrNo) AS \"Count Of OgrNo\" from T where (a=1)";
-    QTest::newRow("not a select") << "delete from T" << "delete from T";
+    QTest::newRow("sum and count")
+        << "select sum(D), count(OgrNo) from T where (a=1)"
+        << "select sum(D) AS \"Sum Of D\", count(OgrNo) AS \"Count Of OgrNo\" from T where (a=1)";
+    QTest::newRow("not a select") << "delete from T"
+                                  << "delete from T";
 }
 
-void TestQuery::aggregateNames()
-{
+void TestQuery::aggregateNames() {
     QFETCH(QString, sql);
     QFETCH(QString, named);
     QCOMPARE(db::nameAggregateColumns(sql), named);
 }
 
-void TestQuery::openSelect()
-{
+void TestQuery::openSelect() {
     FIXTURE(f);
     db::Query q;
     q.setDatabase(&f.database);
@@ -87,8 +84,7 @@ void TestQuery::openSelect()
     QCOMPARE(q.text(), QString("Select distinct(Sinif),Sube  from Ogr\nWhere Sube<>'' Order By Sinif,Sube"));
 }
 
-void TestQuery::sqlChangeClosesQuery()
-{
+void TestQuery::sqlChangeClosesQuery() {
     FIXTURE(f);
     db::Query q;
     q.setDatabase(&f.database);
@@ -103,8 +99,7 @@ void TestQuery::sqlChangeClosesQuery()
     QVERIFY(!q.lastError().isEmpty());
 }
 
-void TestQuery::queryColumnsTakeDeclaredTypes()
-{
+void TestQuery::queryColumnsTakeDeclaredTypes() {
     FIXTURE(f);
     QVERIFY(f.table.Edit());
     f.table.FieldByName("Tar")->setAsDate(QDate(2026, 1, 2));
@@ -123,8 +118,7 @@ void TestQuery::queryColumnsTakeDeclaredTypes()
     QCOMPARE(q.FieldByName("Cift")->AsInteger(), 6);
 }
 
-void TestQuery::averageColumnsAreNamed()
-{
+void TestQuery::averageColumnsAreNamed() {
     FIXTURE(f);
     db::Query q;
     q.setDatabase(&f.database);
@@ -135,8 +129,7 @@ void TestQuery::averageColumnsAreNamed()
     QCOMPARE(q.FieldByName("Say")->AsInteger(), 3);
 }
 
-void TestQuery::filterOnQuery()
-{
+void TestQuery::filterOnQuery() {
     FIXTURE(f);
     db::Query q;
     q.setDatabase(&f.database);
@@ -150,8 +143,7 @@ void TestQuery::filterOnQuery()
     QCOMPARE(q.FieldByName("Ad")->AsString(), QString("Zeki"));
 }
 
-void TestQuery::queryIsReadOnly()
-{
+void TestQuery::queryIsReadOnly() {
     FIXTURE(f);
     db::Query q;
     q.setDatabase(&f.database);
@@ -163,8 +155,7 @@ void TestQuery::queryIsReadOnly()
     QCOMPARE(f.stored("select count(*) from Ogr").toInt(), 5);
 }
 
-void TestQuery::execScriptOfSeveralStatements()
-{
+void TestQuery::execScriptOfSeveralStatements() {
     FIXTURE(f);
     db::Query q;
     q.setDatabase(&f.database);
@@ -178,8 +169,7 @@ void TestQuery::execScriptOfSeveralStatements()
     QCOMPARE(f.stored("select Ad from Ogr where OgrNo=20").toString(), QString("A;B"));
 }
 
-void TestQuery::failingScriptKeepsNothing()
-{
+void TestQuery::failingScriptKeepsNothing() {
     FIXTURE(f);
     db::Query q;
     q.setDatabase(&f.database);
@@ -189,8 +179,7 @@ void TestQuery::failingScriptKeepsNothing()
     QCOMPARE(f.stored("select count(*) from Ogr").toInt(), 5);
 }
 
-void TestQuery::alterAddAndDropConditionally()
-{
+void TestQuery::alterAddAndDropConditionally() {
     FIXTURE(f);
     f.table.Close();
     db::Query q;
@@ -201,7 +190,7 @@ void TestQuery::alterAddAndDropConditionally()
     q.SQL().add("Add Column IF NOT EXISTS DinA varchar(40),");
     q.SQL().add("Add Column IF NOT EXISTS AD varchar(20),");
     q.SQL().add("Drop Column IF EXISTS Tc");
-    for (int run = 0; run < 2; ++run) {   // the second run finds nothing to do
+    for (int run = 0; run < 2; ++run) { // the second run finds nothing to do
         QVERIFY2(q.ExecSQL(), qPrintable(q.lastError()));
         const QStringList cols = f.database.columns("OGR");
         QVERIFY(cols.contains("DinK"));
@@ -216,20 +205,18 @@ void TestQuery::alterAddAndDropConditionally()
     QCOMPARE(f.table.FieldByName("Ad")->AsString(), QString("Ali"));
 }
 
-void TestQuery::alterUnconditionalOnExistingColumnFails()
-{
+void TestQuery::alterUnconditionalOnExistingColumnFails() {
     FIXTURE(f);
     db::Query q;
     q.setDatabase(&f.database);
     q.setText("Alter Table Ogr\nAdd Column Yeni Integer,\nAdd Column Ad varchar(20)");
     QVERIFY(!q.ExecSQL());
-    QVERIFY(!f.database.columns("Ogr").contains("Yeni"));   // the whole statement is undone
+    QVERIFY(!f.database.columns("Ogr").contains("Yeni")); // the whole statement is undone
     q.setText("Alter Table Ogr Drop Column Yok");
     QVERIFY(!q.ExecSQL());
 }
 
-void TestQuery::alterMissingTableFails()
-{
+void TestQuery::alterMissingTableFails() {
     FIXTURE(f);
     db::Query q;
     q.setDatabase(&f.database);
@@ -238,8 +225,7 @@ void TestQuery::alterMissingTableFails()
     QVERIFY(q.lastError().contains("Yok"));
 }
 
-void TestQuery::scriptInsideOuterTransaction()
-{
+void TestQuery::scriptInsideOuterTransaction() {
     FIXTURE(f);
     db::Query q;
     q.setDatabase(&f.database);
@@ -247,21 +233,21 @@ void TestQuery::scriptInsideOuterTransaction()
     q.setText("delete from Ogr where OgrNo=1");
     QVERIFY(q.ExecSQL());
     q.setText("delete from Ogr where OgrNo=2;\nbozuk komut");
-    QVERIFY(!q.ExecSQL());   // undoes only its own statements
+    QVERIFY(!q.ExecSQL()); // undoes only its own statements
     QCOMPARE(f.stored("select count(*) from Ogr").toInt(), 4);
     QVERIFY(f.database.rollback());
     QVERIFY(!f.database.inTransaction());
     QCOMPARE(f.stored("select count(*) from Ogr").toInt(), 5);
 }
 
-void TestQuery::joinReadsSharedColumnsFromFirstTable()
-{
+void TestQuery::joinReadsSharedColumnsFromFirstTable() {
     FIXTURE(f);
     QVERIFY(f.database.exec("CREATE TABLE Sonuc (OgrNo INTEGER, Sinif VARCHAR(10), Sube VARCHAR(10), Puan FLOAT)"));
     QVERIFY(f.database.exec("INSERT INTO Sonuc VALUES (3, '7', 'C', 80), (4, '7', 'C', 90), (9, '7', 'D', 70)"));
     db::Query q;
     q.setDatabase(&f.database);
-    q.SQL().add("Select Sonuc.OgrNo, Ad, Sinif, Sube, Puan From Sonuc LEFT JOIN Ogr on Ogr.OgrNo=Sonuc.OgrNo Where 1=1 ");
+    q.SQL().add(
+        "Select Sonuc.OgrNo, Ad, Sinif, Sube, Puan From Sonuc LEFT JOIN Ogr on Ogr.OgrNo=Sonuc.OgrNo Where 1=1 ");
     q.SQL().add(" And CAST(Sinif AS VARCHAR(24))='7'");
     q.SQL().add(" And Sube='C'");
     q.SQL().add("Group BY OgrNo");

@@ -9,8 +9,7 @@ namespace importtest {
 
 // A sheet whose rows, from a 1-based row on, hold the given texts from
 // column A on; empty texts leave the cell out.
-inline spreadsheet::Sheet sheetOf(const QList<QStringList>& rows, int firstRow = 1)
-{
+inline spreadsheet::Sheet sheetOf(const QList<QStringList>& rows, int firstRow = 1) {
     spreadsheet::Sheet sheet;
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows[r].size(); ++c)
@@ -19,4 +18,4 @@ inline spreadsheet::Sheet sheetOf(const QList<QStringList>& rows, int firstRow =
     return sheet;
 }
 
-}  // namespace importtest
+} // namespace importtest

@@ -24,10 +24,9 @@ const QDate Today(2026, 12, 12);
 
 struct Fixture : DataModuleFixture {
     QStringList questions;
-    QList<bool> answers;   // in turn; Yes when used up
+    QList<bool> answers; // in turn; Yes when used up
 
-    Fixture()
-    {
+    Fixture() {
         if (QTest::currentTestFailed())
             return;
         QVERIFY(exec("INSERT INTO Dersler (DersAdi) VALUES ('MATEMATİK'), ('TÜRKÇE')"));
@@ -36,22 +35,22 @@ struct Fixture : DataModuleFixture {
         QVERIFY(dm->TDers->Refresh());
         QVERIFY(dm->TSnvTanim->Refresh());
     }
-    records::ImportResult run(const spreadsheet::Sheet& sheet, const KeyImport& import)
-    {
-        return ImportKttKeys(sheet, import, dm->TSnvTanim, [this](const QString& question) {
-            questions << question;
-            return answers.isEmpty() ? true : answers.takeFirst();
-        }, Today);
+    records::ImportResult run(const spreadsheet::Sheet& sheet, const KeyImport& import) {
+        return ImportKttKeys(
+            sheet, import, dm->TSnvTanim,
+            [this](const QString& question) {
+                questions << question;
+                return answers.isEmpty() ? true : answers.takeFirst();
+            },
+            Today);
     }
-    QString field(const QString& lesson, const QString& code, const QString& name)
-    {
+    QString field(const QString& lesson, const QString& code, const QString& name) {
         return value(QStringLiteral("SELECT %1 FROM SnvTanim WHERE Ders='%2' AND SinavKd='%3'").arg(name, lesson, code))
             .toString();
     }
 };
 
-KeyImport rows(const QString& lesson, int first, int last)
-{
+KeyImport rows(const QString& lesson, int first, int last) {
     KeyImport import;
     import.lesson = lesson;
     import.firstRow = first;
@@ -59,14 +58,13 @@ KeyImport rows(const QString& lesson, int first, int last)
     return import;
 }
 
-}  // namespace
+} // namespace
 
 class TestKeyImport : public QObject {
     Q_OBJECT
 
 private slots:
-    void keyFromCells_data()
-    {
+    void keyFromCells_data() {
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QString>("key");
         QTest::newRow("six letters then empty") << QStringList{"A", "B", "C", "D", "E", "A", "", "C"} << "ABCDEA";
@@ -78,8 +76,7 @@ private slots:
             many << QString(QChar('A' + i % 5));
         QTest::newRow("cut after 46 cells") << many << many.mid(0, 46).join("");
     }
-    void keyFromCells()
-    {
+    void keyFromCells() {
         QFETCH(QStringList, cells);
         QStringList row{"K", "AD"};
         const auto sheet = sheetOf({row + cells}, 4);
@@ -87,8 +84,7 @@ private slots:
     }
 
     // A new definition of the chosen lesson with the defaults and the key.
-    void newDefinition()
-    {
+    void newDefinition() {
         FIXTURE(f);
         const auto sheet = sheetOf({{"KOD", "AÇIKLAMA", "1", "2"},
                                     {" D1 ", " Birinci Deneme ", "A", "B", "C", "D", "E", "A", "", "B"},
@@ -108,8 +104,7 @@ private slots:
     }
 
     // Columns of the edits: code, name and key elsewhere.
-    void otherColumns()
-    {
+    void otherColumns() {
         FIXTURE(f);
         const auto sheet = sheetOf({{"", "A", "B", "", "KX", "Ad"}});
         KeyImport import = rows("TÜRKÇE", 1, 1);
@@ -123,14 +118,12 @@ private slots:
 
     // The same code in the same lesson is asked about; Yes rewrites every
     // field and puts the new key in place of the old one, keeping keys B-D.
-    void existingDefinition_data()
-    {
+    void existingDefinition_data() {
         QTest::addColumn<bool>("yes");
         QTest::newRow("yes") << true;
         QTest::newRow("no") << false;
     }
-    void existingDefinition()
-    {
+    void existingDefinition() {
         QFETCH(bool, yes);
         FIXTURE(f);
         f.answers = {yes};
@@ -147,8 +140,7 @@ private slots:
     }
 
     // A second run over the same sheet asks once per row and adds nothing.
-    void secondRunAsksPerRow()
-    {
+    void secondRunAsksPerRow() {
         FIXTURE(f);
         const auto sheet = sheetOf({{"S1", "a", "A"}, {"S2", "b", "B"}, {"S3", "c", "C"}});
         QVERIFY(f.run(sheet, rows("MATEMATİK", 1, 3)).ok);
@@ -163,8 +155,7 @@ private slots:
 
     // The lesson is the window's, whatever lesson filter the definitions
     // dataset has; the filter is back afterwards.
-    void lessonFilterLeftOn()
-    {
+    void lessonFilterLeftOn() {
         FIXTURE(f);
         f.dm->TSnvTanim->setFilter("Ders='MATEMATİK'");
         QVERIFY(f.dm->TSnvTanim->setFiltered(true));
@@ -181,8 +172,7 @@ private slots:
 
     // Rows without a code or a key create nothing; the ones with something
     // in them are named, blank rows are not.
-    void rowsWithoutCodeOrKey()
-    {
+    void rowsWithoutCodeOrKey() {
         FIXTURE(f);
         const auto sheet = sheetOf({{"A1", "x", "A"}, {}, {"", "adsız", "B"}, {"A4", "anahtarsız"}, {"A5", "y", "C"}});
         const records::ImportResult r = f.run(sheet, rows("TÜRKÇE", 1, 5));
@@ -196,8 +186,7 @@ private slots:
 
     // A lesson name longer than the field is stored cut; importing it again
     // finds the definition instead of adding a twin.
-    void longLessonFoundAgain()
-    {
+    void longLessonFoundAgain() {
         FIXTURE(f);
         const QString lesson = QStringLiteral("DİN KÜLTÜRÜ VE AHLAK BİLGİSİ");
         QVERIFY(f.exec(QStringLiteral("INSERT INTO Dersler (DersAdi) VALUES ('%1')").arg(lesson)));
@@ -208,25 +197,57 @@ private slots:
         QCOMPARE(f.count("SnvTanim", "SinavKd='D1'"), 1);
     }
 
-    void windowChecks_data()
-    {
+    void windowChecks_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("lesson");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no file") << "" << "TÜRKÇE" << "1" << "1" << "Lütfen Dosya Seçiniz" << "";
-        QTest::newRow("no lesson") << "f" << "" << "1" << "1" << "Lütfen Sınavları Oluşturacagımız Dersi Seçiniz." << "";
-        QTest::newRow("lesson not in the list")
-            << "f" << "FELSEFE" << "1" << "1" << "Lütfen Sınavları Oluşturacagımız Dersi Seçiniz." << "";
-        QTest::newRow("no first row") << "f" << "TÜRKÇE" << "0" << "1" << "Lütfen Trasfere Başlayacagımız Satırı Seçiniz" << "BasSatir";
-        QTest::newRow("no last row") << "f" << "TÜRKÇE" << "1" << "" << "Lütfen Trasfere Başlayacagımız Satırı Seçiniz" << "BitSatir";
-        QTest::newRow("last before first") << "f" << "TÜRKÇE" << "3" << "2" << "Bitiş Satırı Başlangıç Satırından Küçük Olamaz" << "BitSatir";
-        QTest::newRow("missing file") << "f" << "TÜRKÇE" << "1" << "2" << "Excel dosyası bulunamadı: /yok/sinav.xlsx" << "";
+        QTest::newRow("no file") << ""
+                                 << "TÜRKÇE"
+                                 << "1"
+                                 << "1"
+                                 << "Lütfen Dosya Seçiniz"
+                                 << "";
+        QTest::newRow("no lesson") << "f"
+                                   << ""
+                                   << "1"
+                                   << "1"
+                                   << "Lütfen Sınavları Oluşturacagımız Dersi Seçiniz."
+                                   << "";
+        QTest::newRow("lesson not in the list") << "f"
+                                                << "FELSEFE"
+                                                << "1"
+                                                << "1"
+                                                << "Lütfen Sınavları Oluşturacagımız Dersi Seçiniz."
+                                                << "";
+        QTest::newRow("no first row") << "f"
+                                      << "TÜRKÇE"
+                                      << "0"
+                                      << "1"
+                                      << "Lütfen Trasfere Başlayacagımız Satırı Seçiniz"
+                                      << "BasSatir";
+        QTest::newRow("no last row") << "f"
+                                     << "TÜRKÇE"
+                                     << "1"
+                                     << ""
+                                     << "Lütfen Trasfere Başlayacagımız Satırı Seçiniz"
+                                     << "BitSatir";
+        QTest::newRow("last before first") << "f"
+                                           << "TÜRKÇE"
+                                           << "3"
+                                           << "2"
+                                           << "Bitiş Satırı Başlangıç Satırından Küçük Olamaz"
+                                           << "BitSatir";
+        QTest::newRow("missing file") << "f"
+                                      << "TÜRKÇE"
+                                      << "1"
+                                      << "2"
+                                      << "Excel dosyası bulunamadı: /yok/sinav.xlsx"
+                                      << "";
     }
-    void windowChecks()
-    {
+    void windowChecks() {
         QFETCH(QString, file);
         QFETCH(QString, lesson);
         QFETCH(QString, first);
@@ -241,7 +262,7 @@ private slots:
         w.findChild<widgets::LookupComboBox*>("Ders")->setValue(lesson);
         w.findChild<QLineEdit*>("BasSatir")->setText(first);
         w.findChild<QLineEdit*>("BitSatir")->setText(last);
-        w.findChild<QLineEdit*>("SinavAd")->setFocus();   // the path is read on leaving its edit
+        w.findChild<QLineEdit*>("SinavAd")->setFocus(); // the path is read on leaving its edit
         dialogs.clear();
         w.findChild<QPushButton*>("RzBitBtn6")->click();
         QCOMPARE(dialogs.messages().size(), 1);
@@ -255,8 +276,7 @@ private slots:
 
     // The definition window's button opens the import modally; it is freed
     // when it closes.
-    void openedFromDefinitionWindow()
-    {
+    void openedFromDefinitionWindow() {
         FIXTURE(f);
         TKTTSNVFRM definitions;
         QPointer<QWidget> opened;
@@ -275,8 +295,7 @@ private slots:
     }
 
     // The window over an .xlsx file: starting texts, preview, the import.
-    void window()
-    {
+    void window() {
         FIXTURE(f);
         QTemporaryDir dir;
         testbook::Xlsx book;

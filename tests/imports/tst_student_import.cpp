@@ -22,21 +22,19 @@ namespace {
 
 // Columns of the test sheets: A name, B surname, C number, D class,
 // E branch, F parent's phone.
-StudentImport allColumns(int firstRow, int lastRow)
-{
+StudentImport allColumns(int firstRow, int lastRow) {
     StudentImport import;
     import.firstRow = firstRow;
     import.lastRow = lastRow;
-    import.columns = {{"Ad", 1}, {"Soyad", 2}, {"OgrNo", 3}, {"Sinif", 4}, {"Sube", 5}, {"VeliTel", 6}};
+    import.columns = {{"Ad", 1}, {"Soyad", 2}, {"OgrNo", 3}, {"Sinif", 4}, {"Sube", 5}, { "VeliTel", 6 }};
     return import;
 }
 
 struct Fixture : DataModuleFixture {
     QStringList questions;
-    QList<bool> answers;   // answers to the questions in turn; Yes when used up
+    QList<bool> answers; // answers to the questions in turn; Yes when used up
 
-    Fixture()
-    {
+    Fixture() {
         if (QTest::currentTestFailed())
             return;
         QVERIFY(exec("INSERT INTO Ogrenci (OgrNo, Sinif, Sube, Ad, Soyad, TCkimlik, VeliTel, Adres1, RESIMJPG) VALUES "
@@ -44,27 +42,24 @@ struct Fixture : DataModuleFixture {
                      "(2, '5', 'B', 'AYŞE', 'ÖZ', '', '', '', NULL)"));
         QVERIFY(dm->Togrenci->Refresh());
     }
-    records::ImportResult run(const spreadsheet::Sheet& sheet, const StudentImport& import)
-    {
+    records::ImportResult run(const spreadsheet::Sheet& sheet, const StudentImport& import) {
         return ImportStudents(sheet, import, dm->Togrenci, [this](const QString& question) {
             questions << question;
             return answers.isEmpty() ? true : answers.takeFirst();
         });
     }
-    QString field(int number, const QString& name)
-    {
+    QString field(int number, const QString& name) {
         return value(QStringLiteral("SELECT %1 FROM Ogrenci WHERE OgrNo=%2").arg(name).arg(number)).toString();
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestStudentImport : public QObject {
     Q_OBJECT
 
 private slots:
-    void columnNumber_data()
-    {
+    void columnNumber_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("column");
         QTest::newRow("a column") << "3" << 3;
@@ -75,16 +70,14 @@ private slots:
         QTest::newRow("negative is unmapped") << "-2" << 100;
         QTest::newRow("blanks around") << " 7 " << 7;
     }
-    void columnNumber()
-    {
+    void columnNumber() {
         QFETCH(QString, text);
         QTEST(records::ColumnNumber(text), "column");
     }
 
     // Mapped fields go where their columns say; rows outside the range and
     // rows with a blank number are left out without a question.
-    void insertsMappedColumns()
-    {
+    void insertsMappedColumns() {
         FIXTURE(f);
         const auto sheet = sheetOf({
             {"ADI", "SOYADI", "NO", "SINIF", "ŞUBE", "VELİ"},
@@ -111,8 +104,7 @@ private slots:
 
     // Forty rows from row 2 to 41, some with a blank number; rows may lie
     // beyond what the preview shows.
-    void rowRange()
-    {
+    void rowRange() {
         FIXTURE(f);
         spreadsheet::Sheet sheet;
         for (int row = 2; row <= 41; ++row) {
@@ -131,14 +123,12 @@ private slots:
 
     // A number that exists is asked about once per row: Yes rewrites the
     // mapped fields and keeps the others, No leaves the student as it was.
-    void existingNumber_data()
-    {
+    void existingNumber_data() {
         QTest::addColumn<bool>("yes");
         QTest::newRow("yes") << true;
         QTest::newRow("no") << false;
     }
-    void existingNumber()
-    {
+    void existingNumber() {
         QFETCH(bool, yes);
         FIXTURE(f);
         f.answers = {yes};
@@ -157,12 +147,12 @@ private slots:
 
     // An unmapped column reads an empty cell: the field is empty on a new
     // student and emptied on an updated one.
-    void unmappedColumn()
-    {
+    void unmappedColumn() {
         FIXTURE(f);
         StudentImport import = allColumns(1, 2);
         import.columns["Soyad"] = records::ColumnNumber("0");
-        const auto sheet = sheetOf({{"Ali", "Yok Sayılan", "1", "5", "A", ""}, {"Can", "Yok Sayılan", "7", "5", "A", ""}});
+        const auto sheet =
+            sheetOf({{"Ali", "Yok Sayılan", "1", "5", "A", ""}, {"Can", "Yok Sayılan", "7", "5", "A", ""}});
         QVERIFY(f.run(sheet, import).ok);
         QCOMPARE(f.field(1, "Soyad"), QString());
         QCOMPARE(f.field(7, "Soyad"), QString());
@@ -171,23 +161,22 @@ private slots:
 
     // A number cell that is no whole number stops the import before anything
     // is written, naming the row and the cell.
-    void badNumber_data()
-    {
+    void badNumber_data() {
         QTest::addColumn<QString>("cell");
         QTest::newRow("letters") << "12a";
         QTest::newRow("fraction") << "3.5";
         QTest::newRow("beyond an integer") << "99999999999";
         QTest::newRow("a name in the number column") << "AHMET";
     }
-    void badNumber()
-    {
+    void badNumber() {
         QFETCH(QString, cell);
         FIXTURE(f);
         const auto sheet = sheetOf({{"A", "B", "201"}, {"C", "D", "1"}, {"E", "F", cell}, {"G", "H", "202"}});
         const records::ImportResult r = f.run(sheet, allColumns(1, 4));
         QVERIFY(!r.ok);
-        QVERIFY2(r.error.startsWith(QStringLiteral("3. Satırdaki Öğrenci Numarası (%1) Geçerli Bir Sayı Değil.").arg(cell)),
-                 qPrintable(r.error));
+        QVERIFY2(
+            r.error.startsWith(QStringLiteral("3. Satırdaki Öğrenci Numarası (%1) Geçerli Bir Sayı Değil.").arg(cell)),
+            qPrintable(r.error));
         QVERIFY(r.error.contains("Hiçbir Öğrenci Aktarılmadı"));
         QVERIFY(f.questions.isEmpty());
         QCOMPARE(f.count("Ogrenci"), 2);
@@ -196,16 +185,14 @@ private slots:
 
     // Never two students with one number: a number repeated in the sheet, a
     // number written differently, a filter left on the shared dataset.
-    void neverTwoStudentsWithOneNumber_data()
-    {
+    void neverTwoStudentsWithOneNumber_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<bool>("yes");
         QTest::newRow("no filter, yes") << "" << true;
         QTest::newRow("no filter, no") << "" << false;
         QTest::newRow("filter of another class") << "Sinif='9'" << true;
     }
-    void neverTwoStudentsWithOneNumber()
-    {
+    void neverTwoStudentsWithOneNumber() {
         QFETCH(QString, filter);
         QFETCH(bool, yes);
         FIXTURE(f);
@@ -231,8 +218,7 @@ private slots:
         QCOMPARE(f.dm->Togrenci->Filter(), filter);
     }
 
-    void previewCaptionsAndColours()
-    {
+    void previewCaptionsAndColours() {
         const QStringList mapping = {"1", "0", "3", "x", "3", "31"};
         const QHash<int, QString> captions = StudentPreviewCaptions(mapping);
         QCOMPARE(captions.size(), 3);
@@ -247,15 +233,15 @@ private slots:
     }
 
     // The window: controls, preview, checks and the import through Togrenci.
-    void window()
-    {
+    void window() {
         FIXTURE(f);
         QTemporaryDir dir;
         testbook::Xlsx book;
         const int s = book.addSheet("Liste");
-        book.rows(s, 1, {{"ADI", "SOYADI", "NO", "SINIF", "ŞUBE", "VELİ"},
-                         {"Zeynep", "Çelik", "101", "6", "A", "05321234567"},
-                         {"Emre", "Tan", "1", "6", "A", ""}});
+        book.rows(s, 1,
+                  {{"ADI", "SOYADI", "NO", "SINIF", "ŞUBE", "VELİ"},
+                   {"Zeynep", "Çelik", "101", "6", "A", "05321234567"},
+                   {"Emre", "Tan", "1", "6", "A", ""}});
         book.set(s, "AF1", "görünmez");
         const QString file = dir.filePath("liste.xlsx");
         QVERIFY(book.write(file));
@@ -319,8 +305,7 @@ private slots:
     }
 
     // An .xls workbook: numbers stored as numbers read as whole numbers.
-    void windowWithXls()
-    {
+    void windowWithXls() {
         FIXTURE(f);
         QTemporaryDir dir;
         testbook::Xls book;
@@ -338,9 +323,9 @@ private slots:
         dialogs.chooseFile(file);
         w.FilenameButtonClick();
         QCOMPARE(w.preview()->text(1, 3), QStringLiteral("401"));
-        const QList<QPair<const char*, const char*>> texts = {
-            {"BasSatir", "1"}, {"SonSatir", "1"}, {"OgrAd", "1"}, {"OgrSoyad", "2"},
-            {"OgrNo", "3"},    {"Sinif", "4"},    {"VeliTel", "6"}};
+        const QList<QPair<const char*, const char*>> texts = {{"BasSatir", "1"}, {"SonSatir", "1"}, {"OgrAd", "1"},
+                                                              {"OgrSoyad", "2"}, {"OgrNo", "3"},    {"Sinif", "4"},
+                                                              {"VeliTel", "6"}};
         for (const auto& t : texts)
             w.findChild<QLineEdit*>(t.first)->setText(t.second);
         w.RzBitBtn1Click();
@@ -352,19 +337,29 @@ private slots:
         QCOMPARE(f.field(401, "Sube"), QString());
     }
 
-    void windowChecks_data()
-    {
+    void windowChecks_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no first row") << "0" << "5" << "3" << "Lütfen Trasfere Başlayacagımız Satırı Seçiniz" << "BasSatir";
-        QTest::newRow("last before first") << "5" << "2" << "3" << "Bitiş Satırı Başlangıç Satırından Küçük Olamaz" << "SonSatir";
-        QTest::newRow("no number column") << "1" << "5" << "0" << "Lütfen Öğrenci Numarasının Bulunduğu Sütunu Giriniz" << "OgrNo";
+        QTest::newRow("no first row") << "0"
+                                      << "5"
+                                      << "3"
+                                      << "Lütfen Trasfere Başlayacagımız Satırı Seçiniz"
+                                      << "BasSatir";
+        QTest::newRow("last before first") << "5"
+                                           << "2"
+                                           << "3"
+                                           << "Bitiş Satırı Başlangıç Satırından Küçük Olamaz"
+                                           << "SonSatir";
+        QTest::newRow("no number column") << "1"
+                                          << "5"
+                                          << "0"
+                                          << "Lütfen Öğrenci Numarasının Bulunduğu Sütunu Giriniz"
+                                          << "OgrNo";
     }
-    void windowChecks()
-    {
+    void windowChecks() {
         QFETCH(QString, first);
         QFETCH(QString, last);
         QFETCH(QString, number);
@@ -378,7 +373,7 @@ private slots:
         w.findChild<QLineEdit*>("BasSatir")->setText(first);
         w.findChild<QLineEdit*>("SonSatir")->setText(last);
         w.findChild<QLineEdit*>("OgrNo")->setText(number);
-        w.findChild<QLineEdit*>("VeliTel")->setFocus();   // the path is read on leaving its edit
+        w.findChild<QLineEdit*>("VeliTel")->setFocus(); // the path is read on leaving its edit
         dialogs.clear();
         w.RzBitBtn1Click();
         QTEST(dialogs.lastText(), "message");
@@ -388,8 +383,7 @@ private slots:
 
     // The preview shows the chosen sheet alone: a new sheet number reads the
     // file again, and a second file leaves nothing of the first behind.
-    void previewFollowsFileAndSheet()
-    {
+    void previewFollowsFileAndSheet() {
         FIXTURE(f);
         QTemporaryDir dir;
         testbook::Xlsx first;
@@ -423,8 +417,7 @@ private slots:
     }
 
     // An unreadable file is named and leaves the preview as it was.
-    void unreadableFile()
-    {
+    void unreadableFile() {
         FIXTURE(f);
         QTemporaryDir dir;
         testbook::Xlsx book;

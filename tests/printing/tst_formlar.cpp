@@ -33,27 +33,24 @@ private slots:
     void closingClosesTheQueryAndFreesTheWindow();
 
 private:
-    void addStudent(const QVariant &number, const QString &sinif, const QString &sube, const QString &ad)
-    {
+    void addStudent(const QVariant& number, const QString& sinif, const QString& sube, const QString& ad) {
         DataModuleFixture::put(*fx->dm->Togrenci,
                                {{"OgrNo", number}, {"Sinif", sinif}, {"Sube", sube}, {"Ad", ad}, {"Soyad", "Kaya"}});
     }
-    TFormlar *open()
-    {
+    TFormlar* open() {
         window = new TFormlar;
         window->show();
         return window;
     }
-    void click(const char *name) { control<QAbstractButton>(window, name)->click(); }
+    void click(const char* name) { control<QAbstractButton>(window, name)->click(); }
     // The numbers of the students whose sheets the last preview held, from
     // the boxes of the number columns.
-    QStringList printedNumbers() const
-    {
+    QStringList printedNumbers() const {
         QStringList numbers;
-        for (const auto &page : printed.pages) {
+        for (const auto& page : printed.pages) {
             QString current;
-            for (const auto &item : page.items) {
-                const QString &name = item.object.name;
+            for (const auto& item : page.items) {
+                const QString& name = item.object.name;
                 if (name == "L2" || name == "L3" || name == "L4")
                     current += item.object.text;
                 if (name == "L5") {
@@ -73,8 +70,7 @@ private:
     int previews = 0;
 };
 
-void TestFormlar::init()
-{
+void TestFormlar::init() {
     fx = std::make_unique<DataModuleFixture>();
     dialogs = std::make_unique<widgets::ScriptedDialogs>();
     addStudent(305, "8", "A", "Ali");
@@ -84,31 +80,29 @@ void TestFormlar::init()
     previews = 0;
     printed = {};
     printedName.clear();
-    TFormlar::setPreviewHandler([this](report::Report &r) {
+    TFormlar::setPreviewHandler([this](report::Report& r) {
         ++previews;
         printed = r.prepared();
         printedName = r.content().name;
     });
 }
 
-void TestFormlar::cleanup()
-{
+void TestFormlar::cleanup() {
     delete window;
     TFormlar::setPreviewHandler({});
     dialogs.reset();
     fx.reset();
 }
 
-void TestFormlar::startsBlankWithNothingChosen()
-{
+void TestFormlar::startsBlankWithNothingChosen() {
     open();
     QCOMPARE(window->objectName(), QStringLiteral("Formlar"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Formlar"));
     QCOMPARE(window->kodItemIndex(), 0);
     QCOMPARE(control<QRadioButton>(window, "kodItem0")->text(), QStringLiteral("Kodsuz"));
     QCOMPARE(control<QRadioButton>(window, "kodItem1")->text(), QStringLiteral("Kodlanmış"));
-    for (const sheets::SheetDescription &d : sheets::sheetDescriptions()) {
-        auto *radio = control<QRadioButton>(window, qPrintable(d.radioName));
+    for (const sheets::SheetDescription& d : sheets::sheetDescriptions()) {
+        auto* radio = control<QRadioButton>(window, qPrintable(d.radioName));
         QVERIFY(!radio->isChecked());
         QCOMPARE(radio->text(), d.caption);
     }
@@ -118,15 +112,14 @@ void TestFormlar::startsBlankWithNothingChosen()
     QVERIFY(!control(window, "SinifEdt")->isEnabled());
     QVERIFY(!control(window, "SubeEdt")->isEnabled());
     QVERIFY(!control(window, "Button2")->isEnabled());
-    auto *grid = control<widgets::DBGrid>(window, "liste");
+    auto* grid = control<widgets::DBGrid>(window, "liste");
     QStringList headings;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         headings << grid->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headings, (QStringList{"Numara", "Sınıf", "Şube", "Ad", "Soyad"}));
 }
 
-void TestFormlar::codedChoiceEnablesTheList()
-{
+void TestFormlar::codedChoiceEnablesTheList() {
     open();
     click("kodItem1");
     QCOMPARE(window->kodItemIndex(), 1);
@@ -142,30 +135,39 @@ void TestFormlar::codedChoiceEnablesTheList()
     QVERIFY(fx->dm->QOgrenci->Active());
 }
 
-void TestFormlar::listeleSelectsTheStudents_data()
-{
+void TestFormlar::listeleSelectsTheStudents_data() {
     QTest::addColumn<QString>("sinif");
     QTest::addColumn<QString>("sube");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("numbers");
-    QTest::newRow("everyone") << "" << "" << "Select * From Ogrenci Where 1=1 \nOrder By Sinif,Sube,OgrNo"
+    QTest::newRow("everyone") << ""
+                              << ""
+                              << "Select * From Ogrenci Where 1=1 \nOrder By Sinif,Sube,OgrNo"
                               << QStringList{"42", "7", "305", "1234"};
-    QTest::newRow("class") << "8" << "" << "Select * From Ogrenci Where 1=1 \nAnd Sinif='8'\nOrder By Sinif,Sube,OgrNo"
+    QTest::newRow("class") << "8"
+                           << ""
+                           << "Select * From Ogrenci Where 1=1 \nAnd Sinif='8'\nOrder By Sinif,Sube,OgrNo"
                            << QStringList{"7", "305", "1234"};
-    QTest::newRow("class and branch") << "8" << "A"
-                                      << "Select * From Ogrenci Where 1=1 \nAnd Sinif='8'\n And Sube='A'\nOrder By Sinif,Sube,OgrNo"
-                                      << QStringList{"7", "305"};
-    QTest::newRow("branch alone") << "" << "A" << "Select * From Ogrenci Where 1=1 \n And Sube='A'\nOrder By Sinif,Sube,OgrNo"
+    QTest::newRow("class and branch")
+        << "8"
+        << "A"
+        << "Select * From Ogrenci Where 1=1 \nAnd Sinif='8'\n And Sube='A'\nOrder By Sinif,Sube,OgrNo"
+        << QStringList{"7", "305"};
+    QTest::newRow("branch alone") << ""
+                                  << "A"
+                                  << "Select * From Ogrenci Where 1=1 \n And Sube='A'\nOrder By Sinif,Sube,OgrNo"
                                   << QStringList{"42", "7", "305"};
-    QTest::newRow("nobody") << "9" << "" << "Select * From Ogrenci Where 1=1 \nAnd Sinif='9'\nOrder By Sinif,Sube,OgrNo"
+    QTest::newRow("nobody") << "9"
+                            << ""
+                            << "Select * From Ogrenci Where 1=1 \nAnd Sinif='9'\nOrder By Sinif,Sube,OgrNo"
                             << QStringList{};
-    QTest::newRow("quote in the class") << "8' Or '1'='1" << ""
-                                        << "Select * From Ogrenci Where 1=1 \nAnd Sinif='8'' Or ''1''=''1'\nOrder By Sinif,Sube,OgrNo"
-                                        << QStringList{};
+    QTest::newRow("quote in the class")
+        << "8' Or '1'='1"
+        << ""
+        << "Select * From Ogrenci Where 1=1 \nAnd Sinif='8'' Or ''1''=''1'\nOrder By Sinif,Sube,OgrNo" << QStringList{};
 }
 
-void TestFormlar::listeleSelectsTheStudents()
-{
+void TestFormlar::listeleSelectsTheStudents() {
     QFETCH(QString, sinif);
     QFETCH(QString, sube);
     QFETCH(QString, sql);
@@ -175,7 +177,7 @@ void TestFormlar::listeleSelectsTheStudents()
     typeKeys(control(window, "SinifEdt"), sinif);
     typeKeys(control(window, "SubeEdt"), sube);
     click("Button2");
-    db::Query *q = fx->dm->QOgrenci;
+    db::Query* q = fx->dm->QOgrenci;
     QCOMPARE(q->text(), sql);
     QVERIFY(q->Active());
     QStringList listed;
@@ -186,8 +188,7 @@ void TestFormlar::listeleSelectsTheStudents()
     QVERIFY(dialogs->messages().isEmpty());
 }
 
-void TestFormlar::printsNothingWithoutAKind()
-{
+void TestFormlar::printsNothingWithoutAKind() {
     open();
     click("Button1");
     click("kodItem1");
@@ -196,20 +197,23 @@ void TestFormlar::printsNothingWithoutAKind()
     QVERIFY(dialogs->messages().isEmpty());
 }
 
-void TestFormlar::printsTheBlankTemplateOfTheKind_data()
-{
+void TestFormlar::printsTheBlankTemplateOfTheKind_data() {
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("sheets");
-    QTest::newRow("ABCDE") << "ABCDE" << "R40_ABCDE_KODSUZ" << 4;
-    QTest::newRow("ABC") << "ABC" << "R40_ABC_KODSUZ" << 4;
-    QTest::newRow("SBS") << "SBS" << "SBS_Kodsuz" << 2;
-    QTest::newRow("TEOG2") << "TEOG2" << "Teog2_Kodsuz" << 2;
-    QTest::newRow("LGS1") << "LGS1" << "LGS1_Kodsuz" << 2;
+    QTest::newRow("ABCDE") << "ABCDE"
+                           << "R40_ABCDE_KODSUZ" << 4;
+    QTest::newRow("ABC") << "ABC"
+                         << "R40_ABC_KODSUZ" << 4;
+    QTest::newRow("SBS") << "SBS"
+                         << "SBS_Kodsuz" << 2;
+    QTest::newRow("TEOG2") << "TEOG2"
+                           << "Teog2_Kodsuz" << 2;
+    QTest::newRow("LGS1") << "LGS1"
+                          << "LGS1_Kodsuz" << 2;
 }
 
-void TestFormlar::printsTheBlankTemplateOfTheKind()
-{
+void TestFormlar::printsTheBlankTemplateOfTheKind() {
     QFETCH(QString, radio);
     QFETCH(QString, name);
     QFETCH(int, sheets);
@@ -220,7 +224,7 @@ void TestFormlar::printsTheBlankTemplateOfTheKind()
     QCOMPARE(printedName, name);
     QCOMPARE(printed.pageCount(), 1);
     int frames = 0;
-    for (const auto &item : printed.pages[0].items)
+    for (const auto& item : printed.pages[0].items)
         frames += item.object.name.startsWith("Cerceve");
     QCOMPARE(frames, sheets);
     // Printed afresh each time.
@@ -229,8 +233,7 @@ void TestFormlar::printsTheBlankTemplateOfTheKind()
     QCOMPARE(printed.pageCount(), 1);
 }
 
-void TestFormlar::printsOneCodedSheetPerListedStudent()
-{
+void TestFormlar::printsOneCodedSheetPerListedStudent() {
     open();
     click("kodItem1");
     typeKeys(control(window, "SinifEdt"), "8");
@@ -249,8 +252,7 @@ void TestFormlar::printsOneCodedSheetPerListedStudent()
     QVERIFY(dialogs->messages().isEmpty());
 }
 
-void TestFormlar::codedPrintWithoutListeleTakesTheLastList()
-{
+void TestFormlar::codedPrintWithoutListeleTakesTheLastList() {
     open();
     click("kodItem1");
     typeKeys(control(window, "SinifEdt"), "8");
@@ -266,8 +268,7 @@ void TestFormlar::codedPrintWithoutListeleTakesTheLastList()
     QCOMPARE(printedNumbers(), QStringList{"1234"});
 }
 
-void TestFormlar::uncodableNumbersAreWarnedAndPrintedUncoded()
-{
+void TestFormlar::uncodableNumbersAreWarnedAndPrintedUncoded() {
     addStudent(12345, "6", "C", "Deniz");
     open();
     click("kodItem1");
@@ -280,7 +281,7 @@ void TestFormlar::uncodableNumbersAreWarnedAndPrintedUncoded()
     // The sheet is there, with the name but no number marks or digits.
     QCOMPARE(printedNumbers(), QStringList{""});
     int marks = 0;
-    for (const auto &item : printed.pages[0].items)
+    for (const auto& item : printed.pages[0].items)
         marks += sheets::markColumn(item.object.name) >= 0;
     QCOMPARE(marks, 0);
     QVERIFY(printed.pageLines(0).join(' ').contains("Deniz Kaya"));
@@ -289,8 +290,7 @@ void TestFormlar::uncodableNumbersAreWarnedAndPrintedUncoded()
     QVERIFY(dialogs->lastText().contains("12345"));
 }
 
-void TestFormlar::emptyNumberDoesNotStopTheReport()
-{
+void TestFormlar::emptyNumberDoesNotStopTheReport() {
     addStudent(QVariant(), "5", "A", "Mert");
     addStudent(88, "5", "A", "Zeynep");
     open();
@@ -304,8 +304,7 @@ void TestFormlar::emptyNumberDoesNotStopTheReport()
     QVERIFY(dialogs->lastText().contains("(boş)"));
 }
 
-void TestFormlar::emptyListGivesAnEmptyReport()
-{
+void TestFormlar::emptyListGivesAnEmptyReport() {
     open();
     click("kodItem1");
     typeKeys(control(window, "SinifEdt"), "9");
@@ -317,8 +316,7 @@ void TestFormlar::emptyListGivesAnEmptyReport()
     QVERIFY(dialogs->messages().isEmpty());
 }
 
-void TestFormlar::closingClosesTheQueryAndFreesTheWindow()
-{
+void TestFormlar::closingClosesTheQueryAndFreesTheWindow() {
     open();
     click("kodItem1");
     click("Button2");

@@ -22,13 +22,9 @@ constexpr double markRadius = 4.5;
 // number boxes above the frame, a cut margin on the other sides.
 constexpr double printedAbove = 36;
 
-QRectF paperAround(const QRectF &frame)
-{
-    return frame.adjusted(-24, -44, 24, 24);
-}
+QRectF paperAround(const QRectF& frame) { return frame.adjusted(-24, -44, 24, 24); }
 
-reader::SheetKind kindOf(SheetFamily family)
-{
+reader::SheetKind kindOf(SheetFamily family) {
     switch (family) {
     case SheetFamily::Questions40:
         return reader::SheetKind::KTT;
@@ -42,13 +38,12 @@ reader::SheetKind kindOf(SheetFamily family)
 
 // What a student filled in, and what the reader must give back.
 struct Filling {
-    QString number;          // four characters, a space for a blank column
-    int booklet = -1;        // index into the sheet's booklet bubbles
-    QList<QString> blocks;   // per printed block, one letter or space per row
+    QString number;        // four characters, a space for a blank column
+    int booklet = -1;      // index into the sheet's booklet bubbles
+    QList<QString> blocks; // per printed block, one letter or space per row
 };
 
-Filling fillingFor(const SheetDescription &sheet, const QString &number, int seed)
-{
+Filling fillingFor(const SheetDescription& sheet, const QString& number, int seed) {
     Filling f;
     f.number = number;
     f.booklet = seed % int(sheet.bookletColumns.size());
@@ -65,8 +60,7 @@ Filling fillingFor(const SheetDescription &sheet, const QString &number, int see
 }
 
 // Pencil marks over the printed bubbles of one sheet on the page image.
-void fill(QImage &page, const QRectF &frame, const SheetDescription &sheet, const Filling &f)
-{
+void fill(QImage& page, const QRectF& frame, const SheetDescription& sheet, const Filling& f) {
     QPainter p(&page);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(renderScale, renderScale);
@@ -80,7 +74,7 @@ void fill(QImage &page, const QRectF &frame, const SheetDescription &sheet, cons
     if (f.booklet >= 0)
         dot(sheet.numberColumns[sheet.bookletColumns[f.booklet]], sheet.bookletRow);
     for (int b = 0; b < sheet.blocks.size(); ++b) {
-        const AnswerBlock &block = sheet.blocks[b];
+        const AnswerBlock& block = sheet.blocks[b];
         for (int r = 0; r < block.rows; ++r) {
             const int k = int(sheet.letters.indexOf(f.blocks[b][r]));
             if (k >= 0)
@@ -90,16 +84,15 @@ void fill(QImage &page, const QRectF &frame, const SheetDescription &sheet, cons
 }
 
 // A camera's lens never draws an edge in one pixel: a 3 x 3 box blur.
-QImage blurred(const QImage &image)
-{
+QImage blurred(const QImage& image) {
     QImage out(image.size(), QImage::Format_RGB32);
     const int w = image.width(), h = image.height();
     for (int y = 0; y < h; ++y) {
-        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
             int r = 0, g = 0, b = 0, n = 0;
             for (int yy = std::max(0, y - 1); yy <= std::min(h - 1, y + 1); ++yy) {
-                const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(yy));
+                const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(yy));
                 for (int xx = std::max(0, x - 1); xx <= std::min(w - 1, x + 1); ++xx) {
                     r += qRed(src[xx]);
                     g += qGreen(src[xx]);
@@ -119,8 +112,7 @@ QImage blurred(const QImage &image)
 // centred on (moved by `shift` pixels)
 // a plain background, held at `angle` degrees (positive: descending to
 // the right), seen through a lens that softens every edge.
-QImage cameraView(const QImage &page, const QRectF &frame, QSize view, double share, double angle, QPointF shift)
-{
+QImage cameraView(const QImage& page, const QRectF& frame, QSize view, double share, double angle, QPointF shift) {
     const QRectF paper = paperAround(frame);
     const QRect source = QRectF(paper.topLeft() * renderScale, paper.size() * renderScale).toAlignedRect();
     const QImage sheet = page.copy(source);
@@ -146,8 +138,7 @@ struct Expected {
     QStringList answers; // KTT: one text; SBS-TEOG: the printed blocks; LGS: verbal, numerical
 };
 
-Expected expectedTexts(const SheetDescription &sheet, const Filling &f, const QString &columns)
-{
+Expected expectedTexts(const SheetDescription& sheet, const Filling& f, const QString& columns) {
     Expected e;
     e.number = reader::normaliseSheetNumber(columns);
     e.booklet = sheet.bookletLetters.mid(f.booklet, 1);
@@ -174,9 +165,7 @@ Expected expectedTexts(const SheetDescription &sheet, const Filling &f, const QS
     return e;
 }
 
-void compareTexts(const SheetDescription &sheet, const reader::SheetTexts &t, const Expected &e,
-                  const QString &where)
-{
+void compareTexts(const SheetDescription& sheet, const reader::SheetTexts& t, const Expected& e, const QString& where) {
     QStringList read;
     switch (sheet.family) {
     case SheetFamily::Questions40:
@@ -191,11 +180,11 @@ void compareTexts(const SheetDescription &sheet, const reader::SheetTexts &t, co
         read << t.SheetVerbal << t.SheetNumerical;
         break;
     }
-    const auto check = [&](const QString &what, const QString &actual, const QString &wanted) {
+    const auto check = [&](const QString& what, const QString& actual, const QString& wanted) {
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(actual == wanted, qPrintable(QStringLiteral("%1, %2: read \"%3\", printed \"%4\"")
-                                                 .arg(where, what, actual, wanted)));
+        QVERIFY2(actual == wanted,
+                 qPrintable(QStringLiteral("%1, %2: read \"%3\", printed \"%4\"").arg(where, what, actual, wanted)));
     };
     check(QStringLiteral("number"), t.SheetNumber, e.number);
     check(QStringLiteral("booklet"), t.SheetBooklet, e.booklet);
@@ -214,8 +203,7 @@ private slots:
     void printedSheetsReadBack();
 };
 
-void TestReadBack::printedSheetsReadBack_data()
-{
+void TestReadBack::printedSheetsReadBack_data() {
     QTest::addColumn<SheetChoice>("choice");
     QTest::addColumn<bool>("coded");
     QTest::addColumn<QSize>("view");
@@ -224,28 +212,27 @@ void TestReadBack::printedSheetsReadBack_data()
         QSize size;
         double share;
     } views[] = {{{640, 480}, 0.7}, {{640, 480}, 0.95}, {{1280, 720}, 0.7}, {{1280, 720}, 0.95}};
-    for (const SheetDescription &d : sheetDescriptions())
+    for (const SheetDescription& d : sheetDescriptions())
         for (bool coded : {false, true})
-            for (const auto &v : views)
+            for (const auto& v : views)
                 QTest::addRow("%s %dx%d %d%%", qPrintable(coded ? d.codedName : d.blankName), v.size.width(),
                               v.size.height(), int(v.share * 100))
                     << d.choice << coded << v.size << v.share;
 }
 
-void TestReadBack::printedSheetsReadBack()
-{
+void TestReadBack::printedSheetsReadBack() {
     QFETCH(SheetChoice, choice);
     QFETCH(bool, coded);
     QFETCH(QSize, view);
     QFETCH(double, share);
-    const SheetDescription &sheet = sheetDescription(choice);
+    const SheetDescription& sheet = sheetDescription(choice);
     // Coded sheets carry the number; on blank ones the student marks it.
     const QVariantList students{305, 7, 1234};
     SheetRun run(sheet, coded, students);
     QVERIFY2(run.prepare(), qPrintable(run.report.errorString()));
     QImage page = run.report.renderPage(0, renderDpi).convertToFormat(QImage::Format_RGB32);
     QList<QRectF> frameRects;
-    for (const auto &item : run.report.prepared().pages[0].items)
+    for (const auto& item : run.report.prepared().pages[0].items)
         if (item.object.name.startsWith("Cerceve"))
             frameRects << item.object.geometry;
     QVERIFY(frameRects.size() >= 2);

@@ -10,16 +10,14 @@ namespace {
 
 constexpr double unitsPerMm = report::unitsPerMm;
 
-QString digitsText(const CodedNumber &c)
-{
+QString digitsText(const CodedNumber& c) {
     QString s;
     for (QChar d : c.digits)
         s += d.isNull() ? QChar(u'_') : d;
     return s;
 }
 
-QVariantList numbers(int count)
-{
+QVariantList numbers(int count) {
     QVariantList list;
     for (int i = 0; i < count; ++i)
         list << 100 + i;
@@ -50,8 +48,7 @@ private slots:
     void templatesSurviveTheirXml();
 };
 
-void TestSheetTemplates::codedNumberRule_data()
-{
+void TestSheetTemplates::codedNumberRule_data() {
     QTest::addColumn<QString>("number");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("digits");
@@ -72,8 +69,7 @@ void TestSheetTemplates::codedNumberRule_data()
     QTest::newRow("not a number") << "12a" << false << "____";
 }
 
-void TestSheetTemplates::codedNumberRule()
-{
+void TestSheetTemplates::codedNumberRule() {
     QFETCH(QString, number);
     QFETCH(bool, ok);
     QFETCH(QString, digits);
@@ -82,31 +78,31 @@ void TestSheetTemplates::codedNumberRule()
     QCOMPARE(digitsText(c), digits);
 }
 
-void TestSheetTemplates::eighteenTemplatesWithTheirNames()
-{
+void TestSheetTemplates::eighteenTemplatesWithTheirNames() {
     const QStringList expected{
-        "R40_ABCDE_KODSUZ", "R40_ABCDE_KODLU", "R40_ABCD_KODSUZ", "R40_ABCD_KODLU",
-        "R40_ABC_KODSUZ", "R40_ABC_KODLU", "SBS_Kodsuz", "SBS_Kodlu", "Teog1_Kodsuz",
-        "Teog1_Kodlu", "Teog2_Kodsuz", "Teog2_Kodlu", "LGS_Kodsuz", "LGS_Kodlu",
-        "LGS1_Kodsuz", "LGS1_Kodlu", "LGS2_Kodsuz", "LGS2_Kodlu"};
+        "R40_ABCDE_KODSUZ", "R40_ABCDE_KODLU", "R40_ABCD_KODSUZ", "R40_ABCD_KODLU", "R40_ABC_KODSUZ", "R40_ABC_KODLU",
+        "SBS_Kodsuz",       "SBS_Kodlu",       "Teog1_Kodsuz",    "Teog1_Kodlu",    "Teog2_Kodsuz",   "Teog2_Kodlu",
+        "LGS_Kodsuz",       "LGS_Kodlu",       "LGS1_Kodsuz",     "LGS1_Kodlu",     "LGS2_Kodsuz",    "LGS2_Kodlu"};
     QStringList names;
-    for (const SheetDescription &d : sheetDescriptions()) {
+    for (const SheetDescription& d : sheetDescriptions()) {
         names << buildSheetTemplate(d, false).name << buildSheetTemplate(d, true).name;
     }
     QCOMPARE(names, expected);
 }
 
-void TestSheetTemplates::codedSheetsMarkTheNumber_data()
-{
+void TestSheetTemplates::codedSheetsMarkTheNumber_data() {
     QTest::addColumn<SheetChoice>("choice");
     QTest::addColumn<QVariant>("number");
     QTest::addColumn<QString>("boxes");
     const struct {
-        const char *name;
+        const char* name;
         SheetChoice choice;
-    } kinds[] = {{"ABCDE", SheetChoice::ABCDE}, {"SBS", SheetChoice::SBS}, {"TEOG1", SheetChoice::TEOG1},
-                 {"LGS", SheetChoice::LGS}, {"LGS2", SheetChoice::LGS2}};
-    for (const auto &k : kinds) {
+    } kinds[] = {{"ABCDE", SheetChoice::ABCDE},
+                 {"SBS", SheetChoice::SBS},
+                 {"TEOG1", SheetChoice::TEOG1},
+                 {"LGS", SheetChoice::LGS},
+                 {"LGS2", SheetChoice::LGS2}};
+    for (const auto& k : kinds) {
         QTest::addRow("%s 7", k.name) << k.choice << QVariant(7) << "___7";
         QTest::addRow("%s 305", k.name) << k.choice << QVariant(305) << "_305";
         QTest::addRow("%s 1234", k.name) << k.choice << QVariant(1234) << "1234";
@@ -115,12 +111,11 @@ void TestSheetTemplates::codedSheetsMarkTheNumber_data()
     QTest::newRow("ABCD number as text") << SheetChoice::ABCD << QVariant("9080") << "9080";
 }
 
-void TestSheetTemplates::codedSheetsMarkTheNumber()
-{
+void TestSheetTemplates::codedSheetsMarkTheNumber() {
     QFETCH(SheetChoice, choice);
     QFETCH(QVariant, number);
     QFETCH(QString, boxes);
-    const SheetDescription &sheet = sheetDescription(choice);
+    const SheetDescription& sheet = sheetDescription(choice);
     SheetRun run(sheet, true, {number});
     QVERIFY2(run.prepare(), qPrintable(run.report.errorString()));
     QCOMPARE(run.report.prepared().pageCount(), 1);
@@ -149,8 +144,7 @@ void TestSheetTemplates::codedSheetsMarkTheNumber()
     QVERIFY(run.printer->uncoded().isEmpty());
 }
 
-void TestSheetTemplates::uncodableNumbersPrintWithoutMarks_data()
-{
+void TestSheetTemplates::uncodableNumbersPrintWithoutMarks_data() {
     QTest::addColumn<QVariant>("number");
     QTest::newRow("12345") << QVariant(12345);
     QTest::newRow("1234567") << QVariant(1234567);
@@ -158,8 +152,7 @@ void TestSheetTemplates::uncodableNumbersPrintWithoutMarks_data()
     QTest::newRow("empty text") << QVariant(QString());
 }
 
-void TestSheetTemplates::uncodableNumbersPrintWithoutMarks()
-{
+void TestSheetTemplates::uncodableNumbersPrintWithoutMarks() {
     // Between two students with good numbers: their sheets stay coded.
     QFETCH(QVariant, number);
     SheetRun run(sheetDescription(SheetChoice::ABCDE), true, {QVariant(12), number, QVariant(34)});
@@ -170,14 +163,13 @@ void TestSheetTemplates::uncodableNumbersPrintWithoutMarks()
     QCOMPARE(run.items(0, "No4").size(), 2);
     QCOMPARE(run.items(0, "No3").size(), 0);
     QStringList fourth;
-    for (const auto &item : run.items(0, "L5"))
+    for (const auto& item : run.items(0, "L5"))
         fourth << item.object.text;
     QCOMPARE(fourth, (QStringList{"2", "", "4"}));
     QCOMPARE(run.printer->uncoded(), QStringList{number.isNull() ? QString() : number.toString()});
 }
 
-void TestSheetTemplates::codedPageArrangement_data()
-{
+void TestSheetTemplates::codedPageArrangement_data() {
     QTest::addColumn<SheetChoice>("choice");
     QTest::addColumn<int>("students");
     QTest::addColumn<int>("pages");
@@ -190,13 +182,12 @@ void TestSheetTemplates::codedPageArrangement_data()
     QTest::newRow("LGS 1, 4 students") << SheetChoice::LGS1 << 4 << 2 << 2;
 }
 
-void TestSheetTemplates::codedPageArrangement()
-{
+void TestSheetTemplates::codedPageArrangement() {
     QFETCH(SheetChoice, choice);
     QFETCH(int, students);
     QFETCH(int, pages);
     QFETCH(int, perPage);
-    const SheetDescription &sheet = sheetDescription(choice);
+    const SheetDescription& sheet = sheetDescription(choice);
     SheetRun run(sheet, true, numbers(students));
     QVERIFY2(run.prepare(), qPrintable(run.report.errorString()));
     QCOMPARE(run.report.prepared().pageCount(), pages);
@@ -224,51 +215,48 @@ void TestSheetTemplates::codedPageArrangement()
     QCOMPARE(printed, students);
 }
 
-void TestSheetTemplates::blankPageArrangement_data()
-{
+void TestSheetTemplates::blankPageArrangement_data() {
     QTest::addColumn<SheetChoice>("choice");
-    for (const SheetDescription &d : sheetDescriptions())
+    for (const SheetDescription& d : sheetDescriptions())
         QTest::newRow(qPrintable(d.blankName)) << d.choice;
 }
 
-void TestSheetTemplates::blankPageArrangement()
-{
+void TestSheetTemplates::blankPageArrangement() {
     QFETCH(SheetChoice, choice);
-    const SheetDescription &sheet = sheetDescription(choice);
+    const SheetDescription& sheet = sheetDescription(choice);
     SheetRun run(sheet, false);
     QVERIFY2(run.prepare(), qPrintable(run.report.errorString()));
     QCOMPARE(run.report.prepared().pageCount(), 1);
     const QPointF origin(10 * unitsPerMm, sheet.topMargin * unitsPerMm);
     const int count = sheet.family == SheetFamily::Questions40 ? 4 : 2;
     QCOMPARE(sheet.blankFrames.size(), count);
-    const auto &items = run.report.prepared().pages[0].items;
+    const auto& items = run.report.prepared().pages[0].items;
     int frames = 0;
     int bubbles = 0;
-    for (const auto &item : items) {
+    for (const auto& item : items) {
         if (item.object.name.startsWith("Cerceve")) {
             QCOMPARE(item.object.geometry.topLeft(), origin + sheet.blankFrames[frames]);
             QCOMPARE(item.object.geometry.size(), sheet.frame);
             QCOMPARE(item.object.lineWidth, 4.0);
             ++frames;
-        } else if (item.object.type == report::ObjectType::Shape
-                   && item.object.shape == report::ShapeKind::Ellipse && !item.object.fillColor.isValid()) {
+        } else if (item.object.type == report::ObjectType::Shape && item.object.shape == report::ShapeKind::Ellipse &&
+                   !item.object.fillColor.isValid()) {
             QCOMPARE(item.object.geometry.width(), 12.85);
             ++bubbles;
         }
     }
     QCOMPARE(frames, count);
     int perSheet = 40 + int(sheet.bookletColumns.size());
-    for (const AnswerBlock &b : sheet.blocks)
+    for (const AnswerBlock& b : sheet.blocks)
         perSheet += b.rows * int(b.columns.size());
     QCOMPARE(bubbles, count * perSheet);
     // Blank sheets print no number.
-    for (const auto &item : items)
+    for (const auto& item : items)
         if (item.object.name.startsWith('L') && item.object.name.size() <= 3)
             QVERIFY(item.object.text.isEmpty());
 }
 
-void TestSheetTemplates::sessionMarksAlsoOnBlankSheets_data()
-{
+void TestSheetTemplates::sessionMarksAlsoOnBlankSheets_data() {
     QTest::addColumn<SheetChoice>("choice");
     QTest::addColumn<int>("column");
     QTest::newRow("TEOG 1") << SheetChoice::TEOG1 << 0;
@@ -280,19 +268,19 @@ void TestSheetTemplates::sessionMarksAlsoOnBlankSheets_data()
     QTest::newRow("40 questions") << SheetChoice::ABCDE << -1;
 }
 
-void TestSheetTemplates::sessionMarksAlsoOnBlankSheets()
-{
+void TestSheetTemplates::sessionMarksAlsoOnBlankSheets() {
     QFETCH(SheetChoice, choice);
     QFETCH(int, column);
-    const SheetDescription &sheet = sheetDescription(choice);
+    const SheetDescription& sheet = sheetDescription(choice);
     for (bool coded : {false, true}) {
         SheetRun run(sheet, coded, {QVariant(5)});
         QVERIFY(run.prepare());
         int marks = 0;
-        for (const auto &item : run.report.prepared().pages[0].items) {
+        for (const auto& item : run.report.prepared().pages[0].items) {
             if (!item.object.name.startsWith("Oturum"))
                 continue;
-            const QRectF frame = run.items(0, item.object.name == "Oturum" ? "Cerceve" : "Cerceve2").first().object.geometry;
+            const QRectF frame =
+                run.items(0, item.object.name == "Oturum" ? "Cerceve" : "Cerceve2").first().object.geometry;
             const QPointF centre = item.object.geometry.center() - frame.topLeft();
             QCOMPARE(centre.x(), sheet.numberColumns[column]);
             QVERIFY(std::abs(centre.y() - (sheet.digitTop + 160)) < 1e-9);
@@ -303,15 +291,15 @@ void TestSheetTemplates::sessionMarksAlsoOnBlankSheets()
     }
 }
 
-void TestSheetTemplates::studentBlockTexts_data()
-{
+void TestSheetTemplates::studentBlockTexts_data() {
     QTest::addColumn<SheetChoice>("choice");
     QTest::addColumn<bool>("coded");
     QTest::addColumn<QStringList>("lines");
     const QString dots(40, u'.');
     const QString spaced = QStringLiteral("Sınıf          Şube          Öğrenci No");
     const QString slashed = QStringLiteral("Sınıf / Şube / Öğrenci No");
-    QTest::newRow("40 questions blank") << SheetChoice::ABCDE << false << QStringList{"Adı Soyadı", dots, slashed, dots};
+    QTest::newRow("40 questions blank") << SheetChoice::ABCDE << false
+                                        << QStringList{"Adı Soyadı", dots, slashed, dots};
     QTest::newRow("SBS blank") << SheetChoice::SBS << false << QStringList{"Adı Soyadı", dots, spaced, dots};
     QTest::newRow("TEOG 2 blank") << SheetChoice::TEOG2 << false << QStringList{"Adı Soyadı", dots, spaced, dots};
     QTest::newRow("LGS blank") << SheetChoice::LGS << false << QStringList{"Adı Soyadı", dots, spaced, dots};
@@ -323,8 +311,7 @@ void TestSheetTemplates::studentBlockTexts_data()
                                  << QStringList{"Adı Soyadı", "Ayşe0 Yılmaz", slashed, "8 / A     305"};
 }
 
-void TestSheetTemplates::studentBlockTexts()
-{
+void TestSheetTemplates::studentBlockTexts() {
     QFETCH(SheetChoice, choice);
     QFETCH(bool, coded);
     QFETCH(QStringList, lines);
@@ -339,8 +326,7 @@ void TestSheetTemplates::studentBlockTexts()
     QCOMPARE(texts, lines);
 }
 
-void TestSheetTemplates::emptyStudentListGivesAnEmptyReport()
-{
+void TestSheetTemplates::emptyStudentListGivesAnEmptyReport() {
     SheetRun run(sheetDescription(SheetChoice::SBS), true);
     QVERIFY(run.prepare());
     QVERIFY(run.report.prepared().pageCount() <= 1);
@@ -348,9 +334,8 @@ void TestSheetTemplates::emptyStudentListGivesAnEmptyReport()
         QVERIFY(run.items(0, "Cerceve").isEmpty());
 }
 
-void TestSheetTemplates::templatesSurviveTheirXml()
-{
-    for (const SheetDescription &d : sheetDescriptions()) {
+void TestSheetTemplates::templatesSurviveTheirXml() {
+    for (const SheetDescription& d : sheetDescriptions()) {
         for (bool coded : {false, true}) {
             const report::ReportTemplate t = buildSheetTemplate(d, coded);
             report::ReportTemplate back;

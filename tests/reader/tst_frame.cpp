@@ -17,8 +17,7 @@ private slots:
     void workerClampsItsRectangle();
 };
 
-void TestFrame::findFrameLines_data()
-{
+void TestFrame::findFrameLines_data() {
     QTest::addColumn<QList<int>>("profile");
     QTest::addColumn<int>("best1");
     QTest::addColumn<int>("idx1");
@@ -26,30 +25,23 @@ void TestFrame::findFrameLines_data()
     QTest::addColumn<int>("idx2");
 
     QTest::newRow("flat at 50: no rise, no peak") << QList<int>(20, 50) << 0 << 0 << 0 << 0;
-    QTest::newRow("two frame lines")
-        << QList<int>{0, 0, 10, 50, 10, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 10, 45, 10, 0, 0} << 50 << 3
-        << 45 << 16;
-    QTest::newRow("rise to the end is no peak")
-        << QList<int>{0, 10, 50, 10, 8, 20, 30, 40} << 50 << 2 << 0 << 0;
-    QTest::newRow("low entries do not break a rise or fall")
-        << QList<int>{10, 3, 20, 4, 15} << 20 << 2 << 0 << 0;
-    QTest::newRow("peak equal to the strongest becomes second")
-        << QList<int>{30, 50, 30, 50, 30} << 50 << 1 << 50 << 3;
+    QTest::newRow("two frame lines") << QList<int>{0, 0, 10, 50, 10, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 10, 45, 10, 0, 0}
+                                     << 50 << 3 << 45 << 16;
+    QTest::newRow("rise to the end is no peak") << QList<int>{0, 10, 50, 10, 8, 20, 30, 40} << 50 << 2 << 0 << 0;
+    QTest::newRow("low entries do not break a rise or fall") << QList<int>{10, 3, 20, 4, 15} << 20 << 2 << 0 << 0;
+    QTest::newRow("peak equal to the strongest becomes second") << QList<int>{30, 50, 30, 50, 30} << 50 << 1 << 50 << 3;
     QTest::newRow("peak equal to the second is ignored")
         << QList<int>{30, 50, 30, 40, 30, 40, 30} << 50 << 1 << 40 << 3;
-    QTest::newRow("plateau: its first entry is the peak")
-        << QList<int>{10, 40, 40, 40, 10} << 40 << 1 << 0 << 0;
+    QTest::newRow("plateau: its first entry is the peak") << QList<int>{10, 40, 40, 40, 10} << 40 << 1 << 0 << 0;
     QTest::newRow("entries of 6 or less between lines hide the fall")
         << QList<int>{0, 40, 0, 0, 50, 0} << 0 << 0 << 0 << 0;
-    QTest::newRow("255 and above are passed over")
-        << QList<int>{10, 300, 20, 255, 10} << 20 << 2 << 0 << 0;
+    QTest::newRow("255 and above are passed over") << QList<int>{10, 300, 20, 255, 10} << 20 << 2 << 0 << 0;
     QTest::newRow("a level step on a rising flank closes a peak")
         << QList<int>{10, 49, 49, 50, 10} << 50 << 3 << 49 << 1;
     QTest::newRow("empty") << QList<int>{} << 0 << 0 << 0 << 0;
 }
 
-void TestFrame::findFrameLines()
-{
+void TestFrame::findFrameLines() {
     QFETCH(QList<int>, profile);
     QFETCH(int, best1);
     QFETCH(int, idx1);
@@ -63,8 +55,7 @@ void TestFrame::findFrameLines()
     QCOMPARE(peaks.hasTwoPeaks(), best2 > 0);
 }
 
-void TestFrame::frameBox_data()
-{
+void TestFrame::frameBox_data() {
     QTest::addColumn<QList<int>>("columns");
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QList<int>>("box");
@@ -80,19 +71,16 @@ void TestFrame::frameBox_data()
         << QList<int>{6, 8, 12, 11};
 }
 
-void TestFrame::frameBox()
-{
+void TestFrame::frameBox() {
     QFETCH(QList<int>, columns);
     QFETCH(QList<int>, rows);
     QFETCH(QList<int>, box);
     const FrameBox b = frameBoxFromPeaks(FindFrameLines({columns.begin(), columns.end()}),
-                                         FindFrameLines({rows.begin(), rows.end()}),
-                                         QSize(640, 480));
+                                         FindFrameLines({rows.begin(), rows.end()}), QSize(640, 480));
     QCOMPARE((QList<int>{b.X1, b.Y1, b.X2, b.Y2}), box);
 }
 
-void TestFrame::profilesSumGrayAndScaleToNorm()
-{
+void TestFrame::profilesSumGrayAndScaleToNorm() {
     // Column 2 and row 1 bright; the gray of (100, 200, 50) is
     // (2100 + 14200 + 400) div 100 = 167.
     QImage image(4, 3, QImage::Format_RGB32);
@@ -108,16 +96,14 @@ void TestFrame::profilesSumGrayAndScaleToNorm()
     QCOMPARE(columns, (std::vector<int>{int(167.0 / 765 * 50), 0, 50, 0}));
 }
 
-void TestFrame::profilesOfOneColour_data()
-{
+void TestFrame::profilesOfOneColour_data() {
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<int>("value");
     QTest::newRow("white") << QColor(Qt::white) << 50;
     QTest::newRow("black") << QColor(Qt::black) << 0;
 }
 
-void TestFrame::profilesOfOneColour()
-{
+void TestFrame::profilesOfOneColour() {
     QFETCH(QColor, colour);
     QFETCH(int, value);
     QImage image(30, 20, QImage::Format_RGB32);
@@ -130,8 +116,7 @@ void TestFrame::profilesOfOneColour()
     QCOMPARE(FindFrameLines(columns).hasTwoPeaks(), false);
 }
 
-void TestFrame::workerClampsItsRectangle()
-{
+void TestFrame::workerClampsItsRectangle() {
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(Qt::white);
     std::vector<int> rows, columns;

@@ -38,13 +38,9 @@ private slots:
 
 namespace {
 
-QImage filled(int w, int h, QRgb colour)
-{
-    return filledImage({w, h}, colour);
-}
+QImage filled(int w, int h, QRgb colour) { return filledImage({w, h}, colour); }
 
-QRgb onePixel(void (*op)(QImage &), QRgb colour)
-{
+QRgb onePixel(void (*op)(QImage&), QRgb colour) {
     QImage image = filled(1, 1, colour);
     op(image);
     return image.pixel(0, 0);
@@ -52,8 +48,7 @@ QRgb onePixel(void (*op)(QImage &), QRgb colour)
 
 } // namespace
 
-void TestImaging::autoCropCutsAUniformBorder()
-{
+void TestImaging::autoCropCutsAUniformBorder() {
     // A grey border (10 left, 5 top, 7 right, 3 bottom) around a pattern.
     QImage image = filled(100, 80, qRgb(120, 120, 120));
     for (int y = 5; y < 77; ++y)
@@ -65,15 +60,13 @@ void TestImaging::autoCropCutsAUniformBorder()
     QCOMPARE(image.pixel(0, 0), qRgb(20, 20, 20));
 }
 
-void TestImaging::autoCropKeepsAOneColourImage()
-{
+void TestImaging::autoCropKeepsAOneColourImage() {
     QImage image = filled(50, 40, qRgb(200, 10, 10));
     QCOMPARE(AutoCrop2(image, 6.0, true), QRect(0, 0, 50, 40));
     QCOMPARE(image.size(), QSize(50, 40));
 }
 
-void TestImaging::autoCropWithoutCropOnlyMeasures()
-{
+void TestImaging::autoCropWithoutCropOnlyMeasures() {
     QImage image = filled(30, 30, qRgb(128, 128, 128));
     for (int y = 10; y < 20; ++y)
         for (int x = 10; x < 20; ++x)
@@ -82,8 +75,7 @@ void TestImaging::autoCropWithoutCropOnlyMeasures()
     QCOMPARE(image.size(), QSize(30, 30));
 }
 
-void TestImaging::autoCropBlanksTheCornersOfASlantedSheet()
-{
+void TestImaging::autoCropBlanksTheCornersOfASlantedSheet() {
     // A light sheet turned 6 degrees on a dark, slightly uneven desk, with
     // a dark frame line inside its margin.
     QImage image = filled(300, 200, qRgb(55, 45, 40));
@@ -117,8 +109,7 @@ void TestImaging::autoCropBlanksTheCornersOfASlantedSheet()
     QVERIFY2(dark > 2 * (220 + 130) * 2, qPrintable(QString::number(dark)));
 }
 
-void TestImaging::intensityPullsTheSidesOfTheLimitApart_data()
-{
+void TestImaging::intensityPullsTheSidesOfTheLimitApart_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("result");
     QTest::newRow("ink goes to black") << 40 << 0;
@@ -128,8 +119,7 @@ void TestImaging::intensityPullsTheSidesOfTheLimitApart_data()
     QTest::newRow("paper clamps to white") << 200 << 255;
 }
 
-void TestImaging::intensityPullsTheSidesOfTheLimitApart()
-{
+void TestImaging::intensityPullsTheSidesOfTheLimitApart() {
     QFETCH(int, value);
     QFETCH(int, result);
     QImage image = filled(2, 2, qRgb(value, value, value));
@@ -137,8 +127,7 @@ void TestImaging::intensityPullsTheSidesOfTheLimitApart()
     QCOMPARE(image.pixel(1, 1), qRgb(result, result, result));
 }
 
-void TestImaging::intensityOnChosenChannels()
-{
+void TestImaging::intensityOnChosenChannels() {
     // The average (150) decides, and only red and blue change.
     QImage image = filled(1, 1, qRgb(100, 150, 200));
     Intensity(image, 80, 255, 30, true, true, false, true);
@@ -149,28 +138,21 @@ void TestImaging::intensityOnChosenChannels()
     QCOMPARE(image.pixel(0, 0), qRgb(30, 180, 250));
 }
 
-void TestImaging::brightnessContrastSaturation_data()
-{
+void TestImaging::brightnessContrastSaturation_data() {
     QTest::addColumn<QRgb>("in");
     QTest::addColumn<int>("brightness");
     QTest::addColumn<int>("contrast");
     QTest::addColumn<int>("saturation");
     QTest::addColumn<QRgb>("out");
 
-    QTest::newRow("brightness 50 adds 64") << qRgb(100, 100, 100) << 50 << 0 << 0
-                                           << qRgb(164, 164, 164);
-    QTest::newRow("contrast 10 around the middle") << qRgb(28, 128, 228) << 0 << 10 << 0
-                                                   << qRgb(18, 128, 238);
-    QTest::newRow("saturation 100 doubles the spread") << qRgb(100, 150, 200) << 0 << 0 << 100
-                                                       << qRgb(50, 150, 250);
-    QTest::newRow("the tick's values on black") << qRgb(0, 0, 0) << 50 << 10 << 10
-                                                << qRgb(51, 51, 51);
-    QTest::newRow("the tick's values on paper") << qRgb(200, 200, 200) << 50 << 10 << 10
-                                                << qRgb(255, 255, 255);
+    QTest::newRow("brightness 50 adds 64") << qRgb(100, 100, 100) << 50 << 0 << 0 << qRgb(164, 164, 164);
+    QTest::newRow("contrast 10 around the middle") << qRgb(28, 128, 228) << 0 << 10 << 0 << qRgb(18, 128, 238);
+    QTest::newRow("saturation 100 doubles the spread") << qRgb(100, 150, 200) << 0 << 0 << 100 << qRgb(50, 150, 250);
+    QTest::newRow("the tick's values on black") << qRgb(0, 0, 0) << 50 << 10 << 10 << qRgb(51, 51, 51);
+    QTest::newRow("the tick's values on paper") << qRgb(200, 200, 200) << 50 << 10 << 10 << qRgb(255, 255, 255);
 }
 
-void TestImaging::brightnessContrastSaturation()
-{
+void TestImaging::brightnessContrastSaturation() {
     QFETCH(QRgb, in);
     QFETCH(int, brightness);
     QFETCH(int, contrast);
@@ -181,16 +163,14 @@ void TestImaging::brightnessContrastSaturation()
     QCOMPARE(image.pixel(0, 0), out);
 }
 
-void TestImaging::rotateLevelsALineThatDescendsToTheRight_data()
-{
+void TestImaging::rotateLevelsALineThatDescendsToTheRight_data() {
     QTest::addColumn<double>("angle");
     QTest::newRow("+5") << 5.0;
     QTest::newRow("-5") << -5.0;
     QTest::newRow("+12.3") << 12.3;
 }
 
-void TestImaging::rotateLevelsALineThatDescendsToTheRight()
-{
+void TestImaging::rotateLevelsALineThatDescendsToTheRight() {
     QFETCH(double, angle);
     // A line through the centre whose y grows by tan(angle) per step right.
     QImage image = filled(201, 151, qRgb(255, 255, 255));
@@ -217,8 +197,7 @@ void TestImaging::rotateLevelsALineThatDescendsToTheRight()
     QVERIFY(dark >= 155);
 }
 
-void TestImaging::rotateFillsWithTheBorderColour()
-{
+void TestImaging::rotateFillsWithTheBorderColour() {
     QImage image = filled(60, 40, qRgb(90, 100, 110));
     Rotate(image, 10, AntiAliasMode::Fast, -1);
     QCOMPARE(image.pixel(0, 0), qRgb(90, 100, 110));
@@ -233,27 +212,21 @@ void TestImaging::rotateFillsWithTheBorderColour()
     QCOMPARE(image.pixel(0, 0), qRgb(9, 9, 9));
 }
 
-void TestImaging::negative()
-{
-    QCOMPARE(onePixel(Negative, qRgb(0, 100, 255)), qRgb(255, 155, 0));
-}
+void TestImaging::negative() { QCOMPARE(onePixel(Negative, qRgb(0, 100, 255)), qRgb(255, 155, 0)); }
 
-void TestImaging::crop_data()
-{
+void TestImaging::crop_data() {
     QTest::addColumn<QRect>("box"); // x1, y1 as the corner; x2, y2 from the size
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRgb>("corner");
 
     QTest::newRow("inside") << QRect(2, 3, 5, 4) << QSize(5, 4) << qRgb(2, 3, 0);
-    QTest::newRow("partly outside: white") << QRect(-2, -1, 5, 4) << QSize(5, 4)
-                                           << qRgb(255, 255, 255);
+    QTest::newRow("partly outside: white") << QRect(-2, -1, 5, 4) << QSize(5, 4) << qRgb(255, 255, 255);
     QTest::newRow("whole image") << QRect(0, 0, 10, 8) << QSize(10, 8) << qRgb(0, 0, 0);
     QTest::newRow("empty box: no image") << QRect(5, 5, 0, 3) << QSize() << QRgb(0);
     QTest::newRow("inverted box: no image") << QRect(5, 5, -3, 3) << QSize() << QRgb(0);
 }
 
-void TestImaging::crop()
-{
+void TestImaging::crop() {
     QFETCH(QRect, box);
     QFETCH(QSize, size);
     QFETCH(QRgb, corner);
@@ -270,8 +243,7 @@ void TestImaging::crop()
     QCOMPARE(image.pixel(0, 0), corner);
 }
 
-void TestImaging::gainOffsetFailsWithoutAPicture_data()
-{
+void TestImaging::gainOffsetFailsWithoutAPicture_data() {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<bool>("ok");
     QTest::newRow("null") << QImage() << false;
@@ -279,15 +251,13 @@ void TestImaging::gainOffsetFailsWithoutAPicture_data()
     QTest::newRow("black frame") << filled(64, 48, qRgb(0, 0, 0)) << true;
 }
 
-void TestImaging::gainOffsetFailsWithoutAPicture()
-{
+void TestImaging::gainOffsetFailsWithoutAPicture() {
     QFETCH(QImage, image);
     QFETCH(bool, ok);
     QCOMPARE(AdjustGainOffset(image), ok);
 }
 
-void TestImaging::gainOffsetEvensOutUnevenLight()
-{
+void TestImaging::gainOffsetEvensOutUnevenLight() {
     // Paper lit from 90 on the left to 230 on the right, with ink squares
     // at a third of the paper's brightness on both sides.
     QImage image(256, 128, QImage::Format_RGB32);
@@ -306,8 +276,7 @@ void TestImaging::gainOffsetEvensOutUnevenLight()
         QVERIFY2(qRed(image.pixel(x, 30)) < 128, qPrintable(QString::number(qRed(image.pixel(x, 30)))));
 }
 
-void TestImaging::whiteBalanceMakesTintedPaperWhite()
-{
+void TestImaging::whiteBalanceMakesTintedPaperWhite() {
     QImage image = filled(20, 20, qRgb(200, 220, 240));
     image.setPixel(3, 3, qRgb(50, 50, 50));
     WhiteBalance_AutoWhite(image);
@@ -315,8 +284,7 @@ void TestImaging::whiteBalanceMakesTintedPaperWhite()
     QCOMPARE(image.pixel(3, 3), qRgb(50 * 255 / 200, 50 * 255 / 220, 50 * 255 / 240));
 }
 
-void TestImaging::whiteBalancePassesEqualRepeatedCalls()
-{
+void TestImaging::whiteBalancePassesEqualRepeatedCalls() {
     // A gradient whose brightest 1/200 changes from pass to pass.
     QImage once(100, 60, QImage::Format_RGB32);
     for (int y = 0; y < 60; ++y)
@@ -329,8 +297,7 @@ void TestImaging::whiteBalancePassesEqualRepeatedCalls()
     QCOMPARE(thrice, once);
 }
 
-void TestImaging::tablesOnTheKeptPartEqualOperationsThenCut_data()
-{
+void TestImaging::tablesOnTheKeptPartEqualOperationsThenCut_data() {
     QTest::addColumn<QRect>("box");
     QTest::addColumn<double>("amount");
     QTest::newRow("inside") << QRect(10, 5, 60, 40) << 20.0;
@@ -338,8 +305,7 @@ void TestImaging::tablesOnTheKeptPartEqualOperationsThenCut_data()
     QTest::newRow("partly outside, less contrast") << QRect(50, -4, 60, 30) << -40.0;
 }
 
-void TestImaging::tablesOnTheKeptPartEqualOperationsThenCut()
-{
+void TestImaging::tablesOnTheKeptPartEqualOperationsThenCut() {
     QFETCH(QRect, box);
     QFETCH(double, amount);
     QImage image(100, 70, QImage::Format_RGB32);
@@ -359,8 +325,7 @@ void TestImaging::tablesOnTheKeptPartEqualOperationsThenCut()
     QCOMPARE(tabled, operations);
 }
 
-void TestImaging::contrast_data()
-{
+void TestImaging::contrast_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<double>("amount");
     QTest::addColumn<int>("result");
@@ -371,8 +336,7 @@ void TestImaging::contrast_data()
     QTest::newRow("negative amount flattens") << 28 << -50.0 << 78;
 }
 
-void TestImaging::contrast()
-{
+void TestImaging::contrast() {
     QFETCH(int, value);
     QFETCH(double, amount);
     QFETCH(int, result);
@@ -381,8 +345,7 @@ void TestImaging::contrast()
     QCOMPARE(qRed(image.pixel(0, 0)), result);
 }
 
-void TestImaging::nullImagesAreLeftAlone()
-{
+void TestImaging::nullImagesAreLeftAlone() {
     QImage image;
     QCOMPARE(AutoCrop2(image, 6, true), QRect());
     Intensity(image, 80, 255, 100, true, true, true, true);

@@ -23,8 +23,7 @@ private slots:
     void detectBookletTwoKeys();
 };
 
-void TestMarks::placeGridRoundsHalvesToEven_data()
-{
+void TestMarks::placeGridRoundsHalvesToEven_data() {
     QTest::addColumn<double>("percent");
     QTest::addColumn<int>("extent");
     QTest::addColumn<int>("shift");
@@ -40,8 +39,7 @@ void TestMarks::placeGridRoundsHalvesToEven_data()
     QTest::newRow("negative extent") << 50.0 << -8 << 0 << -4;
 }
 
-void TestMarks::placeGridRoundsHalvesToEven()
-{
+void TestMarks::placeGridRoundsHalvesToEven() {
     QFETCH(double, percent);
     QFETCH(int, extent);
     QFETCH(int, shift);
@@ -49,8 +47,7 @@ void TestMarks::placeGridRoundsHalvesToEven()
     QCOMPARE(placeGrid({percent}, extent, shift), QList<int>{position});
 }
 
-void TestMarks::chooseMark_data()
-{
+void TestMarks::chooseMark_data() {
     QTest::addColumn<QList<int>>("counts");
     QTest::addColumn<QString>("alphabet");
     QTest::addColumn<QString>("mark");
@@ -60,23 +57,20 @@ void TestMarks::chooseMark_data()
     QTest::newRow("exactly MinOkuma is no mark") << QList<int>{10, 0, 0, 0, 0} << abcde << " ";
     QTest::newRow("one above MinOkuma is a mark") << QList<int>{11, 0, 0, 0, 0} << abcde << "A";
     QTest::newRow("two close marks") << QList<int>{50, 48, 0, 0, 0} << abcde << "*";
-    QTest::newRow("a clearly weaker third brings the best back")
-        << QList<int>{50, 48, 20, 0, 0} << abcde << "A";
+    QTest::newRow("a clearly weaker third brings the best back") << QList<int>{50, 48, 20, 0, 0} << abcde << "A";
     QTest::newRow("a stronger later mark wins") << QList<int>{20, 50, 0, 0, 0} << abcde << "B";
     QTest::newRow("within Ciftark of the best") << QList<int>{50, 20, 49, 0, 0} << abcde << "*";
     QTest::newRow("star then a clearly stronger mark") << QList<int>{20, 22, 50} << abcde << "C";
-    QTest::newRow("difference of exactly Ciftark is no double")
-        << QList<int>{50, 47, 0, 0, 0} << abcde << "A";
-    QTest::newRow("last of ten digits") << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 90}
-                                        << QStringLiteral("0123456789") << "9";
+    QTest::newRow("difference of exactly Ciftark is no double") << QList<int>{50, 47, 0, 0, 0} << abcde << "A";
+    QTest::newRow("last of ten digits") << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 90} << QStringLiteral("0123456789")
+                                        << "9";
     QTest::newRow("session first bubble") << QList<int>{80, 0, 0, 0} << QStringLiteral("1  2") << "1";
     QTest::newRow("session fourth bubble") << QList<int>{0, 0, 0, 80} << QStringLiteral("1  2") << "2";
     QTest::newRow("session middle bubble") << QList<int>{0, 80, 0, 0} << QStringLiteral("1  2") << " ";
     QTest::newRow("session first and fourth") << QList<int>{80, 0, 0, 80} << QStringLiteral("1  2") << "*";
 }
 
-void TestMarks::chooseMark()
-{
+void TestMarks::chooseMark() {
     QFETCH(QList<int>, counts);
     QFETCH(QString, alphabet);
     QFETCH(QString, mark);
@@ -85,13 +79,9 @@ void TestMarks::chooseMark()
 
 namespace {
 
-QImage whiteImage(int w, int h)
-{
-    return filledImage({w, h}, Qt::white);
-}
+QImage whiteImage(int w, int h) { return filledImage({w, h}, Qt::white); }
 
-void fillBlock(QImage &image, int cx, int cy, int half, QRgb colour = qRgb(0, 0, 0))
-{
+void fillBlock(QImage& image, int cx, int cy, int half, QRgb colour = qRgb(0, 0, 0)) {
     for (int y = cy - half; y <= cy + half; ++y)
         for (int x = cx - half; x <= cx + half; ++x)
             if (image.rect().contains(x, y))
@@ -100,8 +90,7 @@ void fillBlock(QImage &image, int cx, int cy, int half, QRgb colour = qRgb(0, 0,
 
 } // namespace
 
-void TestMarks::countMarkPixelsCountsAndPaints()
-{
+void TestMarks::countMarkPixelsCountsAndPaints() {
     QImage copy = whiteImage(40, 40);
     fillBlock(copy, 20, 20, 2); // 5 x 5 dark
     QImage working = copy;
@@ -121,8 +110,7 @@ void TestMarks::countMarkPixelsCountsAndPaints()
     QCOMPARE(sampler.CountMarkPixels(28, 28), 0);
 }
 
-void TestMarks::countMarkPixelsDarkMeansRedBelow128_data()
-{
+void TestMarks::countMarkPixelsDarkMeansRedBelow128_data() {
     QTest::addColumn<QRgb>("colour");
     QTest::addColumn<int>("count");
     QTest::newRow("red 127 with bright green and blue") << qRgb(127, 255, 255) << 121;
@@ -130,8 +118,7 @@ void TestMarks::countMarkPixelsDarkMeansRedBelow128_data()
     QTest::newRow("black") << qRgb(0, 0, 0) << 121;
 }
 
-void TestMarks::countMarkPixelsDarkMeansRedBelow128()
-{
+void TestMarks::countMarkPixelsDarkMeansRedBelow128() {
     QFETCH(QRgb, colour);
     QFETCH(int, count);
     QImage copy = whiteImage(20, 20);
@@ -140,8 +127,7 @@ void TestMarks::countMarkPixelsDarkMeansRedBelow128()
     QCOMPARE(sampler.CountMarkPixels(10, 10), count);
 }
 
-void TestMarks::countMarkPixelsOutsideTheImage()
-{
+void TestMarks::countMarkPixelsOutsideTheImage() {
     QImage copy = whiteImage(12, 12);
     copy.fill(Qt::black);
     QImage working = whiteImage(12, 12);
@@ -155,81 +141,87 @@ void TestMarks::countMarkPixelsOutsideTheImage()
     QCOMPARE(empty.CountMarkPixels(0, 0), 0);
 }
 
-void TestMarks::readRowsAndColumns()
-{
+void TestMarks::readRowsAndColumns() {
     // A grid of 4 columns at x = 20, 40, 60, 80 and 5 rows at y = 20..100.
     QImage copy = whiteImage(100, 120);
     const QList<int> gridX{20, 40, 60, 80};
     const QList<int> gridY{20, 40, 60, 80, 100};
-    fillBlock(copy, 20, 20, 4);   // row 1: A
-    fillBlock(copy, 60, 40, 4);   // row 2: C
-    fillBlock(copy, 20, 60, 4);   // row 3: A and B equally: *
+    fillBlock(copy, 20, 20, 4); // row 1: A
+    fillBlock(copy, 60, 40, 4); // row 2: C
+    fillBlock(copy, 20, 60, 4); // row 3: A and B equally: *
     fillBlock(copy, 40, 60, 4);
-    fillBlock(copy, 80, 100, 4);  // row 5: D
-    fillBlock(copy, 40, 100, 1);  // and a light smudge of 9 pixels in B
+    fillBlock(copy, 80, 100, 4); // row 5: D
+    fillBlock(copy, 40, 100, 1); // and a light smudge of 9 pixels in B
     QImage working = copy;
     MarkSampler sampler(copy, &working);
-    QCOMPARE(ReadMarkRows(sampler, gridX, gridY, QStringLiteral("ABCD"), 10, 3, 5),
-             QStringLiteral("AC* D"));
+    QCOMPARE(ReadMarkRows(sampler, gridX, gridY, QStringLiteral("ABCD"), 10, 3, 5), QStringLiteral("AC* D"));
     // Columns read down: column 1 has rows 1 and 3 marked (equal) -> *,
     // column 2 row 3 -> third letter, column 3 row 2, column 4 row 5.
-    QCOMPARE(ReadMarkColumns(sampler, gridX, gridY, QStringLiteral("vwxyz"), 10, 3, 4),
-             QStringLiteral("*xwz"));
+    QCOMPARE(ReadMarkColumns(sampler, gridX, gridY, QStringLiteral("vwxyz"), 10, 3, 4), QStringLiteral("*xwz"));
     // Fewer rows than the grid: only the first ones are read.
-    QCOMPARE(ReadMarkRows(sampler, gridX, gridY, QStringLiteral("ABCD"), 10, 3, 2),
-             QStringLiteral("AC"));
+    QCOMPARE(ReadMarkRows(sampler, gridX, gridY, QStringLiteral("ABCD"), 10, 3, 2), QStringLiteral("AC"));
     // The session alphabet: a mark in the second column reads as a space.
-    QCOMPARE(ReadMarkRows(sampler, gridX, {60}, QStringLiteral("1  2"), 10, 3, 1),
-             QStringLiteral("*"));
-    QCOMPARE(ReadMarkRows(sampler, gridX, {40}, QStringLiteral("1  2"), 10, 3, 1).trimmed(),
-             QString());
+    QCOMPARE(ReadMarkRows(sampler, gridX, {60}, QStringLiteral("1  2"), 10, 3, 1), QStringLiteral("*"));
+    QCOMPARE(ReadMarkRows(sampler, gridX, {40}, QStringLiteral("1  2"), 10, 3, 1).trimmed(), QString());
     QCOMPARE(working.pixel(20, 20), qRgb(255, 0, 0));
     QCOMPARE(working.pixel(30, 30), qRgb(255, 255, 255));
 }
 
-void TestMarks::detectBookletFourKeys_data()
-{
+void TestMarks::detectBookletFourKeys_data() {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("answers");
     QTest::addColumn<QString>("booklet");
 
-    QTest::newRow("B matches more") << QStringList{"ABCD", "ABCC", "", ""} << "ABCC" << "B";
-    QTest::newRow("tie goes to A") << QStringList{"ABCD", "ABCE", "", ""} << "ABCC" << "A";
-    QTest::newRow("four empty keys") << QStringList{"", "", "", ""} << "ABCD" << "A";
-    QTest::newRow("tie between C and D goes to C")
-        << QStringList{"AAAA", "AAAA", "DCBA", "DCBB"} << "DCXX" << "C";
-    QTest::newRow("D alone best") << QStringList{"A", "B", "C", "DD"} << "DD" << "D";
+    QTest::newRow("B matches more") << QStringList{"ABCD", "ABCC", "", ""} << "ABCC"
+                                    << "B";
+    QTest::newRow("tie goes to A") << QStringList{"ABCD", "ABCE", "", ""} << "ABCC"
+                                   << "A";
+    QTest::newRow("four empty keys") << QStringList{"", "", "", ""} << "ABCD"
+                                     << "A";
+    QTest::newRow("tie between C and D goes to C") << QStringList{"AAAA", "AAAA", "DCBA", "DCBB"} << "DCXX"
+                                                   << "C";
+    QTest::newRow("D alone best") << QStringList{"A", "B", "C", "DD"} << "DD"
+                                  << "D";
     QTest::newRow("lower-case key letters match") << QStringList{"abcd", "eeee", "", ""} << "ABCD"
                                                   << "A";
-    QTest::newRow("spaces and stars compare as characters")
-        << QStringList{"A B*", "A BC", "", ""} << "A B*" << "A";
+    QTest::newRow("spaces and stars compare as characters") << QStringList{"A B*", "A BC", "", ""} << "A B*"
+                                                            << "A";
     QTest::newRow("only up to the shorter text") << QStringList{"ABCDEEEE", "ABCD", "", ""} << "ABCD"
                                                  << "A";
 }
 
-void TestMarks::detectBookletFourKeys()
-{
+void TestMarks::detectBookletFourKeys() {
     QFETCH(QStringList, keys);
     QFETCH(QString, answers);
     QFETCH(QString, booklet);
     QCOMPARE(DetectBooklet(keys[0], keys[1], keys[2], keys[3], answers), booklet);
 }
 
-void TestMarks::detectBookletTwoKeys_data()
-{
+void TestMarks::detectBookletTwoKeys_data() {
     QTest::addColumn<QString>("keyA");
     QTest::addColumn<QString>("keyB");
     QTest::addColumn<QString>("answers");
     QTest::addColumn<QString>("booklet");
 
-    QTest::newRow("equal matches give A") << "ABCD" << "ABCE" << "ABCC" << "A";
-    QTest::newRow("B strictly more") << "DDDD" << "ABCD" << "ABCD" << "B";
-    QTest::newRow("both empty") << "" << "" << "ABCD" << "A";
-    QTest::newRow("lower-case B key") << "DDDD" << "abcd" << "ABCD" << "B";
+    QTest::newRow("equal matches give A") << "ABCD"
+                                          << "ABCE"
+                                          << "ABCC"
+                                          << "A";
+    QTest::newRow("B strictly more") << "DDDD"
+                                     << "ABCD"
+                                     << "ABCD"
+                                     << "B";
+    QTest::newRow("both empty") << ""
+                                << ""
+                                << "ABCD"
+                                << "A";
+    QTest::newRow("lower-case B key") << "DDDD"
+                                      << "abcd"
+                                      << "ABCD"
+                                      << "B";
 }
 
-void TestMarks::detectBookletTwoKeys()
-{
+void TestMarks::detectBookletTwoKeys() {
     QFETCH(QString, keyA);
     QFETCH(QString, keyB);
     QFETCH(QString, answers);

@@ -35,16 +35,13 @@ private slots:
     void shiftsMoveTheGrid();
 
 private:
-    static SheetHead read(const QImage &frame, SheetKind kind, SheetTexts &texts,
-                          const ReadSettings &settings = {});
+    static SheetHead read(const QImage& frame, SheetKind kind, SheetTexts& texts, const ReadSettings& settings = {});
     // How many of the frames the reader takes as a sheet; each of those is
     // compared with what the marks should read.
-    static int readsAsMarked(const QList<QImage> &frames, SheetForm form, const SheetMarks &marks);
+    static int readsAsMarked(const QList<QImage>& frames, SheetForm form, const SheetMarks& marks);
 };
 
-SheetHead TestPipeline::read(const QImage &frame, SheetKind kind, SheetTexts &texts,
-                             const ReadSettings &settings)
-{
+SheetHead TestPipeline::read(const QImage& frame, SheetKind kind, SheetTexts& texts, const ReadSettings& settings) {
     SheetHead head = readSheetHead(frame, kind, settings, texts);
     readSheetBody(head, kind, settings, texts);
     return head;
@@ -52,8 +49,7 @@ SheetHead TestPipeline::read(const QImage &frame, SheetKind kind, SheetTexts &te
 
 namespace {
 
-void compareTexts(const SheetTexts &t, const ExpectedTexts &e, SheetKind kind)
-{
+void compareTexts(const SheetTexts& t, const ExpectedTexts& e, SheetKind kind) {
     QCOMPARE(t.SheetNumber, e.number);
     QCOMPARE(t.SheetBooklet, e.booklet);
     switch (kind) {
@@ -62,9 +58,7 @@ void compareTexts(const SheetTexts &t, const ExpectedTexts &e, SheetKind kind)
         break;
     case SheetKind::SBS:
         QCOMPARE(t.SheetSession, e.session);
-        QCOMPARE((QStringList{t.SheetBlock1, t.SheetBlock2, t.SheetBlock3, t.SheetBlock4,
-                              t.SheetBlock5}),
-                 e.sbsBlocks);
+        QCOMPARE((QStringList{t.SheetBlock1, t.SheetBlock2, t.SheetBlock3, t.SheetBlock4, t.SheetBlock5}), e.sbsBlocks);
         break;
     case SheetKind::LGS:
         QCOMPARE(t.SheetSession, e.session);
@@ -75,9 +69,8 @@ void compareTexts(const SheetTexts &t, const ExpectedTexts &e, SheetKind kind)
 }
 
 // The first frame of a held sheet that the reader takes as a sheet.
-QImage acceptedFrame(SheetForm form, const SheetMarks &marks, const CameraOptions &base = {})
-{
-    for (const QImage &frame : heldSheet(form, marks, base)) {
+QImage acceptedFrame(SheetForm form, const SheetMarks& marks, const CameraOptions& base = {}) {
+    for (const QImage& frame : heldSheet(form, marks, base)) {
         SheetTexts texts;
         if (readSheetHead(frame, kindOf(form), {}, texts).accepted)
             return frame;
@@ -85,19 +78,14 @@ QImage acceptedFrame(SheetForm form, const SheetMarks &marks, const CameraOption
     return {};
 }
 
-QImage filled(QSize size, QRgb colour)
-{
-    return filledImage(size, colour);
-}
+QImage filled(QSize size, QRgb colour) { return filledImage(size, colour); }
 
 } // namespace
 
-int TestPipeline::readsAsMarked(const QList<QImage> &frames, SheetForm form,
-                                const SheetMarks &marks)
-{
+int TestPipeline::readsAsMarked(const QList<QImage>& frames, SheetForm form, const SheetMarks& marks) {
     const SheetKind kind = kindOf(form);
     int accepted = 0;
-    for (const QImage &frame : frames) {
+    for (const QImage& frame : frames) {
         SheetTexts texts;
         if (!read(frame, kind, texts).accepted)
             continue;
@@ -107,8 +95,7 @@ int TestPipeline::readsAsMarked(const QList<QImage> &frames, SheetForm form,
     return accepted;
 }
 
-void TestPipeline::readsSyntheticSheetsBack_data()
-{
+void TestPipeline::readsSyntheticSheetsBack_data() {
     QTest::addColumn<SheetForm>("form");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QChar>("booklet");
@@ -117,7 +104,7 @@ void TestPipeline::readsSyntheticSheetsBack_data()
     QTest::addColumn<bool>("doubles");
 
     const struct {
-        const char *name;
+        const char* name;
         SheetForm form;
         QString number;
         QChar booklet;
@@ -130,15 +117,14 @@ void TestPipeline::readsSyntheticSheetsBack_data()
         {"LGS 1", SheetForm::LGS1, QStringLiteral("4*21"), u'B'},
         {"LGS 2", SheetForm::LGS2, QStringLiteral("2 17"), u'*'},
     };
-    for (const auto &f : forms) {
+    for (const auto& f : forms) {
         QTest::addRow("%s level, sharp", f.name) << f.form << f.number << f.booklet << 0.0 << 0 << true;
         QTest::addRow("%s +3, blurred", f.name) << f.form << f.number << f.booklet << 3.0 << 1 << false;
         QTest::addRow("%s -2.5, blurred", f.name) << f.form << f.number << f.booklet << -2.5 << 1 << false;
     }
 }
 
-void TestPipeline::readsSyntheticSheetsBack()
-{
+void TestPipeline::readsSyntheticSheetsBack() {
     QFETCH(SheetForm, form);
     QFETCH(QString, number);
     QFETCH(QChar, booklet);
@@ -164,7 +150,7 @@ void TestPipeline::readsSyntheticSheetsBack()
     const SheetKind kind = kindOf(form);
     const ExpectedTexts expected = expectedTexts(form, marks);
     int accepted = 0;
-    for (const QImage &frame : heldSheet(form, marks, options)) {
+    for (const QImage& frame : heldSheet(form, marks, options)) {
         SheetTexts texts;
         const SheetHead head = read(frame, kind, texts, settings);
         QVERIFY(!head.cameraFailure);
@@ -177,8 +163,7 @@ void TestPipeline::readsSyntheticSheetsBack()
     QVERIFY(accepted > 0);
 }
 
-void TestPipeline::readsOnADarkDesk_data()
-{
+void TestPipeline::readsOnADarkDesk_data() {
     QTest::addColumn<SheetForm>("form");
     QTest::addColumn<double>("angle");
     QTest::newRow("KTT -3") << SheetForm::Questions40 << -3.0;
@@ -187,8 +172,7 @@ void TestPipeline::readsOnADarkDesk_data()
     QTest::newRow("TEOG 2 -1.5") << SheetForm::TEOG2 << -1.5;
 }
 
-void TestPipeline::readsOnADarkDesk()
-{
+void TestPipeline::readsOnADarkDesk() {
     // The desk in the corners of a slanted sheet must not pass for print:
     // every frame taken reads exactly.
     QFETCH(SheetForm, form);
@@ -202,16 +186,14 @@ void TestPipeline::readsOnADarkDesk()
     QVERIFY(readsAsMarked(heldSheet(form, marks, options), form, marks) > 0);
 }
 
-void TestPipeline::readsThePrintedPlacesToo_data()
-{
+void TestPipeline::readsThePrintedPlacesToo_data() {
     QTest::addColumn<SheetForm>("form");
     QTest::newRow("KTT") << SheetForm::Questions40;
     QTest::newRow("SBS") << SheetForm::SBS;
     QTest::newRow("LGS") << SheetForm::LGS;
 }
 
-void TestPipeline::readsThePrintedPlacesToo()
-{
+void TestPipeline::readsThePrintedPlacesToo() {
     // The printed sheets put their bubbles one to two percent of the frame
     // right of and below the table places; single marks still read.
     QFETCH(SheetForm, form);
@@ -221,8 +203,7 @@ void TestPipeline::readsThePrintedPlacesToo()
     QVERIFY(readsAsMarked(heldSheet(form, marks, options, Placement::Printed), form, marks) > 0);
 }
 
-void TestPipeline::ratioBoundsAreStrict_data()
-{
+void TestPipeline::ratioBoundsAreStrict_data() {
     QTest::addColumn<SheetKind>("kind");
     QTest::addColumn<double>("ratio");
     QTest::addColumn<bool>("accepted");
@@ -240,37 +221,41 @@ void TestPipeline::ratioBoundsAreStrict_data()
     QTest::newRow("LGS takes no SBS frame") << SheetKind::LGS << 1.3 << false;
 }
 
-void TestPipeline::ratioBoundsAreStrict()
-{
+void TestPipeline::ratioBoundsAreStrict() {
     QFETCH(SheetKind, kind);
     QFETCH(double, ratio);
     QFETCH(bool, accepted);
     QCOMPARE(ratioAccepted(kind, ratio), accepted);
 }
 
-void TestPipeline::sheetNumberIsNormalised_data()
-{
+void TestPipeline::sheetNumberIsNormalised_data() {
     QTest::addColumn<QString>("digits");
     QTest::addColumn<QString>("number");
-    QTest::newRow("leading zeros") << "0042" << "42";
-    QTest::newRow("blank leading digits") << "  42" << "42";
-    QTest::newRow("blank trailing digits") << "42  " << "42";
-    QTest::newRow("blank between digits") << "4 2 " << "0";
-    QTest::newRow("double-marked digit") << "4*21" << "0";
-    QTest::newRow("nothing marked") << "    " << "0";
-    QTest::newRow("four digits") << "9876" << "9876";
-    QTest::newRow("all zeros") << "0000" << "0";
+    QTest::newRow("leading zeros") << "0042"
+                                   << "42";
+    QTest::newRow("blank leading digits") << "  42"
+                                          << "42";
+    QTest::newRow("blank trailing digits") << "42  "
+                                           << "42";
+    QTest::newRow("blank between digits") << "4 2 "
+                                          << "0";
+    QTest::newRow("double-marked digit") << "4*21"
+                                         << "0";
+    QTest::newRow("nothing marked") << "    "
+                                    << "0";
+    QTest::newRow("four digits") << "9876"
+                                 << "9876";
+    QTest::newRow("all zeros") << "0000"
+                               << "0";
 }
 
-void TestPipeline::sheetNumberIsNormalised()
-{
+void TestPipeline::sheetNumberIsNormalised() {
     QFETCH(QString, digits);
     QFETCH(QString, number);
     QCOMPARE(normaliseSheetNumber(digits), number);
 }
 
-void TestPipeline::badFramesNeverCrash_data()
-{
+void TestPipeline::badFramesNeverCrash_data() {
     QTest::addColumn<QImage>("frame");
     QTest::addColumn<bool>("cameraFailure");
     QImage corrupt;
@@ -286,13 +271,11 @@ void TestPipeline::badFramesNeverCrash_data()
         for (int x = 0; x < 320; ++x)
             stripes.setPixel(x, y, qRgb(0, 0, 0));
     QTest::newRow("stripes") << stripes << false;
-    QTest::newRow("grey indexed") << filled(QSize(100, 80), qRgb(90, 90, 90))
-                                         .convertToFormat(QImage::Format_Indexed8)
+    QTest::newRow("grey indexed") << filled(QSize(100, 80), qRgb(90, 90, 90)).convertToFormat(QImage::Format_Indexed8)
                                   << false;
 }
 
-void TestPipeline::badFramesNeverCrash()
-{
+void TestPipeline::badFramesNeverCrash() {
     QFETCH(QImage, frame);
     QFETCH(bool, cameraFailure);
     for (SheetKind kind : {SheetKind::KTT, SheetKind::SBS, SheetKind::LGS}) {
@@ -305,22 +288,19 @@ void TestPipeline::badFramesNeverCrash()
     }
 }
 
-void TestPipeline::anEmptyFrameIsNoSheet()
-{
+void TestPipeline::anEmptyFrameIsNoSheet() {
     // Without frame lines the box falls back to the 640 x 480 view: 630/470
     // lies inside the SBS-TEOG band, but there is no sheet to read.
     SheetTexts texts;
     const SheetHead head = read(filled(QSize(640, 480), qRgb(180, 175, 170)), SheetKind::SBS, texts);
-    QCOMPARE((QList<int>{head.box.X1, head.box.Y1, head.box.X2, head.box.Y2}),
-             (QList<int>{5, 5, 635, 475}));
+    QCOMPARE((QList<int>{head.box.X1, head.box.Y1, head.box.X2, head.box.Y2}), (QList<int>{5, 5, 635, 475}));
     QVERIFY(ratioAccepted(SheetKind::SBS, head.ratio));
     QVERIFY(!head.frameFound);
     QVERIFY(!head.accepted);
     QVERIFY(texts.SheetNumber.isEmpty());
 }
 
-void TestPipeline::aBoxWithoutHeightIsRejectedWithoutDivision()
-{
+void TestPipeline::aBoxWithoutHeightIsRejectedWithoutDivision() {
     // Two frame lines across, but only one along, near the top: the rows
     // give the box 5 .. 3 - 5.
     QImage frame = filled(QSize(320, 240), qRgb(250, 250, 250));
@@ -338,8 +318,7 @@ void TestPipeline::aBoxWithoutHeightIsRejectedWithoutDivision()
     QVERIFY(!head.accepted);
 }
 
-void TestPipeline::rejectedFrameKeepsTheLastTexts()
-{
+void TestPipeline::rejectedFrameKeepsTheLastTexts() {
     // A 40-question sheet shown to the LGS reader lies outside the LGS band.
     const SheetMarks marks = sampleMarks(SheetForm::Questions40, QStringLiteral("0101"), u'A');
     const QImage frame = acceptedFrame(SheetForm::Questions40, marks);
@@ -356,10 +335,9 @@ void TestPipeline::rejectedFrameKeepsTheLastTexts()
     QCOMPARE(texts.SheetSession, QStringLiteral("2"));
 }
 
-void TestPipeline::acceptedFrameResetsTheKindsTexts()
-{
+void TestPipeline::acceptedFrameResetsTheKindsTexts() {
     // Only the head is read: the texts the body would read stay reset.
-    auto headOnly = [](SheetForm form, SheetTexts &texts) {
+    auto headOnly = [](SheetForm form, SheetTexts& texts) {
         const SheetMarks marks = sampleMarks(form, QStringLiteral("0003"), u'A');
         return readSheetHead(acceptedFrame(form, marks), kindOf(form), {}, texts);
     };
@@ -388,8 +366,7 @@ void TestPipeline::acceptedFrameResetsTheKindsTexts()
     QCOMPARE(lgs.SheetNumerical, QString());
 }
 
-void TestPipeline::lgsSessionChoosesTheBlocks_data()
-{
+void TestPipeline::lgsSessionChoosesTheBlocks_data() {
     QTest::addColumn<QString>("session");
     QTest::addColumn<bool>("verbal");
     QTest::addColumn<bool>("numerical");
@@ -399,8 +376,7 @@ void TestPipeline::lgsSessionChoosesTheBlocks_data()
     QTest::newRow("double-marked session") << "*" << false << false;
 }
 
-void TestPipeline::lgsSessionChoosesTheBlocks()
-{
+void TestPipeline::lgsSessionChoosesTheBlocks() {
     QFETCH(QString, session);
     QFETCH(bool, verbal);
     QFETCH(bool, numerical);
@@ -416,8 +392,7 @@ void TestPipeline::lgsSessionChoosesTheBlocks()
     QCOMPARE(texts.SheetBooklet, QStringLiteral("B"));
 }
 
-void TestPipeline::samplesArePaintedOnTheWorkingImage()
-{
+void TestPipeline::samplesArePaintedOnTheWorkingImage() {
     const SheetMarks marks = sampleMarks(SheetForm::Questions40, QStringLiteral("0001"), u'A');
     SheetTexts texts;
     const SheetHead head = read(acceptedFrame(SheetForm::Questions40, marks), SheetKind::KTT, texts);
@@ -438,13 +413,12 @@ void TestPipeline::samplesArePaintedOnTheWorkingImage()
     QCOMPARE(readCopyPainted, 0);
 }
 
-void TestPipeline::shiftsMoveTheGrid()
-{
+void TestPipeline::shiftsMoveTheGrid() {
     // Every sampled window moves by the shifts: the painted area with it.
     const SheetMarks marks = sampleMarks(SheetForm::SBS, QStringLiteral("1111"), u'A', false);
     const QImage frame = acceptedFrame(SheetForm::SBS, marks);
     QVERIFY(!frame.isNull());
-    auto paintedCorner = [&](const ReadSettings &settings) {
+    auto paintedCorner = [&](const ReadSettings& settings) {
         SheetTexts texts;
         const SheetHead head = read(frame, SheetKind::SBS, texts, settings);
         QPoint corner(head.working.width(), head.working.height());

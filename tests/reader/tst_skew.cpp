@@ -31,8 +31,7 @@ namespace {
 
 // Black pixels along a line through (cx, cy + offset) that descends to the
 // right by `angle` degrees, x from x0 to x1 (the whole width by default).
-void drawLine(EdgeImage &edges, double angle, int offset = 0, int x0 = 0, int x1 = -1)
-{
+void drawLine(EdgeImage& edges, double angle, int offset = 0, int x0 = 0, int x1 = -1) {
     const int w = edges.width(), h = edges.height();
     if (x1 < 0)
         x1 = w - 1;
@@ -44,8 +43,7 @@ void drawLine(EdgeImage &edges, double angle, int offset = 0, int x0 = 0, int x1
     }
 }
 
-QImage sheetEdge(QSize size, double angle)
-{
+QImage sheetEdge(QSize size, double angle) {
     // A dark rectangle's outline on light paper, tilted about the centre.
     QImage image(size, QImage::Format_RGB32);
     image.fill(qRgb(235, 235, 230));
@@ -54,15 +52,13 @@ QImage sheetEdge(QSize size, double angle)
     p.translate(size.width() / 2.0, size.height() / 2.0);
     p.rotate(angle);
     p.setPen(QPen(QColor(30, 30, 30), 4));
-    p.drawRect(QRectF(-size.width() * 0.35, -size.height() * 0.3, size.width() * 0.7,
-                      size.height() * 0.6));
+    p.drawRect(QRectF(-size.width() * 0.35, -size.height() * 0.3, size.width() * 0.7, size.height() * 0.6));
     return image;
 }
 
 } // namespace
 
-void TestSkew::houghFindsTheLine_data()
-{
+void TestSkew::houghFindsTheLine_data() {
     QTest::addColumn<double>("angle");
     QTest::addColumn<double>("precision");
     QTest::addColumn<double>("result");
@@ -77,8 +73,7 @@ void TestSkew::houghFindsTheLine_data()
     QTest::newRow("whole degrees") << 7.0 << 1.0 << 7.0;
 }
 
-void TestSkew::houghFindsTheLine()
-{
+void TestSkew::houghFindsTheLine() {
     QFETCH(double, angle);
     QFETCH(double, precision);
     QFETCH(double, result);
@@ -89,8 +84,7 @@ void TestSkew::houghFindsTheLine()
     QCOMPARE(SkewHoughTransform(edges, 30, precision), result);
 }
 
-void TestSkew::houghTieGoesToTheSmallerAngle()
-{
+void TestSkew::houghTieGoesToTheSmallerAngle() {
     // Two lines of the same length through the centre, mirror images of
     // each other: -3 and +3 degrees get the same strongest count.
     EdgeImage edges(301, 201);
@@ -104,8 +98,7 @@ void TestSkew::houghTieGoesToTheSmallerAngle()
     QCOMPARE(SkewHoughTransform(edges, 30, 0.1), -3.0);
 }
 
-void TestSkew::houghShortLevelLineTiesWithTheNextRow()
-{
+void TestSkew::houghShortLevelLineTiesWithTheNextRow() {
     // Within 286 pixels of the centre the 0.1 degree row puts every vote of
     // a level line into the same distance as the level row, and the tie goes
     // to the smaller angle.
@@ -114,8 +107,7 @@ void TestSkew::houghShortLevelLineTiesWithTheNextRow()
     QCOMPARE(SkewHoughTransform(edges, 30, 0.1), -0.1);
 }
 
-void TestSkew::houghLineBeyondTheRangeStaysInside()
-{
+void TestSkew::houghLineBeyondTheRangeStaysInside() {
     EdgeImage edges(400, 400);
     drawLine(edges, 20.0);
     const double result = SkewHoughTransform(edges, 30, 0.1);
@@ -123,8 +115,7 @@ void TestSkew::houghLineBeyondTheRangeStaysInside()
     QVERIFY(result != 20.0);
 }
 
-void TestSkew::houghWithoutEdgesGivesLevel()
-{
+void TestSkew::houghWithoutEdgesGivesLevel() {
     // No line at all is taken as level rather than as the -90 degrees of an
     // empty search, which would turn the frame a quarter turn.
     QCOMPARE(SkewHoughTransform(EdgeImage(320, 240), 30, 0.1), 0.0);
@@ -135,8 +126,7 @@ void TestSkew::houghWithoutEdgesGivesLevel()
     QCOMPARE(SkewHoughTransform(edges, 0, 0.1), 0.0);
 }
 
-void TestSkew::houghRejectsBadArguments_data()
-{
+void TestSkew::houghRejectsBadArguments_data() {
     QTest::addColumn<double>("precision");
     QTest::addColumn<int>("range");
     QTest::newRow("precision below 0.1") << 0.05 << 30;
@@ -145,8 +135,7 @@ void TestSkew::houghRejectsBadArguments_data()
     QTest::newRow("range above 180") << 0.1 << 181;
 }
 
-void TestSkew::houghRejectsBadArguments()
-{
+void TestSkew::houghRejectsBadArguments() {
     QFETCH(double, precision);
     QFETCH(int, range);
     EdgeImage edges(200, 200);
@@ -154,8 +143,7 @@ void TestSkew::houghRejectsBadArguments()
     QCOMPARE(SkewHoughTransform(edges, range, precision), 0.0);
 }
 
-void TestSkew::skewOfADrawnSheetEdge_data()
-{
+void TestSkew::skewOfADrawnSheetEdge_data() {
     QTest::addColumn<double>("angle");
     QTest::newRow("level") << 0.0;
     QTest::newRow("+3") << 3.0;
@@ -163,15 +151,13 @@ void TestSkew::skewOfADrawnSheetEdge_data()
     QTest::newRow("+8") << 8.0;
 }
 
-void TestSkew::skewOfADrawnSheetEdge()
-{
+void TestSkew::skewOfADrawnSheetEdge() {
     QFETCH(double, angle);
     const double skew = SkewDetection(sheetEdge(QSize(480, 360), angle), 30, 0.1);
     QVERIFY2(std::abs(skew - angle) <= 0.25, qPrintable(QString::number(skew)));
 }
 
-void TestSkew::skewOfNothing_data()
-{
+void TestSkew::skewOfNothing_data() {
     QTest::addColumn<QImage>("image");
     QImage white(200, 100, QImage::Format_RGB32);
     white.fill(Qt::white);
@@ -183,14 +169,12 @@ void TestSkew::skewOfNothing_data()
     QTest::newRow("one pixel") << white.copy(0, 0, 1, 1);
 }
 
-void TestSkew::skewOfNothing()
-{
+void TestSkew::skewOfNothing() {
     QFETCH(QImage, image);
     QCOMPARE(SkewDetection(image, 30, 0.1), 0.0);
 }
 
-void TestSkew::edgesOfAFilledRectangle()
-{
+void TestSkew::edgesOfAFilledRectangle() {
     // Edges come out on the rectangle's outline only; column 0 and the last
     // row are always white.
     QImage image(120, 90, QImage::Format_RGB32);
@@ -204,9 +188,9 @@ void TestSkew::edgesOfAFilledRectangle()
         for (int x = 0; x < 120; ++x) {
             if (!edges.isBlack(x, y))
                 continue;
-            const bool nearOutline = (std::abs(x - 30) <= 2 || std::abs(x - 89) <= 2
-                                      || std::abs(y - 20) <= 2 || std::abs(y - 69) <= 2)
-                && x >= 27 && x <= 92 && y >= 17 && y <= 72;
+            const bool nearOutline =
+                (std::abs(x - 30) <= 2 || std::abs(x - 89) <= 2 || std::abs(y - 20) <= 2 || std::abs(y - 69) <= 2) &&
+                x >= 27 && x <= 92 && y >= 17 && y <= 72;
             QVERIFY2(nearOutline, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
     for (int y = 0; y < 90; ++y)
@@ -215,8 +199,7 @@ void TestSkew::edgesOfAFilledRectangle()
         QVERIFY(!edges.isBlack(x, 89));
 }
 
-void TestSkew::longEdgeChainsNeedNoDeepStack()
-{
+void TestSkew::longEdgeChainsNeedNoDeepStack() {
     // A long winding outline gives edge chains of tens of thousands of
     // pixels; tracing them must not recurse.
     QImage image(1600, 1200, QImage::Format_RGB32);

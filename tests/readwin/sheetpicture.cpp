@@ -10,20 +10,15 @@ struct Box {
     int x, y, w, h;
 };
 
-int place(double percent, int extent)
-{
-    return int(std::nearbyint(extent * percent / 100.0));
-}
+int place(double percent, int extent) { return int(std::nearbyint(extent * percent / 100.0)); }
 
-void mark(QPainter &p, const Box &box, double columnPercent, double rowPercent)
-{
+void mark(QPainter& p, const Box& box, double columnPercent, double rowPercent) {
     const QPointF centre(box.x + place(columnPercent, box.w), box.y + place(rowPercent, box.h));
     p.drawEllipse(centre, 6.5, 6.5);
 }
 
-void markLetter(QPainter &p, const Box &box, const QList<double> &columns, double rowPercent,
-                const QString &alphabet, QChar letter)
-{
+void markLetter(QPainter& p, const Box& box, const QList<double>& columns, double rowPercent, const QString& alphabet,
+                QChar letter) {
     if (letter == QLatin1Char('*')) {
         mark(p, box, columns.at(0), rowPercent);
         mark(p, box, columns.at(1), rowPercent);
@@ -34,14 +29,11 @@ void markLetter(QPainter &p, const Box &box, const QList<double> &columns, doubl
         mark(p, box, columns.at(at), rowPercent);
 }
 
-}  // namespace
+} // namespace
 
-QImage sheetPicture(reader::SheetKind kind, const SheetMarks &marks)
-{
-    const reader::KindLayout &layout = reader::kindLayout(kind);
-    const double ratio = kind == reader::SheetKind::KTT   ? 0.957
-                         : kind == reader::SheetKind::SBS ? 1.227
-                                                          : 1.153;
+QImage sheetPicture(reader::SheetKind kind, const SheetMarks& marks) {
+    const reader::KindLayout& layout = reader::kindLayout(kind);
+    const double ratio = kind == reader::SheetKind::KTT ? 0.957 : kind == reader::SheetKind::SBS ? 1.227 : 1.153;
     const int boxHeight = 400;
     const Box box{0, 0, int(std::lround(boxHeight * ratio)), boxHeight};
     // The frame lines lie 5 pixels outside the box; paper and desk around.
@@ -52,8 +44,7 @@ QImage sheetPicture(reader::SheetKind kind, const SheetMarks &marks)
 
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(frameX - margin, frameY - margin, box.w + 10 + 2 * margin, boxHeight + 10 + 2 * margin,
-               Qt::white);
+    p.fillRect(frameX - margin, frameY - margin, box.w + 10 + 2 * margin, boxHeight + 10 + 2 * margin, Qt::white);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     const int lineLeft = frameX, lineTop = frameY;
@@ -68,18 +59,19 @@ QImage sheetPicture(reader::SheetKind kind, const SheetMarks &marks)
     // only filled bubbles count as marks.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(40, 40, 40), 1.5));
-    auto rings = [&](const QList<double> &columns, int firstRow, int rowCount) {
+    auto rings = [&](const QList<double>& columns, int firstRow, int rowCount) {
         for (double column : columns) {
             for (int r = firstRow; r < firstRow + rowCount; ++r)
-                p.drawEllipse(QPointF(inner.x + place(column, inner.w), inner.y + place(layout.rows.at(r - 1), inner.h)),
-                              8.5, 8.5);
+                p.drawEllipse(
+                    QPointF(inner.x + place(column, inner.w), inner.y + place(layout.rows.at(r - 1), inner.h)), 8.5,
+                    8.5);
         }
     };
     rings(layout.numberColumns, 1, layout.numberRowCount);
     if (layout.sessionRow > 0)
         rings(layout.numberColumns, layout.sessionRow, 1);
     rings(layout.numberColumns, layout.bookletRow, 1);
-    for (const QList<double> &block : layout.answerColumns)
+    for (const QList<double>& block : layout.answerColumns)
         rings(block, 1, layout.answerRowCount);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
@@ -90,24 +82,21 @@ QImage sheetPicture(reader::SheetKind kind, const SheetMarks &marks)
             mark(p, inner, layout.numberColumns.at(c), layout.rows.at(digit.digitValue()));
     }
     if (layout.sessionRow > 0 && !marks.session.isEmpty())
-        markLetter(p, inner, layout.numberColumns, layout.rows.at(layout.sessionRow - 1),
-                   layout.sessionAlphabet, marks.session.at(0));
+        markLetter(p, inner, layout.numberColumns, layout.rows.at(layout.sessionRow - 1), layout.sessionAlphabet,
+                   marks.session.at(0));
     if (!marks.booklet.isEmpty())
-        markLetter(p, inner, layout.numberColumns, layout.rows.at(layout.bookletRow - 1),
-                   layout.bookletAlphabet, marks.booklet.at(0));
+        markLetter(p, inner, layout.numberColumns, layout.rows.at(layout.bookletRow - 1), layout.bookletAlphabet,
+                   marks.booklet.at(0));
     for (int b = 0; b < marks.blocks.size() && b < layout.answerColumns.size(); ++b) {
-        const QString &answers = marks.blocks.at(b);
+        const QString& answers = marks.blocks.at(b);
         for (int r = 0; r < answers.size() && r < layout.answerRowCount; ++r)
-            markLetter(p, inner, layout.answerColumns.at(b), layout.rows.at(r), layout.answerAlphabet,
-                       answers.at(r));
+            markLetter(p, inner, layout.answerColumns.at(b), layout.rows.at(r), layout.answerAlphabet, answers.at(r));
     }
     p.end();
     return image;
 }
 
-QImage kttSheet(const QString &number, const QString &booklet, const QString &answers)
-{
+QImage kttSheet(const QString& number, const QString& booklet, const QString& answers) {
     const QString padded = answers.leftJustified(40, QLatin1Char(' '));
-    return sheetPicture(reader::SheetKind::KTT,
-                        {number, QString(), booklet, {padded.left(20), padded.mid(20, 20)}});
+    return sheetPicture(reader::SheetKind::KTT, {number, QString(), booklet, {padded.left(20), padded.mid(20, 20)}});
 }

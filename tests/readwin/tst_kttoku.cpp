@@ -25,36 +25,30 @@ const QString KeyA = QStringLiteral("ABCDEABCDEABCDEABCDEABCDEABCDEABCDEABCDE");
 // Student 42's sheet: 30 right, 7 wrong, 3 blank against key A.
 const QString Answers42 = QStringLiteral("ABCDEABCDEABCDEABCDEABCDEABCDEBCDEABC   ");
 
-QByteArray jpeg(QColor colour)
-{
-    return encodedImage("JPEG", {8, 8}, colour);
-}
+QByteArray jpeg(QColor colour) { return encodedImage("JPEG", {8, 8}, colour); }
 
-}  // namespace
+} // namespace
 
 // The KTT reading window driven offscreen with pictures in place of a camera.
-class TestKttOku : public QObject
-{
+class TestKttOku : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<ReadWinFixture> f;
     std::unique_ptr<widgets::ScriptedDialogs> dialogs;
     QPointer<TKTTOkuFrm> w;
-    ImageSource *source = nullptr;
+    ImageSource* source = nullptr;
 
-    db::Table &results() { return *f->dm->TSnvSonuc; }
+    db::Table& results() { return *f->dm->TSnvSonuc; }
 
-    void openWindow(const QList<QImage> &frames)
-    {
+    void openWindow(const QList<QImage>& frames) {
         w = new TKTTOkuFrm;
         source = new ImageSource(frames);
         w->setVideoSource(source);
         w->show();
     }
 
-    static void choose(widgets::LookupComboBox *combo, const QString &text)
-    {
+    static void choose(widgets::LookupComboBox* combo, const QString& text) {
         const int index = combo->findItem(text);
         QVERIFY2(index >= 0, qPrintable(text));
         combo->setCurrentIndex(index);
@@ -62,15 +56,13 @@ private:
         combo->hidePopup();
     }
 
-    void chooseExam(const QString &lesson = "Matematik", const QString &code = "M1")
-    {
+    void chooseExam(const QString& lesson = "Matematik", const QString& code = "M1") {
         choose(w->ui->Ders, lesson);
         choose(w->ui->Sinavkd, code);
     }
 
-    void setPicture(const char *field, const QByteArray &bytes)
-    {
-        db::Table &ayar = *f->dm->TAyar;
+    void setPicture(const char* field, const QByteArray& bytes) {
+        db::Table& ayar = *f->dm->TAyar;
         ayar.First();
         ayar.Edit();
         ayar.FieldByName(field)->setAsBytes(bytes);
@@ -78,8 +70,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         f = std::make_unique<ReadWinFixture>();
         dialogs = std::make_unique<widgets::ScriptedDialogs>();
         ExeDir = QDir(qEnvironmentVariable("KALEVRA_SOURCE_DIR")).absolutePath() + QLatin1Char('/');
@@ -91,8 +82,7 @@ private slots:
         f->addKttExam("Matematik", "M1", "Birinci Yazılı", KeyA, {}, 100, 4);
         f->addKttExam("Türkçe", "T1", "Türkçe Yazılı", {});
     }
-    void cleanup()
-    {
+    void cleanup() {
         delete w;
         dialogs.reset();
         f.reset();
@@ -100,8 +90,7 @@ private slots:
 
     // The exam list shows code and name of the chosen lesson's exams; the
     // class/branch list shows branch and class of every pair.
-    void listsShowTheirColumns()
-    {
+    void listsShowTheirColumns() {
         openWindow({});
         choose(w->ui->Ders, "Matematik");
         QCOMPARE(w->ui->Sinavkd->count(), 1);
@@ -118,8 +107,7 @@ private slots:
 
     // The main road: a sheet held for three seconds is one row, written as
     // new once and updated twice, and shown in the labels.
-    void heldSheetGivesOneRow()
-    {
+    void heldSheetGivesOneRow() {
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
         QCOMPARE(w->windowTitle(), QString("Matematik Dersi - Birinci Yazılı Sınavı"));
@@ -147,8 +135,7 @@ private slots:
         QCOMPARE(results().FieldByName("Y")->AsInteger(), 7);
         QCOMPARE(results().FieldByName("N")->AsFloat(), 28.25);
         QCOMPARE(results().FieldByName("Puan")->AsFloat(), 70.63);
-        QCOMPARE(results().FieldByName("Kontrol")->AsString(),
-                 QString("DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDYYYYYYYBBB"));
+        QCOMPARE(results().FieldByName("Kontrol")->AsString(), QString("DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDYYYYYYYBBB"));
 
         QCOMPARE(w->ui->LOgrNo->text(), QString("42"));
         QCOMPARE(w->ui->LOgrAd->text(), QString("Ayşe\nYılmaz"));
@@ -164,8 +151,7 @@ private slots:
         QCOMPARE(w->ui->RzDBGrid1->model()->rowCount(), 1);
     }
 
-    void unknownStudentWritesNothing()
-    {
+    void unknownStudentWritesNothing() {
         openWindow({kttSheet("0077", "A", Answers42)});
         chooseExam();
         w->BaslaClick();
@@ -179,8 +165,7 @@ private slots:
     }
 
     // With a class and branch chosen only their students are found.
-    void branchNarrowsTheLookup()
-    {
+    void branchNarrowsTheLookup() {
         openWindow({kttSheet("0043", "A", Answers42)});
         chooseExam();
         choose(w->ui->SubeCombo, "A");
@@ -190,8 +175,7 @@ private slots:
         QCOMPARE(results().RecordCount(), 0);
     }
 
-    void frameThatIsNoSheetIsIgnored()
-    {
+    void frameThatIsNoSheetIsIgnored() {
         QImage desk(640, 480, QImage::Format_RGB32);
         desk.fill(QColor(120, 120, 120));
         openWindow({desk});
@@ -204,8 +188,7 @@ private slots:
         QCOMPARE(results().RecordCount(), 0);
     }
 
-    void emptyCameraStopsScanning()
-    {
+    void emptyCameraStopsScanning() {
         openWindow({});
         chooseExam();
         w->BaslaClick();
@@ -229,8 +212,7 @@ private slots:
     }
 
     // A camera that was lost gives no picture at once: no waiting.
-    void disconnectedCameraFailsAtOnce()
-    {
+    void disconnectedCameraFailsAtOnce() {
         openWindow({});
         chooseExam();
         w->BaslaClick();
@@ -240,15 +222,15 @@ private slots:
         QVERIFY(!w->isScanning());
     }
 
-    void startNeedsLessonAndExam_data()
-    {
+    void startNeedsLessonAndExam_data() {
         QTest::addColumn<QString>("lesson");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no lesson") << "" << "Öncelikle Ders Seçiniz.";
-        QTest::newRow("no exam") << "Matematik" << "Öncelikle Sınav Seçiniz.";
+        QTest::newRow("no lesson") << ""
+                                   << "Öncelikle Ders Seçiniz.";
+        QTest::newRow("no exam") << "Matematik"
+                                 << "Öncelikle Sınav Seçiniz.";
     }
-    void startNeedsLessonAndExam()
-    {
+    void startNeedsLessonAndExam() {
         QFETCH(QString, lesson);
         QFETCH(QString, message);
         openWindow({kttSheet("0042", "A", Answers42)});
@@ -261,8 +243,7 @@ private slots:
         QVERIFY(!w->Timer1->isActive());
     }
 
-    void examWithoutKeyWarnsAndStarts()
-    {
+    void examWithoutKeyWarnsAndStarts() {
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam("Türkçe", "T1");
         const QString warning =
@@ -274,8 +255,7 @@ private slots:
         QVERIFY(w->isScanning());
     }
 
-    void resultListStartsEmpty()
-    {
+    void resultListStartsEmpty() {
         ReadWinFixture::put(results(), {{"Ders", "Matematik"}, {"SinavKd", "M1"}, {"OgrNo", 42}});
         openWindow({});
         QCOMPARE(w->ui->RzDBGrid1->model()->rowCount(), 0);
@@ -288,14 +268,13 @@ private slots:
 
     // The settings button while the preview runs starts scanning (after the
     // usual checks) before the settings appear.
-    void cameraSettingsStartScanningFirst()
-    {
+    void cameraSettingsStartScanningFirst() {
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
         w->CamOnClick();
         bool shown = false;
         QTimer::singleShot(0, [&] {
-            if (QWidget *dialog = QApplication::activeModalWidget()) {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
                 shown = true;
                 dialog->close();
             }
@@ -305,8 +284,7 @@ private slots:
         QVERIFY(w->isScanning());
     }
 
-    void cameraButtonSwitchesOnAndOff()
-    {
+    void cameraButtonSwitchesOnAndOff() {
         openWindow({kttSheet("0042", "A", Answers42)});
         QCOMPARE(w->ui->CamOn->property("imageIndex").toInt(), int(ImgCameraOff));
         w->CamOnClick();
@@ -329,8 +307,7 @@ private slots:
 
     // Activating the window again (after one of its own message boxes, for
     // instance) must not release a running camera.
-    void activationKeepsTheRunningCamera()
-    {
+    void activationKeepsTheRunningCamera() {
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
         w->BaslaClick();
@@ -344,27 +321,25 @@ private slots:
         QCOMPARE(results().RecordCount(), 1);
     }
 
-    void activationProbesAStoppedCamera()
-    {
+    void activationProbesAStoppedCamera() {
         openWindow({kttSheet("0042", "A", Answers42)});
         w->FormActivate();
-        QCOMPARE(w->findChild<QComboBox *>("ComboBox1")->count(), source->videoInputs().size());
-        QCOMPARE(w->findChild<QComboBox *>("ComboBox1")->currentIndex(), 0);
+        QCOMPARE(w->findChild<QComboBox*>("ComboBox1")->count(), source->videoInputs().size());
+        QCOMPARE(w->findChild<QComboBox*>("ComboBox1")->currentIndex(), 0);
         QVERIFY(!source->isConnected());
     }
 
     // Activation keeps the input the teacher chose.
-    void activationKeepsTheChosenInput()
-    {
+    void activationKeepsTheChosenInput() {
         struct TwoInputs : ImageSource {
             using ImageSource::ImageSource;
             QStringList videoInputs() override { return {"Kamera 1", "Kamera 2"}; }
         };
         w = new TKTTOkuFrm;
-        auto *twoInputs = new TwoInputs(QList<QImage>{kttSheet("0042", "A", Answers42)});
+        auto* twoInputs = new TwoInputs(QList<QImage>{kttSheet("0042", "A", Answers42)});
         w->setVideoSource(twoInputs);
         w->show();
-        auto *inputs = w->findChild<QComboBox *>("ComboBox1");
+        auto* inputs = w->findChild<QComboBox*>("ComboBox1");
         QCOMPARE(inputs->count(), 2);
         QCOMPARE(inputs->currentIndex(), 0);
         inputs->setCurrentIndex(1);
@@ -374,16 +349,14 @@ private slots:
         QCOMPARE(twoInputs->selectedVideoInput(), 1);
     }
 
-    void soundOnlyForANewRow_data()
-    {
+    void soundOnlyForANewRow_data() {
         QTest::addColumn<QString>("sesuyari");
         QTest::addColumn<bool>("sounds");
         QTest::newRow("True") << "True" << true;
         QTest::newRow("False") << "False" << false;
         QTest::newRow("true") << "true" << false;
     }
-    void soundOnlyForANewRow()
-    {
+    void soundOnlyForANewRow() {
         QFETCH(QString, sesuyari);
         QFETCH(bool, sounds);
         f->setSettings(10, 3, sesuyari);
@@ -401,8 +374,7 @@ private slots:
 
     // Neither a missing sound nor a broken grade picture keeps the row from
     // being stored.
-    void missingSoundAndBrokenPictureStillStore()
-    {
+    void missingSoundAndBrokenPictureStillStore() {
         ExeDir = f->dir.path() + QLatin1Char('/');
         f->setSettings(10, 3, "True");
         setPicture("iyi", QByteArray("not a picture"));
@@ -415,8 +387,7 @@ private slots:
         QVERIFY(dialogs->texts().isEmpty());
     }
 
-    void gradePictureFollowsTheBand()
-    {
+    void gradePictureFollowsTheBand() {
         setPicture("iyi", jpeg(Qt::green));
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
@@ -428,8 +399,7 @@ private slots:
     }
 
     // A negative net has no grade: the picture stays and no sound plays.
-    void negativeNetKeepsThePicture()
-    {
+    void negativeNetKeepsThePicture() {
         f->setSettings(10, 3, "True");
         setPicture("kotu", jpeg(Qt::blue));
         f->addKttExam("Matematik", "M3", "Ceza", KeyA, {}, 100, 1);
@@ -448,8 +418,7 @@ private slots:
 
     // A failure inside the tick stops scanning and is shown once; the stored
     // rows stay as they were.
-    void databaseErrorInTheTickIsShownOnce()
-    {
+    void databaseErrorInTheTickIsShownOnce() {
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
         w->BaslaClick();
@@ -463,8 +432,7 @@ private slots:
         QCOMPARE(results().RecordCount(), 0);
     }
 
-    void settingsPanelThresholdsCountAtOnce()
-    {
+    void settingsPanelThresholdsCountAtOnce() {
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
         w->ui->RzBitBtn6->click();
@@ -481,14 +449,13 @@ private slots:
         QCOMPARE(f->dm->TAyar->FieldByName("MinOkuma")->AsInteger(), 200);
     }
 
-    void reevaluationScoresStoredRowsAgain()
-    {
+    void reevaluationScoresStoredRowsAgain() {
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
         w->BaslaClick();
         w->Timer1Timer();
         w->BaslaClick();
-        db::Table &exams = *f->dm->TSnvTanim;
+        db::Table& exams = *f->dm->TSnvTanim;
         exams.Edit();
         exams.FieldByName("CevapA")->setValue(QString(Answers42).replace(' ', 'A'));
         QVERIFY(exams.Post());
@@ -498,16 +465,14 @@ private slots:
         QCOMPARE(results().FieldByName("Kontrol")->AsString().count('B'), 3);
     }
 
-    void deleteAllAsksFirst_data()
-    {
+    void deleteAllAsksFirst_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("left");
         QTest::newRow("yes") << int(QMessageBox::Yes) << 1;
         QTest::newRow("no") << int(QMessageBox::No) << 3;
         QTest::newRow("closed") << int(QMessageBox::NoButton) << 3;
     }
-    void deleteAllAsksFirst()
-    {
+    void deleteAllAsksFirst() {
         QFETCH(int, answer);
         QFETCH(int, left);
         f->addKttExam("Matematik", "M2", "İkinci Yazılı", KeyA);
@@ -518,7 +483,7 @@ private slots:
         chooseExam();
         w->BaslaClick();
         QStringList asked;
-        widgets::SetMessageResponder([&](const widgets::MessageRequest &request) {
+        widgets::SetMessageResponder([&](const widgets::MessageRequest& request) {
             asked << request.text;
             return QMessageBox::StandardButton(answer);
         });
@@ -530,16 +495,14 @@ private slots:
         QCOMPARE(results().RecordCount(), left);
     }
 
-    void deleteOneNeedsAYes_data()
-    {
+    void deleteOneNeedsAYes_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("left");
         QTest::newRow("yes") << int(QMessageBox::Yes) << 0;
         QTest::newRow("no") << int(QMessageBox::No) << 1;
         QTest::newRow("closed") << int(QMessageBox::NoButton) << 1;
     }
-    void deleteOneNeedsAYes()
-    {
+    void deleteOneNeedsAYes() {
         QFETCH(int, answer);
         QFETCH(int, left);
         openWindow({kttSheet("0042", "A", Answers42)});
@@ -547,7 +510,7 @@ private slots:
         w->BaslaClick();
         w->Timer1Timer();
         QStringList asked;
-        widgets::SetMessageResponder([&](const widgets::MessageRequest &request) {
+        widgets::SetMessageResponder([&](const widgets::MessageRequest& request) {
             asked << request.text;
             return QMessageBox::StandardButton(answer);
         });
@@ -557,8 +520,7 @@ private slots:
         QCOMPARE(results().RecordCount(), left);
     }
 
-    void closingRemovesTheStudentAndResultFilters()
-    {
+    void closingRemovesTheStudentAndResultFilters() {
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
         choose(w->ui->SubeCombo, "A");

@@ -5,18 +5,16 @@
 #include <QTest>
 
 // The result rows of SnvSonuc as the KTT reading window writes them.
-class TestKttResult : public QObject
-{
+class TestKttResult : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<ReadWinFixture> f;
 
-    db::Table &results() { return *f->dm->TSnvSonuc; }
+    db::Table& results() { return *f->dm->TSnvSonuc; }
 
-    kttresult::StoreOutcome store(const QString &lesson, const QString &code, int number,
-                                  const QString &booklet, const QString &answers)
-    {
+    kttresult::StoreOutcome store(const QString& lesson, const QString& code, int number, const QString& booklet,
+                                  const QString& answers) {
         f->dm->Togrenci->Locate("OgrNo", number);
         f->dm->TSnvTanim->Locate("Ders;SinavKd", QVariantList{lesson, code});
         return kttresult::storeResult(results(), *f->dm->Togrenci, *f->dm->TSnvTanim, {lesson, code},
@@ -24,8 +22,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         f = std::make_unique<ReadWinFixture>();
         f->addStudent(42, "7", "A", "Ayşe", "Yılmaz");
         f->addStudent(43, "7", "B", "Mehmet", "Kaya");
@@ -34,13 +31,12 @@ private slots:
     }
     void cleanup() { f.reset(); }
 
-    void newRowCopiesStudentAndExam()
-    {
+    void newRowCopiesStudentAndExam() {
         const kttresult::StoreOutcome out = store("Matematik", "M1", 42, "A", "ABCDA");
         QVERIFY2(out.stored, qPrintable(out.error));
         QVERIFY(out.newRow);
         QCOMPARE(results().RecordCount(), 1);
-        auto text = [this](const char *name) { return results().FieldByName(name)->AsString(); };
+        auto text = [this](const char* name) { return results().FieldByName(name)->AsString(); };
         QCOMPARE(text("SinavKd"), QString("M1"));
         QCOMPARE(text("SinavAd"), QString("Birinci Yazılı"));
         QCOMPARE(results().FieldByName("SinavTar")->AsDate(), QDate(2026, 11, 20));
@@ -51,8 +47,7 @@ private slots:
         QCOMPARE(text("Sinif"), QString("7"));
         QCOMPARE(text("Sube"), QString("A"));
         QCOMPARE(results().FieldByName("OgrNo")->AsInteger(), 42);
-        QCOMPARE(results().FieldByName("OgrRef")->AsInteger(),
-                 f->dm->Togrenci->FieldByName("REF")->AsInteger());
+        QCOMPARE(results().FieldByName("OgrRef")->AsInteger(), f->dm->Togrenci->FieldByName("REF")->AsInteger());
         QCOMPARE(text("KT"), QString("A"));
         QCOMPARE(text("DCevap"), QString("ABCDE"));
         QCOMPARE(text("Cevap"), QString("ABCDa"));
@@ -64,8 +59,7 @@ private slots:
         QCOMPARE(results().FieldByName("Puan")->AsFloat(), 80.0);
     }
 
-    void sameStudentUpdatesItsRow()
-    {
+    void sameStudentUpdatesItsRow() {
         QVERIFY(store("Matematik", "M1", 42, "A", "ABCDA").newRow);
         const kttresult::StoreOutcome again = store("Matematik", "M1", 42, "A", "ABCDE");
         QVERIFY(again.stored);
@@ -76,19 +70,27 @@ private slots:
         QCOMPARE(results().RecordCount(), 2);
     }
 
-    void bookletIsSettled_data()
-    {
+    void bookletIsSettled_data() {
         QTest::addColumn<QString>("read");
         QTest::addColumn<QString>("answers");
         QTest::addColumn<QString>("booklet");
-        QTest::newRow("read B") << "B" << "ABCDE" << "B";
-        QTest::newRow("blank: detected") << " " << "EDCBA" << "B";
-        QTest::newRow("double mark: detected") << "*" << "EDCBE" << "B";
-        QTest::newRow("C without key: A") << "C" << "ABCDE" << "A";
-        QTest::newRow("D without key: A") << "D" << "ABCDE" << "A";
+        QTest::newRow("read B") << "B"
+                                << "ABCDE"
+                                << "B";
+        QTest::newRow("blank: detected") << " "
+                                         << "EDCBA"
+                                         << "B";
+        QTest::newRow("double mark: detected") << "*"
+                                               << "EDCBE"
+                                               << "B";
+        QTest::newRow("C without key: A") << "C"
+                                          << "ABCDE"
+                                          << "A";
+        QTest::newRow("D without key: A") << "D"
+                                          << "ABCDE"
+                                          << "A";
     }
-    void bookletIsSettled()
-    {
+    void bookletIsSettled() {
         QFETCH(QString, read);
         QFETCH(QString, answers);
         QFETCH(QString, booklet);
@@ -100,8 +102,7 @@ private slots:
 
     // The result's Ders holds 20 characters; a longer lesson name must still
     // find the row it wrote, or every second would add another row.
-    void longLessonNameFindsItsRow()
-    {
+    void longLessonNameFindsItsRow() {
         const QString lesson = "Fen Bilimleri ve Teknoloji";
         f->addLesson(lesson);
         f->addKttExam(lesson.left(20), "F1", "Fen", "ABCDE");
@@ -116,8 +117,7 @@ private slots:
         QCOMPARE(results().RecordCount(), 1);
     }
 
-    void failedPostLeavesRowsAsTheyWere()
-    {
+    void failedPostLeavesRowsAsTheyWere() {
         QVERIFY(store("Matematik", "M1", 42, "A", "ABCDA").stored);
         results().setBeforePost([] { return false; });
         const kttresult::StoreOutcome out = store("Matematik", "M1", 42, "A", "ABCDE");
@@ -131,8 +131,7 @@ private slots:
         QCOMPARE(results().FieldByName("D")->AsInteger(), 4);
     }
 
-    void reevaluationFollowsTheKeys()
-    {
+    void reevaluationFollowsTheKeys() {
         QVERIFY(store("Matematik", "M1", 42, "A", "ABCDA").stored);
         QVERIFY(store("Matematik", "M1", 43, "B", "EDCBA").stored);
         f->dm->TSnvTanim->Locate("SinavKd", "M1");

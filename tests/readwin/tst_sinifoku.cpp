@@ -21,19 +21,15 @@ namespace {
 const QString Key25 = QStringLiteral("ABCDABCDABCDABCDABCDABCDA");
 const QString Wrong25 = QStringLiteral("BCDABCDABCDABCDABCDABCDAB");
 
-QImage sbsSheet(const QString &number, const QString &session, const QStringList &blocks)
-{
+QImage sbsSheet(const QString& number, const QString& session, const QStringList& blocks) {
     return sheetPicture(reader::SheetKind::SBS, {number, session, "A", blocks});
 }
 
-QImage lgsSheet(const QString &number, const QString &session, const QStringList &blocks)
-{
+QImage lgsSheet(const QString& number, const QString& session, const QStringList& blocks) {
     return sheetPicture(reader::SheetKind::LGS, {number, session, "A", blocks});
 }
 
-template <class Combo>
-void choose(Combo *combo, const QString &text)
-{
+template <class Combo> void choose(Combo* combo, const QString& text) {
     const int index = combo->findText(text);
     QVERIFY2(index >= 0, qPrintable(text));
     combo->setCurrentIndex(index);
@@ -41,11 +37,10 @@ void choose(Combo *combo, const QString &text)
     combo->hidePopup();
 }
 
-}  // namespace
+} // namespace
 
 // The SBS-TEOG and LGS reading windows driven offscreen.
-class TestSinifOku : public QObject
-{
+class TestSinifOku : public QObject {
     Q_OBJECT
 
 private:
@@ -54,39 +49,34 @@ private:
     QPointer<TSBSOku> sbs;
     QPointer<TLgsOku> lgs;
 
-    TSBSOku *openSbs(const QList<QImage> &frames)
-    {
+    TSBSOku* openSbs(const QList<QImage>& frames) {
         sbs = new TSBSOku;
         sbs->setVideoSource(new ImageSource(frames));
         sbs->show();
         return sbs;
     }
 
-    TLgsOku *openLgs(const QList<QImage> &frames)
-    {
+    TLgsOku* openLgs(const QList<QImage>& frames) {
         lgs = new TLgsOku;
         lgs->setVideoSource(new ImageSource(frames));
         lgs->show();
         return lgs;
     }
 
-    void chooseSbsExam(const QString &branch = {})
-    {
+    void chooseSbsExam(const QString& branch = {}) {
         choose(sbs->ui->SinifCombo, "8. Sınıf");
         choose(sbs->ui->SinavCombo, "D1");
         if (!branch.isEmpty())
             choose(sbs->ui->SubeCombo, branch);
     }
 
-    static int rowsOf(db::Table &table)
-    {
+    static int rowsOf(db::Table& table) {
         table.setFiltered(false);
         return table.RecordCount();
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         f = std::make_unique<ReadWinFixture>();
         dialogs = std::make_unique<widgets::ScriptedDialogs>();
         f->setSettings(10, 3, "False");
@@ -96,20 +86,18 @@ private slots:
         f->addSbsExam("8", "D1", {Key25, Key25, Key25, Key25, Key25, Key25});
         f->addLgsExam("8", "L1", Key25 + Key25, Key25 + Key25);
     }
-    void cleanup()
-    {
+    void cleanup() {
         delete sbs;
         delete lgs;
         dialogs.reset();
         f.reset();
     }
 
-    void captionsAtStart()
-    {
+    void captionsAtStart() {
         ReadWinFixture::put(*f->dm->TSBSSonuc, {{"SinavKd", "D1"}, {"Sinif", "8"}, {"OgrNo", 42}});
         openSbs({});
         // No exam chosen yet: the result list starts empty.
-        QCOMPARE(sbs->findChild<QAbstractItemView *>("RzDBGrid1")->model()->rowCount(), 0);
+        QCOMPARE(sbs->findChild<QAbstractItemView*>("RzDBGrid1")->model()->rowCount(), 0);
         QCOMPARE(sbs->windowTitle(), QString("SBS- TEOG Sınavları Okuma"));
         QCOMPARE(sbs->ui->SinifCombo->currentText(), QString("Sınıf Seçiniz."));
         QCOMPARE(sbs->classValue(), QString("0"));
@@ -119,8 +107,7 @@ private slots:
         QCOMPARE(lgs->windowTitle(), QString("Lgs Sınavları Okuma"));
     }
 
-    void startChecks_data()
-    {
+    void startChecks_data() {
         QTest::addColumn<bool>("chooseClass");
         QTest::addColumn<bool>("chooseExam");
         QTest::addColumn<QString>("message");
@@ -128,8 +115,7 @@ private slots:
         QTest::newRow("no exam") << true << false << "Öncelikle Sınav Seçiniz.";
         QTest::newRow("no form type") << true << true << "Lütfen Okuma Yapcağınız Form Tipini Seçiniz.";
     }
-    void startChecks()
-    {
+    void startChecks() {
         QFETCH(bool, chooseClass);
         QFETCH(bool, chooseExam);
         QFETCH(QString, message);
@@ -145,8 +131,7 @@ private slots:
     }
 
     // The exam lists of both windows show code (titled "Kod"), name and date.
-    void examListsShowCodeNameAndDate()
-    {
+    void examListsShowCodeNameAndDate() {
         openSbs({});
         openLgs({});
         choose(sbs->ui->SinifCombo, "8. Sınıf");
@@ -160,8 +145,7 @@ private slots:
         }
     }
 
-    void choosingAClassEmptiesExamAndBranch()
-    {
+    void choosingAClassEmptiesExamAndBranch() {
         openSbs({});
         chooseSbsExam("A");
         choose(sbs->ui->SinifCombo, "7. Sınıf");
@@ -172,33 +156,49 @@ private slots:
 
     // A sheet of another form type stops scanning with the form-type
     // message; it is neither looked up nor scored.
-    void formTypeMustMatchTheSheet_data()
-    {
+    void formTypeMustMatchTheSheet_data() {
         QTest::addColumn<QString>("marker");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
         const QString check = "\nLütfen Form Tipinizi Kontrol Ediniz";
-        QTest::newRow("1 on TEOG 2") << "1" << "TEOG2OKU" << "TEOG 2 Oturumu İçin Teog 1 Formu Okutuyorsunuz" + check;
-        QTest::newRow("1 on SBS") << "1" << "SBSOku" << "SBS Sınavı İçin Teog 1 Formu Okutuyorsunuz" + check;
-        QTest::newRow("2 on TEOG 1") << "2" << "TEOG1OKU" << "TEOG 1 Oturumu İçin Teog 2 Formu Okutuyorsunuz" + check;
-        QTest::newRow("2 on SBS") << "2" << "SBSOku" << "SBS Sınavı İçin Teog 2 Formu Okutuyorsunuz" + check;
-        QTest::newRow("SBS sheet on TEOG 1") << "" << "TEOG1OKU" << "TEOG 1 İçin SBS Formu Okutuyorsunuz" + check;
-        QTest::newRow("SBS sheet on TEOG 2") << "" << "TEOG2OKU" << "TEOG 2 Sınavı İçin SBS Formu Okutuyorsunuz" + check;
-        QTest::newRow("1 on TEOG 1") << "1" << "TEOG1OKU" << "";
-        QTest::newRow("2 on TEOG 2") << "2" << "TEOG2OKU" << "";
-        QTest::newRow("SBS sheet on SBS") << "" << "SBSOku" << "";
+        QTest::newRow("1 on TEOG 2") << "1"
+                                     << "TEOG2OKU"
+                                     << "TEOG 2 Oturumu İçin Teog 1 Formu Okutuyorsunuz" + check;
+        QTest::newRow("1 on SBS") << "1"
+                                  << "SBSOku"
+                                  << "SBS Sınavı İçin Teog 1 Formu Okutuyorsunuz" + check;
+        QTest::newRow("2 on TEOG 1") << "2"
+                                     << "TEOG1OKU"
+                                     << "TEOG 1 Oturumu İçin Teog 2 Formu Okutuyorsunuz" + check;
+        QTest::newRow("2 on SBS") << "2"
+                                  << "SBSOku"
+                                  << "SBS Sınavı İçin Teog 2 Formu Okutuyorsunuz" + check;
+        QTest::newRow("SBS sheet on TEOG 1") << ""
+                                             << "TEOG1OKU"
+                                             << "TEOG 1 İçin SBS Formu Okutuyorsunuz" + check;
+        QTest::newRow("SBS sheet on TEOG 2") << ""
+                                             << "TEOG2OKU"
+                                             << "TEOG 2 Sınavı İçin SBS Formu Okutuyorsunuz" + check;
+        QTest::newRow("1 on TEOG 1") << "1"
+                                     << "TEOG1OKU"
+                                     << "";
+        QTest::newRow("2 on TEOG 2") << "2"
+                                     << "TEOG2OKU"
+                                     << "";
+        QTest::newRow("SBS sheet on SBS") << ""
+                                          << "SBSOku"
+                                          << "";
     }
-    void formTypeMustMatchTheSheet()
-    {
+    void formTypeMustMatchTheSheet() {
         QFETCH(QString, marker);
         QFETCH(QString, button);
         QFETCH(QString, message);
         openSbs({sbsSheet("0042", marker, {Key25, Key25, Key25, Key25, Key25})});
         chooseSbsExam();
-        sbs->findChild<QRadioButton *>(button)->click();
+        sbs->findChild<QRadioButton*>(button)->click();
         sbs->BaslaClick();
         QVERIFY(sbs->isScanning());
-        QVERIFY(!sbs->findChild<QRadioButton *>(button)->isEnabled());
+        QVERIFY(!sbs->findChild<QRadioButton*>(button)->isEnabled());
         sbs->Timer1Timer();
         if (message.isEmpty()) {
             QVERIFY2(dialogs->texts().isEmpty(), qPrintable(dialogs->texts().join('|')));
@@ -209,14 +209,13 @@ private slots:
         QCOMPARE(dialogs->texts(), QStringList{message});
         QVERIFY(!sbs->isScanning());
         QVERIFY(!sbs->formType());
-        for (const char *name : {"SBSOku", "TEOG1OKU", "TEOG2OKU"})
-            QVERIFY(sbs->findChild<QRadioButton *>(name)->isEnabled());
+        for (const char* name : {"SBSOku", "TEOG1OKU", "TEOG2OKU"})
+            QVERIFY(sbs->findChild<QRadioButton*>(name)->isEnabled());
         QCOMPARE(rowsOf(*f->dm->TSBSSonuc), 0);
         QCOMPARE(sbs->ui->LOgrAd->text(), QString());
     }
 
-    void sbsSheetIsScoredIntoOneRow()
-    {
+    void sbsSheetIsScoredIntoOneRow() {
         openSbs({sbsSheet("0042", "", {Key25, Wrong25, Key25, Key25, Key25})});
         chooseSbsExam();
         sbs->ui->SBSOku->click();
@@ -224,7 +223,7 @@ private slots:
         sbs->Timer1Timer();
         sbs->Timer1Timer();
         QVERIFY2(dialogs->texts().isEmpty(), qPrintable(dialogs->texts().join('|')));
-        db::Table &rows = *f->dm->TSBSSonuc;
+        db::Table& rows = *f->dm->TSBSSonuc;
         QCOMPARE(rows.RecordCount(), 1);
         QCOMPARE(rows.FieldByName("OgrNo")->AsInteger(), 42);
         QCOMPARE(rows.FieldByName("TD")->AsInteger(), 25);
@@ -240,16 +239,17 @@ private slots:
         QVERIFY(QRegularExpression("^\\d+:\\d+\\.\\d+$").match(sbs->windowTitle()).hasMatch());
     }
 
-    void unknownStudentShowsTheNumber_data()
-    {
+    void unknownStudentShowsTheNumber_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("branch");
-        QTest::newRow("not in the school") << "0077" << "";
-        QTest::newRow("another class") << "0044" << "";
-        QTest::newRow("another branch") << "0043" << "A";
+        QTest::newRow("not in the school") << "0077"
+                                           << "";
+        QTest::newRow("another class") << "0044"
+                                       << "";
+        QTest::newRow("another branch") << "0043"
+                                        << "A";
     }
-    void unknownStudentShowsTheNumber()
-    {
+    void unknownStudentShowsTheNumber() {
         QFETCH(QString, number);
         QFETCH(QString, branch);
         openSbs({sbsSheet(number, "", {Key25, Key25, Key25, Key25, Key25})});
@@ -263,8 +263,7 @@ private slots:
         QCOMPARE(rowsOf(*f->dm->TSBSSonuc), 0);
     }
 
-    void elapsedCaption_data()
-    {
+    void elapsedCaption_data() {
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<QString>("caption");
         QTest::newRow("1234") << qint64(1234) << "0:1.234";
@@ -272,15 +271,13 @@ private slots:
         QTest::newRow("61050") << qint64(61050) << "1:1.50";
         QTest::newRow("hour") << qint64(3600000 + 2000) << "60:2.0";
     }
-    void elapsedCaption()
-    {
+    void elapsedCaption() {
         QFETCH(qint64, ms);
         QFETCH(QString, caption);
         QCOMPARE(SinifOkuForm::elapsedCaption(ms), caption);
     }
 
-    void stoppingClearsTheFormType()
-    {
+    void stoppingClearsTheFormType() {
         openSbs({sbsSheet("0042", "", {Key25})});
         chooseSbsExam();
         sbs->ui->TEOG1OKU->click();
@@ -299,9 +296,8 @@ private slots:
 
     // Delete all removes the chosen class's rows of the exam, whatever
     // branch is chosen; other classes keep theirs.
-    void deleteAllRemovesTheClassRows()
-    {
-        db::Table &rows = *f->dm->TSBSSonuc;
+    void deleteAllRemovesTheClassRows() {
+        db::Table& rows = *f->dm->TSBSSonuc;
         ReadWinFixture::put(rows, {{"SinavKd", "D1"}, {"Sinif", "8"}, {"Sube", "A"}, {"OgrNo", 42}});
         ReadWinFixture::put(rows, {{"SinavKd", "D1"}, {"Sinif", "8"}, {"Sube", "B"}, {"OgrNo", 43}});
         ReadWinFixture::put(rows, {{"SinavKd", "D1"}, {"Sinif", "7"}, {"Sube", "A"}, {"OgrNo", 44}});
@@ -314,8 +310,7 @@ private slots:
         QVERIFY(rows.Locate("OgrNo", 44));
     }
 
-    void rankingStopsScanningAndRanks()
-    {
+    void rankingStopsScanningAndRanks() {
         openSbs({sbsSheet("0042", "", {Key25, Key25, Key25, Key25, Key25})});
         chooseSbsExam();
         sbs->ui->SBSOku->click();
@@ -327,16 +322,14 @@ private slots:
         // Stopped as by the start button: the form type can be chosen again.
         QVERIFY(sbs->ui->SBSOku->isEnabled());
         QVERIFY(!sbs->formType());
-        QCOMPARE(dialogs->lastText(),
-                 QString("Sınav Tamamlandı RAPORLAR Bölümünden Çıktılarınızı Alabilirsiniz."));
-        db::Table &rows = *f->dm->TSBSSonuc;
+        QCOMPARE(dialogs->lastText(), QString("Sınav Tamamlandı RAPORLAR Bölümünden Çıktılarınızı Alabilirsiniz."));
+        db::Table& rows = *f->dm->TSBSSonuc;
         QVERIFY(rows.Locate("OgrNo", 42));
         QCOMPARE(rows.FieldByName("GnlSira")->AsInteger(), 1);
         QCOMPARE(rows.FieldByName("SubeSira")->AsInteger(), 1);
     }
 
-    void lgsSheetIsScoredIntoOneRow()
-    {
+    void lgsSheetIsScoredIntoOneRow() {
         openLgs({lgsSheet("0042", "", {Key25, Key25, {}, Key25, Wrong25})});
         choose(lgs->ui->SinifCombo, "8. Sınıf");
         choose(lgs->ui->SinavCombo, "L1");
@@ -347,7 +340,7 @@ private slots:
         lgs->Timer1Timer();
         lgs->Timer1Timer();
         QVERIFY2(dialogs->texts().isEmpty(), qPrintable(dialogs->texts().join('|')));
-        db::Table &rows = *f->dm->TLgsSonuc;
+        db::Table& rows = *f->dm->TLgsSonuc;
         QCOMPARE(rows.RecordCount(), 1);
         QCOMPARE(rows.FieldByName("SozD")->AsInteger(), 50);
         QCOMPARE(rows.FieldByName("SayD")->AsInteger(), 25);
@@ -357,8 +350,7 @@ private slots:
         QCOMPARE(lgs->ui->LOgrSay->text(), QString("Okunan Öğrenci Sayısı 1 Adet"));
     }
 
-    void lgsEmptyCameraKeepsThePreview()
-    {
+    void lgsEmptyCameraKeepsThePreview() {
         openLgs({});
         choose(lgs->ui->SinifCombo, "8. Sınıf");
         choose(lgs->ui->SinavCombo, "L1");
@@ -372,8 +364,7 @@ private slots:
         QVERIFY(lgs->Timer2->isActive());
     }
 
-    void closingRemovesTheFilters()
-    {
+    void closingRemovesTheFilters() {
         openLgs({});
         choose(lgs->ui->SinifCombo, "8. Sınıf");
         choose(lgs->ui->SinavCombo, "L1");

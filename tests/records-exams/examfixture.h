@@ -18,8 +18,7 @@
 // tables back.
 struct ExamFixture : ReadWinFixture {
     // Rows of a select, each row's columns joined with "|".
-    QStringList rows(const QString& select) const
-    {
+    QStringList rows(const QString& select) const {
         db::Query q;
         q.setDatabase(dm->Data);
         q.setText(select);
@@ -36,14 +35,10 @@ struct ExamFixture : ReadWinFixture {
     }
 };
 
-inline void click(QWidget* window, const char* name)
-{
-    control<QAbstractButton>(window, name)->click();
-}
+inline void click(QWidget* window, const char* name) { control<QAbstractButton>(window, name)->click(); }
 
 // Types into an edit as from the keyboard, replacing what it shows.
-inline void type(QWidget* window, const char* name, const QString& text)
-{
+inline void type(QWidget* window, const char* name, const QString& text) {
     auto* edit = control<QLineEdit>(window, name);
     edit->setFocus();
     edit->selectAll();
@@ -52,8 +47,7 @@ inline void type(QWidget* window, const char* name, const QString& text)
 }
 
 // Picks an item from a combo's list with the mouse and lets the list close.
-inline void pick(QWidget* window, const char* name, const QString& text)
-{
+inline void pick(QWidget* window, const char* name, const QString& text) {
     auto* combo = control<QComboBox>(window, name);
     const int index = combo->findText(text);
     if (index < 0)
@@ -65,13 +59,9 @@ inline void pick(QWidget* window, const char* name, const QString& text)
     QCoreApplication::processEvents();
 }
 
-inline QString focusName()
-{
+inline QString focusName() {
     const QWidget* focus = QApplication::focusWidget();
     return focus ? focus->objectName() : QString();
 }
 
-inline QString labelText(QWidget* window, const char* name)
-{
-    return control<QLabel>(window, name)->text();
-}
+inline QString labelText(QWidget* window, const char* name) { return control<QLabel>(window, name)->text(); }

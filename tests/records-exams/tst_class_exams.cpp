@@ -20,15 +20,13 @@ class TestClassExams : public QObject {
     std::unique_ptr<ExamFixture> fx;
     std::unique_ptr<ClassExamList> list;
 
-    static void addKinds()
-    {
+    static void addKinds() {
         QTest::addColumn<bool>("sbs");
         QTest::newRow("sbs") << true;
         QTest::newRow("lgs") << false;
     }
 
-    void openList(bool sbs)
-    {
+    void openList(bool sbs) {
         if (sbs)
             list = std::make_unique<TSBSSnv>();
         else
@@ -40,21 +38,19 @@ class TestClassExams : public QObject {
     static QString firstKey(bool sbs) { return sbs ? "TACevap" : "SozA"; }
     static QString resultTable(bool sbs) { return sbs ? "SBSSonuc" : "LgsSonuc"; }
 
-    void addExam(bool sbs, const QString& sinif, const QString& code)
-    {
-        ExamFixture::put(*exams(sbs), {{"Sinif", sinif}, {"SinavKd", code}, {"SinavAdi", "DENEME"},
-                                       {sbs ? "TurkceA" : "SozA", "ABCD"}});
+    void addExam(bool sbs, const QString& sinif, const QString& code) {
+        ExamFixture::put(
+            *exams(sbs),
+            {{"Sinif", sinif}, {"SinavKd", code}, {"SinavAdi", "DENEME"}, {sbs ? "TurkceA" : "SozA", "ABCD"}});
     }
 
-    void addResult(bool sbs, const QString& sinif, const QString& code, int number)
-    {
+    void addResult(bool sbs, const QString& sinif, const QString& code, int number) {
         ExamFixture::put(sbs ? *fx->dm->TSBSSonuc : *fx->dm->TLgsSonuc,
                          {{"Sinif", sinif}, {"SinavKd", code}, {"OgrNo", number}});
     }
 
     // The editor after the list's "Yeni Sınav Tanımları", active for typing.
-    ClassExamEditor* newExam()
-    {
+    ClassExamEditor* newExam() {
         click(list.get(), "RzBitBtn1");
         ClassExamEditor* editor = list->openEditor();
         if (!editor || !showActive(editor))
@@ -63,8 +59,7 @@ class TestClassExams : public QObject {
     }
 
     void fill(ClassExamEditor* editor, bool sbs, const QString& sinif, const QString& code, const QString& name,
-              const QString& key)
-    {
+              const QString& key) {
         if (!sinif.isEmpty())
             pick(editor, "SnfCombo", sinif);
         type(editor, "SinavKd", code);
@@ -72,16 +67,12 @@ class TestClassExams : public QObject {
         type(editor, qPrintable(firstKey(sbs)), key);
     }
 
-    static void freeClosed()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void freeClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 private slots:
     void init() { fx = std::make_unique<ExamFixture>(); }
 
-    void cleanup()
-    {
+    void cleanup() {
         if (ClassExamEditor* editor = list ? list->openEditor() : nullptr)
             delete editor;
         list.reset();
@@ -90,8 +81,7 @@ private slots:
     }
 
     void listShowsItsCaptionsAndColumns_data() { addKinds(); }
-    void listShowsItsCaptionsAndColumns()
-    {
+    void listShowsItsCaptionsAndColumns() {
         QFETCH(bool, sbs);
         openList(sbs);
         QCOMPARE(list->objectName(), sbs ? "SBSSnv" : "LgsSnv");
@@ -115,8 +105,7 @@ private slots:
     }
 
     void classFilterStaysAfterTheListCloses_data() { addKinds(); }
-    void classFilterStaysAfterTheListCloses()
-    {
+    void classFilterStaysAfterTheListCloses() {
         QFETCH(bool, sbs);
         addExam(sbs, "7", "K1");
         addExam(sbs, "8", "K1");
@@ -136,8 +125,7 @@ private slots:
     }
 
     void newExamTakesItsDefaults_data() { addKinds(); }
-    void newExamTakesItsDefaults()
-    {
+    void newExamTakesItsDefaults() {
         QFETCH(bool, sbs);
         openList(sbs);
         ClassExamEditor* editor = newExam();
@@ -161,8 +149,7 @@ private slots:
     }
 
     void classChoiceCopiesTheClassDefaults_data() { addKinds(); }
-    void classChoiceCopiesTheClassDefaults()
-    {
+    void classChoiceCopiesTheClassDefaults() {
         QFETCH(bool, sbs);
         openList(sbs);
         ClassExamEditor* editor = newExam();
@@ -172,9 +159,9 @@ private slots:
         pick(editor, "SnfCombo", "7. Sınıf");
         db::Table* defaults = sbs ? fx->dm->TSBSFormul : fx->dm->TLgsFormul;
         QVERIFY(defaults->Locate("Sinif", "7"));
-        const QStringList copied = sbs ? QStringList{"Taban", "TK", "MK", "FK", "SK", "ingK"}
-                                       : QStringList{"Taban", "MaxP", "TurSS", "MatSS", "FenSS", "SosSS", "ingSS",
-                                                     "DinSS"};
+        const QStringList copied =
+            sbs ? QStringList{"Taban", "TK", "MK", "FK", "SK", "ingK"}
+                : QStringList{"Taban", "MaxP", "TurSS", "MatSS", "FenSS", "SosSS", "ingSS", "DinSS"};
         for (const QString& f : copied) {
             QVERIFY2(!defaults->FieldByName(f)->IsNull(), qPrintable(f));
             QCOMPARE(exams(sbs)->FieldByName(f)->AsFloat(), defaults->FieldByName(f)->AsFloat());
@@ -191,8 +178,7 @@ private slots:
     }
 
     void classWithoutDefaultsCopiesNothing_data() { addKinds(); }
-    void classWithoutDefaultsCopiesNothing()
-    {
+    void classWithoutDefaultsCopiesNothing() {
         QFETCH(bool, sbs);
         if (sbs) {
             // Every class ships with SBS defaults; take one away.
@@ -212,8 +198,7 @@ private slots:
         QCOMPARE(exams(sbs)->FieldByName("Sinif")->AsString(), QStringLiteral("1"));
     }
 
-    void maximumPointLabel()
-    {
+    void maximumPointLabel() {
         openList(true);
         ClassExamEditor* editor = newExam();
         QCOMPARE(labelText(editor, "TopPuan"), QStringLiteral("0"));
@@ -222,7 +207,7 @@ private slots:
         for (const char* f : {"MK", "FK", "SK", "ingK"})
             type(editor, f, "3");
         type(editor, "TACevap", QString(20, QLatin1Char('a')));
-        type(editor, "DACevap", "ABCDE");   // religious culture does not count
+        type(editor, "DACevap", "ABCDE"); // religious culture does not count
         const QString label = labelText(editor, "TopPuan");
         QCOMPARE(label, QStringLiteral("MAX PUAN :(100+(Türkçe Net x 4)+\n(MAT. Net x 3)+\n(FEN/H.Bil. Net x 3)+\n"
                                        "(Sos. Net x 3)+\n(İngilizce. Net x 3)=180.000"));
@@ -232,25 +217,23 @@ private slots:
         QCOMPARE(fx->dm->TSbsSnv->FieldByName("TurkceA")->AsString(), QString(20, QLatin1Char('a')));
     }
 
-    void maximumPointLabelWaitsForAChangeOrAClick()
-    {
+    void maximumPointLabelWaitsForAChangeOrAClick() {
         addExam(true, "7", "K1");
         openList(true);
         click(list.get(), "RzBitBtn2");
         ClassExamEditor* editor = list->openEditor();
         QVERIFY(editor);
         QCOMPARE(labelText(editor, "TopPuan"), QStringLiteral("0"));
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(control(editor, "LPuan"), &release);
         QVERIFY(labelText(editor, "TopPuan").startsWith("MAX PUAN :("));
     }
 
-    void keyLengthLabels()
-    {
+    void keyLengthLabels() {
         addExam(false, "7", "K1");
-        ExamFixture::put(*fx->dm->TLgsSnv, {{"Sinif", "8"}, {"SinavKd", "K2"}, {"SinavAdi", "X"},
-                                            {"SozA", "ABCDEFG"}, {"SayB", "ABC"}});
+        ExamFixture::put(*fx->dm->TLgsSnv,
+                         {{"Sinif", "8"}, {"SinavKd", "K2"}, {"SinavAdi", "X"}, {"SozA", "ABCDEFG"}, {"SayB", "ABC"}});
         openList(false);
         ScriptedDialogs dialogs;
         ClassExamEditor* editor = newExam();
@@ -259,7 +242,7 @@ private slots:
         QCOMPARE(control<QLineEdit>(editor, "SozA")->text(), QStringLiteral("ABCDE"));
         type(editor, "SayB", "ab");
         QCOMPARE(labelText(editor, "SayBSS"), QStringLiteral("2"));
-        click(editor, "RzToolButton1");   // refused: no name typed
+        click(editor, "RzToolButton1"); // refused: no name typed
         control<widgets::PictureBox>(editor, "Image3")->clicked();
         freeClosed();
 
@@ -272,8 +255,7 @@ private slots:
         QCOMPARE(labelText(editor, "SayBSS"), QStringLiteral("3"));
     }
 
-    void saveRefusesIncompleteInput_data()
-    {
+    void saveRefusesIncompleteInput_data() {
         QTest::addColumn<bool>("sbs");
         QTest::addColumn<QString>("sinif");
         QTest::addColumn<QString>("code");
@@ -283,19 +265,34 @@ private slots:
         QTest::addColumn<QString>("focus");
         for (bool sbs : {true, false}) {
             const char* kind = sbs ? "sbs " : "lgs ";
-            QTest::addRow("%sno class", kind) << sbs << "" << "K1" << "AD" << "ABC"
-                                              << "Lütfen Öncelikle Sınıf Seçiniz." << "SnfCombo";
-            QTest::addRow("%sblank code", kind) << sbs << "7. Sınıf" << "  " << "AD" << "ABC"
-                                                << "Lütfen Öncelikle Sınav Kodunu Giriniz" << "SinavKd";
-            QTest::addRow("%sblank name", kind) << sbs << "7. Sınıf" << "K1" << " " << "ABC"
-                                                << "Lütfen Öncelikle Sınav Adını Giriniz" << "SinavAdi";
-            QTest::addRow("%sblank key", kind) << sbs << "7. Sınıf" << "K1" << "AD" << "   "
-                                               << "Lütfen Öncelikle Cevap Anahtarlarını Giriniz." << "";
+            QTest::addRow("%sno class", kind) << sbs << ""
+                                              << "K1"
+                                              << "AD"
+                                              << "ABC"
+                                              << "Lütfen Öncelikle Sınıf Seçiniz."
+                                              << "SnfCombo";
+            QTest::addRow("%sblank code", kind) << sbs << "7. Sınıf"
+                                                << "  "
+                                                << "AD"
+                                                << "ABC"
+                                                << "Lütfen Öncelikle Sınav Kodunu Giriniz"
+                                                << "SinavKd";
+            QTest::addRow("%sblank name", kind) << sbs << "7. Sınıf"
+                                                << "K1"
+                                                << " "
+                                                << "ABC"
+                                                << "Lütfen Öncelikle Sınav Adını Giriniz"
+                                                << "SinavAdi";
+            QTest::addRow("%sblank key", kind) << sbs << "7. Sınıf"
+                                               << "K1"
+                                               << "AD"
+                                               << "   "
+                                               << "Lütfen Öncelikle Cevap Anahtarlarını Giriniz."
+                                               << "";
         }
     }
 
-    void saveRefusesIncompleteInput()
-    {
+    void saveRefusesIncompleteInput() {
         QFETCH(bool, sbs);
         QFETCH(QString, sinif);
         QFETCH(QString, code);
@@ -318,8 +315,7 @@ private slots:
     }
 
     void saveStoresANewExamOncePerClassAndCode_data() { addKinds(); }
-    void saveStoresANewExamOncePerClassAndCode()
-    {
+    void saveStoresANewExamOncePerClassAndCode() {
         QFETCH(bool, sbs);
         addExam(sbs, "7", "K1");
         openList(sbs);
@@ -343,15 +339,15 @@ private slots:
         QCOMPARE(focusName(), QStringLiteral("SinavKd"));
         QCOMPARE(list->openEditor(), editor);
         QCOMPARE(exams(sbs)->state(), db::Dataset::State::Insert);
-        QCOMPARE(fx->dm->Query1->text(), QStringLiteral("Select *  from %1 where (Sinif='7') and (SinavKd='K1')")
-                                             .arg(sbs ? "SbsSnv" : "LgsSnv"));
+        QCOMPARE(
+            fx->dm->Query1->text(),
+            QStringLiteral("Select *  from %1 where (Sinif='7') and (SinavKd='K1')").arg(sbs ? "SbsSnv" : "LgsSnv"));
         QCOMPARE(fx->count(sbs ? "SbsSnv" : "LgsSnv"), 2);
     }
 
     // SBS-TEOG tests the code as typed, LGS trimmed.
     void codeWithATrailingBlank_data() { addKinds(); }
-    void codeWithATrailingBlank()
-    {
+    void codeWithATrailingBlank() {
         QFETCH(bool, sbs);
         addExam(sbs, "7", "K1");
         openList(sbs);
@@ -364,8 +360,7 @@ private slots:
     }
 
     void editLocksClassAndCodeAndSkipsTheUniquenessTest_data() { addKinds(); }
-    void editLocksClassAndCodeAndSkipsTheUniquenessTest()
-    {
+    void editLocksClassAndCodeAndSkipsTheUniquenessTest() {
         QFETCH(bool, sbs);
         addExam(sbs, "7", "K1");
         openList(sbs);
@@ -402,8 +397,7 @@ private slots:
     // A half-typed new definition is neither posted unchecked nor lost when
     // the list's buttons are pressed again.
     void pendingNewExamIsBroughtBack_data() { addKinds(); }
-    void pendingNewExamIsBroughtBack()
-    {
+    void pendingNewExamIsBroughtBack() {
         QFETCH(bool, sbs);
         openList(sbs);
         ClassExamEditor* editor = newExam();
@@ -418,8 +412,7 @@ private slots:
     }
 
     void deleteRemovesTheExamWithItsResultsOnly_data() { addKinds(); }
-    void deleteRemovesTheExamWithItsResultsOnly()
-    {
+    void deleteRemovesTheExamWithItsResultsOnly() {
         QFETCH(bool, sbs);
         addExam(sbs, "7", "K1");
         addExam(sbs, "8", "K1");
@@ -441,9 +434,9 @@ private slots:
         dialogs.answer(QMessageBox::Yes);
         click(list.get(), "RzBitBtn3");
         QCOMPARE(fx->rows(QStringLiteral("select Sinif from %1").arg(sbs ? "SbsSnv" : "LgsSnv")), QStringList{"8"});
-        QCOMPARE(fx->rows(QStringLiteral("select Sinif, SinavKd from %1 order by Sinif, SinavKd")
-                              .arg(resultTable(sbs))),
-                 (QStringList{"7|K2", "8|K1"}));
+        QCOMPARE(
+            fx->rows(QStringLiteral("select Sinif, SinavKd from %1 order by Sinif, SinavKd").arg(resultTable(sbs))),
+            (QStringList{"7|K2", "8|K1"}));
         QCOMPARE(fx->dm->Query1->SQL().lines(),
                  (QStringList{QStringLiteral("Delete From %1 where (Sinif ='7')").arg(sbs ? "SbsSonuc" : "LgsSonuc"),
                               "AND (Sinavkd ='K1')"}));
@@ -452,8 +445,7 @@ private slots:
     // The question comes without a test, with an empty code; then nothing
     // is deleted, not even results stored without class and code.
     void deleteOnAnEmptyListDeletesNothing_data() { addKinds(); }
-    void deleteOnAnEmptyListDeletesNothing()
-    {
+    void deleteOnAnEmptyListDeletesNothing() {
         QFETCH(bool, sbs);
         addResult(sbs, "", "", 1);
         openList(sbs);
@@ -465,8 +457,7 @@ private slots:
     }
 
     void gridDeletionLeavesTheResults_data() { addKinds(); }
-    void gridDeletionLeavesTheResults()
-    {
+    void gridDeletionLeavesTheResults() {
         QFETCH(bool, sbs);
         addExam(sbs, "7", "K1");
         addResult(sbs, "7", "K1", 1);
@@ -480,8 +471,7 @@ private slots:
     }
 
     void editorIsOneMaximisedMdiChild_data() { addKinds(); }
-    void editorIsOneMaximisedMdiChild()
-    {
+    void editorIsOneMaximisedMdiChild() {
         QFETCH(bool, sbs);
         QMdiArea area;
         area.resize(1200, 800);
@@ -503,7 +493,7 @@ private slots:
         freeClosed();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(area.subWindowList().size(), 1);
-        list.release();   // the MDI area owns it now
+        list.release(); // the MDI area owns it now
     }
 };
 

@@ -12,18 +12,19 @@ class TestExamLaunchers : public QObject {
     Q_OBJECT
 
 private slots:
-    void definitionButtonOpensTheKindsWindow_data()
-    {
+    void definitionButtonOpensTheKindsWindow_data() {
         QTest::addColumn<int>("examKind");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("editor");
-        QTest::newRow("KTT") << 0 << "KTTSNVFRM" << "";
-        QTest::newRow("SBS-TEOG") << 1 << "SBSSnv" << "SBSSnvAlt";
-        QTest::newRow("LGS") << 2 << "LgsSnv" << "LgsSnvAlt";
+        QTest::newRow("KTT") << 0 << "KTTSNVFRM"
+                             << "";
+        QTest::newRow("SBS-TEOG") << 1 << "SBSSnv"
+                                  << "SBSSnvAlt";
+        QTest::newRow("LGS") << 2 << "LgsSnv"
+                             << "LgsSnvAlt";
     }
 
-    void definitionButtonOpensTheKindsWindow()
-    {
+    void definitionButtonOpensTheKindsWindow() {
         QFETCH(int, examKind);
         QFETCH(QString, window);
         QFETCH(QString, editor);

@@ -17,16 +17,14 @@ class TestKttDefinitions : public QObject {
     std::unique_ptr<ExamFixture> fx;
     std::unique_ptr<TKTTSNVFRM> window;
 
-    void addResult(const QString& lesson, const QString& code, int number)
-    {
+    void addResult(const QString& lesson, const QString& code, int number) {
         ExamFixture::put(*fx->dm->TSnvSonuc, {{"Ders", lesson}, {"SinavKd", code}, {"OgrNo", number}});
     }
 
     QString page() const { return control<QStackedWidget>(window.get(), "Page")->currentWidget()->objectName(); }
 
     // A new definition with lesson, code and key A typed in.
-    void fillNew(const QString& lesson, const QString& code, const QString& keyA)
-    {
+    void fillNew(const QString& lesson, const QString& code, const QString& keyA) {
         click(window.get(), "RzToolButton1");
         if (!lesson.isEmpty())
             pick(window.get(), "snvtur", lesson);
@@ -35,8 +33,7 @@ class TestKttDefinitions : public QObject {
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         fx = std::make_unique<ExamFixture>();
         for (const char* lesson : {"MATEMATİK", "TÜRKÇE", "FEN BİLİMLERİ VE TEKNOLOJİ"})
             ExamFixture::put(*fx->dm->TDers, {{"DersAdi", QString::fromUtf8(lesson)}});
@@ -44,14 +41,12 @@ private slots:
         QVERIFY(showActive(window.get()));
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         window.reset();
         fx.reset();
     }
 
-    void opensOnTheListWithTheSharedFilterKept()
-    {
+    void opensOnTheListWithTheSharedFilterKept() {
         QCOMPARE(window->objectName(), QStringLiteral("KTTSNVFRM"));
         QCOMPARE(window->windowTitle(), QString());
         QCOMPARE(page(), QStringLiteral("TabSheet1"));
@@ -63,8 +58,7 @@ private slots:
         QCOMPARE(grid->columnWidth(3), 134);
     }
 
-    void newDefinitionTakesItsDefaults()
-    {
+    void newDefinitionTakesItsDefaults() {
         click(window.get(), "RzToolButton1");
         QCOMPARE(page(), QStringLiteral("TabSheet2"));
         db::Table* exams = fx->dm->TSnvTanim;
@@ -77,24 +71,40 @@ private slots:
                  QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     }
 
-    void saveRefusesIncompleteInput_data()
-    {
+    void saveRefusesIncompleteInput_data() {
         QTest::addColumn<QString>("lesson");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("keyA");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no lesson") << "" << "K1" << "ABCD" << "Lütfen Ders Seçin" << "snvtur";
-        QTest::newRow("no code") << "TÜRKÇE" << "" << "ABCD" << "Öncelikle Sınav Kodu Girmelisiniz." << "SinavKd";
-        QTest::newRow("blank code") << "TÜRKÇE" << "   " << "ABCD" << "Öncelikle Sınav Kodu Girmelisiniz."
+        QTest::newRow("no lesson") << ""
+                                   << "K1"
+                                   << "ABCD"
+                                   << "Lütfen Ders Seçin"
+                                   << "snvtur";
+        QTest::newRow("no code") << "TÜRKÇE"
+                                 << ""
+                                 << "ABCD"
+                                 << "Öncelikle Sınav Kodu Girmelisiniz."
+                                 << "SinavKd";
+        QTest::newRow("blank code") << "TÜRKÇE"
+                                    << "   "
+                                    << "ABCD"
+                                    << "Öncelikle Sınav Kodu Girmelisiniz."
                                     << "SinavKd";
-        QTest::newRow("no key") << "TÜRKÇE" << "K1" << "" << "Lütfen Sınav Cevap Anahtarını Giriniz" << "ACEVAP";
-        QTest::newRow("blank key") << "TÜRKÇE" << "K1" << "    " << "Lütfen Sınav Cevap Anahtarını Giriniz"
+        QTest::newRow("no key") << "TÜRKÇE"
+                                << "K1"
+                                << ""
+                                << "Lütfen Sınav Cevap Anahtarını Giriniz"
+                                << "ACEVAP";
+        QTest::newRow("blank key") << "TÜRKÇE"
+                                   << "K1"
+                                   << "    "
+                                   << "Lütfen Sınav Cevap Anahtarını Giriniz"
                                    << "ACEVAP";
     }
 
-    void saveRefusesIncompleteInput()
-    {
+    void saveRefusesIncompleteInput() {
         QFETCH(QString, lesson);
         QFETCH(QString, code);
         QFETCH(QString, keyA);
@@ -117,8 +127,7 @@ private slots:
         QCOMPARE(fx->count("SnvTanim"), 0);
     }
 
-    void missingCodeAsksWithAQuestionIconAndOneButton()
-    {
+    void missingCodeAsksWithAQuestionIconAndOneButton() {
         ScriptedDialogs dialogs;
         fillNew("TÜRKÇE", "", "ABCD");
         click(window.get(), "RzToolButton7");
@@ -127,8 +136,7 @@ private slots:
         QCOMPARE(dialogs.messages()[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
-    void saveStoresTheDefinition_data()
-    {
+    void saveStoresTheDefinition_data() {
         QTest::addColumn<QString>("maxTyped");
         QTest::addColumn<double>("maxStored");
         QTest::newRow("kept") << "85" << 85.0;
@@ -136,8 +144,7 @@ private slots:
         QTest::newRow("emptied") << "" << 100.0;
     }
 
-    void saveStoresTheDefinition()
-    {
+    void saveStoresTheDefinition() {
         QFETCH(QString, maxTyped);
         QFETCH(double, maxStored);
         ScriptedDialogs dialogs;
@@ -154,14 +161,12 @@ private slots:
         QCOMPARE(fx->rows("select MaxPuan from SnvTanim").value(0).toDouble(), maxStored);
     }
 
-    void keysAreTypedUpToFiftyCharacters()
-    {
+    void keysAreTypedUpToFiftyCharacters() {
         fillNew("TÜRKÇE", "K1", QString(60, QLatin1Char('a')));
         QCOMPARE(control<QLineEdit>(window.get(), "ACEVAP")->text(), QString(50, QLatin1Char('A')));
     }
 
-    void sameCodeIsRefusedOnlyWithinOneLesson()
-    {
+    void sameCodeIsRefusedOnlyWithinOneLesson() {
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         ScriptedDialogs dialogs;
         fillNew("MATEMATİK", "K1", "ABC");
@@ -182,8 +187,7 @@ private slots:
 
     // A lesson name longer than the definition's lesson field is stored cut;
     // the uniqueness test must look for what is stored.
-    void longLessonNamesAreTestedAsStored()
-    {
+    void longLessonNamesAreTestedAsStored() {
         ScriptedDialogs dialogs;
         fillNew("FEN BİLİMLERİ VE TEKNOLOJİ", "K1", "ABC");
         click(window.get(), "RzToolButton7");
@@ -197,8 +201,7 @@ private slots:
     // A stored definition changed to the lesson and code of another would
     // share that exam's result rows: it is refused like a new one, while
     // saving it unchanged is not.
-    void editingTestsUniquenessWithoutTheRowItself()
-    {
+    void editingTestsUniquenessWithoutTheRowItself() {
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K2"}, {"CevapA", "AB"}});
         ScriptedDialogs dialogs;
@@ -214,15 +217,15 @@ private slots:
         const QString other = fx->dm->TSnvTanim->FieldByName("SinavKd")->AsString() == "K1" ? "K2" : "K1";
         type(window.get(), "SinavKd", other);
         click(window.get(), "RzToolButton7");
-        QCOMPARE(dialogs.texts(), QStringList{"TÜRKÇE Dersi İçin " + other + " Kodlu Başka Bir Sınav Tanımlanmış\r"
+        QCOMPARE(dialogs.texts(), QStringList{"TÜRKÇE Dersi İçin " + other +
+                                              " Kodlu Başka Bir Sınav Tanımlanmış\r"
                                               "Lütfen Bu Sınava Başka Bir Kod Vermeyi Deneyin"});
         QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Edit);
         QCOMPARE(fx->rows("select SinavKd from SnvTanim order by SinavKd"), (QStringList{"K1", "K2"}));
         click(window.get(), "RzToolButton8");
     }
 
-    void cancelDropsTheNewRow()
-    {
+    void cancelDropsTheNewRow() {
         fillNew("TÜRKÇE", "K1", "ABC");
         click(window.get(), "RzToolButton8");
         QCOMPARE(page(), QStringLiteral("TabSheet1"));
@@ -232,8 +235,7 @@ private slots:
 
     // Closing the window leaves a new definition pending on the shared
     // dataset; the next "Yeni Sınav" brings it back instead of posting it.
-    void pendingNewDefinitionIsBroughtBack()
-    {
+    void pendingNewDefinitionIsBroughtBack() {
         fillNew("TÜRKÇE", "K7", "");
         window->close();
         window = std::make_unique<TKTTSNVFRM>();
@@ -245,8 +247,7 @@ private slots:
         QCOMPARE(fx->count("SnvTanim"), 0);
     }
 
-    void deleteRemovesTheExamWithItsResultsOnly()
-    {
+    void deleteRemovesTheExamWithItsResultsOnly() {
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "MATEMATİK"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         addResult("TÜRKÇE", "K1", 1);
@@ -271,15 +272,13 @@ private slots:
         QCOMPARE(page(), QStringLiteral("TabSheet1"));
     }
 
-    void deleteOnAnEmptyListAsksNothing()
-    {
+    void deleteOnAnEmptyListAsksNothing() {
         ScriptedDialogs dialogs;
         click(window.get(), "RzToolButton3");
         QCOMPARE(dialogs.messages().size(), 0);
     }
 
-    void gridDeletionLeavesTheResults()
-    {
+    void gridDeletionLeavesTheResults() {
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         addResult("TÜRKÇE", "K1", 1);
         ScriptedDialogs dialogs;
@@ -290,8 +289,7 @@ private slots:
         QCOMPARE(fx->count("SnvSonuc"), 1);
     }
 
-    void lessonFilterFollowsTheComboAndOutlivesTheWindow()
-    {
+    void lessonFilterFollowsTheComboAndOutlivesTheWindow() {
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "MATEMATİK"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         db::Table* exams = fx->dm->TSnvTanim;
@@ -323,8 +321,7 @@ private slots:
         QCOMPARE(exams->FieldByName("Ders")->AsString(), QStringLiteral("MATEMATİK"));
     }
 
-    void lessonListOpensModallyAndIsFreed()
-    {
+    void lessonListOpensModallyAndIsFreed() {
         QPointer<QDialog> opened;
         QTimer::singleShot(0, [&] {
             opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -336,8 +333,7 @@ private slots:
         QVERIFY(window->findChildren<TDersTan*>().isEmpty());
     }
 
-    void lessonListEditsWithItsNavigator()
-    {
+    void lessonListEditsWithItsNavigator() {
         TDersTan lessons;
         lessons.show();
         const auto* grid = control<widgets::DBGrid>(&lessons, "RxDBGrid1");

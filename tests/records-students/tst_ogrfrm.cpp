@@ -35,8 +35,7 @@ namespace {
 //   4     6     A    DENİZ
 //   5     7     C    EMRE
 struct Fixture : DataModuleFixture {
-    Fixture()
-    {
+    Fixture() {
         if (QTest::currentTestFailed())
             return;
         QSqlQuery q(dm->Data->connection());
@@ -47,33 +46,25 @@ struct Fixture : DataModuleFixture {
         QVERIFY(dm->Togrenci->First());
     }
 
-    int count(const QString& where = QStringLiteral("1=1")) const
-    {
-        return DataModuleFixture::count("Ogrenci", where);
-    }
+    int count(const QString& where = QStringLiteral("1=1")) const { return DataModuleFixture::count("Ogrenci", where); }
 };
 
 struct Window : FormDriver<TOgrFrm> {
-    explicit Window(bool shown = false)
-    {
+    explicit Window(bool shown = false) {
         if (shown)
             (void)showActive(&form);
     }
     int page() { return get<QStackedWidget>("Page")->currentIndex(); }
-    void erase(const char* name)
-    {
+    void erase(const char* name) {
         auto* edit = get<QLineEdit>(name);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
     }
 };
 
-QByteArray encoded(const char* format)
-{
-    return encodedImage(format, {30, 40}, Qt::blue);
-}
+QByteArray encoded(const char* format) { return encodedImage(format, {30, 40}, Qt::blue); }
 
-}  // namespace
+} // namespace
 
 class TestStudents : public QObject {
     Q_OBJECT
@@ -98,39 +89,55 @@ private slots:
     void importRunsModally();
 };
 
-void TestStudents::searchFilters_data()
-{
+void TestStudents::searchFilters_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("filter");
-    QTest::newRow("class") << "sinifara" << "5" << "Sinif like '5%'";
-    QTest::newRow("class emptied") << "sinifara" << "" << "Sinif like '%'";
-    QTest::newRow("branch") << "subeara" << "5" << "Sube='5'";
-    QTest::newRow("branch emptied") << "subeara" << "" << "Sube=''";
-    QTest::newRow("number") << "noara" << "5" << "OgrNo=5";
-    QTest::newRow("number letters") << "noara" << "5a" << "";
-    QTest::newRow("number emptied") << "noara" << "" << "";
-    QTest::newRow("number too long") << "noara" << "99999999999" << "";
-    QTest::newRow("name quoted") << "adara" << "O'B" << "Ad Like 'O''B%'";
-    QTest::newRow("surname") << "soyadara" << "5" << "SoyAd Like '5%'";
+    QTest::newRow("class") << "sinifara"
+                           << "5"
+                           << "Sinif like '5%'";
+    QTest::newRow("class emptied") << "sinifara"
+                                   << ""
+                                   << "Sinif like '%'";
+    QTest::newRow("branch") << "subeara"
+                            << "5"
+                            << "Sube='5'";
+    QTest::newRow("branch emptied") << "subeara"
+                                    << ""
+                                    << "Sube=''";
+    QTest::newRow("number") << "noara"
+                            << "5"
+                            << "OgrNo=5";
+    QTest::newRow("number letters") << "noara"
+                                    << "5a"
+                                    << "";
+    QTest::newRow("number emptied") << "noara"
+                                    << ""
+                                    << "";
+    QTest::newRow("number too long") << "noara"
+                                     << "99999999999"
+                                     << "";
+    QTest::newRow("name quoted") << "adara"
+                                 << "O'B"
+                                 << "Ad Like 'O''B%'";
+    QTest::newRow("surname") << "soyadara"
+                             << "5"
+                             << "SoyAd Like '5%'";
 }
 
-void TestStudents::searchFilters()
-{
+void TestStudents::searchFilters() {
     QFETCH(QString, edit);
     QFETCH(QString, text);
     QFETCH(QString, filter);
     QCOMPARE(StudentSearchFilter(edit, text), filter);
 }
 
-void TestStudents::numberSql()
-{
+void TestStudents::numberSql() {
     QCOMPARE(StudentNumberSql(12, std::nullopt), QString("Select * From Ogrenci Where OgrNo=12"));
     QCOMPARE(StudentNumberSql(12, 7), QString("Select * From Ogrenci Where OgrNo=12 And REF<>7"));
 }
 
-void TestStudents::newStudentIsSaved()
-{
+void TestStudents::newStudentIsSaved() {
     FIXTURE(f);
     Window w;
     ScriptedDialogs dialogs;
@@ -154,15 +161,13 @@ void TestStudents::newStudentIsSaved()
              QString("ŞİRİN ILGAZ 8B 05551112233"));
 }
 
-void TestStudents::duplicateNumberRefused_data()
-{
+void TestStudents::duplicateNumberRefused_data() {
     QTest::addColumn<QString>("search");
     QTest::newRow("whole list") << "";
     QTest::newRow("other class listed") << "6";
 }
 
-void TestStudents::duplicateNumberRefused()
-{
+void TestStudents::duplicateNumberRefused() {
     QFETCH(QString, search);
     FIXTURE(f);
     Window w(true);
@@ -176,8 +181,9 @@ void TestStudents::duplicateNumberRefused()
     w.type("RzDBEdit1", "5");
     w.type("RzDBEdit2", "yeni");
     w.click("RzBitBtn1");
-    QCOMPARE(dialogs.texts(),
-             QStringList({"5 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\rLütfen Numarayı Kontrol Edip Tekrar Deneyin"}));
+    QCOMPARE(
+        dialogs.texts(),
+        QStringList({"5 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\rLütfen Numarayı Kontrol Edip Tekrar Deneyin"}));
     QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Insert);
     QCOMPARE(w.page(), 1);
     QVERIFY(w.get("RzDBEdit1")->hasFocus());
@@ -191,8 +197,7 @@ void TestStudents::duplicateNumberRefused()
     QCOMPARE(f.count("OgrNo=6 AND Ad='YENİ'"), 1);
 }
 
-void TestStudents::changedNumberMustStayUnique()
-{
+void TestStudents::changedNumberMustStayUnique() {
     FIXTURE(f);
     Window w(true);
     ScriptedDialogs dialogs;
@@ -220,8 +225,7 @@ void TestStudents::changedNumberMustStayUnique()
     QCOMPARE(f.value("SELECT Ad FROM Ogrenci WHERE OgrNo=30").toString(), QString("CEM"));
 }
 
-void TestStudents::emptyNumberRefused()
-{
+void TestStudents::emptyNumberRefused() {
     FIXTURE(f);
     Window w(true);
     ScriptedDialogs dialogs;
@@ -240,8 +244,7 @@ void TestStudents::emptyNumberRefused()
     QCOMPARE(f.count(), 5);
 }
 
-void TestStudents::cancelDropsChanges()
-{
+void TestStudents::cancelDropsChanges() {
     FIXTURE(f);
     Window w;
     w.click("SpeedButton2");
@@ -256,8 +259,7 @@ void TestStudents::cancelDropsChanges()
     QCOMPARE(f.count(), 5);
 }
 
-void TestStudents::photoStoredAsJpeg_data()
-{
+void TestStudents::photoStoredAsJpeg_data() {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("format");
     QTest::newRow("png") << "foto.png" << QByteArray("png");
@@ -265,8 +267,7 @@ void TestStudents::photoStoredAsJpeg_data()
     QTest::newRow("jpeg") << "foto.jpg" << QByteArray("jpeg");
 }
 
-void TestStudents::photoStoredAsJpeg()
-{
+void TestStudents::photoStoredAsJpeg() {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, format);
     FIXTURE(f);
@@ -279,7 +280,7 @@ void TestStudents::photoStoredAsJpeg()
     dialogs.chooseFile(path);
     w.click("SpeedButton7");
     QCOMPARE(dialogs.fileDialogs(), 1);
-    QVERIFY(f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").isNull());   // not before Kaydet
+    QVERIFY(f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").isNull()); // not before Kaydet
     w.click("RzBitBtn1");
     const QByteArray stored = f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").toByteArray();
     QVERIFY(stored.startsWith("\xFF\xD8\xFF"));
@@ -295,8 +296,7 @@ void TestStudents::photoStoredAsJpeg()
     QCOMPARE(f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").toByteArray(), stored);
 }
 
-void TestStudents::photoCleared()
-{
+void TestStudents::photoCleared() {
     FIXTURE(f);
     QSqlQuery q(f.dm->Data->connection());
     q.prepare("UPDATE Ogrenci SET RESIMJPG=? WHERE OgrNo=1");
@@ -309,7 +309,7 @@ void TestStudents::photoCleared()
     w.click("SpeedButton2");
     w.click("SpeedButton11");
     QVERIFY(w.get<widgets::DBImage>("imageEn1")->isEmpty());
-    w.click("RzBitBtn2");   // "Vazgeç" keeps the photo
+    w.click("RzBitBtn2"); // "Vazgeç" keeps the photo
     QVERIFY(!f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=1").isNull());
     w.click("SpeedButton2");
     w.click("SpeedButton11");
@@ -318,8 +318,7 @@ void TestStudents::photoCleared()
     QVERIFY(w.get<widgets::DBImage>("ImageEnDBView1")->isEmpty());
 }
 
-void TestStudents::deleteOne()
-{
+void TestStudents::deleteOne() {
     FIXTURE(f);
     Window w;
     ScriptedDialogs dialogs;
@@ -341,8 +340,7 @@ void TestStudents::deleteOne()
     QCOMPARE(w.page(), 1);
 }
 
-void TestStudents::deleteListed()
-{
+void TestStudents::deleteListed() {
     FIXTURE(f);
     Window w(true);
     ScriptedDialogs dialogs;
@@ -365,8 +363,7 @@ void TestStudents::deleteListed()
     QCOMPARE(f.count(), 0);
 }
 
-void TestStudents::searchFromTitleAndLeaving()
-{
+void TestStudents::searchFromTitleAndLeaving() {
     FIXTURE(f);
     Window w(true);
     auto* noara = w.get<QLineEdit>("noara");
@@ -379,7 +376,7 @@ void TestStudents::searchFromTitleAndLeaving()
     w.type("noara", "4");
     QCOMPARE(f.dm->Togrenci->Filter(), QString("OgrNo=4"));
     QCOMPARE(f.dm->Togrenci->RecordCount(), 1);
-    w.type("noara", "x");   // no number: the whole table
+    w.type("noara", "x"); // no number: the whole table
     QVERIFY(!f.dm->Togrenci->Filtered());
     QCOMPARE(f.dm->Togrenci->RecordCount(), 5);
 
@@ -399,8 +396,7 @@ void TestStudents::searchFromTitleAndLeaving()
     QVERIFY(!f.dm->Togrenci->Filtered());
 }
 
-void TestStudents::filterStaysAfterClose()
-{
+void TestStudents::filterStaysAfterClose() {
     FIXTURE(f);
     {
         auto* w = new Window(true);
@@ -412,7 +408,7 @@ void TestStudents::filterStaysAfterClose()
         QVERIFY(w->form.close());
         delete w;
     }
-    QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Browse);   // the new row was dropped
+    QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Browse); // the new row was dropped
     QCOMPARE(f.count(), 5);
     QVERIFY(f.dm->Togrenci->Filtered());
     QCOMPARE(f.dm->Togrenci->Filter(), QString("Sube='A'"));
@@ -423,8 +419,7 @@ void TestStudents::filterStaysAfterClose()
     QCOMPARE(again.get<widgets::DBGrid>("wwDBGrid1")->gridModel()->rowCount(), 3);
 }
 
-void TestStudents::gridEditsAndDeletes()
-{
+void TestStudents::gridEditsAndDeletes() {
     FIXTURE(f);
     Window w;
     ScriptedDialogs dialogs;
@@ -449,8 +444,7 @@ void TestStudents::gridEditsAndDeletes()
     QCOMPARE(f.count(), 4);
 }
 
-void TestStudents::importRunsModally()
-{
+void TestStudents::importRunsModally() {
     FIXTURE(f);
     Window w(true);
     QString opened;

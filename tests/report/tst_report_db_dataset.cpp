@@ -27,8 +27,7 @@ private:
     std::unique_ptr<db::Table> m_table;
 };
 
-void TstReportDbDataset::init()
-{
+void TstReportDbDataset::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_database = std::make_unique<db::Database>();
     m_database->setFolder(m_dir->filePath("Data"));
@@ -46,9 +45,9 @@ void TstReportDbDataset::init()
     QVERIFY2(m_table->CreateTable(), qPrintable(m_table->lastError()));
     QSqlQuery q(m_database->connection());
     const QList<QVariantList> rows = {{3, "Ali", "A"}, {1, "Ayşe", "B"}, {2, "Can", "A"}, {4, "Zeki", "A"}};
-    for (const QVariantList &r : rows) {
+    for (const QVariantList& r : rows) {
         q.prepare("INSERT INTO Ogrenci (OgrNo, Ad, Sube, logo) VALUES (?, ?, ?, ?)");
-        for (const QVariant &v : r)
+        for (const QVariant& v : r)
             q.addBindValue(v);
         q.addBindValue(QByteArray("bytes-") + r[1].toString().toUtf8());
         QVERIFY(q.exec());
@@ -56,27 +55,24 @@ void TstReportDbDataset::init()
     QVERIFY2(m_table->Open(), qPrintable(m_table->lastError()));
 }
 
-void TstReportDbDataset::cleanup()
-{
+void TstReportDbDataset::cleanup() {
     m_table.reset();
     m_database.reset();
     m_dir.reset();
 }
 
-static ReportTemplate listOf(const QString &dataset)
-{
+static ReportTemplate listOf(const QString& dataset) {
     ReportTemplate t;
-    Page &page = t.addPage();
-    Band &head = page.addBand(BandType::PageHeader, "PageHeader1", 20);
+    Page& page = t.addPage();
+    Band& head = page.addBand(BandType::PageHeader, "PageHeader1", 20);
     head.addText("Current", {0, 0, 300, 20}, QString("Seçili: [<%1.\"Ad\">]").arg(dataset));
-    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 18);
+    Band& rows = page.addBand(BandType::MasterData, "MasterData1", 18);
     rows.dataset = dataset;
     rows.addText("Row", {0, 0, 300, 18}, QString("[<%1.\"ogrno\">] [<%1.\"AD\">]").arg(dataset));
     return t;
 }
 
-void TstReportDbDataset::walksRowsInFilterAndOrder()
-{
+void TstReportDbDataset::walksRowsInFilterAndOrder() {
     DbDataset ds(m_table.get());
     DatasetRegistration reg("Ogrenci Bilgileri", &ds);
     QVERIFY(m_table->setIndexName("IDXNo"));
@@ -94,13 +90,13 @@ void TstReportDbDataset::walksRowsInFilterAndOrder()
     QCOMPARE(m_table->field("Ad")->AsString(), QString("Ali"));
 }
 
-void TstReportDbDataset::textOutsideBandReadsCurrentRow()
-{
+void TstReportDbDataset::textOutsideBandReadsCurrentRow() {
     DbDataset ds(m_table.get());
     DatasetRegistration reg("Sorgu", &ds);
     QVERIFY(m_table->Locate("OgrNo", 4));
     ReportTemplate t;
-    t.addPage().addBand(BandType::ReportTitle, "ReportTitle1", 20)
+    t.addPage()
+        .addBand(BandType::ReportTitle, "ReportTitle1", 20)
         .addText("Name", {0, 0, 300, 20}, "[<Sorgu.\"Ad\">] / [<Sorgu.\"Sube\">]");
     Report r;
     r.content() = t;
@@ -108,8 +104,7 @@ void TstReportDbDataset::textOutsideBandReadsCurrentRow()
     QCOMPARE(r.prepared().pageLines(0), QStringList({"Zeki / A"}));
 }
 
-void TstReportDbDataset::aliasesAndBlobs()
-{
+void TstReportDbDataset::aliasesAndBlobs() {
     DbDataset ds(m_table.get(), {{"Logo", "logo"}, {"Numara", "OgrNo"}});
     QVERIFY(ds.fieldNames().contains("Logo"));
     QVERIFY(ds.fieldNames().contains("Numara"));

@@ -22,9 +22,8 @@ using namespace report;
 namespace {
 
 // Results of a class: name, class, score; grouped by class.
-MemoryDataset *resultRows()
-{
-    auto *ds = new MemoryDataset({"Ad", "Sinif", "Puan", "Yuzde"});
+MemoryDataset* resultRows() {
+    auto* ds = new MemoryDataset({"Ad", "Sinif", "Puan", "Yuzde"});
     ds->appendRow({"Ali", "5A", 80.0, 80.0});
     ds->appendRow({"Ayşe", "5A", 95.5, 95.5});
     ds->appendRow({"Can", "5A", 40.0, 40.0});
@@ -33,58 +32,57 @@ MemoryDataset *resultRows()
     return ds;
 }
 
-QStringList allTexts(const PreparedReport &r)
-{
+QStringList allTexts(const PreparedReport& r) {
     QStringList out;
-    for (const PreparedPage &p : r.pages)
-        for (const PreparedItem &i : p.items)
+    for (const PreparedPage& p : r.pages)
+        for (const PreparedItem& i : p.items)
             if (i.object.type == ObjectType::Text)
                 out << i.object.text;
     return out;
 }
 
-QList<const PreparedItem *> itemsNamed(const PreparedReport &r, const QString &name)
-{
-    QList<const PreparedItem *> out;
-    for (const PreparedPage &p : r.pages)
-        for (const PreparedItem &i : p.items)
+QList<const PreparedItem*> itemsNamed(const PreparedReport& r, const QString& name) {
+    QList<const PreparedItem*> out;
+    for (const PreparedPage& p : r.pages)
+        for (const PreparedItem& i : p.items)
             if (i.object.name == name)
                 out << &i;
     return out;
 }
 
 // Page header, group per class with footer, master rows, summary.
-ReportTemplate listTemplate()
-{
+ReportTemplate listTemplate() {
     ReportTemplate t;
     t.name = "Liste";
-    Page &page = t.addPage();
-    Band &head = page.addBand(BandType::PageHeader, "PageHeader1", 30);
+    Page& page = t.addPage();
+    Band& head = page.addBand(BandType::PageHeader, "PageHeader1", 30);
     head.addText("Title", {0, 0, 400, 20}, "GENEL DERECE LİSTESİ");
     head.addText("PageNo", {600, 0, 80, 20}, "Sayfa [Page#]");
-    Band &group = page.addBand(BandType::GroupHeader, "GroupHeader1", 20);
+    Band& group = page.addBand(BandType::GroupHeader, "GroupHeader1", 20);
     group.condition = "<Sonuc.\"Sinif\">";
     group.keepTogether = true;
     group.addText("GroupTitle", {0, 0, 300, 20}, "[<Sonuc.\"Sinif\">] SINIFI");
-    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 18);
+    Band& rows = page.addBand(BandType::MasterData, "MasterData1", 18);
     rows.dataset = "Sonuc";
     rows.addText("No", {0, 0, 40, 18}, "[Line]");
     rows.addText("RunNo", {40, 0, 40, 18}, "[Line#]");
     rows.addText("Ad", {80, 0, 200, 18}, "[<Sonuc.\"ad\">]");
     rows.addText("Puan", {280, 0, 80, 18}, "[<sonuc.\"Puan\">]").displayFormat = "0.00";
-    Band &foot = page.addBand(BandType::GroupFooter, "GroupFooter1", 20);
-    foot.addText("GroupSum", {0, 0, 300, 20}, "Toplam [SUM(<Sonuc.\"Puan\">,MasterData1)] Ortalama [AVG(<Sonuc.\"Puan\">)]")
+    Band& foot = page.addBand(BandType::GroupFooter, "GroupFooter1", 20);
+    foot.addText("GroupSum", {0, 0, 300, 20},
+                 "Toplam [SUM(<Sonuc.\"Puan\">,MasterData1)] Ortalama [AVG(<Sonuc.\"Puan\">)]")
         .displayFormat = "0.00";
     foot.addText("GroupCount", {300, 0, 100, 20}, "Kişi [COUNT(MasterData1)]");
-    Band &sum = page.addBand(BandType::ReportSummary, "ReportSummary1", 40);
+    Band& sum = page.addBand(BandType::ReportSummary, "ReportSummary1", 40);
     sum.addText("Katilim", {0, 0, 300, 18}, "Katılım [COUNT(MasterData1,2)] Öğrenci");
-    sum.addText("Ortalama", {0, 18, 300, 18}, "Ortalamalar : [AVG(<Sonuc.\"Puan\">,MasterData1)]").displayFormat = "0.00";
-    sum.addText("MinMax", {300, 0, 300, 18}, "En Küçük Puan [MIN(<Sonuc.\"Puan\">,0,0)] En Büyük Puan [MAX(<Sonuc.\"Puan\">,0,0)]");
+    sum.addText("Ortalama", {0, 18, 300, 18}, "Ortalamalar : [AVG(<Sonuc.\"Puan\">,MasterData1)]").displayFormat =
+        "0.00";
+    sum.addText("MinMax", {300, 0, 300, 18},
+                "En Küçük Puan [MIN(<Sonuc.\"Puan\">,0,0)] En Büyük Puan [MAX(<Sonuc.\"Puan\">,0,0)]");
     return t;
 }
 
-QString pdfText(const QString &path)
-{
+QString pdfText(const QString& path) {
     QProcess p;
     p.start("pdftotext", {"-layout", path, "-"});
     if (!p.waitForFinished(30000))
@@ -95,9 +93,8 @@ QString pdfText(const QString &path)
 class MapContext : public ExpressionContext {
 public:
     QHash<QString, QVariant> names;
-    bool field(const QString &dataset, const QString &field, QVariant *value, QString *error) override
-    {
-        Dataset *d = Datasets::find(dataset);
+    bool field(const QString& dataset, const QString& field, QVariant* value, QString* error) override {
+        Dataset* d = Datasets::find(dataset);
         if (!d || !d->hasField(field)) {
             *error = "yok";
             return false;
@@ -105,8 +102,7 @@ public:
         *value = d->value(field);
         return true;
     }
-    bool name(const QString &identifier, QVariant *value) override
-    {
+    bool name(const QString& identifier, QVariant* value) override {
         if (!names.contains(identifier.toLower()))
             return false;
         *value = names.value(identifier.toLower());
@@ -161,8 +157,7 @@ private slots:
 
 // ---------------------------------------------------------------- expressions
 
-void TstReportEngine::numberFormats_data()
-{
+void TstReportEngine::numberFormats_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
@@ -179,45 +174,65 @@ void TstReportEngine::numberFormats_data()
     QTest::newRow("prefix and suffix") << "%0.0 puan" << 71.04 << "%71.0 puan";
 }
 
-void TstReportEngine::numberFormats()
-{
+void TstReportEngine::numberFormats() {
     QFETCH(QString, format);
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(formatNumber(format, value), expected);
 }
 
-void TstReportEngine::expressions_data()
-{
+void TstReportEngine::expressions_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("arithmetic precedence") << "[1+2*3]" << "7";
-    QTest::newRow("division") << "[7/2]" << "3.5";
-    QTest::newRow("div and mod") << "[7 div 2]-[7 mod 2]" << "3-1";
-    QTest::newRow("unary minus") << "[-(2+3)]" << "-5";
-    QTest::newRow("string concat") << "['a'+'b']" << "ab";
-    QTest::newRow("quote in string") << "['it''s']" << "it's";
-    QTest::newRow("field, any case") << "[<sonuc.\"AD\">]" << "Ali";
-    QTest::newRow("field without brackets") << "[Sonuc.\"Sinif\"]" << "5A";
-    QTest::newRow("field arithmetic") << "%[<Sonuc.\"Yuzde\"> - 71]" << "%9";
-    QTest::newRow("field concat") << "[<Sonuc.\"Ad\"> + ' / ' + <Sonuc.\"Sinif\">]" << "Ali / 5A";
-    QTest::newRow("turkish upper case") << "[Uppercase('fen bilimleri')]" << "FEN BİLİMLERİ";
-    QTest::newRow("copy") << "[Copy('ABCDE', 2, 3)]" << "BCD";
-    QTest::newRow("copy past the end") << "[Copy('ABC', 5, 1)]" << "";
-    QTest::newRow("format float") << "[FormatFloat('0.00', 95.555)]" << "95.56";
-    QTest::newRow("comparison") << "[IIF(<Sonuc.\"Puan\"> > 50, 'geçti', 'kaldı')]" << "geçti";
-    QTest::newRow("and or not") << "[IIF((1 < 2) and not (3 <= 2) or (1 = 0), 'e', 'h')]" << "e";
-    QTest::newRow("text compare") << "[IIF('5A' <> '5B', 1, 0)]" << "1";
-    QTest::newRow("length pos trim") << "[Length(Trim('  abc '))][Pos('c', 'abc')]" << "33";
-    QTest::newRow("variable") << "[OCevap]" << "ABCD";
-    QTest::newRow("line names") << "[Line]/[Line#]" << "2/9";
-    QTest::newRow("literal only") << "Ortalamalar :" << "Ortalamalar :";
-    QTest::newRow("round and trunc") << "[Round(2.5)] [Trunc(-2.7)] [Abs(-3)]" << "3 -2 3";
-    QTest::newRow("number text in arithmetic") << "['5' + 3]" << "8";
+    QTest::newRow("arithmetic precedence") << "[1+2*3]"
+                                           << "7";
+    QTest::newRow("division") << "[7/2]"
+                              << "3.5";
+    QTest::newRow("div and mod") << "[7 div 2]-[7 mod 2]"
+                                 << "3-1";
+    QTest::newRow("unary minus") << "[-(2+3)]"
+                                 << "-5";
+    QTest::newRow("string concat") << "['a'+'b']"
+                                   << "ab";
+    QTest::newRow("quote in string") << "['it''s']"
+                                     << "it's";
+    QTest::newRow("field, any case") << "[<sonuc.\"AD\">]"
+                                     << "Ali";
+    QTest::newRow("field without brackets") << "[Sonuc.\"Sinif\"]"
+                                            << "5A";
+    QTest::newRow("field arithmetic") << "%[<Sonuc.\"Yuzde\"> - 71]"
+                                      << "%9";
+    QTest::newRow("field concat") << "[<Sonuc.\"Ad\"> + ' / ' + <Sonuc.\"Sinif\">]"
+                                  << "Ali / 5A";
+    QTest::newRow("turkish upper case") << "[Uppercase('fen bilimleri')]"
+                                        << "FEN BİLİMLERİ";
+    QTest::newRow("copy") << "[Copy('ABCDE', 2, 3)]"
+                          << "BCD";
+    QTest::newRow("copy past the end") << "[Copy('ABC', 5, 1)]"
+                                       << "";
+    QTest::newRow("format float") << "[FormatFloat('0.00', 95.555)]"
+                                  << "95.56";
+    QTest::newRow("comparison") << "[IIF(<Sonuc.\"Puan\"> > 50, 'geçti', 'kaldı')]"
+                                << "geçti";
+    QTest::newRow("and or not") << "[IIF((1 < 2) and not (3 <= 2) or (1 = 0), 'e', 'h')]"
+                                << "e";
+    QTest::newRow("text compare") << "[IIF('5A' <> '5B', 1, 0)]"
+                                  << "1";
+    QTest::newRow("length pos trim") << "[Length(Trim('  abc '))][Pos('c', 'abc')]"
+                                     << "33";
+    QTest::newRow("variable") << "[OCevap]"
+                              << "ABCD";
+    QTest::newRow("line names") << "[Line]/[Line#]"
+                                << "2/9";
+    QTest::newRow("literal only") << "Ortalamalar :"
+                                  << "Ortalamalar :";
+    QTest::newRow("round and trunc") << "[Round(2.5)] [Trunc(-2.7)] [Abs(-3)]"
+                                     << "3 -2 3";
+    QTest::newRow("number text in arithmetic") << "['5' + 3]"
+                                               << "8";
 }
 
-void TstReportEngine::expressions()
-{
+void TstReportEngine::expressions() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     std::unique_ptr<MemoryDataset> ds(resultRows());
@@ -234,8 +249,7 @@ void TstReportEngine::expressions()
     QCOMPARE(out, expected);
 }
 
-void TstReportEngine::expressionErrors_data()
-{
+void TstReportEngine::expressionErrors_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("parses");
     QTest::addColumn<QString>("message");
@@ -249,8 +263,7 @@ void TstReportEngine::expressionErrors_data()
     QTest::newRow("wrong argument count") << "[Copy('a')]" << true << "yanlış sayıda";
 }
 
-void TstReportEngine::expressionErrors()
-{
+void TstReportEngine::expressionErrors() {
     QFETCH(QString, text);
     QFETCH(bool, parses);
     QFETCH(QString, message);
@@ -265,8 +278,7 @@ void TstReportEngine::expressionErrors()
     QVERIFY2(error.contains(message), qPrintable(error));
 }
 
-void TstReportEngine::displayTexts_data()
-{
+void TstReportEngine::displayTexts_data() {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("hideZeros");
@@ -286,8 +298,7 @@ void TstReportEngine::displayTexts_data()
     QTest::newRow("blob") << QVariant(QByteArray("\xff\xd8")) << "" << false << "";
 }
 
-void TstReportEngine::displayTexts()
-{
+void TstReportEngine::displayTexts() {
     QFETCH(QVariant, value);
     QFETCH(QString, format);
     QFETCH(bool, hideZeros);
@@ -297,8 +308,7 @@ void TstReportEngine::displayTexts()
 
 // ---------------------------------------------------------------- preparing
 
-void TstReportEngine::listWithGroupsAndSummary()
-{
+void TstReportEngine::listWithGroupsAndSummary() {
     std::unique_ptr<MemoryDataset> ds(resultRows());
     DatasetRegistration reg("SONUC", ds.get());
     ds->setPosition(3);
@@ -332,28 +342,27 @@ void TstReportEngine::listWithGroupsAndSummary()
     QCOMPARE(r.prepared().pageLines(0), expected);
 }
 
-void TstReportEngine::listPagesBreakAndRepeatHeader()
-{
+void TstReportEngine::listPagesBreakAndRepeatHeader() {
     MemoryDataset ds({"Ad", "Sinif", "Puan", "Yuzde"});
     for (int i = 0; i < 120; ++i)
         ds.appendRow({QString("Öğrenci %1").arg(i + 1), i < 60 ? "6A" : "6B", double(i), double(i)});
     DatasetRegistration reg("Sonuc", &ds);
     Report r;
     r.content() = listTemplate();
-    Band &footer = r.content().pages[0].addBand(BandType::PageFooter, "PageFooter1", 20);
+    Band& footer = r.content().pages[0].addBand(BandType::PageFooter, "PageFooter1", 20);
     footer.addText("Foot", {0, 0, 200, 20}, "Alt [Page#] / [TotalPages#]");
     QVERIFY2(r.prepare(), qPrintable(r.errorString()));
-    const PreparedReport &p = r.prepared();
+    const PreparedReport& p = r.prepared();
     QVERIFY(p.pageCount() >= 3);
 
-    const Page &page = r.content().pages[0];
+    const Page& page = r.content().pages[0];
     const double bottom = page.printableUnits().bottom();
     int rows = 0;
     for (int i = 0; i < p.pageCount(); ++i) {
         const QStringList lines = p.pageLines(i);
         QCOMPARE(lines.first(), QString("GENEL DERECE LİSTESİ Sayfa %1").arg(i + 1));
         QCOMPARE(lines.last(), QString("Alt %1 / %2").arg(i + 1).arg(p.pageCount()));
-        for (const PreparedItem &item : p.pages[i].items) {
+        for (const PreparedItem& item : p.pages[i].items) {
             QVERIFY2(item.object.geometry.bottom() <= bottom + 0.01, qPrintable(item.object.name));
             if (item.object.name == "RunNo")
                 QCOMPARE(item.object.text, QString::number(++rows));
@@ -376,8 +385,7 @@ void TstReportEngine::listPagesBreakAndRepeatHeader()
     QVERIFY(atTop);
 }
 
-void TstReportEngine::listToPdf()
-{
+void TstReportEngine::listToPdf() {
     std::unique_ptr<MemoryDataset> ds(resultRows());
     DatasetRegistration reg("Sonuc", ds.get());
     Report r;
@@ -390,9 +398,8 @@ void TstReportEngine::listToPdf()
     QVERIFY2(exportReport(r.prepared(), "pdf", path, &error), qPrintable(error));
     const QString text = pdfText(path);
     QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");
-    for (const char *expected : {"GENEL DERECE LİSTESİ", "5A SINIFI", "Ayşe", "95.50",
-                                 "Toplam 215.50 Ortalama 71.83", "Kişi 3", "Katılım 5 Öğrenci",
-                                 "Ortalamalar : 57.10"})
+    for (const char* expected : {"GENEL DERECE LİSTESİ", "5A SINIFI", "Ayşe", "95.50", "Toplam 215.50 Ortalama 71.83",
+                                 "Kişi 3", "Katılım 5 Öğrenci", "Ortalamalar : 57.10"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 
     QProcess dictionary;
@@ -413,8 +420,7 @@ void TstReportEngine::listToPdf()
     QVERIFY(meta.contains("Kalevra İlköğretim PDF"));
 }
 
-void TstReportEngine::groupStartsNewPage()
-{
+void TstReportEngine::groupStartsNewPage() {
     std::unique_ptr<MemoryDataset> ds(resultRows());
     DatasetRegistration reg("Sonuc", ds.get());
     Report r;
@@ -427,8 +433,7 @@ void TstReportEngine::groupStartsNewPage()
     QVERIFY(r.prepared().pageLines(1).last().startsWith("Ortalamalar"));
 }
 
-void TstReportEngine::nestedGroupsCloseInnermostFirst()
-{
+void TstReportEngine::nestedGroupsCloseInnermostFirst() {
     // A student's history: a page per student, a section per lesson with
     // its own averages.
     MemoryDataset ds({"OgrNo", "Ders", "SinavKd", "Puan"});
@@ -438,42 +443,41 @@ void TstReportEngine::nestedGroupsCloseInnermostFirst()
     ds.appendRow({2, "Matematik", "K3", 90.0});
     DatasetRegistration reg("Sorgu", &ds);
     ReportTemplate t;
-    Page &page = t.addPage();
-    Band &student = page.addBand(BandType::GroupHeader, "GroupHeader1", 20);
+    Page& page = t.addPage();
+    Band& student = page.addBand(BandType::GroupHeader, "GroupHeader1", 20);
     student.condition = "Sorgu.\"OgrNo\"";
     student.startNewPage = true;
     student.addText("Student", {0, 0, 300, 20}, "ÖĞRENCİNİN TÜM SINAVLARI [Sorgu.\"OgrNo\"]");
-    Band &lesson = page.addBand(BandType::GroupHeader, "GroupHeader2", 20);
+    Band& lesson = page.addBand(BandType::GroupHeader, "GroupHeader2", 20);
     lesson.condition = "<Sorgu.\"Ders\">";
     lesson.keepTogether = true;
     lesson.addText("Lesson", {0, 0, 300, 20}, "[Uppercase(<Sorgu.\"Ders\">)]");
-    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 18);
+    Band& rows = page.addBand(BandType::MasterData, "MasterData1", 18);
     rows.dataset = "Sorgu";
     rows.addText("Row", {0, 0, 300, 18}, "[Line] [<Sorgu.\"SinavKd\">] [<Sorgu.\"Puan\">]");
-    Band &foot = page.addBand(BandType::GroupFooter, "GroupFooter1", 20);
+    Band& foot = page.addBand(BandType::GroupFooter, "GroupFooter1", 20);
     foot.addText("Avg", {0, 0, 300, 20}, "Ortalamalar : [AVG(<Sorgu.\"Puan\">,MasterData1)] ([<Sorgu.\"Ders\">])")
         .displayFormat = "0.00";
     Report r;
     r.content() = t;
     QVERIFY2(r.prepare(), qPrintable(r.errorString()));
     QCOMPARE(r.prepared().pageCount(), 2);
-    QCOMPARE(r.prepared().pageLines(0), QStringList({"ÖĞRENCİNİN TÜM SINAVLARI 1", "TÜRKÇE", "1 K1 60", "2 K2 80",
-                                                     "Ortalamalar : 70.00 (Türkçe)", "MATEMATİK", "1 K3 50",
-                                                     "Ortalamalar : 50.00 (Matematik)"}));
-    QCOMPARE(r.prepared().pageLines(1), QStringList({"ÖĞRENCİNİN TÜM SINAVLARI 2", "MATEMATİK", "1 K3 90",
-                                                     "Ortalamalar : 90.00 (Matematik)"}));
+    QCOMPARE(r.prepared().pageLines(0),
+             QStringList({"ÖĞRENCİNİN TÜM SINAVLARI 1", "TÜRKÇE", "1 K1 60", "2 K2 80", "Ortalamalar : 70.00 (Türkçe)",
+                          "MATEMATİK", "1 K3 50", "Ortalamalar : 50.00 (Matematik)"}));
+    QCOMPARE(r.prepared().pageLines(1),
+             QStringList({"ÖĞRENCİNİN TÜM SINAVLARI 2", "MATEMATİK", "1 K3 90", "Ortalamalar : 90.00 (Matematik)"}));
 }
 
-void TstReportEngine::twoColumnMasterBand()
-{
+void TstReportEngine::twoColumnMasterBand() {
     MemoryDataset ds({"OgrNo"});
     for (int i = 1; i <= 9; ++i)
         ds.appendRow({i});
     DatasetRegistration reg("Ogrenciler", &ds);
     ReportTemplate t;
-    Page &page = t.addPage();
+    Page& page = t.addPage();
     page.setMargins(10, 10, 15, 0);
-    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 500.79);
+    Band& rows = page.addBand(BandType::MasterData, "MasterData1", 500.79);
     rows.dataset = "Ogrenciler";
     rows.columns = 2;
     rows.columnWidth = 368.505;
@@ -486,16 +490,15 @@ void TstReportEngine::twoColumnMasterBand()
     const auto items = itemsNamed(r.prepared(), "No");
     QCOMPARE(items.size(), 9);
     const double left = 10 * unitsPerMm + 15, top = 15 * unitsPerMm + 38.55;
-    const QList<QPointF> expected = {{left, top}, {left + 368.505, top},
-                                     {left, top + 500.79}, {left + 368.505, top + 500.79}};
+    const QList<QPointF> expected = {
+        {left, top}, {left + 368.505, top}, {left, top + 500.79}, {left + 368.505, top + 500.79}};
     for (int i = 0; i < 9; ++i) {
         QCOMPARE(items[i]->object.text, QString::number(i + 1));
         QCOMPARE(items[i]->object.geometry.topLeft(), expected[i % 4]);
     }
 }
 
-void TstReportEngine::scriptSetsBarWidthFromField()
-{
+void TstReportEngine::scriptSetsBarWidthFromField() {
     std::unique_ptr<MemoryDataset> ds(resultRows());
     DatasetRegistration reg("Sonuc", ds.get());
     ReportTemplate t;
@@ -504,10 +507,10 @@ void TstReportEngine::scriptSetsBarWidthFromField()
                "  sender.width = v > 0 ? v / 100 * sender.width : 0;\n"
                "  if (v < 50) grafik.color = 'red';\n"
                "}\n";
-    Page &page = t.addPage();
-    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 18);
+    Page& page = t.addPage();
+    Band& rows = page.addBand(BandType::MasterData, "MasterData1", 18);
     rows.dataset = "Sonuc";
-    ReportObject &bar = rows.add(ObjectType::Gradient, "grafik", {100, 2, 200, 14});
+    ReportObject& bar = rows.add(ObjectType::Gradient, "grafik", {100, 2, 200, 14});
     bar.onBeforePrint = "grafikOnBeforePrint";
     Report r;
     r.content() = t;
@@ -526,8 +529,7 @@ void TstReportEngine::scriptSetsBarWidthFromField()
     QVERIFY(!r.content().findObject("grafik")->fillColor.isValid());
 }
 
-void TstReportEngine::scriptCountsIntoVariables()
-{
+void TstReportEngine::scriptCountsIntoVariables() {
     MemoryDataset ds({"Cevap", "DCevap"});
     ds.appendRow({"AB C", "ABCD"});
     ds.appendRow({"Ab", "ABCD"});
@@ -554,16 +556,16 @@ void TstReportEngine::scriptCountsIntoVariables()
                "  var k = value('<Sorgu.\"DCevap\">');\n"
                "  for (var i = 1; i <= 4; i++) findObject('C' + i).text = k.charAt(i - 1);\n"
                "}\n";
-    Page &page = t.addPage();
-    Band &head = page.addBand(BandType::PageHeader, "PageHeader1", 20);
+    Page& page = t.addPage();
+    Band& head = page.addBand(BandType::PageHeader, "PageHeader1", 20);
     head.onBeforePrint = "headerBeforePrint";
     for (int i = 1; i <= 4; ++i)
         head.addText(QString("C%1").arg(i), {i * 20.0, 0, 20, 20}, "");
-    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 18);
+    Band& rows = page.addBand(BandType::MasterData, "MasterData1", 18);
     rows.dataset = "Sorgu";
     rows.onBeforePrint = "rowBeforePrint";
     rows.addText("Cevap", {0, 0, 100, 18}, "[<Sorgu.\"Cevap\">]");
-    Band &sum = page.addBand(BandType::ReportSummary, "ReportSummary1", 60);
+    Band& sum = page.addBand(BandType::ReportSummary, "ReportSummary1", 60);
     QString d, y, b, pct;
     for (int i = 1; i <= 4; ++i) {
         const QString n = QString("%1").arg(i, 2, 10, QChar('0'));
@@ -589,8 +591,7 @@ void TstReportEngine::scriptCountsIntoVariables()
     QCOMPARE(r.variable("d01").toInt(), 3);
 }
 
-void TstReportEngine::reportHandlerChangesObjectsByName()
-{
+void TstReportEngine::reportHandlerChangesObjectsByName() {
     // A coded sheet: the handler puts a mark over the last digit of the
     // student number and writes the digit into the box above the column.
     MemoryDataset ds({"OgrNo"});
@@ -598,13 +599,13 @@ void TstReportEngine::reportHandlerChangesObjectsByName()
     ds.appendRow({"305"});
     DatasetRegistration reg("Ogrenci", &ds);
     ReportTemplate t;
-    Page &page = t.addPage();
-    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 500);
+    Page& page = t.addPage();
+    Band& rows = page.addBand(BandType::MasterData, "MasterData1", 500);
     rows.dataset = "Ogrenci";
     rows.addText("L5", {80, 0, 16, 16}, "");
-    ReportObject &mark = rows.addShape("No5", {74.5, 0, 12.85, 12.85}, ShapeKind::Ellipse);
+    ReportObject& mark = rows.addShape("No5", {74.5, 0, 12.85, 12.85}, ShapeKind::Ellipse);
     mark.fillColor = Qt::black;
-    ReportObject &hidden = rows.addText("Hidden", {0, 0, 50, 10}, "gizli");
+    ReportObject& hidden = rows.addText("Hidden", {0, 0, 50, 10}, "gizli");
     hidden.onBeforePrint = "hide";
     t.script = "function hide(sender) { sender.visible = false; }";
     t.onBeforePrint = "everyObject";
@@ -614,7 +615,7 @@ void TstReportEngine::reportHandlerChangesObjectsByName()
     Report r;
     r.content() = t;
     QStringList senders;
-    r.setBeforePrint([&](ReportObject &sender) {
+    r.setBeforePrint([&](ReportObject& sender) {
         senders << sender.name;
         if (sender.name != "No5")
             return;
@@ -641,8 +642,7 @@ void TstReportEngine::reportHandlerChangesObjectsByName()
     QVERIFY(r.content().findObject("Hidden")->visible);
 }
 
-void TstReportEngine::setMemoText()
-{
+void TstReportEngine::setMemoText() {
     Report r;
     r.content() = listTemplate();
     QVERIFY(r.setMemoText("title", "SINAV KARŞILAŞTIRMALARI"));
@@ -652,13 +652,12 @@ void TstReportEngine::setMemoText()
     QVERIFY(!r.setMemoText("Baslik", "x"));
 }
 
-void TstReportEngine::chartCollectsRowsOfItsGroup()
-{
+void TstReportEngine::chartCollectsRowsOfItsGroup() {
     std::unique_ptr<MemoryDataset> ds(resultRows());
     DatasetRegistration reg("Sonuc", ds.get());
     Report r;
     r.content() = listTemplate();
-    ReportObject &chart = r.content().findBand("GroupFooter1")->add(ObjectType::Chart, "Chart1", {0, 20, 300, 150});
+    ReportObject& chart = r.content().findBand("GroupFooter1")->add(ObjectType::Chart, "Chart1", {0, 20, 300, 150});
     chart.categoryExpression = "<Sonuc.\"Ad\">";
     chart.valueExpression = "<Sonuc.\"Puan\">";
     r.content().findBand("GroupFooter1")->height = 170;
@@ -672,8 +671,7 @@ void TstReportEngine::chartCollectsRowsOfItsGroup()
     QVERIFY(!page.isNull());
 }
 
-void TstReportEngine::columnFooterChartAndBandEvents()
-{
+void TstReportEngine::columnFooterChartAndBandEvents() {
     MemoryDataset ds({"Sinavkd", "SinavAdi", "Average Of TopN", "Puan"});
     ds.appendRow({"S1", "Deneme 1", 41.25, 310.5});
     ds.appendRow({"S2", "Deneme 2", 0.0, 0.0});
@@ -683,16 +681,16 @@ void TstReportEngine::columnFooterChartAndBandEvents()
     t.setVariable("PageStarts", 0);
     t.script = "function pageStart(n) { set('PageStarts', get('PageStarts') + n); }\n"
                "function rowBefore(band) { band.visible = value('<SinavKarsilartir.\"Puan\">') > 0; }\n";
-    Page &page = t.addPage();
+    Page& page = t.addPage();
     page.onBeforePrint = "pageStart";
     page.addBand(BandType::PageHeader, "PageHeader1", 20).addText("Baslik", {0, 0, 300, 20}, "");
-    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 18);
+    Band& rows = page.addBand(BandType::MasterData, "MasterData1", 18);
     rows.dataset = "SinavKarsilartir";
     rows.onBeforePrint = "rowBefore";
     rows.addText("No", {0, 0, 100, 18}, "[Line#] [SinavKarsilartir.\"Sinavkd\"]");
     rows.addText("Row", {100, 0, 300, 18}, "[<SinavKarsilartir.\"Average Of TopN\">]").displayFormat = "0.00";
-    Band &foot = page.addBand(BandType::ColumnFooter, "ColumnFooter1", 200);
-    ReportObject &chart = foot.add(ObjectType::Chart, "Chart1", {0, 0, 400, 200});
+    Band& foot = page.addBand(BandType::ColumnFooter, "ColumnFooter1", 200);
+    ReportObject& chart = foot.add(ObjectType::Chart, "Chart1", {0, 0, 400, 200});
     chart.categoryExpression = "<SinavKarsilartir.\"Sinavkd\">";
     chart.valueExpression = "<SinavKarsilartir.\"Average Of TopN\">";
     Report r;
@@ -710,8 +708,7 @@ void TstReportEngine::columnFooterChartAndBandEvents()
     QCOMPARE(r.variable("PageStarts").toInt(), 1);
 }
 
-void TstReportEngine::pictureFromJpegBlob()
-{
+void TstReportEngine::pictureFromJpegBlob() {
     QImage photo(60, 80, QImage::Format_RGB32);
     photo.fill(QColor(200, 0, 0));
     QByteArray jpeg;
@@ -724,8 +721,8 @@ void TstReportEngine::pictureFromJpegBlob()
     DatasetRegistration reg("Ogrenci Bilgileri", &ds);
 
     ReportTemplate t;
-    Page &page = t.addPage();
-    Band &rows = page.addBand(BandType::MasterData, "MasterData1", 100);
+    Page& page = t.addPage();
+    Band& rows = page.addBand(BandType::MasterData, "MasterData1", 100);
     rows.dataset = "ogrenci bilgileri";
     rows.addPicture("Picture1", {0, 0, 60, 80}, "<Ogrenci Bilgileri.\"ResimJpg\">");
     Report r;
@@ -743,13 +740,12 @@ void TstReportEngine::pictureFromJpegBlob()
     QCOMPARE(rendered.pixelColor(second), QColor(Qt::white));
 }
 
-void TstReportEngine::handlerMovesPhotoDatasetBeforePictureReads()
-{
+void TstReportEngine::handlerMovesPhotoDatasetBeforePictureReads() {
     // The result rows and the students are separate datasets; the handler
     // puts the student dataset on the printed row's student before
     // "Picture1" reads its photo, and a student who is missing leaves it
     // where it was.
-    auto jpegOf = [](const QColor &color) { return encodedImage("JPEG", {20, 20}, color, 95); };
+    auto jpegOf = [](const QColor& color) { return encodedImage("JPEG", {20, 20}, color, 95); };
     MemoryDataset results({"OgrNo"});
     for (int no : {2, 1, 9})
         results.appendRow({no});
@@ -760,12 +756,12 @@ void TstReportEngine::handlerMovesPhotoDatasetBeforePictureReads()
     DatasetRegistration r2("Ogrenci Bilgileri", &students);
 
     ReportTemplate t;
-    Band &rows = t.addPage().addBand(BandType::MasterData, "MasterData1", 30);
+    Band& rows = t.addPage().addBand(BandType::MasterData, "MasterData1", 30);
     rows.dataset = "Sorgu";
     rows.addPicture("Picture1", {0, 0, 20, 20}, "<Ogrenci Bilgileri.\"RESIMJPG\">");
     Report r;
     r.content() = t;
-    r.setBeforePrint([&](ReportObject &sender) {
+    r.setBeforePrint([&](ReportObject& sender) {
         if (sender.name != "Picture1")
             return;
         const int before = students.position();
@@ -779,7 +775,7 @@ void TstReportEngine::handlerMovesPhotoDatasetBeforePictureReads()
     QVERIFY2(r.prepare(), qPrintable(r.errorString()));
     const auto pictures = itemsNamed(r.prepared(), "Picture1");
     QCOMPARE(pictures.size(), 3);
-    auto hue = [](const QImage &image) { return image.pixelColor(10, 10); };
+    auto hue = [](const QImage& image) { return image.pixelColor(10, 10); };
     QVERIFY(hue(pictures[0]->picture).blue() > 200);
     QVERIFY(hue(pictures[1]->picture).red() > 200);
     QVERIFY(hue(pictures[2]->picture).red() > 200);
@@ -787,18 +783,17 @@ void TstReportEngine::handlerMovesPhotoDatasetBeforePictureReads()
 
 // ---------------------------------------------------------------- stored designs
 
-void TstReportEngine::saveAndLoadRoundTrip()
-{
+void TstReportEngine::saveAndLoadRoundTrip() {
     ReportTemplate t = listTemplate();
     t.script = "function f(s) { s.text = '<b> & \"x\"'; }";
     t.onBeforePrint = "f";
     t.setVariable("D01", 0, " Dogrular");
     t.setVariable("OCevap", "");
-    Page &second = t.addPage();
+    Page& second = t.addPage();
     second.landscape = true;
     second.setMargins(3, 3, 5, 5);
-    Band &b = second.addBand(BandType::ReportTitle, "ReportTitle1", 977.01);
-    ReportObject &text = b.addText("Rot", {4.73, 40.01, 20, 200}, "LİSE GİRİŞ SINAVI\nI. OTURUM CEVAP FORMU");
+    Band& b = second.addBand(BandType::ReportTitle, "ReportTitle1", 977.01);
+    ReportObject& text = b.addText("Rot", {4.73, 40.01, 20, 200}, "LİSE GİRİŞ SINAVI\nI. OTURUM CEVAP FORMU");
     text.rotation = 90;
     text.font.setBold(true);
     text.font.setPointSizeF(8.5);
@@ -808,16 +803,16 @@ void TstReportEngine::saveAndLoadRoundTrip()
     text.hideZeros = true;
     b.addShape("Bubble", {31.77, 16.72, 12.85, 12.85}, ShapeKind::Ellipse).lineWidth = 0.2;
     b.addLine("Rule", {120, 0}, {120, 336.76}, 4);
-    ReportObject &logo = b.addPicture("Logo", {0, 0, 150, 40});
+    ReportObject& logo = b.addPicture("Logo", {0, 0, 150, 40});
     logo.pictureData = QByteArray("\x89PNG fixed bytes", 16);
-    ReportObject &grad = b.add(ObjectType::Gradient, "dg", {0, 0, 150, 10});
+    ReportObject& grad = b.add(ObjectType::Gradient, "dg", {0, 0, 150, 10});
     grad.startColor = Qt::green;
     grad.endColor = QColor(0, 0, 0, 128);
-    ReportObject &chart = b.add(ObjectType::Chart, "Chart1", {0, 0, 300, 200});
+    ReportObject& chart = b.add(ObjectType::Chart, "Chart1", {0, 0, 300, 200});
     chart.categoryExpression = "<Sorgu.\"SinavKd\">";
     chart.valueExpression = "<Sorgu.\"SBSPuan\">";
     chart.dataBand = "MasterData1";
-    Band &m = second.addBand(BandType::MasterData, "MasterData2", 10);
+    Band& m = second.addBand(BandType::MasterData, "MasterData2", 10);
     m.columns = 2;
     m.columnWidth = 368.505;
     m.columnGap = 2;
@@ -845,23 +840,27 @@ void TstReportEngine::saveAndLoadRoundTrip()
     QCOMPARE(r.saveToBytes(), xml);
 }
 
-void TstReportEngine::damagedDesignIsRefused_data()
-{
+void TstReportEngine::damagedDesignIsRefused_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("detail");
     const QByteArray good = listTemplate().toXml();
     QTest::newRow("empty") << QByteArray() << "tasarım boş";
     QTest::newRow("not xml") << QByteArray("\x1f\x8b\x08 gzip bytes") << "satır";
     QTest::newRow("cut short") << good.left(good.size() / 2) << "satır";
-    QTest::newRow("foreign xml") << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"4\"/>") << "rapor tasarımı değil";
-    QTest::newRow("unknown band") << QByteArray("<report><page><band type=\"crossTab\"/></page></report>") << "bilinmeyen bant türü";
+    QTest::newRow("foreign xml") << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"4\"/>")
+                                 << "rapor tasarımı değil";
+    QTest::newRow("unknown band") << QByteArray("<report><page><band type=\"crossTab\"/></page></report>")
+                                  << "bilinmeyen bant türü";
     QTest::newRow("bad number") << QByteArray("<report><page left=\"abc\"/></report>") << "sayı değil";
-    QTest::newRow("unknown object") << QByteArray("<report><page><band type=\"masterData\"><ole/></band></page></report>") << "bilinmeyen nesne türü";
-    QTest::newRow("bad alignment") << QByteArray("<report><page><band type=\"masterData\"><text align=\"middle\"/></band></page></report>") << "geçersiz hizalama";
+    QTest::newRow("unknown object") << QByteArray(
+                                           "<report><page><band type=\"masterData\"><ole/></band></page></report>")
+                                    << "bilinmeyen nesne türü";
+    QTest::newRow("bad alignment")
+        << QByteArray("<report><page><band type=\"masterData\"><text align=\"middle\"/></band></page></report>")
+        << "geçersiz hizalama";
 }
 
-void TstReportEngine::damagedDesignIsRefused()
-{
+void TstReportEngine::damagedDesignIsRefused() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, detail);
     Report r;
@@ -874,24 +873,46 @@ void TstReportEngine::damagedDesignIsRefused()
     QCOMPARE(r.saveToBytes(), before);
 }
 
-void TstReportEngine::missingDataGivesClearError_data()
-{
+void TstReportEngine::missingDataGivesClearError_data() {
     QTest::addColumn<QString>("dataset");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("message");
-    QTest::newRow("band dataset") << "Yok" << "[Line]" << "" << "'Yok' adlı veri kümesi bulunamadı (bant MasterData1)";
-    QTest::newRow("field dataset") << "Sonuc" << "[<Yok.\"Ad\">]" << "" << "'Yok' adlı veri kümesi bulunamadı (nesne Memo1)";
-    QTest::newRow("field") << "Sonuc" << "[<Sonuc.\"Soyad\">]" << "" << "'Sonuc' veri kümesinde 'Soyad' alanı yok (nesne Memo1)";
-    QTest::newRow("aggregate band") << "Sonuc" << "[SUM(<Sonuc.\"Puan\">,MasterData9)]" << "" << "'MasterData9' adlı veri bandı yok";
-    QTest::newRow("syntax") << "Sonuc" << "[<Sonuc.\"Puan\"> +]" << "" << "hatalı ifade";
-    QTest::newRow("script syntax") << "Sonuc" << "x" << "function (" << "Rapor betiği hatalı";
-    QTest::newRow("script field") << "Sonuc" << "x" << "var v = value('<Sonuc.\"Yok\">');" << "'Sonuc' veri kümesinde 'Yok' alanı yok";
-    QTest::newRow("missing handler") << "Sonuc" << "x" << "-" << "'nothing' işlevi yok";
+    QTest::newRow("band dataset") << "Yok"
+                                  << "[Line]"
+                                  << ""
+                                  << "'Yok' adlı veri kümesi bulunamadı (bant MasterData1)";
+    QTest::newRow("field dataset") << "Sonuc"
+                                   << "[<Yok.\"Ad\">]"
+                                   << ""
+                                   << "'Yok' adlı veri kümesi bulunamadı (nesne Memo1)";
+    QTest::newRow("field") << "Sonuc"
+                           << "[<Sonuc.\"Soyad\">]"
+                           << ""
+                           << "'Sonuc' veri kümesinde 'Soyad' alanı yok (nesne Memo1)";
+    QTest::newRow("aggregate band") << "Sonuc"
+                                    << "[SUM(<Sonuc.\"Puan\">,MasterData9)]"
+                                    << ""
+                                    << "'MasterData9' adlı veri bandı yok";
+    QTest::newRow("syntax") << "Sonuc"
+                            << "[<Sonuc.\"Puan\"> +]"
+                            << ""
+                            << "hatalı ifade";
+    QTest::newRow("script syntax") << "Sonuc"
+                                   << "x"
+                                   << "function ("
+                                   << "Rapor betiği hatalı";
+    QTest::newRow("script field") << "Sonuc"
+                                  << "x"
+                                  << "var v = value('<Sonuc.\"Yok\">');"
+                                  << "'Sonuc' veri kümesinde 'Yok' alanı yok";
+    QTest::newRow("missing handler") << "Sonuc"
+                                     << "x"
+                                     << "-"
+                                     << "'nothing' işlevi yok";
 }
 
-void TstReportEngine::missingDataGivesClearError()
-{
+void TstReportEngine::missingDataGivesClearError() {
     QFETCH(QString, dataset);
     QFETCH(QString, text);
     QFETCH(QString, script);
@@ -899,9 +920,9 @@ void TstReportEngine::missingDataGivesClearError()
     std::unique_ptr<MemoryDataset> ds(resultRows());
     DatasetRegistration reg("Sonuc", ds.get());
     ReportTemplate t;
-    Band &rows = t.addPage().addBand(BandType::MasterData, "MasterData1", 18);
+    Band& rows = t.addPage().addBand(BandType::MasterData, "MasterData1", 18);
     rows.dataset = dataset;
-    ReportObject &memo = rows.addText("Memo1", {0, 0, 100, 18}, text);
+    ReportObject& memo = rows.addText("Memo1", {0, 0, 100, 18}, text);
     if (script == "-")
         memo.onBeforePrint = "nothing";
     else
@@ -916,15 +937,14 @@ void TstReportEngine::missingDataGivesClearError()
 
 // ---------------------------------------------------------------- output
 
-void TstReportEngine::renderPlacesShapesAtDesignUnits()
-{
+void TstReportEngine::renderPlacesShapesAtDesignUnits() {
     ReportTemplate t;
-    Page &page = t.addPage();
+    Page& page = t.addPage();
     page.setMargins(10, 10, 10, 10);
-    Band &title = page.addBand(BandType::ReportTitle, "ReportTitle1", 600);
-    ReportObject &frame = title.addShape("Frame", {50, 50, 322.39, 336.76}, ShapeKind::Rectangle);
+    Band& title = page.addBand(BandType::ReportTitle, "ReportTitle1", 600);
+    ReportObject& frame = title.addShape("Frame", {50, 50, 322.39, 336.76}, ShapeKind::Rectangle);
     frame.lineWidth = 4;
-    ReportObject &filled = title.addShape("Mark", {150, 150, 12.85, 12.85}, ShapeKind::Ellipse);
+    ReportObject& filled = title.addShape("Mark", {150, 150, 12.85, 12.85}, ShapeKind::Ellipse);
     filled.fillColor = Qt::black;
     title.addShape("Empty", {200, 150, 12.85, 12.85}, ShapeKind::Ellipse).lineWidth = 0.2;
     Report r;
@@ -936,17 +956,16 @@ void TstReportEngine::renderPlacesShapesAtDesignUnits()
     auto at = [&](double x, double y) {
         return qGray(image.pixel(qRound((origin + x) * scale), qRound((origin + y) * scale)));
     };
-    QVERIFY(at(156.4, 156.4) < 60);         // filled bubble centre
-    QVERIFY(at(206.4, 156.4) > 200);        // empty bubble centre
-    QVERIFY(at(50, 200) < 60);              // frame's left side
-    QVERIFY(at(60, 200) > 200);             // inside the frame
+    QVERIFY(at(156.4, 156.4) < 60);  // filled bubble centre
+    QVERIFY(at(206.4, 156.4) > 200); // empty bubble centre
+    QVERIFY(at(50, 200) < 60);       // frame's left side
+    QVERIFY(at(60, 200) > 200);      // inside the frame
 }
 
-void TstReportEngine::rotatedTextRunsUpward()
-{
+void TstReportEngine::rotatedTextRunsUpward() {
     ReportTemplate t;
-    Band &title = t.addPage().addBand(BandType::ReportTitle, "ReportTitle1", 400);
-    ReportObject &text = title.addText("Turned", {100, 50, 30, 300}, "LİSE GİRİŞ SINAVI");
+    Band& title = t.addPage().addBand(BandType::ReportTitle, "ReportTitle1", 400);
+    ReportObject& text = title.addText("Turned", {100, 50, 30, 300}, "LİSE GİRİŞ SINAVI");
     text.rotation = 90;
     text.font.setPointSizeF(14);
     text.alignment = Qt::AlignCenter;
@@ -963,8 +982,7 @@ void TstReportEngine::rotatedTextRunsUpward()
     QVERIFY2(ink.height() > 3 * ink.width(), qPrintable(QString("%1x%2").arg(ink.width()).arg(ink.height())));
 }
 
-void TstReportEngine::exportsWriteFiles_data()
-{
+void TstReportEngine::exportsWriteFiles_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QByteArray>("start");
@@ -974,13 +992,13 @@ void TstReportEngine::exportsWriteFiles_data()
     QTest::newRow("jpeg") << "jpeg" << QStringList{"out_1.jpg", "out_2.jpg"} << QByteArray("\xff\xd8") << "";
     QTest::newRow("tiff") << "tiff" << QStringList{"out.tif"} << QByteArray("II*\0", 4) << "";
     QTest::newRow("html") << "html" << QStringList{"out.html"} << QByteArray("<!DOCTYPE html>") << "5B SINIFI";
-    QTest::newRow("txt") << "txt" << QStringList{"out.txt"} << QByteArray("\xEF\xBB\xBF") << "Toplam 215.50 Ortalama 71.83 Kişi 3\n";
+    QTest::newRow("txt") << "txt" << QStringList{"out.txt"} << QByteArray("\xEF\xBB\xBF")
+                         << "Toplam 215.50 Ortalama 71.83 Kişi 3\n";
     QTest::newRow("csv") << "csv" << QStringList{"out.csv"} << QByteArray("\xEF\xBB\xBF") << "1;1;Ali;80.00\n";
     QTest::newRow("odt") << "odt" << QStringList{"out.odt"} << QByteArray("PK") << "content.xml";
 }
 
-void TstReportEngine::exportsWriteFiles()
-{
+void TstReportEngine::exportsWriteFiles() {
     QFETCH(QString, id);
     QFETCH(QStringList, files);
     QFETCH(QByteArray, start);
@@ -994,11 +1012,11 @@ void TstReportEngine::exportsWriteFiles()
     QVERIFY(r.prepare());
     QCOMPARE(r.prepared().pageCount(), 2);
     QTemporaryDir dir;
-    const Exporter *exporter = Exporters::find(id);
+    const Exporter* exporter = Exporters::find(id);
     QVERIFY(exporter);
     QString error;
     QVERIFY2(exportReport(r.prepared(), id, dir.filePath("out." + exporter->suffix()), &error), qPrintable(error));
-    for (const QString &name : files) {
+    for (const QString& name : files) {
         QFile f(dir.filePath(name));
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
         const QByteArray bytes = f.readAll();
@@ -1010,12 +1028,11 @@ void TstReportEngine::exportsWriteFiles()
     QVERIFY2(error.startsWith("Dosya yazılamadı"), qPrintable(error));
 }
 
-void TstReportEngine::tiffHoldsEveryPage()
-{
+void TstReportEngine::tiffHoldsEveryPage() {
     ReportTemplate t;
-    Page &page = t.addPage();
+    Page& page = t.addPage();
     page.landscape = true;
-    Band &title = page.addBand(BandType::ReportTitle, "ReportTitle1", 20);
+    Band& title = page.addBand(BandType::ReportTitle, "ReportTitle1", 20);
     title.addShape("Box", {0, 0, 96, 96}, ShapeKind::Rectangle).fillColor = Qt::black;
     t.addPage().addBand(BandType::ReportTitle, "ReportTitle2", 20).addText("T", {0, 0, 50, 20}, "x");
     Report r;
@@ -1031,7 +1048,7 @@ void TstReportEngine::tiffHoldsEveryPage()
     auto u32 = [&](qsizetype at) { return quint32(u16(at) | quint32(u16(at + 2)) << 16); };
     QList<QSize> sizes;
     QList<QColor> corners;
-    for (quint32 ifd = u32(4); ifd != 0 && sizes.size() < 5; ) {
+    for (quint32 ifd = u32(4); ifd != 0 && sizes.size() < 5;) {
         const int count = u16(ifd);
         QHash<int, quint32> tags;
         for (int i = 0; i < count; ++i) {
@@ -1052,11 +1069,10 @@ void TstReportEngine::tiffHoldsEveryPage()
     QCOMPARE(corners, QList<QColor>({QColor(Qt::black), QColor(Qt::white)}));
 }
 
-void TstReportEngine::printerGetsEachPageInItsOrientation()
-{
+void TstReportEngine::printerGetsEachPageInItsOrientation() {
     ReportTemplate t;
     t.addPage().addBand(BandType::ReportTitle, "ReportTitle1", 20).addText("A", {0, 0, 200, 20}, "DİKEY SAYFA");
-    Page &wide = t.addPage();
+    Page& wide = t.addPage();
     wide.landscape = true;
     wide.addBand(BandType::ReportTitle, "ReportTitle2", 20).addText("B", {0, 0, 200, 20}, "YATAY SAYFA");
     Report r;
@@ -1079,8 +1095,7 @@ void TstReportEngine::printerGetsEachPageInItsOrientation()
     QVERIFY(text.contains("YATAY SAYFA"));
 }
 
-void TstReportEngine::previewNavigatesFindsAndExports()
-{
+void TstReportEngine::previewNavigatesFindsAndExports() {
     MemoryDataset ds({"Ad", "Sinif", "Puan", "Yuzde"});
     for (int i = 0; i < 150; ++i)
         ds.appendRow({QString("Öğrenci %1").arg(i + 1), "7A", double(i % 100), 0.0});
@@ -1092,22 +1107,22 @@ void TstReportEngine::previewNavigatesFindsAndExports()
     QVERIFY(pages >= 3);
     PreviewDialog dialog(r.prepared());
     dialog.show();
-    auto *pageBox = dialog.findChild<QSpinBox *>("pageBox");
-    auto *view = dialog.findChild<QLabel *>("pageView");
+    auto* pageBox = dialog.findChild<QSpinBox*>("pageBox");
+    auto* view = dialog.findChild<QLabel*>("pageView");
     QVERIFY(pageBox && view);
-    QCOMPARE(dialog.findChild<QLabel *>("pageCountLabel")->text(), QString("/ %1").arg(pages));
-    QTest::mouseClick(dialog.findChild<QPushButton *>("nextButton"), Qt::LeftButton);
+    QCOMPARE(dialog.findChild<QLabel*>("pageCountLabel")->text(), QString("/ %1").arg(pages));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("nextButton"), Qt::LeftButton);
     QCOMPARE(dialog.currentPage(), 1);
     QCOMPARE(pageBox->value(), 2);
-    QTest::mouseClick(dialog.findChild<QPushButton *>("lastButton"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("lastButton"), Qt::LeftButton);
     QCOMPARE(dialog.currentPage(), pages - 1);
-    QTest::mouseClick(dialog.findChild<QPushButton *>("nextButton"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("nextButton"), Qt::LeftButton);
     QCOMPARE(dialog.currentPage(), pages - 1);
-    QTest::mouseClick(dialog.findChild<QPushButton *>("firstButton"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("firstButton"), Qt::LeftButton);
     QCOMPARE(dialog.currentPage(), 0);
 
     const int width100 = view->pixmap().width();
-    dialog.findChild<QComboBox *>("zoomBox")->setCurrentIndex(5); // %200
+    dialog.findChild<QComboBox*>("zoomBox")->setCurrentIndex(5); // %200
     QCOMPARE(dialog.zoom(), 2.0);
     QVERIFY(qAbs(view->pixmap().width() - 2 * width100) <= 2);
 

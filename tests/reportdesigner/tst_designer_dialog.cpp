@@ -28,8 +28,7 @@ using namespace report;
 namespace {
 
 // The dialog shown, on the small template, first page.
-std::unique_ptr<DesignerDialog> openDesigner(const ReportTemplate &t = smallTemplate())
-{
+std::unique_ptr<DesignerDialog> openDesigner(const ReportTemplate& t = smallTemplate()) {
     auto dialog = std::make_unique<DesignerDialog>(t);
     dialog->show();
     if (!QTest::qWaitForWindowExposed(dialog.get()))
@@ -37,31 +36,27 @@ std::unique_ptr<DesignerDialog> openDesigner(const ReportTemplate &t = smallTemp
     return dialog;
 }
 
-DesignerCanvas *canvas(DesignerDialog &d)
-{
-    DesignerCanvas *c = d.currentCanvas();
+DesignerCanvas* canvas(DesignerDialog& d) {
+    DesignerCanvas* c = d.currentCanvas();
     if (!c)
         qFatal("no canvas");
     return c;
 }
 
 // A point inside the object, `offset` from its top-left corner.
-QPoint objectPoint(DesignerDialog &d, int band, int object, QPointF offset = {5, 5})
-{
+QPoint objectPoint(DesignerDialog& d, int band, int object, QPointF offset = {5, 5}) {
     return (canvas(d)->objectOrigin(band, object) + offset).toPoint();
 }
 
-void click(DesignerDialog &d, const char *button)
-{
+void click(DesignerDialog& d, const char* button) {
     QTest::mouseClick(control<QPushButton>(&d, button), Qt::LeftButton);
 }
 
-const ReportObject &objectNamed(DesignerDialog &d, const QString &name)
-{
+const ReportObject& objectNamed(DesignerDialog& d, const QString& name) {
     static const ReportObject none;
-    for (const Page &p : d.result().pages)
-        for (const Band &b : p.bands)
-            for (const ReportObject &o : b.objects)
+    for (const Page& p : d.result().pages)
+        for (const Band& b : p.bands)
+            for (const ReportObject& o : b.objects)
                 if (o.name == name)
                     return o;
     qWarning("no object %s", qPrintable(name));
@@ -96,10 +91,9 @@ private slots:
     void previewShowsTheCurrentState();
 };
 
-void TestDesignerDialog::showsPagesBandsAndScript()
-{
+void TestDesignerDialog::showsPagesBandsAndScript() {
     auto d = openDesigner();
-    auto *tabs = control<QTabWidget>(d.get(), "pageTabs");
+    auto* tabs = control<QTabWidget>(d.get(), "pageTabs");
     QCOMPARE(tabs->count(), 3);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Page1"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Page2"));
@@ -109,7 +103,7 @@ void TestDesignerDialog::showsPagesBandsAndScript()
     QCOMPARE(control<QPlainTextEdit>(d.get(), "scriptEdit")->toPlainText(), QStringLiteral("function f(o) {}"));
 
     // Bands lie stacked, in page order, each below the one before.
-    DesignerCanvas *c = canvas(*d);
+    DesignerCanvas* c = canvas(*d);
     QVERIFY(c->bandBody(0).bottom() < c->bandBody(1).top());
     QVERIFY(c->bandBody(1).bottom() < c->bandBody(2).top());
     QCOMPARE(c->bandBody(0).height(), 40.0);
@@ -119,16 +113,15 @@ void TestDesignerDialog::showsPagesBandsAndScript()
     tabs->setCurrentIndex(2);
     QVERIFY(!d->currentCanvas());
     QVERIFY(!control<QWidget>(d.get(), "orientationBox")->isEnabled());
-    auto *script = control<QPlainTextEdit>(d.get(), "scriptEdit");
+    auto* script = control<QPlainTextEdit>(d.get(), "scriptEdit");
     script->setPlainText(QStringLiteral("function g(o) { o.text = 'x'; }"));
     QCOMPARE(d->result().script, QStringLiteral("function g(o) { o.text = 'x'; }"));
 }
 
-void TestDesignerDialog::clickSelectsObjectOrBand()
-{
+void TestDesignerDialog::clickSelectsObjectOrBand() {
     auto d = openDesigner();
-    DesignerCanvas *c = canvas(*d);
-    auto *stack = control<QStackedWidget>(d.get(), "propertyStack");
+    DesignerCanvas* c = canvas(*d);
+    auto* stack = control<QStackedWidget>(d.get(), "propertyStack");
     QCOMPARE(stack->currentIndex(), 0);
 
     QTest::mouseClick(c, Qt::LeftButton, {}, objectPoint(*d, 1, 1));
@@ -160,10 +153,9 @@ void TestDesignerDialog::clickSelectsObjectOrBand()
     QCOMPARE(stack->currentIndex(), 0);
 }
 
-void TestDesignerDialog::mouseMovesAndResizes()
-{
+void TestDesignerDialog::mouseMovesAndResizes() {
     auto d = openDesigner();
-    DesignerCanvas *c = canvas(*d);
+    DesignerCanvas* c = canvas(*d);
     const QPoint start = objectPoint(*d, 0, 0);
     QTest::mousePress(c, Qt::LeftButton, {}, start);
     QTest::mouseMove(c, start + QPoint(30, 7));
@@ -206,8 +198,7 @@ void TestDesignerDialog::mouseMovesAndResizes()
     QCOMPARE(control<QDoubleSpinBox>(d.get(), "heightSpin")->value(), 30.0);
 }
 
-void TestDesignerDialog::arrowKeys_data()
-{
+void TestDesignerDialog::arrowKeys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QRectF>("geometry");
@@ -215,18 +206,18 @@ void TestDesignerDialog::arrowKeys_data()
     QTest::newRow("left") << int(Qt::Key_Left) << 0 << QRectF(9, 5, 200, 20);
     QTest::newRow("up") << int(Qt::Key_Up) << 0 << QRectF(10, 4, 200, 20);
     QTest::newRow("down by ten") << int(Qt::Key_Down) << int(Qt::ControlModifier) << QRectF(10, 15, 200, 20);
-    QTest::newRow("up by ten stops at the band") << int(Qt::Key_Up) << int(Qt::ControlModifier) << QRectF(10, 0, 200, 20);
+    QTest::newRow("up by ten stops at the band")
+        << int(Qt::Key_Up) << int(Qt::ControlModifier) << QRectF(10, 0, 200, 20);
     QTest::newRow("wider") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QRectF(10, 5, 201, 20);
     QTest::newRow("lower") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << QRectF(10, 5, 200, 19);
 }
 
-void TestDesignerDialog::arrowKeys()
-{
+void TestDesignerDialog::arrowKeys() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QRectF, geometry);
     auto d = openDesigner();
-    DesignerCanvas *c = canvas(*d);
+    DesignerCanvas* c = canvas(*d);
     QTest::mouseClick(c, Qt::LeftButton, {}, objectPoint(*d, 0, 0));
     QTest::keyClick(c, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(objectNamed(*d, "Title").geometry, geometry);
@@ -234,8 +225,7 @@ void TestDesignerDialog::arrowKeys()
     QCOMPARE(control<QDoubleSpinBox>(d.get(), "widthSpin")->value(), geometry.width());
 }
 
-void TestDesignerDialog::geometrySpinsMoveTheObject()
-{
+void TestDesignerDialog::geometrySpinsMoveTheObject() {
     auto d = openDesigner();
     d->selectObject(QStringLiteral("Ad"));
     control<QDoubleSpinBox>(d.get(), "leftSpin")->setValue(12.5);
@@ -245,22 +235,21 @@ void TestDesignerDialog::geometrySpinsMoveTheObject()
     QCOMPARE(objectNamed(*d, "Ad").geometry, QRectF(12.5, 3, 99, 16));
 }
 
-void TestDesignerDialog::editTextAndBandDataset()
-{
-    Dataset *none = nullptr;
+void TestDesignerDialog::editTextAndBandDataset() {
+    Dataset* none = nullptr;
     DatasetRegistration other(QStringLiteral("Frekans"), none);
     auto d = openDesigner();
     d->selectObject(QStringLiteral("Ad"));
-    auto *text = control<QPlainTextEdit>(d.get(), "textEdit");
+    auto* text = control<QPlainTextEdit>(d.get(), "textEdit");
     QCOMPARE(text->toPlainText(), QStringLiteral("[<Sorgu.\"Ad\">]"));
     text->selectAll();
     QTest::keyClick(text, Qt::Key_Delete);
     typeKeys(text, QStringLiteral("Öğrenci: [<Sorgu.\"Ad\">]"));
     QCOMPARE(objectNamed(*d, "Ad").text, QStringLiteral("Öğrenci: [<Sorgu.\"Ad\">]"));
 
-    DesignerCanvas *c = canvas(*d);
+    DesignerCanvas* c = canvas(*d);
     c->select(1, -1);
-    auto *dataset = control<QComboBox>(d.get(), "datasetBox");
+    auto* dataset = control<QComboBox>(d.get(), "datasetBox");
     QVERIFY(dataset->isEnabled());
     QVERIFY(dataset->findText(QStringLiteral("Frekans")) >= 0);
     dataset->setCurrentIndex(dataset->findText(QStringLiteral("Frekans")));
@@ -275,18 +264,17 @@ void TestDesignerDialog::editTextAndBandDataset()
     control<QComboBox>(d.get(), "bandTypeBox")->setCurrentText(QStringLiteral("Grup Başlığı"));
     click(*d, "addBandButton");
     QCOMPARE(c->selectedBand(), 1);
-    auto *condition = control<QLineEdit>(d.get(), "conditionEdit");
+    auto* condition = control<QLineEdit>(d.get(), "conditionEdit");
     QVERIFY(condition->isEnabled());
     typeKeys(condition, QStringLiteral("<Sorgu.\"Sinif\">"));
     control<QCheckBox>(d.get(), "startNewPageCheck")->setChecked(true);
-    const Band &group = d->result().pages[0].bands[1];
+    const Band& group = d->result().pages[0].bands[1];
     QCOMPARE(group.type, BandType::GroupHeader);
     QCOMPARE(group.condition, QStringLiteral("<Sorgu.\"Sinif\">"));
     QVERIFY(group.startNewPage);
 }
 
-void TestDesignerDialog::objectProperties()
-{
+void TestDesignerDialog::objectProperties() {
     auto d = openDesigner();
     d->selectObject(QStringLiteral("Ad"));
     control<QCheckBox>(d.get(), "boldCheck")->setChecked(true);
@@ -297,7 +285,7 @@ void TestDesignerDialog::objectProperties()
     control<QCheckBox>(d.get(), "frameLeftCheck")->setChecked(true);
     control<QCheckBox>(d.get(), "frameBottomCheck")->setChecked(true);
     control<QDoubleSpinBox>(d.get(), "frameWidthSpin")->setValue(2);
-    auto *fill = control<QLineEdit>(d.get(), "fillColorEdit");
+    auto* fill = control<QLineEdit>(d.get(), "fillColorEdit");
     fill->setText(QStringLiteral("#ffff00"));
     emit fill->editingFinished();
     control<QCheckBox>(d.get(), "visibleCheck")->setChecked(false);
@@ -305,7 +293,7 @@ void TestDesignerDialog::objectProperties()
     control<QLineEdit>(d.get(), "displayFormatEdit")->setFocus();
     typeKeys(control<QLineEdit>(d.get(), "displayFormatEdit"), QStringLiteral("0.00"));
 
-    const ReportObject &o = objectNamed(*d, "Ad");
+    const ReportObject& o = objectNamed(*d, "Ad");
     QVERIFY(o.font.bold() && o.font.italic());
     QCOMPARE(o.font.pointSizeF(), 14.0);
     QCOMPARE(o.alignment, Qt::AlignRight | Qt::AlignVCenter);
@@ -322,25 +310,24 @@ void TestDesignerDialog::objectProperties()
     QVERIFY(!objectNamed(*d, "Ad").fillColor.isValid());
 
     // A picture takes its data field; the text controls are off for it.
-    DesignerCanvas *c = canvas(*d);
+    DesignerCanvas* c = canvas(*d);
     c->select(1, -1);
     click(*d, "addPictureButton");
     QCOMPARE(control<QLineEdit>(d.get(), "objectNameEdit")->text(), QStringLiteral("Picture1"));
     QVERIFY(!control<QWidget>(d.get(), "textEdit")->isEnabled());
-    auto *field = control<QLineEdit>(d.get(), "dataFieldEdit");
+    auto* field = control<QLineEdit>(d.get(), "dataFieldEdit");
     QVERIFY(field->isEnabled());
     typeKeys(field, QStringLiteral("<Ogrenci Bilgileri.\"RESIMJPG\">"));
     QCOMPARE(objectNamed(*d, "Picture1").dataField, QStringLiteral("<Ogrenci Bilgileri.\"RESIMJPG\">"));
 
     // Renaming goes through when the name is free.
-    auto *name = control<QLineEdit>(d.get(), "objectNameEdit");
+    auto* name = control<QLineEdit>(d.get(), "objectNameEdit");
     name->setText(QStringLiteral("Foto"));
     emit name->editingFinished();
     QCOMPARE(objectNamed(*d, "Foto").type, ObjectType::Picture);
 }
 
-void TestDesignerDialog::pictureFromFile()
-{
+void TestDesignerDialog::pictureFromFile() {
     QTemporaryDir dir;
     QImage logo(8, 6, QImage::Format_RGB32);
     logo.fill(Qt::blue);
@@ -365,7 +352,7 @@ void TestDesignerDialog::pictureFromFile()
     QCOMPARE(QImage::fromData(objectNamed(*d, "Picture1").pictureData).size(), QSize(8, 6));
 
     // A file that is no picture, or none at all, leaves the picture as it was.
-    for (const QString &bad : {text, dir.filePath(QStringLiteral("yok.png"))}) {
+    for (const QString& bad : {text, dir.filePath(QStringLiteral("yok.png"))}) {
         QString message;
         answerMessageBox(QMessageBox::Ok, &message);
         QVERIFY(!d->loadPicture(bad));
@@ -381,12 +368,11 @@ void TestDesignerDialog::pictureFromFile()
     QVERIFY(objectNamed(*d, "Picture1").pictureData.isEmpty());
 }
 
-void TestDesignerDialog::duplicateNameRefused()
-{
+void TestDesignerDialog::duplicateNameRefused() {
     auto d = openDesigner();
     d->selectObject(QStringLiteral("Ad"));
-    auto *name = control<QLineEdit>(d.get(), "objectNameEdit");
-    for (const QString &taken : {QStringLiteral("title"), QStringLiteral("  ")}) {
+    auto* name = control<QLineEdit>(d.get(), "objectNameEdit");
+    for (const QString& taken : {QStringLiteral("title"), QStringLiteral("  ")}) {
         QString message;
         answerMessageBox(QMessageBox::Ok, &message);
         name->setText(taken);
@@ -397,7 +383,7 @@ void TestDesignerDialog::duplicateNameRefused()
     }
 
     canvas(*d)->select(0, -1);
-    auto *band = control<QLineEdit>(d.get(), "bandNameEdit");
+    auto* band = control<QLineEdit>(d.get(), "bandNameEdit");
     QString message;
     answerMessageBox(QMessageBox::Ok, &message);
     band->setText(QStringLiteral("MASTERDATA1"));
@@ -406,24 +392,36 @@ void TestDesignerDialog::duplicateNameRefused()
     QCOMPARE(d->result(), smallTemplate());
 }
 
-void TestDesignerDialog::colours_data()
-{
+void TestDesignerDialog::colours_data() {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QColor>("expected");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("fill as #RRGGBB") << "Box" << "fillColorEdit" << "#00ff00" << QColor(0, 255, 0) << false;
-    QTest::newRow("fill by name") << "Box" << "fillColorEdit" << "blue" << QColor(Qt::blue) << false;
-    QTest::newRow("fill emptied: transparent") << "Box" << "fillColorEdit" << "" << QColor() << false;
-    QTest::newRow("fill nonsense") << "Box" << "fillColorEdit" << "kırmızımsı" << QColor(255, 0, 0) << true;
-    QTest::newRow("text colour") << "Ad" << "textColorEdit" << "#800000" << QColor(128, 0, 0) << false;
-    QTest::newRow("text colour never empty") << "Ad" << "textColorEdit" << "" << QColor(Qt::black) << true;
-    QTest::newRow("line colour") << "Rule" << "lineColorEdit" << "#0000ff" << QColor(0, 0, 255) << false;
+    QTest::newRow("fill as #RRGGBB") << "Box"
+                                     << "fillColorEdit"
+                                     << "#00ff00" << QColor(0, 255, 0) << false;
+    QTest::newRow("fill by name") << "Box"
+                                  << "fillColorEdit"
+                                  << "blue" << QColor(Qt::blue) << false;
+    QTest::newRow("fill emptied: transparent") << "Box"
+                                               << "fillColorEdit"
+                                               << "" << QColor() << false;
+    QTest::newRow("fill nonsense") << "Box"
+                                   << "fillColorEdit"
+                                   << "kırmızımsı" << QColor(255, 0, 0) << true;
+    QTest::newRow("text colour") << "Ad"
+                                 << "textColorEdit"
+                                 << "#800000" << QColor(128, 0, 0) << false;
+    QTest::newRow("text colour never empty") << "Ad"
+                                             << "textColorEdit"
+                                             << "" << QColor(Qt::black) << true;
+    QTest::newRow("line colour") << "Rule"
+                                 << "lineColorEdit"
+                                 << "#0000ff" << QColor(0, 0, 255) << false;
 }
 
-void TestDesignerDialog::colours()
-{
+void TestDesignerDialog::colours() {
     QFETCH(QString, object);
     QFETCH(QString, edit);
     QFETCH(QString, typed);
@@ -431,7 +429,7 @@ void TestDesignerDialog::colours()
     QFETCH(bool, refused);
     auto d = openDesigner();
     d->selectObject(object);
-    auto *field = control<QLineEdit>(d.get(), edit.toLatin1().constData());
+    auto* field = control<QLineEdit>(d.get(), edit.toLatin1().constData());
     QVERIFY(field->isEnabled());
     const QString before = field->text();
     QString message;
@@ -439,9 +437,10 @@ void TestDesignerDialog::colours()
         answerMessageBox(QMessageBox::Ok, &message);
     field->setText(typed);
     emit field->editingFinished();
-    const ReportObject &o = objectNamed(*d, object);
-    const QColor actual = edit.startsWith(QLatin1String("fill")) ? o.fillColor
-                          : edit.startsWith(QLatin1String("text")) ? o.textColor : o.lineColor;
+    const ReportObject& o = objectNamed(*d, object);
+    const QColor actual = edit.startsWith(QLatin1String("fill"))   ? o.fillColor
+                          : edit.startsWith(QLatin1String("text")) ? o.textColor
+                                                                   : o.lineColor;
     QCOMPARE(actual, expected);
     if (refused) {
         QVERIFY(message.startsWith(typed.isEmpty() ? QStringLiteral("Renk boş bırakılamaz.")
@@ -451,10 +450,9 @@ void TestDesignerDialog::colours()
     }
 }
 
-void TestDesignerDialog::addAndDeleteObjects()
-{
+void TestDesignerDialog::addAndDeleteObjects() {
     auto d = openDesigner();
-    DesignerCanvas *c = canvas(*d);
+    DesignerCanvas* c = canvas(*d);
 
     // Nothing selected: the user is told to pick a band.
     QString message;
@@ -467,7 +465,7 @@ void TestDesignerDialog::addAndDeleteObjects()
     click(*d, "addTextButton");
     click(*d, "addLineButton");
     click(*d, "addShapeButton");
-    const Band &summary = d->result().pages[0].bands[2];
+    const Band& summary = d->result().pages[0].bands[2];
     QCOMPARE(summary.objects.size(), 4);
     QCOMPARE(summary.objects[1].name, QStringLiteral("Memo1"));
     QCOMPARE(summary.objects[1].font, ReportObject::defaultFont());
@@ -486,15 +484,14 @@ void TestDesignerDialog::addAndDeleteObjects()
     QCOMPARE(d->result().pages[0].bands[1].objects[0].name, QStringLiteral("Ad"));
 }
 
-void TestDesignerDialog::addAndDeleteBands()
-{
+void TestDesignerDialog::addAndDeleteBands() {
     auto d = openDesigner();
-    DesignerCanvas *c = canvas(*d);
-    auto *type = control<QComboBox>(d.get(), "bandTypeBox");
+    DesignerCanvas* c = canvas(*d);
+    auto* type = control<QComboBox>(d.get(), "bandTypeBox");
     QCOMPARE(type->count(), 8);
     type->setCurrentText(QStringLiteral("Sayfa Altlığı"));
     click(*d, "addBandButton");
-    const QList<Band> &bands = d->result().pages[0].bands;
+    const QList<Band>& bands = d->result().pages[0].bands;
     QCOMPARE(bands.size(), 4);
     QCOMPARE(bands[3].type, BandType::PageFooter);
     QCOMPARE(bands[3].name, QStringLiteral("PageFooter1"));
@@ -528,7 +525,8 @@ void TestDesignerDialog::addAndDeleteBands()
     QString question;
     answerMessageBox(QMessageBox::No, &question);
     click(*d, "deleteBandButton");
-    QCOMPARE(question, QStringLiteral("\"MasterData1\" bandı içindeki 2 nesneyle birlikte silinecek. Onaylıyor musunuz?"));
+    QCOMPARE(question,
+             QStringLiteral("\"MasterData1\" bandı içindeki 2 nesneyle birlikte silinecek. Onaylıyor musunuz?"));
     QCOMPARE(d->result(), smallTemplate());
     answerMessageBox(QMessageBox::Yes);
     click(*d, "deleteBandButton");
@@ -537,15 +535,14 @@ void TestDesignerDialog::addAndDeleteBands()
     QCOMPARE(control<QStackedWidget>(d.get(), "propertyStack")->currentIndex(), 0);
 }
 
-void TestDesignerDialog::pagesAndPageSettings()
-{
+void TestDesignerDialog::pagesAndPageSettings() {
     auto d = openDesigner();
-    auto *tabs = control<QTabWidget>(d.get(), "pageTabs");
+    auto* tabs = control<QTabWidget>(d.get(), "pageTabs");
     const int width = canvas(*d)->width();
     control<QComboBox>(d.get(), "orientationBox")->setCurrentText(QStringLiteral("Yatay"));
     control<QDoubleSpinBox>(d.get(), "leftMarginSpin")->setValue(7.5);
     control<QDoubleSpinBox>(d.get(), "bottomMarginSpin")->setValue(15);
-    const Page &p = d->result().pages[0];
+    const Page& p = d->result().pages[0];
     QVERIFY(p.landscape);
     QCOMPARE(p.leftMargin, 7.5);
     QCOMPARE(p.bottomMargin, 15.0);
@@ -570,12 +567,11 @@ void TestDesignerDialog::pagesAndPageSettings()
     QCOMPARE(tabs->count(), 3);
 }
 
-void TestDesignerDialog::undoRestoresEachStep()
-{
+void TestDesignerDialog::undoRestoresEachStep() {
     auto d = openDesigner();
-    auto *undo = control<QPushButton>(d.get(), "undoButton");
+    auto* undo = control<QPushButton>(d.get(), "undoButton");
     QVERIFY(!undo->isEnabled());
-    DesignerCanvas *c = canvas(*d);
+    DesignerCanvas* c = canvas(*d);
 
     // A drag, two arrow keys, a typed text and an added object: four steps.
     const QPoint start = objectPoint(*d, 0, 0);
@@ -585,7 +581,7 @@ void TestDesignerDialog::undoRestoresEachStep()
     QTest::mouseRelease(c, Qt::LeftButton, {}, start + QPoint(20, 0));
     QTest::keyClick(c, Qt::Key_Down);
     QTest::keyClick(c, Qt::Key_Down);
-    auto *text = control<QPlainTextEdit>(d.get(), "textEdit");
+    auto* text = control<QPlainTextEdit>(d.get(), "textEdit");
     text->moveCursor(QTextCursor::End);
     typeKeys(text, QStringLiteral("!!"));
     c->select(0, -1);
@@ -619,10 +615,9 @@ void TestDesignerDialog::undoRestoresEachStep()
     QCOMPARE(d->result(), smallTemplate());
 }
 
-void TestDesignerDialog::drawsObjectsAsTheyPrint()
-{
+void TestDesignerDialog::drawsObjectsAsTheyPrint() {
     auto d = openDesigner();
-    DesignerCanvas *c = canvas(*d);
+    DesignerCanvas* c = canvas(*d);
     const QImage image = c->grab().toImage();
     // The red box is filled where it lies, and the paper around it is white.
     const QPoint inside = objectPoint(*d, 1, 1, {30, 12});
@@ -637,15 +632,14 @@ void TestDesignerDialog::drawsObjectsAsTheyPrint()
     QCOMPARE(QColor(moved.pixel(beside)), QColor(255, 0, 0));
 }
 
-void TestDesignerDialog::newReportTakesTheDefaults()
-{
+void TestDesignerDialog::newReportTakesTheDefaults() {
     ReportTemplate t;
-    whenModal([](QWidget *w) {
-        auto *d = qobject_cast<DesignerDialog *>(w);
+    whenModal([](QWidget* w) {
+        auto* d = qobject_cast<DesignerDialog*>(w);
         // A failed check leaves the lambda early; the dialog closes all the same.
         const auto close = qScopeGuard([d] { d->done(QDialog::Accepted); });
         QCOMPARE(control<QComboBox>(d, "orientationBox")->currentText(), QStringLiteral("Dikey"));
-        for (const char *margin : {"leftMarginSpin", "rightMarginSpin", "topMarginSpin", "bottomMarginSpin"})
+        for (const char* margin : {"leftMarginSpin", "rightMarginSpin", "topMarginSpin", "bottomMarginSpin"})
             QCOMPARE(control<QDoubleSpinBox>(d, margin)->value(), 10.0);
         QTest::mouseClick(control<QPushButton>(d, "addBandButton"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(d, "addTextButton"), Qt::LeftButton);
@@ -655,7 +649,7 @@ void TestDesignerDialog::newReportTakesTheDefaults()
     });
     QVERIFY(designReport(t));
     QCOMPARE(t.pages.size(), 1);
-    const Page &p = t.pages[0];
+    const Page& p = t.pages[0];
     QCOMPARE(QSizeF(p.paperWidth, p.paperHeight), QSizeF(210, 297));
     QVERIFY(!p.landscape);
     QCOMPARE(QList<double>({p.leftMargin, p.rightMargin, p.topMargin, p.bottomMargin}), QList<double>(4, 10.0));
@@ -666,11 +660,10 @@ void TestDesignerDialog::newReportTakesTheDefaults()
     QCOMPARE(font.pointSizeF(), 10.0);
 }
 
-void TestDesignerDialog::cancelLeavesTheTemplateUntouched()
-{
+void TestDesignerDialog::cancelLeavesTheTemplateUntouched() {
     ReportTemplate t = smallTemplate();
-    whenModal([](QWidget *w) {
-        auto *d = qobject_cast<DesignerDialog *>(w);
+    whenModal([](QWidget* w) {
+        auto* d = qobject_cast<DesignerDialog*>(w);
         d->selectObject(QStringLiteral("Title"));
         control<QPlainTextEdit>(d, "textEdit")->setPlainText(QStringLiteral("başka"));
         canvas(*d)->select(1, -1);
@@ -680,7 +673,8 @@ void TestDesignerDialog::cancelLeavesTheTemplateUntouched()
         QString question;
         answerMessageBox(QMessageBox::No, &question);
         QTest::mouseClick(control<QPushButton>(d, "cancelButton"), Qt::LeftButton);
-        QCOMPARE(question, QStringLiteral("Yapılan değişiklikler kaydedilmeyecek. Tasarımcıdan çıkmak istiyor musunuz?"));
+        QCOMPARE(question,
+                 QStringLiteral("Yapılan değişiklikler kaydedilmeyecek. Tasarımcıdan çıkmak istiyor musunuz?"));
         QVERIFY(d->isVisible());
         answerMessageBox(QMessageBox::Yes);
         QTest::mouseClick(control<QPushButton>(d, "cancelButton"), Qt::LeftButton);
@@ -689,8 +683,8 @@ void TestDesignerDialog::cancelLeavesTheTemplateUntouched()
     QCOMPARE(t, smallTemplate());
 
     // Esc is the same as "Vazgeç".
-    whenModal([](QWidget *w) {
-        auto *d = qobject_cast<DesignerDialog *>(w);
+    whenModal([](QWidget* w) {
+        auto* d = qobject_cast<DesignerDialog*>(w);
         d->selectObject(QStringLiteral("Title"));
         control<QPlainTextEdit>(d, "textEdit")->setPlainText(QStringLiteral("başka"));
         answerMessageBox(QMessageBox::Yes);
@@ -700,11 +694,10 @@ void TestDesignerDialog::cancelLeavesTheTemplateUntouched()
     QCOMPARE(t, smallTemplate());
 }
 
-void TestDesignerDialog::acceptGivesTheDesignThatSavesAndLoads()
-{
+void TestDesignerDialog::acceptGivesTheDesignThatSavesAndLoads() {
     ReportTemplate t = smallTemplate();
-    whenModal([](QWidget *w) {
-        auto *d = qobject_cast<DesignerDialog *>(w);
+    whenModal([](QWidget* w) {
+        auto* d = qobject_cast<DesignerDialog*>(w);
         d->selectObject(QStringLiteral("Title"));
         control<QPlainTextEdit>(d, "textEdit")->setPlainText(QStringLiteral("ŞUBE LİSTESİ"));
         control<QDoubleSpinBox>(d, "leftSpin")->setValue(33);
@@ -731,8 +724,7 @@ void TestDesignerDialog::acceptGivesTheDesignThatSavesAndLoads()
     QCOMPARE(loaded, t);
 }
 
-void TestDesignerDialog::previewShowsTheCurrentState()
-{
+void TestDesignerDialog::previewShowsTheCurrentState() {
     MemoryDataset rows({QStringLiteral("Ad")});
     rows.appendRow({QStringLiteral("Ayşe")});
     rows.appendRow({QStringLiteral("Mehmet")});
@@ -744,8 +736,8 @@ void TestDesignerDialog::previewShowsTheCurrentState()
     // The second page is an empty title; one page of data, one of title.
     QString pages;
     bool edited = false, original = true, data = false;
-    whenModal([&](QWidget *w) {
-        auto *preview = qobject_cast<PreviewDialog *>(w);
+    whenModal([&](QWidget* w) {
+        auto* preview = qobject_cast<PreviewDialog*>(w);
         pages = control<QLabel>(w, "pageCountLabel")->text();
         edited = preview->find(QStringLiteral("ÖNİZLEME"));
         // Not found: the preview says so in a box of its own.

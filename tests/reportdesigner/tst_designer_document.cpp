@@ -23,11 +23,10 @@ private slots:
     void layoutStacksBands();
 };
 
-void TestDesignerDocument::newReportStartsWithDefaultPage()
-{
+void TestDesignerDocument::newReportStartsWithDefaultPage() {
     DesignerDocument doc{ReportTemplate{}};
     QCOMPARE(doc.content().pages.size(), 1);
-    const Page &p = doc.content().pages[0];
+    const Page& p = doc.content().pages[0];
     QVERIFY(!p.landscape);
     QCOMPARE(p.paperWidth, 210.0);
     QCOMPARE(p.paperHeight, 297.0);
@@ -41,7 +40,7 @@ void TestDesignerDocument::newReportStartsWithDefaultPage()
     QVERIFY(doc.removePage(0));
     const int added = doc.addPage();
     QStringList names;
-    for (const Page &page : doc.content().pages)
+    for (const Page& page : doc.content().pages)
         names << page.name.toLower();
     names.removeDuplicates();
     QCOMPARE(names.size(), doc.content().pages.size());
@@ -49,15 +48,14 @@ void TestDesignerDocument::newReportStartsWithDefaultPage()
     QCOMPARE(doc.content().pages[added].leftMargin, 10.0);
 }
 
-void TestDesignerDocument::newObjectsTakeDefaults()
-{
+void TestDesignerDocument::newObjectsTakeDefaults() {
     DesignerDocument doc{ReportTemplate{}};
     const int band = doc.addBand(0, BandType::MasterData);
     QCOMPARE(doc.band(0, band)->name, QStringLiteral("MasterData1"));
     QVERIFY(doc.band(0, band)->height > 0);
 
     const int text = doc.addObject(0, band, ObjectType::Text);
-    const ReportObject *o = doc.object(0, band, text);
+    const ReportObject* o = doc.object(0, band, text);
     QCOMPARE(o->name, QStringLiteral("Memo1"));
     QCOMPARE(o->font.family(), QStringLiteral("Arial"));
     QCOMPARE(o->font.pointSizeF(), 10.0);
@@ -75,18 +73,19 @@ void TestDesignerDocument::newObjectsTakeDefaults()
     QCOMPARE(doc.addBand(3, BandType::PageHeader), -1);
 }
 
-void TestDesignerDocument::namesAreFreeInTheWholeTemplate()
-{
+void TestDesignerDocument::namesAreFreeInTheWholeTemplate() {
     ReportTemplate t;
-    t.addPage().addBand(BandType::PageHeader, QStringLiteral("masterdata1"), 20)
+    t.addPage()
+        .addBand(BandType::PageHeader, QStringLiteral("masterdata1"), 20)
         .addText(QStringLiteral("memo1"), {0, 0, 10, 10}, {});
-    t.addPage().addBand(BandType::MasterData, QStringLiteral("Other"), 20)
+    t.addPage()
+        .addBand(BandType::MasterData, QStringLiteral("Other"), 20)
         .addText(QStringLiteral("Memo2"), {0, 0, 10, 10}, {});
     DesignerDocument doc(t);
     QCOMPARE(doc.freeObjectName(QStringLiteral("Memo")), QStringLiteral("Memo3"));
     QCOMPARE(doc.freeBandName(QStringLiteral("MasterData")), QStringLiteral("MasterData2"));
 
-    const ReportObject *memo1 = doc.object(0, 0, 0);
+    const ReportObject* memo1 = doc.object(0, 0, 0);
     QVERIFY(doc.objectNameFree(QStringLiteral("MEMO1"), memo1));
     QVERIFY(!doc.objectNameFree(QStringLiteral("MEMO1"), nullptr));
     QVERIFY(!doc.objectNameFree(QStringLiteral("memo2"), memo1));
@@ -94,8 +93,7 @@ void TestDesignerDocument::namesAreFreeInTheWholeTemplate()
     QVERIFY(doc.bandNameFree(QStringLiteral("Other"), doc.band(1, 0)));
 }
 
-void TestDesignerDocument::newBandKeepsPrintingOrder_data()
-{
+void TestDesignerDocument::newBandKeepsPrintingOrder_data() {
     QTest::addColumn<QList<BandType>>("bands");
     QTest::addColumn<BandType>("added");
     QTest::addColumn<int>("index");
@@ -115,13 +113,12 @@ void TestDesignerDocument::newBandKeepsPrintingOrder_data()
     QTest::newRow("page footer last") << usual << B::PageFooter << 5;
 }
 
-void TestDesignerDocument::newBandKeepsPrintingOrder()
-{
+void TestDesignerDocument::newBandKeepsPrintingOrder() {
     QFETCH(QList<BandType>, bands);
     QFETCH(BandType, added);
     QFETCH(int, index);
     ReportTemplate t;
-    Page &p = t.addPage();
+    Page& p = t.addPage();
     for (BandType type : bands)
         p.addBand(type, QString(), 20);
     DesignerDocument doc(t);
@@ -130,16 +127,16 @@ void TestDesignerDocument::newBandKeepsPrintingOrder()
     QCOMPARE(doc.content().pages[0].bands.size(), bands.size() + 1);
 }
 
-void TestDesignerDocument::undoStepsAndKeys()
-{
+void TestDesignerDocument::undoStepsAndKeys() {
     ReportTemplate t;
-    t.addPage().addBand(BandType::MasterData, QStringLiteral("MasterData1"), 20)
+    t.addPage()
+        .addBand(BandType::MasterData, QStringLiteral("MasterData1"), 20)
         .addText(QStringLiteral("Memo1"), {0, 0, 50, 18}, QStringLiteral("a"));
     DesignerDocument doc(t);
     QVERIFY(!doc.undo());
 
     // Typing three characters under one key is one step.
-    for (const char *text : {"ab", "abc", "abcd"}) {
+    for (const char* text : {"ab", "abc", "abcd"}) {
         doc.recordChange(QStringLiteral("text:Memo1"));
         doc.object(0, 0, 0)->text = QString::fromLatin1(text);
     }
@@ -176,19 +173,17 @@ void TestDesignerDocument::undoStepsAndKeys()
     QCOMPARE(doc.content(), t);
 }
 
-void TestDesignerDocument::removalsRefuseWhatIsMissing()
-{
+void TestDesignerDocument::removalsRefuseWhatIsMissing() {
     DesignerDocument doc{ReportTemplate{}};
-    QVERIFY(!doc.removePage(0));     // the only page stays
+    QVERIFY(!doc.removePage(0)); // the only page stays
     QVERIFY(!doc.removeBand(0, 0));
     QVERIFY(!doc.removeObject(0, 0, 0));
     QVERIFY(!doc.canUndo());
 }
 
-void TestDesignerDocument::layoutStacksBands()
-{
+void TestDesignerDocument::layoutStacksBands() {
     ReportTemplate t;
-    Page &p = t.addPage();
+    Page& p = t.addPage();
     p.addBand(BandType::PageHeader, QStringLiteral("H"), 40);
     p.addBand(BandType::MasterData, QStringLiteral("D"), 25);
     const PageLayout layout = layoutPage(p);

@@ -16,24 +16,31 @@ private slots:
     void removeFoldsTheSameWay();
 };
 
-void TstReportDatasetNames::lookupFoldsTurkishCase_data()
-{
+void TstReportDatasetNames::lookupFoldsTurkishCase_data() {
     QTest::addColumn<QString>("registered");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<bool>("found");
-    QTest::newRow("upper dotless") << "SBS Sınav Tanımları" << "SBS SINAV TANIMLARI" << true;
-    QTest::newRow("exact") << "SBS Sınav Tanımları" << "SBS Sınav Tanımları" << true;
-    QTest::newRow("ascii lower") << "Lgs Sınav Tanımları" << "lgs sinav tanimlari" << true;
-    QTest::newRow("dotted capital") << "Ogrenci Bilgileri" << "OGRENCİ BİLGİLERİ" << true;
-    QTest::newRow("plain capital") << "Ogrenci Bilgileri" << "OGRENCI BILGILERI" << true;
-    QTest::newRow("ayar same") << "ayar" << "ayar" << true;
-    QTest::newRow("ayar upper") << "ayar" << "AYAR" << true;
-    QTest::newRow("other letters differ") << "Frekans" << "Frekanş" << false;
-    QTest::newRow("longer name") << "Frekans" << "Frekanslar" << false;
+    QTest::newRow("upper dotless") << "SBS Sınav Tanımları"
+                                   << "SBS SINAV TANIMLARI" << true;
+    QTest::newRow("exact") << "SBS Sınav Tanımları"
+                           << "SBS Sınav Tanımları" << true;
+    QTest::newRow("ascii lower") << "Lgs Sınav Tanımları"
+                                 << "lgs sinav tanimlari" << true;
+    QTest::newRow("dotted capital") << "Ogrenci Bilgileri"
+                                    << "OGRENCİ BİLGİLERİ" << true;
+    QTest::newRow("plain capital") << "Ogrenci Bilgileri"
+                                   << "OGRENCI BILGILERI" << true;
+    QTest::newRow("ayar same") << "ayar"
+                               << "ayar" << true;
+    QTest::newRow("ayar upper") << "ayar"
+                                << "AYAR" << true;
+    QTest::newRow("other letters differ") << "Frekans"
+                                          << "Frekanş" << false;
+    QTest::newRow("longer name") << "Frekans"
+                                 << "Frekanslar" << false;
 }
 
-void TstReportDatasetNames::lookupFoldsTurkishCase()
-{
+void TstReportDatasetNames::lookupFoldsTurkishCase() {
     QFETCH(QString, registered);
     QFETCH(QString, asked);
     QFETCH(bool, found);
@@ -43,8 +50,7 @@ void TstReportDatasetNames::lookupFoldsTurkishCase()
     QVERIFY(Datasets::names().contains(registered));
 }
 
-void TstReportDatasetNames::similarNamesStayApart()
-{
+void TstReportDatasetNames::similarNamesStayApart() {
     MemoryDataset sbs({"A"}), ktt({"A"}), lgs({"A"});
     DatasetRegistration r1("SBS Sınav Tanımları", &sbs);
     DatasetRegistration r2("Sınav Tanımları", &ktt);
@@ -54,8 +60,7 @@ void TstReportDatasetNames::similarNamesStayApart()
     QCOMPARE(Datasets::find("LGS SINAV TANIMLARI"), &lgs);
 }
 
-void TstReportDatasetNames::removeFoldsTheSameWay()
-{
+void TstReportDatasetNames::removeFoldsTheSameWay() {
     MemoryDataset ds({"A"});
     Datasets::add("Sınav Tanımları", &ds);
     QCOMPARE(Datasets::find("SINAV TANIMLARI"), &ds);

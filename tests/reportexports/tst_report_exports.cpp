@@ -23,8 +23,7 @@ namespace {
 
 const QString program = QStringLiteral("Kalevra İlköğretim");
 
-PreparedItem text(const QRectF &g, const QString &t, bool bold = false)
-{
+PreparedItem text(const QRectF& g, const QString& t, bool bold = false) {
     PreparedItem item;
     item.object.type = ObjectType::Text;
     item.object.geometry = g;
@@ -33,20 +32,17 @@ PreparedItem text(const QRectF &g, const QString &t, bool bold = false)
     return item;
 }
 
-PreparedItem number(double top, const QString &t)
-{
+PreparedItem number(double top, const QString& t) {
     PreparedItem item = text({300, top, 60, 18}, t);
     item.object.alignment = Qt::AlignRight | Qt::AlignTop;
     return item;
 }
 
-PreparedPage page(int no)
-{
+PreparedPage page(int no) {
     PreparedPage p;
     p.size = QSizeF(210, 297) * unitsPerMm;
-    p.items << text({38, 38, 400, 20}, "SINIF LİSTESİ", true)
-            << text({38, 62, 40, 18}, "No", true) << text({80, 62, 200, 18}, "Adı Soyadı", true)
-            << text({300, 62, 60, 18}, "Puan", true);
+    p.items << text({38, 38, 400, 20}, "SINIF LİSTESİ", true) << text({38, 62, 40, 18}, "No", true)
+            << text({80, 62, 200, 18}, "Adı Soyadı", true) << text({300, 62, 60, 18}, "Puan", true);
     PreparedItem frame;
     frame.object.type = ObjectType::Line;
     frame.object.geometry = QRectF(38, 80, 322, 0);
@@ -56,8 +52,7 @@ PreparedPage page(int no)
 }
 
 // Rows of the sheet (1-based) as the test expects them.
-PreparedReport twoPages()
-{
+PreparedReport twoPages() {
     PreparedReport r;
     PreparedPage first = page(1);
     first.items << text({38, 80, 40, 18}, "1") << text({80, 80, 200, 18}, "Ayşe Işık") << number(80, "85.50")
@@ -71,18 +66,32 @@ PreparedReport twoPages()
 
 // The cells every sheet export must hold: reference, text, number or not.
 struct Expected {
-    const char *ref;
-    const char *text;
+    const char* ref;
+    const char* text;
     bool isNumber;
 };
 const Expected expectedCells[] = {
-    {"A1", "SINIF LİSTESİ", false}, {"A2", "No", false}, {"B2", "Adı Soyadı", false}, {"C2", "Puan", false},
-    {"A3", "1", true}, {"B3", "Ayşe Işık", false}, {"C3", "85.5", true},
-    {"A4", "2", true}, {"B4", "Çağrı <Öz> & Türk", false}, {"C4", "70", true},
+    {"A1", "SINIF LİSTESİ", false},
+    {"A2", "No", false},
+    {"B2", "Adı Soyadı", false},
+    {"C2", "Puan", false},
+    {"A3", "1", true},
+    {"B3", "Ayşe Işık", false},
+    {"C3", "85.5", true},
+    {"A4", "2", true},
+    {"B4", "Çağrı <Öz> & Türk", false},
+    {"C4", "70", true},
     {"A6", "Sayfa 1", false},
-    {"A7", "SINIF LİSTESİ", false}, {"A8", "No", false}, {"B8", "Adı Soyadı", false}, {"C8", "Puan", false},
-    {"A9", "0012", false}, {"B9", "İlker Ünal", false}, {"C9", "90.25", true},
-    {"B11", "Toplam", false}, {"C11", "245.75", true}, {"A13", "Sayfa 2", false},
+    {"A7", "SINIF LİSTESİ", false},
+    {"A8", "No", false},
+    {"B8", "Adı Soyadı", false},
+    {"C8", "Puan", false},
+    {"A9", "0012", false},
+    {"B9", "İlker Ünal", false},
+    {"C9", "90.25", true},
+    {"B11", "Toplam", false},
+    {"C11", "245.75", true},
+    {"A13", "Sayfa 2", false},
 };
 const int expectedRowCount = 13;
 
@@ -94,9 +103,8 @@ using Cells = QMap<QString, Cell>;
 
 QString ref(int column, int row) { return QString(QChar(u'A' + column - 1)) + QString::number(row); }
 
-void compareCells(const Cells &cells)
-{
-    for (const Expected &e : expectedCells) {
+void compareCells(const Cells& cells) {
+    for (const Expected& e : expectedCells) {
         QVERIFY2(cells.contains(e.ref), e.ref);
         const Cell c = cells.value(e.ref);
         QCOMPARE(c.isNumber, e.isNumber);
@@ -108,17 +116,16 @@ void compareCells(const Cells &cells)
     QCOMPARE(cells.size(), int(std::size(expectedCells)));
 }
 
-QMap<QString, QByteArray> unzip(const QString &path, QStringList *order = nullptr)
-{
+QMap<QString, QByteArray> unzip(const QString& path, QStringList* order = nullptr) {
     QMap<QString, QByteArray> parts;
     int code = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!z)
         return parts;
     for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
         zip_stat_t st;
         zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
         QByteArray data(qsizetype(st.size), 0);
         zip_fread(f, data.data(), st.size);
         zip_fclose(f);
@@ -131,8 +138,7 @@ QMap<QString, QByteArray> unzip(const QString &path, QStringList *order = nullpt
 }
 
 // The text of the first element named `name` in `xml`.
-QString elementText(const QByteArray &xml, const QString &name)
-{
+QString elementText(const QByteArray& xml, const QString& name) {
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
         r.readNext();
@@ -142,8 +148,7 @@ QString elementText(const QByteArray &xml, const QString &name)
     return {};
 }
 
-Cells xlsxCells(const QByteArray &sheet, QList<int> *breaks)
-{
+Cells xlsxCells(const QByteArray& sheet, QList<int>* breaks) {
     Cells cells;
     QXmlStreamReader r(sheet);
     QString current;
@@ -165,8 +170,7 @@ Cells xlsxCells(const QByteArray &sheet, QList<int> *breaks)
     return cells;
 }
 
-QString decodeRtf(const QString &rtf)
-{
+QString decodeRtf(const QString& rtf) {
     static const QRegularExpression unicode(QStringLiteral("\\\\u(-?\\d+)\\?"));
     QString out;
     qsizetype at = 0;
@@ -179,10 +183,9 @@ QString decodeRtf(const QString &rtf)
 }
 
 // A line of the dot-matrix grid: texts at their columns.
-QString gridLine(const QList<QPair<int, QString>> &texts)
-{
+QString gridLine(const QList<QPair<int, QString>>& texts) {
     QString line;
-    for (const auto &t : texts)
+    for (const auto& t : texts)
         line = line.leftJustified(t.first, QLatin1Char(' ')) + t.second;
     return line;
 }
@@ -215,14 +218,12 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TstReportExports::initTestCase()
-{
+void TstReportExports::initTestCase() {
     setDocumentInfo({program, "Kalevra İlköğretim PDF", program, "Sınıf Listesi"});
     QVERIFY(m_dir.isValid());
 }
 
-void TstReportExports::numbersReadFromTexts_data()
-{
+void TstReportExports::numbersReadFromTexts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isNumber");
     QTest::addColumn<double>("value");
@@ -239,8 +240,7 @@ void TstReportExports::numbersReadFromTexts_data()
     QTest::newRow("empty") << "" << false << 0.0;
 }
 
-void TstReportExports::numbersReadFromTexts()
-{
+void TstReportExports::numbersReadFromTexts() {
     QFETCH(QString, text);
     QFETCH(bool, isNumber);
     QFETCH(double, value);
@@ -250,14 +250,13 @@ void TstReportExports::numbersReadFromTexts()
         QCOMPARE(read, value);
 }
 
-void TstReportExports::sheetKeepsRowsColumnsAndBlankLines()
-{
+void TstReportExports::sheetKeepsRowsColumnsAndBlankLines() {
     const Sheet sheet = sheetFromReport(twoPages());
     QCOMPARE(sheet.columnCount(), 3);
     QCOMPARE(sheet.rows.size(), expectedRowCount);
     Cells cells;
     for (int r = 0; r < sheet.rows.size(); ++r)
-        for (const SheetCell &c : sheet.rows[r].cells)
+        for (const SheetCell& c : sheet.rows[r].cells)
             cells[ref(c.column + 1, r + 1)] = {c.isNumber ? QString::number(c.number) : c.text, c.isNumber};
     compareCells(cells);
     for (int r : {5, 10, 12})
@@ -268,8 +267,7 @@ void TstReportExports::sheetKeepsRowsColumnsAndBlankLines()
     QVERIFY(!sheet.rows[2].cells[0].bold);
 }
 
-void TstReportExports::sheetKeepsEmptyTextRowsAndCrowdedCells()
-{
+void TstReportExports::sheetKeepsEmptyTextRowsAndCrowdedCells() {
     PreparedReport r;
     PreparedPage p;
     p.size = QSizeF(400, 200);
@@ -288,10 +286,9 @@ void TstReportExports::sheetKeepsEmptyTextRowsAndCrowdedCells()
     QVERIFY(cells[0].column < cells[1].column && cells[1].column < cells[2].column);
 }
 
-void TstReportExports::everyFormatIsRegistered()
-{
-    for (const char *id : {"xlsx", "xml", "ods", "rtf", "eml", "dotmatrix"}) {
-        const Exporter *e = Exporters::find(id);
+void TstReportExports::everyFormatIsRegistered() {
+    for (const char* id : {"xlsx", "xml", "ods", "rtf", "eml", "dotmatrix"}) {
+        const Exporter* e = Exporters::find(id);
         QVERIFY2(e, id);
         QVERIFY(Exporters::all().contains(e));
         QVERIFY(!e->title().isEmpty());
@@ -299,17 +296,16 @@ void TstReportExports::everyFormatIsRegistered()
     QVERIFY(!Exporters::find("gif"));
     const PreparedReport report = twoPages();
     PreviewDialog preview(report);
-    for (const char *id : {"xlsx", "xml", "ods", "rtf", "eml", "dotmatrix"})
-        QVERIFY2(preview.findChild<QAction *>(QStringLiteral("export_") + id), id);
+    for (const char* id : {"xlsx", "xml", "ods", "rtf", "eml", "dotmatrix"})
+        QVERIFY2(preview.findChild<QAction*>(QStringLiteral("export_") + id), id);
 }
 
-void TstReportExports::xlsxPackage()
-{
+void TstReportExports::xlsxPackage() {
     const QString path = m_dir.filePath("liste.xlsx");
     QString error;
     QVERIFY2(exportReport(twoPages(), "xlsx", path, &error), qPrintable(error));
     const auto parts = unzip(path);
-    for (const char *name : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+    for (const char* name : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
                              "xl/styles.xml", "xl/worksheets/sheet1.xml", "docProps/core.xml"})
         QVERIFY2(parts.contains(name), name);
     for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
@@ -325,8 +321,7 @@ void TstReportExports::xlsxPackage()
     QCOMPARE(elementText(parts["docProps/core.xml"], "dc:title"), QString("Sınıf Listesi"));
 }
 
-void TstReportExports::xlsxReadsBackAsWorkbook()
-{
+void TstReportExports::xlsxReadsBackAsWorkbook() {
     // The program's own spreadsheet reader (the one student lists come in
     // through) reads the workbook back.
     const QString path = m_dir.filePath("geri.xlsx");
@@ -334,7 +329,7 @@ void TstReportExports::xlsxReadsBackAsWorkbook()
     spreadsheet::Workbook book;
     QVERIFY2(book.open(path), qPrintable(book.error()));
     QCOMPARE(book.sheetCount(), 1);
-    const spreadsheet::Sheet *sheet = book.sheet(0);
+    const spreadsheet::Sheet* sheet = book.sheet(0);
     QCOMPARE(sheet->name(), QString("Rapor"));
     QCOMPARE(sheet->lastRow(), expectedRowCount - 1);
     QCOMPARE(sheet->cellText(2, 1), QString("Ayşe Işık"));
@@ -344,8 +339,7 @@ void TstReportExports::xlsxReadsBackAsWorkbook()
     QCOMPARE(sheet->cellText(3, 1), QString("Çağrı <Öz> & Türk"));
 }
 
-void TstReportExports::excelXmlWorkbook()
-{
+void TstReportExports::excelXmlWorkbook() {
     const QString path = m_dir.filePath("liste.xml");
     QString error;
     QVERIFY2(exportReport(twoPages(), "xml", path, &error), qPrintable(error));
@@ -379,8 +373,7 @@ void TstReportExports::excelXmlWorkbook()
     compareCells(cells);
 }
 
-void TstReportExports::excelXmlHasNoRowLimit()
-{
+void TstReportExports::excelXmlHasNoRowLimit() {
     // More rows than an old .xls sheet holds stay on one worksheet.
     PreparedReport r;
     PreparedPage p;
@@ -396,11 +389,11 @@ void TstReportExports::excelXmlHasNoRowLimit()
     const QByteArray xml = file.readAll();
     QCOMPARE(xml.count("<Worksheet "), 1);
     QVERIFY(xml.contains(QStringLiteral("<Row ss:Index=\"%1\"><Cell ss:Index=\"1\"><Data ss:Type=\"Number\">%1</Data>")
-                             .arg(rows).toUtf8()));
+                             .arg(rows)
+                             .toUtf8()));
 }
 
-void TstReportExports::odsPackage()
-{
+void TstReportExports::odsPackage() {
     const QString path = m_dir.filePath("liste.ods");
     QString error;
     QVERIFY2(exportReport(twoPages(), "ods", path, &error), qPrintable(error));
@@ -453,8 +446,7 @@ void TstReportExports::odsPackage()
     compareCells(cells);
 }
 
-void TstReportExports::rtfDocument()
-{
+void TstReportExports::rtfDocument() {
     const QString path = m_dir.filePath("liste.rtf");
     QString error;
     QVERIFY2(exportReport(twoPages(), "rtf", path, &error), qPrintable(error));
@@ -478,8 +470,7 @@ void TstReportExports::rtfDocument()
     QVERIFY(text.indexOf("\\page") < text.indexOf("İlker"));
 }
 
-void TstReportExports::mailMessageCarriesPdf()
-{
+void TstReportExports::mailMessageCarriesPdf() {
     const QString path = m_dir.filePath("Sınıf listesi.eml");
     QString error;
     QVERIFY2(exportReport(twoPages(), "eml", path, &error), qPrintable(error));
@@ -518,22 +509,22 @@ void TstReportExports::mailMessageCarriesPdf()
     QVERIFY(pdfPart.contains("Content-Disposition: attachment"));
     QVERIFY(pdfPart.contains("filename*=UTF-8''" + QUrl::toPercentEncoding("Sınıf listesi.pdf")));
     const QByteArray body = pdfPart.mid(pdfPart.indexOf("\r\n\r\n") + 4);
-    for (const QByteArray &line : body.split('\n'))
+    for (const QByteArray& line : body.split('\n'))
         QVERIFY(line.trimmed().size() <= 76);
     const QByteArray pdf = QByteArray::fromBase64(body);
     QVERIFY(pdf.startsWith("%PDF"));
     QVERIFY(pdf.trimmed().endsWith("%%EOF"));
 }
 
-void TstReportExports::mailSubjectFoldsLongTitles()
-{
-    const QString title = QStringLiteral("8-A Şubesi Öğrencilerinin Türkçe ve Matematik Sınavı Sonuç Çizelgesi 🙂");
+void TstReportExports::mailSubjectFoldsLongTitles() {
+    const QString title =
+        QStringLiteral("8-A Şubesi Öğrencilerinin Türkçe ve Matematik Sınavı Sonuç Çizelgesi 🙂");
     const QByteArray message = mailMessage("%PDF-1.4", "çizelge.pdf", {program, {}, program, title});
     const QByteArray head = message.left(message.indexOf("\r\n\r\n"));
     const QList<QByteArray> lines = head.split('\n');
     QString subject;
     bool inSubject = false;
-    for (const QByteArray &raw : lines) {
+    for (const QByteArray& raw : lines) {
         const QByteArray line = raw.trimmed();
         QVERIFY2(raw.size() <= 78, raw.constData());
         if (raw.startsWith("Subject: "))
@@ -550,8 +541,7 @@ void TstReportExports::mailSubjectFoldsLongTitles()
     QVERIFY(head.contains("Content-Type: multipart/mixed"));
 }
 
-void TstReportExports::dotMatrixTextGrid()
-{
+void TstReportExports::dotMatrixTextGrid() {
     const PreparedReport r = twoPages();
     const QStringList first = plainTextLines(r, 0);
     // 10 characters and 6 lines per inch: top 38 is line 2, left 38 column 4,
@@ -577,8 +567,7 @@ void TstReportExports::dotMatrixTextGrid()
     QCOMPARE(plainTextLines(crowded, 0), QStringList{"Uzun bir başlık Not"});
 }
 
-void TstReportExports::dotMatrixPrintsEveryPage()
-{
+void TstReportExports::dotMatrixPrintsEveryPage() {
     const QString path = m_dir.filePath("nokta.pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -596,15 +585,13 @@ void TstReportExports::dotMatrixPrintsEveryPage()
     QCOMPARE(error, QString("Raporda sayfa yok"));
 }
 
-void TstReportExports::unwritablePathGivesMessage_data()
-{
+void TstReportExports::unwritablePathGivesMessage_data() {
     QTest::addColumn<QString>("id");
-    for (const char *id : {"xlsx", "xml", "ods", "rtf", "eml"})
+    for (const char* id : {"xlsx", "xml", "ods", "rtf", "eml"})
         QTest::newRow(id) << QString(id);
 }
 
-void TstReportExports::unwritablePathGivesMessage()
-{
+void TstReportExports::unwritablePathGivesMessage() {
     QFETCH(QString, id);
     QString error;
     QVERIFY(!exportReport(twoPages(), id, m_dir.filePath("yok/klasör/out." + id), &error));

@@ -15,8 +15,7 @@
 #include "tests/records-exams/examfixture.h"
 
 // A small template: a title line and one line per row of "Sorgu".
-inline report::ReportTemplate listTemplate(const QString& title)
-{
+inline report::ReportTemplate listTemplate(const QString& title) {
     report::ReportTemplate t;
     report::Page& page = t.addPage();
     report::Band& head = page.addBand(report::BandType::PageHeader, "PageHeader1", 24);
@@ -29,8 +28,7 @@ inline report::ReportTemplate listTemplate(const QString& title)
 
 // Built-in templates for the given kinds: the list template with the kind's
 // title. Every other kind has none.
-inline void useBuiltInTemplates(const QHash<QString, QString>& titles)
-{
+inline void useBuiltInTemplates(const QHash<QString, QString>& titles) {
     SetBuiltInTemplateSource([titles](const QString& flag, report::ReportTemplate* out) {
         if (!titles.contains(flag))
             return false;
@@ -44,8 +42,7 @@ inline void useBuiltInTemplates(const QHash<QString, QString>& titles)
 struct ReportFixture : ExamFixture {
     std::unique_ptr<TRM> rm;
 
-    ReportFixture()
-    {
+    ReportFixture() {
         RaporTur.clear();
         Secildi = 0;
         SecimModu = 0;
@@ -55,8 +52,7 @@ struct ReportFixture : ExamFixture {
     ~ReportFixture() { SetBuiltInTemplateSource({}); }
 
     // Runs a select on a query of the data module, as a report window does.
-    static void select(db::Query* query, const QString& sql)
-    {
+    static void select(db::Query* query, const QString& sql) {
         query->Close();
         query->SQL().clear();
         query->SQL().add(sql);
@@ -64,8 +60,7 @@ struct ReportFixture : ExamFixture {
             qFatal("select: %s", qPrintable(query->lastError()));
     }
 
-    QByteArray storedDesign(const QString& name) const
-    {
+    QByteArray storedDesign(const QString& name) const {
         db::Query q;
         q.setDatabase(dm->Data);
         q.setText("select DESIGN from RAPOR where AD = " + db::quoteString(name));
@@ -76,8 +71,7 @@ struct ReportFixture : ExamFixture {
 };
 
 // The texts of every page of a prepared report, line by line.
-inline QStringList pageTexts(const report::Report& r)
-{
+inline QStringList pageTexts(const report::Report& r) {
     QStringList lines;
     for (int i = 0; i < r.prepared().pageCount(); ++i)
         lines += r.prepared().pageLines(i);
@@ -85,8 +79,7 @@ inline QStringList pageTexts(const report::Report& r)
 }
 
 // Runs `step` on the modal dialog that the next call opens, once it is shown.
-inline void onNextModal(std::function<void(QDialog*)> step)
-{
+inline void onNextModal(std::function<void(QDialog*)> step) {
     QTimer::singleShot(0, [step] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog)

@@ -18,8 +18,7 @@ private slots:
     void createdAfterMainWindowAndFreedBeforeData();
 };
 
-void TstReportModuleStart::createdAfterMainWindowAndFreedBeforeData()
-{
+void TstReportModuleStart::createdAfterMainWindowAndFreedBeforeData() {
     SetMakerServerHost("127.0.0.1:9");
     QTemporaryDir program;
     widgets::ScriptedDialogs dialogs;

@@ -21,11 +21,10 @@ namespace {
 // kinds the tests use and the preview replaced by a recorder.
 struct DesignFixture : ReportFixture {
     widgets::ScriptedDialogs dialogs;
-    QStringList shown;   // the texts of every report the preview got
+    QStringList shown; // the texts of every report the preview got
     int previews = 0;
 
-    DesignFixture()
-    {
+    DesignFixture() {
         useBuiltInTemplates({{"GNLListe", "GENEL DERECE LİSTESİ"}, {"SBSListe", "SBS LİSTESİ"}});
         put(*dm->Togrenci, {{"OgrNo", 1}, {"Ad", "Ali"}});
         put(*dm->Togrenci, {{"OgrNo", 2}, {"Ad", "Berk"}});
@@ -38,15 +37,13 @@ struct DesignFixture : ReportFixture {
     ~DesignFixture() { SetReportPreviewHandler({}); }
 
     // A report button: select the design, then show the report.
-    bool press(const QString& kind, ReportDesignEdit* raporAd)
-    {
+    bool press(const QString& kind, ReportDesignEdit* raporAd) {
         if (!SelectReportDesign(kind, raporAd))
             return false;
         return ShowReportPreview(rm->KindTemplate(kind));
     }
 
-    void addDesign(const QString& kind, const QString& name, const QByteArray& design)
-    {
+    void addDesign(const QString& kind, const QString& name, const QByteArray& design) {
         put(*dm->TRapor, {{"AD", name}, {"DESIGN", design}, {"FLAG", kind}});
     }
 
@@ -54,8 +51,7 @@ struct DesignFixture : ReportFixture {
 
     // The list report shown once (its design seeded), then a second design
     // "İkinci Liste" of the kind stored, and RAPOR on that second design.
-    void secondDesign(ReportDesignEdit* raporAd)
-    {
+    void secondDesign(ReportDesignEdit* raporAd) {
         if (!press("GNLListe", raporAd))
             qFatal("the list report did not show");
         addDesign("GNLListe", "İkinci Liste", listTemplate("İKİNCİ").toXml());
@@ -64,13 +60,12 @@ struct DesignFixture : ReportFixture {
     }
 };
 
-void pressKey(QWidget* target, int key)
-{
+void pressKey(QWidget* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
 }
 
-}  // namespace
+} // namespace
 
 class TstReportDesigns : public QObject {
     Q_OBJECT
@@ -95,8 +90,7 @@ private slots:
     void kindFlagFiltersExactly();
 };
 
-void TstReportDesigns::firstUseSeedsTheStore()
-{
+void TstReportDesigns::firstUseSeedsTheStore() {
     DesignFixture f;
     ReportDesignEdit raporAd;
     QCOMPARE(raporAd.Tag(), 0);
@@ -118,8 +112,7 @@ void TstReportDesigns::firstUseSeedsTheStore()
     QVERIFY(f.dm->TRapor->Filtered());
 }
 
-void TstReportDesigns::kindWithoutBuiltInTemplate()
-{
+void TstReportDesigns::kindWithoutBuiltInTemplate() {
     DesignFixture f;
     ReportDesignEdit raporAd;
     QVERIFY(!f.press("LgsDETAY", &raporAd));
@@ -130,8 +123,7 @@ void TstReportDesigns::kindWithoutBuiltInTemplate()
     QCOMPARE(f.previews, 0);
 }
 
-void TstReportDesigns::damagedDesign_data()
-{
+void TstReportDesigns::damagedDesign_data() {
     QTest::addColumn<QByteArray>("design");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("random bytes") << QByteArray("\x1f\x8b\x08\x00garbage", 12);
@@ -139,8 +131,7 @@ void TstReportDesigns::damagedDesign_data()
     QTest::newRow("cut short") << listTemplate("KESİK").toXml().left(60);
 }
 
-void TstReportDesigns::damagedDesign()
-{
+void TstReportDesigns::damagedDesign() {
     QFETCH(QByteArray, design);
     DesignFixture f;
     f.addDesign("GNLListe", "Bozuk Liste", design);
@@ -161,8 +152,7 @@ void TstReportDesigns::damagedDesign()
     QCOMPARE(f.storedDesign("Bozuk Liste"), design);
 }
 
-void TstReportDesigns::pickedDesignIsUsedUntilAnotherKind()
-{
+void TstReportDesigns::pickedDesignIsUsedUntilAnotherKind() {
     DesignFixture f;
     ReportDesignEdit raporAd;
     f.secondDesign(&raporAd);
@@ -189,8 +179,7 @@ void TstReportDesigns::pickedDesignIsUsedUntilAnotherKind()
     QCOMPARE(raporAd.text(), QString("ORJ GNL Liste"));
 }
 
-void TstReportDesigns::designListOpensOnlyForTheWindowsKinds()
-{
+void TstReportDesigns::designListOpensOnlyForTheWindowsKinds() {
     DesignFixture f;
     ReportDesignEdit raporAd;
     // No report shown yet: the button does nothing.
@@ -222,8 +211,7 @@ void TstReportDesigns::designListOpensOnlyForTheWindowsKinds()
     QCOMPARE(f.shown.value(0), QString("İKİNCİ"));
 }
 
-void TstReportDesigns::listKeys_data()
-{
+void TstReportDesigns::listKeys_data() {
     QTest::addColumn<int>("secimModu");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("closed");
@@ -235,8 +223,7 @@ void TstReportDesigns::listKeys_data()
     QTest::newRow("Enter outside selection mode") << 0 << int(Qt::Key_Return) << false << 0;
 }
 
-void TstReportDesigns::listKeys()
-{
+void TstReportDesigns::listKeys() {
     QFETCH(int, secimModu);
     QFETCH(int, key);
     QFETCH(bool, closed);
@@ -253,17 +240,16 @@ void TstReportDesigns::listKeys()
     QCOMPARE(f.designs().size(), 2);
 }
 
-void TstReportDesigns::copyKeepsDesignAndKind_data()
-{
+void TstReportDesigns::copyKeepsDesignAndKind_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("copyName");
-    QTest::newRow("default name") << "ORJ GNL Liste" << "KopyaORJ GNL Liste";
+    QTest::newRow("default name") << "ORJ GNL Liste"
+                                  << "KopyaORJ GNL Liste";
     const QString long44 = QString("Ç").repeated(44);
     QTest::newRow("cut at 45") << long44 << ("Kopya" + long44).left(45);
 }
 
-void TstReportDesigns::copyKeepsDesignAndKind()
-{
+void TstReportDesigns::copyKeepsDesignAndKind() {
     QFETCH(QString, name);
     QFETCH(QString, copyName);
     DesignFixture f;
@@ -280,8 +266,7 @@ void TstReportDesigns::copyKeepsDesignAndKind()
     QVERIFY(f.dialogs.messages().isEmpty());
 }
 
-void TstReportDesigns::newDesignStoresTheComponent()
-{
+void TstReportDesigns::newDesignStoresTheComponent() {
     DesignFixture f;
     ReportDesignEdit raporAd;
     QVERIFY(f.press("SBSListe", &raporAd));
@@ -311,8 +296,7 @@ void TstReportDesigns::newDesignStoresTheComponent()
     QCOMPARE(f.designs().size(), 2);
 }
 
-void TstReportDesigns::renameKeepsTheRowsDesign()
-{
+void TstReportDesigns::renameKeepsTheRowsDesign() {
     DesignFixture f;
     ReportDesignEdit raporAd;
     f.secondDesign(&raporAd);
@@ -332,8 +316,7 @@ void TstReportDesigns::renameKeepsTheRowsDesign()
     QCOMPARE(f.storedDesign("ORJ GNL Liste"), listTemplate("GENEL DERECE LİSTESİ").toXml());
 }
 
-void TstReportDesigns::designedRowIsStoredWithItsChanges()
-{
+void TstReportDesigns::designedRowIsStoredWithItsChanges() {
     DesignFixture f;
     ReportDesignEdit raporAd;
     f.secondDesign(&raporAd);
@@ -360,13 +343,11 @@ void TstReportDesigns::designedRowIsStoredWithItsChanges()
     QString error;
     QVERIFY2(stored.fromXml(f.storedDesign("Tasarlanan Liste"), &error), qPrintable(error));
     QCOMPARE(stored.pages.size(), 2);
-    QCOMPARE(stored.pages.first().bands.size(),
-             listTemplate("İKİNCİ").pages.first().bands.size());
+    QCOMPARE(stored.pages.first().bands.size(), listTemplate("İKİNCİ").pages.first().bands.size());
     QCOMPARE(f.storedDesign("ORJ GNL Liste"), listTemplate("GENEL DERECE LİSTESİ").toXml());
 }
 
-void TstReportDesigns::nameDialogRefusesAnEmptyName()
-{
+void TstReportDesigns::nameDialogRefusesAnEmptyName() {
     DesignFixture f;
     ReportDesignEdit raporAd;
     QVERIFY(f.press("GNLListe", &raporAd));
@@ -385,8 +366,7 @@ void TstReportDesigns::nameDialogRefusesAnEmptyName()
     QCOMPARE(f.dm->TRapor->state(), db::Dataset::State::Browse);
 }
 
-void TstReportDesigns::deleteAsksAndReseeds()
-{
+void TstReportDesigns::deleteAsksAndReseeds() {
     DesignFixture f;
     ReportDesignEdit raporAd;
     QVERIFY(f.press("GNLListe", &raporAd));
@@ -419,8 +399,7 @@ void TstReportDesigns::deleteAsksAndReseeds()
     QCOMPARE(f.designs(), (QStringList{"ORJ SBS GNL Liste|SBSListe", "ORJ GNL Liste|GNLListe"}));
 }
 
-void TstReportDesigns::runShowsTheCurrentDesign()
-{
+void TstReportDesigns::runShowsTheCurrentDesign() {
     DesignFixture f;
     ReportDesignEdit raporAd;
     f.secondDesign(&raporAd);
@@ -431,8 +410,7 @@ void TstReportDesigns::runShowsTheCurrentDesign()
     QCOMPARE(f.rm->KindTemplate("GNLListe")->content(), listTemplate("İKİNCİ"));
 }
 
-void TstReportDesigns::kindFlagFiltersExactly()
-{
+void TstReportDesigns::kindFlagFiltersExactly() {
     DesignFixture f;
     // A design of another spelling of the kind is not the kind's design.
     f.addDesign("gnlliste", "Küçük Harfli", listTemplate("KÜÇÜK").toXml());

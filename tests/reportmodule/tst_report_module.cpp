@@ -30,39 +30,36 @@ private slots:
     void photoWithoutPicture1();
 };
 
-void TstReportModule::datasetsByUserName_data()
-{
+void TstReportModule::datasetsByUserName_data() {
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QStringList>("fields");
 
     QTest::newRow("students") << "ogrenci bilgileri"
-                              << QStringList{"OgrNo", "Ad", "Soyad", "REF", "Sinif", "Sube", "Tel1", "CepTel",
-                                             "VeliAdi", "VeliTel", "Adres1", "Adres2", "Adres3", "RESIMJPG",
-                                             "TCkimlik"};
-    const QStringList classExam = {"SinavKd", "SinavAdi", "SinavTar", "REF", "TurkceA", "MatA", "MatB", "FenA",
-                                   "FenB", "SosA", "SosB", "ingA", "ingB", "Taban", "TK", "MK", "SK", "FK",
-                                   "ingK", "Sinif", "TurkceB", "DY"};
+                              << QStringList{"OgrNo",  "Ad",     "Soyad",  "REF",      "Sinif",
+                                             "Sube",   "Tel1",   "CepTel", "VeliAdi",  "VeliTel",
+                                             "Adres1", "Adres2", "Adres3", "RESIMJPG", "TCkimlik"};
+    const QStringList classExam = {"SinavKd", "SinavAdi", "SinavTar", "REF",   "TurkceA", "MatA",  "MatB", "FenA",
+                                   "FenB",    "SosA",     "SosB",     "ingA",  "ingB",    "Taban", "TK",   "MK",
+                                   "SK",      "FK",       "ingK",     "Sinif", "TurkceB", "DY"};
     QTest::newRow("SBS definitions") << "sbs sınav tanımları" << classExam;
     // The LGS table has only some of the names of the same list.
     QTest::newRow("LGS definitions") << "Lgs Sınav Tanımları"
-                                     << QStringList{"SinavKd", "SinavAdi", "SinavTar", "REF", "Taban", "Sinif",
-                                                    "DY"};
+                                     << QStringList{"SinavKd", "SinavAdi", "SinavTar", "REF", "Taban", "Sinif", "DY"};
     QTest::newRow("KTT definitions") << "sınav tanımları"
-                                     << QStringList{"SinavKd", "SinavAdi", "REF", "SinavTar", "Ders", "CevapA",
-                                                    "CevapB", "CevapC", "CevapD", "MaxPuan", "DY", "OptikForm",
-                                                    "OptikFormS"};
+                                     << QStringList{"SinavKd", "SinavAdi",  "REF",       "SinavTar", "Ders",
+                                                    "CevapA",  "CevapB",    "CevapC",    "CevapD",   "MaxPuan",
+                                                    "DY",      "OptikForm", "OptikFormS"};
     QTest::newRow("frequencies") << "FREKANS"
-                                 << QStringList{"Ref", "KT", "SoruNo", "DogruCevap", "DogruToplam", "YanlisToplam",
-                                                "AToplam", "BToplam", "Ctoplam", "DToplam", "EToplam", "Toplam",
-                                                "BosToplam"};
-    QTest::newRow("settings") << "Ayar"
-                              << QStringList{"OKUL", "OGRETMEN", "Sinif", "Sube", "MinOkuma", "Ciftark", "OgrKayit",
-                                             "Sesuyari", "kotu", "orta", "iyi", "pekiyi", "Sehir", "ilce", "CepTel",
-                                             "GSMTel", "EPosta1", "Eposta2", "Adres1", "Logo"};
+                                 << QStringList{"Ref",          "KT",      "SoruNo",   "DogruCevap", "DogruToplam",
+                                                "YanlisToplam", "AToplam", "BToplam",  "Ctoplam",    "DToplam",
+                                                "EToplam",      "Toplam",  "BosToplam"};
+    QTest::newRow("settings") << "Ayar" << QStringList{"OKUL",    "OGRETMEN", "Sinif",    "Sube",   "MinOkuma",
+                                                       "Ciftark", "OgrKayit", "Sesuyari", "kotu",   "orta",
+                                                       "iyi",     "pekiyi",   "Sehir",    "ilce",   "CepTel",
+                                                       "GSMTel",  "EPosta1",  "Eposta2",  "Adres1", "Logo"};
 }
 
-void TstReportModule::datasetsByUserName()
-{
+void TstReportModule::datasetsByUserName() {
     QFETCH(QString, userName);
     QFETCH(QStringList, fields);
     ReportFixture f;
@@ -72,11 +69,13 @@ void TstReportModule::datasetsByUserName()
     QCOMPARE(dataset->fieldNames(), fields);
 }
 
-void TstReportModule::settingsRowUnderItsOwnNames()
-{
+void TstReportModule::settingsRowUnderItsOwnNames() {
     ReportFixture f;
-    ReportFixture::put(*f.dm->TAyar, {{"OKUL", "Atatürk İlkokulu"}, {"SINIF", "4"}, {"SUBE", "B"},
-                                      {"logo", QByteArray("jpeg bytes")}, {"Brans", "Sınıf Öğretmeni"}});
+    ReportFixture::put(*f.dm->TAyar, {{"OKUL", "Atatürk İlkokulu"},
+                                      {"SINIF", "4"},
+                                      {"SUBE", "B"},
+                                      {"logo", QByteArray("jpeg bytes")},
+                                      {"Brans", "Sınıf Öğretmeni"}});
     report::Dataset* ayar = report::Datasets::find("ayar");
     QVERIFY(ayar);
     QCOMPARE(ayar->value("Sinif").toString(), QString("4"));
@@ -89,8 +88,7 @@ void TstReportModule::settingsRowUnderItsOwnNames()
     QVERIFY(!ayar->hasField("Brans"));
 }
 
-void TstReportModule::resultQueriesShowTheirColumns()
-{
+void TstReportModule::resultQueriesShowTheirColumns() {
     ReportFixture f;
     ReportFixture::put(*f.dm->Togrenci, {{"OgrNo", 12}, {"Ad", "Elif"}, {"Sinif", "8"}});
     ReportFixture::select(f.dm->Query1, "select OgrNo, Ad as OgrAd, Sinif from Ogrenci");
@@ -106,8 +104,7 @@ void TstReportModule::resultQueriesShowTheirColumns()
     QCOMPARE(compare->value("Average Of OgrNo").toDouble(), 12.0);
 }
 
-void TstReportModule::templatesReadTheDatasets()
-{
+void TstReportModule::templatesReadTheDatasets() {
     ReportFixture f;
     ReportFixture::put(*f.dm->TAyar, {{"OKUL", "Cumhuriyet Ortaokulu"}});
     ReportFixture::put(*f.dm->TSnvTanim, {{"SinavKd", "K1"}, {"SinavAdi", "Türkçe 1. Yazılı"}, {"Ders", "Türkçe"}});
@@ -127,8 +124,7 @@ void TstReportModule::templatesReadTheDatasets()
     QCOMPARE(f.dm->Query1->RecordCount(), 2);
 }
 
-void TstReportModule::datasetsLeaveWithTheModule()
-{
+void TstReportModule::datasetsLeaveWithTheModule() {
     ReportFixture f;
     QVERIFY(report::Datasets::find("Sorgu"));
     f.rm.reset();
@@ -138,8 +134,7 @@ void TstReportModule::datasetsLeaveWithTheModule()
         QVERIFY2(!report::Datasets::find(QString::fromUtf8(name)), name);
 }
 
-void TstReportModule::componentsOfEveryKind()
-{
+void TstReportModule::componentsOfEveryKind() {
     ReportFixture f;
     QCOMPARE(ReportKinds().size(), 21);
     QSet<report::Report*> distinct;
@@ -157,8 +152,7 @@ void TstReportModule::componentsOfEveryKind()
     QVERIFY(!f.rm->Template("RYok"));
 }
 
-void TstReportModule::kindsComparedExactly()
-{
+void TstReportModule::kindsComparedExactly() {
     QVERIFY(FindReportKind("SBSListe"));
     QCOMPARE(FindReportKind("SBSListe")->component, QString("RSbsListe"));
     QCOMPARE(FindReportKind("SBSListe")->defaultName, QString("ORJ SBS GNL Liste"));
@@ -167,8 +161,7 @@ void TstReportModule::kindsComparedExactly()
     QVERIFY(!FindReportKind(""));
 }
 
-void TstReportModule::builtInTemplateFillsItsComponent()
-{
+void TstReportModule::builtInTemplateFillsItsComponent() {
     useBuiltInTemplates({{"LgsListeD", "LGS DERS LİSTESİ"}});
     ReportFixture f;
     QCOMPARE(f.rm->KindTemplate("LgsListeD")->content(), listTemplate("LGS DERS LİSTESİ"));
@@ -185,28 +178,33 @@ void TstReportModule::builtInTemplateFillsItsComponent()
     QCOMPARE(empty->content(), listTemplate("ŞUBE"));
 }
 
-void TstReportModule::pdfDocumentInformation()
-{
+void TstReportModule::pdfDocumentInformation() {
     ReportFixture f;
     QCOMPARE(report::documentInfo().author, QString("Kalevra İlköğretim"));
     QCOMPARE(report::documentInfo().subject, QString("Kalevra İlköğretim PDF"));
     QCOMPARE(report::documentInfo().creator, QString("Kalevra İlköğretim"));
 }
 
-void TstReportModule::memoSetter_data()
-{
+void TstReportModule::memoSetter_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("baslik");
     QTest::addColumn<QString>("pictureText");
 
-    QTest::newRow("memo") << "Baslik" << "8. Sınıf Sınav Karşılaştırmaları " << "";
-    QTest::newRow("memo, other case") << "BASLIK" << "8. Sınıf Sınav Karşılaştırmaları " << "";
-    QTest::newRow("missing") << "Sube" << "ilk" << "";
-    QTest::newRow("picture") << "Picture1" << "ilk" << "";
+    QTest::newRow("memo") << "Baslik"
+                          << "8. Sınıf Sınav Karşılaştırmaları "
+                          << "";
+    QTest::newRow("memo, other case") << "BASLIK"
+                                      << "8. Sınıf Sınav Karşılaştırmaları "
+                                      << "";
+    QTest::newRow("missing") << "Sube"
+                             << "ilk"
+                             << "";
+    QTest::newRow("picture") << "Picture1"
+                             << "ilk"
+                             << "";
 }
 
-void TstReportModule::memoSetter()
-{
+void TstReportModule::memoSetter() {
     QFETCH(QString, name);
     QFETCH(QString, baslik);
     QFETCH(QString, pictureText);
@@ -226,15 +224,11 @@ void TstReportModule::memoSetter()
 }
 
 namespace {
-QByteArray jpeg(Qt::GlobalColor color)
-{
-    return encodedImage("JPEG", {8, 8}, color);
-}
+QByteArray jpeg(Qt::GlobalColor color) { return encodedImage("JPEG", {8, 8}, color); }
 
 // A report card: per row of "Sorgu", "Picture1" and then the name and photo of
 // the student that "Ogrenci Bilgileri" stands on.
-report::ReportTemplate cardTemplate(const QString& firstObject)
-{
+report::ReportTemplate cardTemplate(const QString& firstObject) {
     report::ReportTemplate t;
     report::Band& rows = t.addPage().addBand(report::BandType::MasterData, "MasterData1", 60);
     rows.dataset = "Sorgu";
@@ -244,10 +238,9 @@ report::ReportTemplate cardTemplate(const QString& firstObject)
     rows.addPicture("Foto", {400, 0, 40, 40}, "<Ogrenci Bilgileri.\"RESIMJPG\">");
     return t;
 }
-}  // namespace
+} // namespace
 
-void TstReportModule::photoFollowsPrintedRow()
-{
+void TstReportModule::photoFollowsPrintedRow() {
     ReportFixture f;
     ReportFixture::put(*f.dm->TAyar, {{"logo", jpeg(Qt::blue)}});
     ReportFixture::put(*f.dm->Togrenci, {{"OgrNo", 1}, {"Ad", "Ali"}, {"RESIMJPG", jpeg(Qt::red)}});
@@ -267,18 +260,19 @@ void TstReportModule::photoFollowsPrintedRow()
     QCOMPARE(f.dm->Togrenci->FieldByName("OgrNo")->AsInteger(), 1);
 }
 
-void TstReportModule::photoWithoutPicture1_data()
-{
+void TstReportModule::photoWithoutPicture1_data() {
     QTest::addColumn<QString>("component");
     QTest::addColumn<QString>("firstObject");
 
-    QTest::newRow("card without Picture1") << "RKarne" << "Logo1";
-    QTest::newRow("history without Picture1") << "ROgrLgsTS" << "picture1";
-    QTest::newRow("list with Picture1") << "RGNLListe" << "Picture1";
+    QTest::newRow("card without Picture1") << "RKarne"
+                                           << "Logo1";
+    QTest::newRow("history without Picture1") << "ROgrLgsTS"
+                                              << "picture1";
+    QTest::newRow("list with Picture1") << "RGNLListe"
+                                        << "Picture1";
 }
 
-void TstReportModule::photoWithoutPicture1()
-{
+void TstReportModule::photoWithoutPicture1() {
     QFETCH(QString, component);
     QFETCH(QString, firstObject);
     ReportFixture f;

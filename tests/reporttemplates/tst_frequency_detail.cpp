@@ -11,34 +11,40 @@ using fixture::add;
 namespace {
 
 // One Frekans row: booklet, question, key letter, right, wrong, A..E, blank.
-QVariantMap question(const QString &kt, int no, const QString &key, int right, int wrong, QList<int> letters,
-                     int blank, int total)
-{
-    return {{"KT", kt}, {"SoruNo", no}, {"DogruCevap", key}, {"DogruToplam", right}, {"YanlisToplam", wrong},
-            {"AToplam", letters[0]}, {"BToplam", letters[1]}, {"Ctoplam", letters[2]}, {"DToplam", letters[3]},
-            {"EToplam", letters[4]}, {"BosToplam", blank}, {"Toplam", total}};
+QVariantMap question(const QString& kt, int no, const QString& key, int right, int wrong, QList<int> letters, int blank,
+                     int total) {
+    return {{"KT", kt},
+            {"SoruNo", no},
+            {"DogruCevap", key},
+            {"DogruToplam", right},
+            {"YanlisToplam", wrong},
+            {"AToplam", letters[0]},
+            {"BToplam", letters[1]},
+            {"Ctoplam", letters[2]},
+            {"DToplam", letters[3]},
+            {"EToplam", letters[4]},
+            {"BosToplam", blank},
+            {"Toplam", total}};
 }
 
-QList<double> widths(const PreparedReport &p, const QString &name)
-{
+QList<double> widths(const PreparedReport& p, const QString& name) {
     QList<double> out;
-    for (const PreparedItem *i : fixture::items(p, name))
+    for (const PreparedItem* i : fixture::items(p, name))
         out << i->object.geometry.width();
     return out;
 }
 
-double designedWidth(const QString &flag, const QString &object)
-{
+double designedWidth(const QString& flag, const QString& object) {
     ReportTemplate t;
     templates::forKind(flag, &t);
     return t.findObject(object)->geometry.width();
 }
 
-QVariantMap student(const QString &name, const QString &answers, const QString &key, int d, int y, double yuzde)
-{
-    return {{"SinavKD", "D1"}, {"Sinavadi", "Deneme"}, {"OgrNo", 1}, {"Ad", name}, {"Soyad", "Öz"}, {"KT", "A"},
-            {"Cevap", answers}, {"DCevap", key}, {"D", d}, {"Y", y}, {"N", d - y / 4.0}, {"Yuzde", yuzde},
-            {"TopN", 10}, {"SbsPuan", 300}, {"LgsPuan", 300}, {"Sinif", "7"}, {"Sube", "C"}, {"Ders", "Türkçe"}};
+QVariantMap student(const QString& name, const QString& answers, const QString& key, int d, int y, double yuzde) {
+    return {{"SinavKD", "D1"},  {"Sinavadi", "Deneme"}, {"OgrNo", 1},      {"Ad", name},     {"Soyad", "Öz"},
+            {"KT", "A"},        {"Cevap", answers},     {"DCevap", key},   {"D", d},         {"Y", y},
+            {"N", d - y / 4.0}, {"Yuzde", yuzde},       {"TopN", 10},      {"SbsPuan", 300}, {"LgsPuan", 300},
+            {"Sinif", "7"},     {"Sube", "C"},          {"Ders", "Türkçe"}};
 }
 
 } // namespace
@@ -56,8 +62,7 @@ private slots:
     void detailCountsOverEveryPage();
 };
 
-void TstFrequencyDetail::kttFrequencyColoursAndBars()
-{
+void TstFrequencyDetail::kttFrequencyColoursAndBars() {
     fixture::Datasets d;
     add(d.frekans, question("A", 1, "A", 3, 1, {3, 1, 0, 0, 0}, 0, 4));
     add(d.frekans, question("A", 2, "B", 2, 2, {1, 2, 0, 0, 1}, 0, 4));
@@ -73,12 +78,12 @@ void TstFrequencyDetail::kttFrequencyColoursAndBars()
     QStringList expected = {"SORU FREKANS ANALİZİ", "Sınav Adı : Ünite Testi Sınav Tarihi : 20.11.2026 Sınav Kodu : K1",
                             "Kitapçık: A"};
     expected << headings << "1 A 3 75.00 1 25.00 3 75.00 1 25.00 0 0.00 0 0.00 0 0.00"
-             << "2 B 2 50.00 2 50.00 1 25.00 2 50.00 0 0.00 0 0.00 1 25.00" << "Kitapçık: B" << headings
-             << "1 C 0 0.00 4 100.00 0 0.00 0 0.00 0 0.00 2 50.00 2 50.00";
+             << "2 B 2 50.00 2 50.00 1 25.00 2 50.00 0 0.00 0 0.00 1 25.00"
+             << "Kitapçık: B" << headings << "1 C 0 0.00 4 100.00 0 0.00 0 0.00 0 0.00 2 50.00 2 50.00";
     QCOMPARE(lines, expected);
     // Green where more answered right than wrong; a tie and worse are red.
     QList<QColor> colours;
-    for (const PreparedItem *i : fixture::items(r.prepared(), "SoruNoMemo"))
+    for (const PreparedItem* i : fixture::items(r.prepared(), "SoruNoMemo"))
         colours << i->object.fillColor;
     QCOMPARE(colours, QList<QColor>({QColor("#00c000"), QColor("#ff0000"), QColor("#ff0000")}));
     const double full = designedWidth("SoruAnaliz", "grafik1");
@@ -86,16 +91,16 @@ void TstFrequencyDetail::kttFrequencyColoursAndBars()
     QCOMPARE(widths(r.prepared(), "grafik2"), QList<double>({0.25 * full, 0.5 * full, full}));
 }
 
-void TstFrequencyDetail::sessionFrequencyBookletPerPage_data()
-{
+void TstFrequencyDetail::sessionFrequencyBookletPerPage_data() {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QString>("title");
-    QTest::newRow("SBS") << "SBSSoru" << "D1:Nolu Deneme Sınavı";
-    QTest::newRow("LGS") << "LgsSoru" << "L1:Nolu LGS Denemesi";
+    QTest::newRow("SBS") << "SBSSoru"
+                         << "D1:Nolu Deneme Sınavı";
+    QTest::newRow("LGS") << "LgsSoru"
+                         << "L1:Nolu LGS Denemesi";
 }
 
-void TstFrequencyDetail::sessionFrequencyBookletPerPage()
-{
+void TstFrequencyDetail::sessionFrequencyBookletPerPage() {
     QFETCH(QString, flag);
     QFETCH(QString, title);
     fixture::Datasets d;
@@ -122,8 +127,7 @@ void TstFrequencyDetail::sessionFrequencyBookletPerPage()
     QCOMPARE(widths(r.prepared(), "yg"), QList<double>({75, 150, 135}));
 }
 
-void TstFrequencyDetail::detailCountsPerQuestion_data()
-{
+void TstFrequencyDetail::detailCountsPerQuestion_data() {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QStringList>("summary");
     QTest::addColumn<int>("blanksPastTheKey");
@@ -143,8 +147,7 @@ void TstFrequencyDetail::detailCountsPerQuestion_data()
                          << 3 << QList<double>{60 * 131.53 / 100, 40 * 131.53 / 100, 60 * 131.53 / 100};
 }
 
-void TstFrequencyDetail::detailCountsPerQuestion()
-{
+void TstFrequencyDetail::detailCountsPerQuestion() {
     QFETCH(QString, flag);
     QFETCH(QStringList, summary);
     QFETCH(int, blanksPastTheKey);
@@ -188,8 +191,7 @@ void TstFrequencyDetail::detailCountsPerQuestion()
     QCOMPARE(widths(r.prepared(), "grafik"), bars);
 }
 
-void TstFrequencyDetail::lgsDetailHasFiftyQuestions()
-{
+void TstFrequencyDetail::lgsDetailHasFiftyQuestions() {
     fixture::Datasets d;
     fixture::shape(d, "LgsDETAY", 0);
     const QString key = QString("ABCDA").repeated(10);
@@ -213,8 +215,7 @@ void TstFrequencyDetail::lgsDetailHasFiftyQuestions()
     QVERIFY(lines.last().endsWith("100.00 0.00 0.00"));
 }
 
-void TstFrequencyDetail::detailCountsOverEveryPage()
-{
+void TstFrequencyDetail::detailCountsOverEveryPage() {
     fixture::Datasets d;
     fixture::shape(d, "SBSDETAY", 0);
     for (int i = 0; i < 60; ++i)

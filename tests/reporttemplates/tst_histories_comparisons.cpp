@@ -12,10 +12,9 @@ namespace {
 
 using Bars = QList<QPair<QString, double>>;
 
-QColor middle(const QImage &image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+QColor middle(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
 
-double designedWidth(const QString &flag, const QString &object)
-{
+double designedWidth(const QString& flag, const QString& object) {
     ReportTemplate t;
     templates::forKind(flag, &t);
     return t.findObject(object)->geometry.width();
@@ -35,14 +34,14 @@ private slots:
     void classAndExamComparisons();
 };
 
-void TstHistoriesComparisons::kttHistoryByStudentAndLesson()
-{
+void TstHistoriesComparisons::kttHistoryByStudentAndLesson() {
     fixture::Datasets d;
     d.sorgu.setFields(fixture::kttResultFields());
-    auto row = [](int no, const QString &name, const QString &lesson, const QString &code, int dd, double yuzde) {
-        return QVariantMap{{"OgrNo", no}, {"Ad", name}, {"Soyad", "Kaya"}, {"Sinif", "6"}, {"Sube", "B"},
-                           {"Ders", lesson}, {"SinavKd", code}, {"SinavAd", "Tarama " + code}, {"SS", 10},
-                           {"D", dd}, {"Y", 10 - dd}, {"N", dd - (10 - dd) / 4.0}, {"Puan", yuzde}, {"Yuzde", yuzde}};
+    auto row = [](int no, const QString& name, const QString& lesson, const QString& code, int dd, double yuzde) {
+        return QVariantMap{{"OgrNo", no},   {"Ad", name},     {"Soyad", "Kaya"}, {"Sinif", "6"},
+                           {"Sube", "B"},   {"Ders", lesson}, {"SinavKd", code}, {"SinavAd", "Tarama " + code},
+                           {"SS", 10},      {"D", dd},        {"Y", 10 - dd},    {"N", dd - (10 - dd) / 4.0},
+                           {"Puan", yuzde}, {"Yuzde", yuzde}};
     };
     // Ordered by number, lesson and date, as the window's select orders them.
     add(d.sorgu, row(101, "Ali", "Matematik", "M1", 8, 80));
@@ -55,19 +54,18 @@ void TstHistoriesComparisons::kttHistoryByStudentAndLesson()
     QVERIFY2(fixture::run(r, "OGRTS", &error), qPrintable(error));
     QCOMPARE(r.prepared().pageCount(), 2);
     const QString headings = "S.N. DERS Sınav Kodu Sınav Adı Soru Say. Doğru Yanlış Net Puan Yüzde";
-    QCOMPARE(r.prepared().pageLines(0),
-             QStringList({"ÖĞRENCİNİN TÜM SINAVLARI", "Adı Soyadı : Ali Kaya", "Sınıf / Şube : 6 / B", "Numara : 101",
-                          "MATEMATİK", headings, "1 Matematik M1 Tarama M1 10 8 2 7.50 80.00 %80.00",
-                          "Ortalamalar : 8.00 2.00 7.50 80.00 %80.00", "TÜRKÇE", headings,
-                          "1 Türkçe T1 Tarama T1 10 4 6 2.50 40.00 %40.00",
-                          "2 Türkçe T2 Tarama T2 10 0 10 -2.50 0.00 %0.00",
-                          "Ortalamalar : 2.00 8.00 0.00 20.00 %20.00"}));
-    QCOMPARE(r.prepared().pageLines(1).mid(0, 5),
-             QStringList({"ÖĞRENCİNİN TÜM SINAVLARI", "Adı Soyadı : Ayşe Kaya", "Sınıf / Şube : 6 / B",
-                          "Numara : 102", "İNGİLİZCE"}));
+    QCOMPARE(
+        r.prepared().pageLines(0),
+        QStringList({"ÖĞRENCİNİN TÜM SINAVLARI", "Adı Soyadı : Ali Kaya", "Sınıf / Şube : 6 / B", "Numara : 101",
+                     "MATEMATİK", headings, "1 Matematik M1 Tarama M1 10 8 2 7.50 80.00 %80.00",
+                     "Ortalamalar : 8.00 2.00 7.50 80.00 %80.00", "TÜRKÇE", headings,
+                     "1 Türkçe T1 Tarama T1 10 4 6 2.50 40.00 %40.00", "2 Türkçe T2 Tarama T2 10 0 10 -2.50 0.00 %0.00",
+                     "Ortalamalar : 2.00 8.00 0.00 20.00 %20.00"}));
+    QCOMPARE(r.prepared().pageLines(1).mid(0, 5), QStringList({"ÖĞRENCİNİN TÜM SINAVLARI", "Adı Soyadı : Ayşe Kaya",
+                                                               "Sınıf / Şube : 6 / B", "Numara : 102", "İNGİLİZCE"}));
     // The bar is the percentage in pixels.
     QList<double> widths;
-    for (const PreparedItem *bar : fixture::items(r.prepared(), "grafik"))
+    for (const PreparedItem* bar : fixture::items(r.prepared(), "grafik"))
         widths << bar->object.geometry.width();
     QCOMPARE(widths, QList<double>({80, 40, 0, 100}));
     const auto photos = fixture::items(r.prepared(), "Picture2");
@@ -76,28 +74,37 @@ void TstHistoriesComparisons::kttHistoryByStudentAndLesson()
     QVERIFY(middle(photos[1]->picture).blue() > 200);
 }
 
-void TstHistoriesComparisons::sbsAndLgsHistoriesChartEachStudent_data()
-{
+void TstHistoriesComparisons::sbsAndLgsHistoriesChartEachStudent_data() {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QString>("score");
     QTest::addColumn<QString>("firstRow");
     QTest::addColumn<QString>("nextStudentRow");
-    QTest::newRow("SBS") << "SBSOGRTS" << "SBSPuan" << "1 01.12.2026 D1 / Deneme D1" << "3 01.12.2026 D1 / Deneme D1";
+    QTest::newRow("SBS") << "SBSOGRTS"
+                         << "SBSPuan"
+                         << "1 01.12.2026 D1 / Deneme D1"
+                         << "3 01.12.2026 D1 / Deneme D1";
     // The LGS history numbers the rows of each student from 1.
-    QTest::newRow("LGS") << "LgsOGRTS" << "LgsPuan" << "1 01.12.2026 D1 / Deneme D1" << "1 01.12.2026 D1 / Deneme D1";
+    QTest::newRow("LGS") << "LgsOGRTS"
+                         << "LgsPuan"
+                         << "1 01.12.2026 D1 / Deneme D1"
+                         << "1 01.12.2026 D1 / Deneme D1";
 }
 
-void TstHistoriesComparisons::sbsAndLgsHistoriesChartEachStudent()
-{
+void TstHistoriesComparisons::sbsAndLgsHistoriesChartEachStudent() {
     QFETCH(QString, flag);
     QFETCH(QString, score);
     QFETCH(QString, firstRow);
     QFETCH(QString, nextStudentRow);
     fixture::Datasets d;
     d.sorgu.setFields(flag == "SBSOGRTS" ? fixture::sbsResultFields() : fixture::lgsResultFields());
-    auto row = [&](int no, const QString &code, double points, int day) {
-        return QVariantMap{{"OgrNo", no}, {"SinavKd", code}, {"Sinavadi", "Deneme " + code},
-                           {"SinavTar", QDate(2026, 12, day)}, {score, points}, {"GnlSira", 4}, {"SubeSira", 2}};
+    auto row = [&](int no, const QString& code, double points, int day) {
+        return QVariantMap{{"OgrNo", no},
+                           {"SinavKd", code},
+                           {"Sinavadi", "Deneme " + code},
+                           {"SinavTar", QDate(2026, 12, day)},
+                           {score, points},
+                           {"GnlSira", 4},
+                           {"SubeSira", 2}};
     };
     add(d.sorgu, row(102, "D1", 300.5, 1));
     add(d.sorgu, row(102, "D2", 350.25, 8));
@@ -124,23 +131,36 @@ void TstHistoriesComparisons::sbsAndLgsHistoriesChartEachStudent()
     QVERIFY(middle(photos[1]->picture).red() > 200);
 }
 
-void TstHistoriesComparisons::kttComparisonAveragesAndBars()
-{
+void TstHistoriesComparisons::kttComparisonAveragesAndBars() {
     fixture::Datasets d;
     d.sorgu.setFields(fixture::kttCompareFields());
-    add(d.sorgu, {{"Sinavkd", "T1"}, {"SinavTar", QDate(2026, 10, 1)}, {"SinavAd", "Tarama 1"}, {"Ders", "Türkçe"},
-                  {"SoruSay", 20.0}, {"Dogru", 12.5}, {"Yanlis", 7.5}, {"Net", 10.625}, {"Puan", 53.125}});
-    add(d.sorgu, {{"Sinavkd", "T2"}, {"SinavTar", QDate(2026, 11, 1)}, {"SinavAd", "Tarama 2"}, {"Ders", "Türkçe"},
-                  {"SoruSay", 20.0}, {"Dogru", 16.0}, {"Yanlis", 4.0}, {"Net", 15.0}, {"Puan", 75.0}});
+    add(d.sorgu, {{"Sinavkd", "T1"},
+                  {"SinavTar", QDate(2026, 10, 1)},
+                  {"SinavAd", "Tarama 1"},
+                  {"Ders", "Türkçe"},
+                  {"SoruSay", 20.0},
+                  {"Dogru", 12.5},
+                  {"Yanlis", 7.5},
+                  {"Net", 10.625},
+                  {"Puan", 53.125}});
+    add(d.sorgu, {{"Sinavkd", "T2"},
+                  {"SinavTar", QDate(2026, 11, 1)},
+                  {"SinavAd", "Tarama 2"},
+                  {"Ders", "Türkçe"},
+                  {"SoruSay", 20.0},
+                  {"Dogru", 16.0},
+                  {"Yanlis", 4.0},
+                  {"Net", 15.0},
+                  {"Puan", 75.0}});
     Report r;
     QString error;
     QVERIFY2(fixture::run(r, "SnvCompare", &error), qPrintable(error));
-    QCOMPARE(r.prepared().pageLines(0),
-             QStringList({"SINIFIN TÜM SINAV KARŞILAŞTIRMALARI", "DERS: TÜRKÇE", "TÜRKÇE",
-                          "S.N. Sınav Tarihi Sınav Kodu Sınav Adı Soru Say. Doğru Yanlış Net Puan",
-                          "1 01.10.2026 T1 Tarama 1 20.00 12.50 7.50 10.63 53.13",
-                          "2 01.11.2026 T2 Tarama 2 20.00 16.00 4.00 15.00 75.00",
-                          "Ortalamalar : 14.25 5.75 12.81 64.06"}));
+    QCOMPARE(
+        r.prepared().pageLines(0),
+        QStringList({"SINIFIN TÜM SINAV KARŞILAŞTIRMALARI", "DERS: TÜRKÇE", "TÜRKÇE",
+                     "S.N. Sınav Tarihi Sınav Kodu Sınav Adı Soru Say. Doğru Yanlış Net Puan",
+                     "1 01.10.2026 T1 Tarama 1 20.00 12.50 7.50 10.63 53.13",
+                     "2 01.11.2026 T2 Tarama 2 20.00 16.00 4.00 15.00 75.00", "Ortalamalar : 14.25 5.75 12.81 64.06"}));
     const double full = designedWidth("SnvCompare", "grafik");
     const auto bars = fixture::items(r.prepared(), "grafik");
     QCOMPARE(bars.size(), 2);
@@ -148,17 +168,17 @@ void TstHistoriesComparisons::kttComparisonAveragesAndBars()
     QCOMPARE(bars[1]->object.geometry.width(), 0.75 * full);
 }
 
-void TstHistoriesComparisons::classAndExamComparisons_data()
-{
+void TstHistoriesComparisons::classAndExamComparisons_data() {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QString>("headings");
     QTest::addColumn<QString>("row");
     QTest::addColumn<Bars>("bars");
-    QTest::newRow("SbsCompare") << "SbsCompare"
-                                << "S.N. Sınav Tarihi Sınav Kodu / Adı Türkçe Matematik FEN/Hayat B. Sosyal İngilizce Toplam PUAN"
-                                << "2 02.12.2026 D2 / Deneme 2 1.20 2.20 3.20 1.20 2.20 3.20 1.20 2.20 3.20 1.20 2.20 3.20 "
-                                   "1.20 2.20 3.20 6.20 7.20 8.20 412.50"
-                                << Bars{{"D1", 8.1}, {"D2", 8.2}};
+    QTest::newRow("SbsCompare")
+        << "SbsCompare"
+        << "S.N. Sınav Tarihi Sınav Kodu / Adı Türkçe Matematik FEN/Hayat B. Sosyal İngilizce Toplam PUAN"
+        << "2 02.12.2026 D2 / Deneme 2 1.20 2.20 3.20 1.20 2.20 3.20 1.20 2.20 3.20 1.20 2.20 3.20 "
+           "1.20 2.20 3.20 6.20 7.20 8.20 412.50"
+        << Bars{{"D1", 8.1}, {"D2", 8.2}};
     QTest::newRow("LgsCompare") << "LgsCompare"
                                 << "S.N. Sınav Tarihi Sınav Kodu / Adı SÖZEL SAYISAL Toplam PUAN"
                                 << "2 02.12.2026 D2 / Deneme 2 1.20 2.20 3.20 1.20 2.20 3.20 6.20 7.20 8.20 412.50"
@@ -175,8 +195,7 @@ void TstHistoriesComparisons::classAndExamComparisons_data()
                              << Bars{{"A", 411.5}, {"B", 412.5}};
 }
 
-void TstHistoriesComparisons::classAndExamComparisons()
-{
+void TstHistoriesComparisons::classAndExamComparisons() {
     QFETCH(QString, flag);
     QFETCH(QString, headings);
     QFETCH(QString, row);
@@ -185,10 +204,13 @@ void TstHistoriesComparisons::classAndExamComparisons()
     fixture::shape(d, flag, 0);
     // Each averaged column by its suffix: D .1, Y .2, N 3, P 4, totals 6 to 8.
     for (int i = 1; i <= 2; ++i) {
-        QVariantMap values = {{"Sinavkd", QString("D%1").arg(i)}, {"SinavAdi", QString("Deneme %1").arg(i)},
-                              {"SinavTar", QDate(2026, 12, i)}, {"Sube", i == 1 ? "A" : "B"},
-                              {"Puan", 410.5 + i}, {"SnvSay", 23 + i}};
-        for (const QString &f : d.compare.fieldNames()) {
+        QVariantMap values = {{"Sinavkd", QString("D%1").arg(i)},
+                              {"SinavAdi", QString("Deneme %1").arg(i)},
+                              {"SinavTar", QDate(2026, 12, i)},
+                              {"Sube", i == 1 ? "A" : "B"},
+                              {"Puan", 410.5 + i},
+                              {"SnvSay", 23 + i}};
+        for (const QString& f : d.compare.fieldNames()) {
             if (!f.startsWith("Average Of "))
                 continue;
             const QString column = f.mid(11);
@@ -198,7 +220,11 @@ void TstHistoriesComparisons::classAndExamComparisons()
             else if (column.endsWith("SS"))
                 values[f] = 20;
             else
-                values[f] = (column.endsWith("D") ? 1 : column.endsWith("Y") ? 2 : column.endsWith("N") ? 3 : 4) + tenth;
+                values[f] = (column.endsWith("D")   ? 1
+                             : column.endsWith("Y") ? 2
+                             : column.endsWith("N") ? 3
+                                                    : 4) +
+                            tenth;
         }
         add(d.compare, values);
     }

@@ -10,18 +10,26 @@ using fixture::add;
 
 namespace {
 
-QVariantMap kttRow(int no, const QString &name, const QString &surname, int d, int y, double n, double puan)
-{
-    return {{"OgrNo", no}, {"Ad", name}, {"Soyad", surname}, {"Sinif", "5"}, {"Sube", "A"},
-            {"Ders", "Fen Bilimleri"}, {"SS", 20}, {"D", d}, {"Y", y}, {"N", n}, {"Puan", puan},
-            {"Yuzde", puan}, {"KT", "B"}, {"SinavKd", "K1"}};
+QVariantMap kttRow(int no, const QString& name, const QString& surname, int d, int y, double n, double puan) {
+    return {
+        {"OgrNo", no}, {"Ad", name},     {"Soyad", surname}, {"Sinif", "5"}, {"Sube", "A"},  {"Ders", "Fen Bilimleri"},
+        {"SS", 20},    {"D", d},         {"Y", y},           {"N", n},       {"Puan", puan}, {"Yuzde", puan},
+        {"KT", "B"},   {"SinavKd", "K1"}};
 }
 
-QVariantMap sbsRow(int no, const QString &name, const QString &branch, int base, double score, int general, int cls)
-{
-    QVariantMap row = {{"OgrNo", no}, {"OgrAd", name}, {"OgrSoyad", "Kaya"}, {"Sinif", "8"}, {"Sube", branch},
-                       {"SinavKd", "D1"}, {"Sinavadi", "Deneme Sınavı"}, {"SinavTar", QDate(2026, 12, 1)},
-                       {"SBSPuan", score}, {"GnlSira", general}, {"SubeSira", cls}, {"KT", "A"}};
+QVariantMap sbsRow(int no, const QString& name, const QString& branch, int base, double score, int general, int cls) {
+    QVariantMap row = {{"OgrNo", no},
+                       {"OgrAd", name},
+                       {"OgrSoyad", "Kaya"},
+                       {"Sinif", "8"},
+                       {"Sube", branch},
+                       {"SinavKd", "D1"},
+                       {"Sinavadi", "Deneme Sınavı"},
+                       {"SinavTar", QDate(2026, 12, 1)},
+                       {"SBSPuan", score},
+                       {"GnlSira", general},
+                       {"SubeSira", cls},
+                       {"KT", "A"}};
     int i = 0;
     for (const QString p : {"T", "M", "F", "S", "ing", "Din"}) {
         row[p + "SS"] = 20;
@@ -36,17 +44,36 @@ QVariantMap sbsRow(int no, const QString &name, const QString &branch, int base,
     return row;
 }
 
-QVariantMap lgsRow(int no, const QString &name, int sozD, int sayD, double score)
-{
-    QVariantMap row = {{"OgrNo", no}, {"OgrAd", name}, {"OgrSoyad", "Demir"}, {"Sinif", "8"}, {"Sube", "C"},
-                       {"SinavKd", "L1"}, {"Sinavadi", "LGS Denemesi"}, {"SinavTar", QDate(2026, 12, 5)},
-                       {"LgsPuan", score}, {"GnlSira", 1}, {"SubeSira", 1}, {"KT", "A"},
-                       {"SozSS", 50}, {"SozD", sozD}, {"SozY", 4}, {"SozN", sozD - 4 / 3.0}, {"SozYuzde", 70.0},
-                       {"SaySS", 40}, {"SayD", sayD}, {"SayY", 6}, {"SayN", sayD - 2.0}, {"SayYuzde", 60.0},
-                       {"SozCevap", QString("ABCDa").repeated(10)}, {"SozDCevap", QString("ABCDA").repeated(10)},
-                       {"SayCevap", "ABCD"}, {"SayDCevap", "ABCC"}};
-    const QList<QPair<QString, int>> lessons = {{"Tur", 20}, {"Sos", 10}, {"Din", 10}, {"ing", 10}, {"Mat", 20}, {"Fen", 0}};
-    for (const auto &[p, ss] : lessons) {
+QVariantMap lgsRow(int no, const QString& name, int sozD, int sayD, double score) {
+    QVariantMap row = {{"OgrNo", no},
+                       {"OgrAd", name},
+                       {"OgrSoyad", "Demir"},
+                       {"Sinif", "8"},
+                       {"Sube", "C"},
+                       {"SinavKd", "L1"},
+                       {"Sinavadi", "LGS Denemesi"},
+                       {"SinavTar", QDate(2026, 12, 5)},
+                       {"LgsPuan", score},
+                       {"GnlSira", 1},
+                       {"SubeSira", 1},
+                       {"KT", "A"},
+                       {"SozSS", 50},
+                       {"SozD", sozD},
+                       {"SozY", 4},
+                       {"SozN", sozD - 4 / 3.0},
+                       {"SozYuzde", 70.0},
+                       {"SaySS", 40},
+                       {"SayD", sayD},
+                       {"SayY", 6},
+                       {"SayN", sayD - 2.0},
+                       {"SayYuzde", 60.0},
+                       {"SozCevap", QString("ABCDa").repeated(10)},
+                       {"SozDCevap", QString("ABCDA").repeated(10)},
+                       {"SayCevap", "ABCD"},
+                       {"SayDCevap", "ABCC"}};
+    const QList<QPair<QString, int>> lessons = {{"Tur", 20}, {"Sos", 10}, {"Din", 10},
+                                                {"ing", 10}, {"Mat", 20}, {"Fen", 0}};
+    for (const auto& [p, ss] : lessons) {
         row[p + "SS"] = ss;
         row[p + "D"] = ss / 2;
         row[p + "Y"] = 1;
@@ -73,8 +100,7 @@ private slots:
     void lgsCardSharesAndSessions();
 };
 
-void TstListsCards::kttRankingList()
-{
+void TstListsCards::kttRankingList() {
     fixture::Datasets d;
     d.sorgu.setFields(fixture::kttResultFields());
     add(d.sorgu, kttRow(12, "Ayşe", "Çelik", 18, 2, 17.5, 87.5));
@@ -86,22 +112,21 @@ void TstListsCards::kttRankingList()
     QCOMPARE(r.prepared().pageCount(), 1);
     const QStringList lines = r.prepared().pageLines(0);
     QCOMPARE(lines, QStringList({
-        // The row's own class and branch; the lesson in Turkish upper case.
-        "5 / A SINIFI FEN BİLİMLERİ DERSİ",
-        "GENEL DERECE LİSTESİ",
-        "Sınav Adı : Ünite Testi Sınav Tarihi : 20.11.2026 Sınav Kodu : K1",
-        "S.N. Öğr. No Ad Soyad Sınıf / Şube Soru Say. Doğru Yanlış Net Puan Yüzde Hedef %71",
-        // Rows in the order of the query; a student below 71 % misses the target.
-        "1 12 Ayşe Çelik 5 / A 20 18 2 17.50 87.50 %87.50 %16.50",
-        "2 7 Ali Kaya 5 / A 20 15 5 13.75 68.75 %68.75 %-2.25",
-        "3 31 Can Demir 5 / A 20 10 10 7.50 37.50 %37.50 %-33.50",
-        "Katılım 3 Öğrenci Ortalamalar : 14.33 5.67 12.92 64.58 %64.58",
-        "En Küçük Puan 37.50 En Büyük Puan 87.50",
-    }));
+                        // The row's own class and branch; the lesson in Turkish upper case.
+                        "5 / A SINIFI FEN BİLİMLERİ DERSİ",
+                        "GENEL DERECE LİSTESİ",
+                        "Sınav Adı : Ünite Testi Sınav Tarihi : 20.11.2026 Sınav Kodu : K1",
+                        "S.N. Öğr. No Ad Soyad Sınıf / Şube Soru Say. Doğru Yanlış Net Puan Yüzde Hedef %71",
+                        // Rows in the order of the query; a student below 71 % misses the target.
+                        "1 12 Ayşe Çelik 5 / A 20 18 2 17.50 87.50 %87.50 %16.50",
+                        "2 7 Ali Kaya 5 / A 20 15 5 13.75 68.75 %68.75 %-2.25",
+                        "3 31 Can Demir 5 / A 20 10 10 7.50 37.50 %37.50 %-33.50",
+                        "Katılım 3 Öğrenci Ortalamalar : 14.33 5.67 12.92 64.58 %64.58",
+                        "En Küçük Puan 37.50 En Büyük Puan 87.50",
+                    }));
 }
 
-void TstListsCards::sbsRankingList()
-{
+void TstListsCards::sbsRankingList() {
     fixture::Datasets d;
     d.sorgu.setFields(fixture::sbsResultFields());
     add(d.sorgu, sbsRow(101, "Ali", "A", 15, 412.3456, 1, 1));
@@ -125,8 +150,7 @@ void TstListsCards::sbsRankingList()
     QCOMPARE(lines.size(), 8);
 }
 
-void TstListsCards::lgsRankingLists()
-{
+void TstListsCards::lgsRankingLists() {
     fixture::Datasets d;
     d.sorgu.setFields(fixture::lgsResultFields());
     add(d.sorgu, lgsRow(5, "Zeynep", 40, 30, 455.125));
@@ -153,8 +177,7 @@ void TstListsCards::lgsRankingLists()
     QCOMPARE(lines[7], QString("Ortalamalar 9.67 9.67 -0.33 4.67 4.67 4.67 33.25 422.56"));
 }
 
-void TstListsCards::listPagesRepeatTheHeader()
-{
+void TstListsCards::listPagesRepeatTheHeader() {
     fixture::Datasets d;
     d.sorgu.setFields(fixture::kttResultFields());
     for (int i = 1; i <= 80; ++i)
@@ -175,8 +198,7 @@ void TstListsCards::listPagesRepeatTheHeader()
     QVERIFY(r.prepared().pageLines(r.prepared().pageCount() - 1).contains("En Küçük Puan 43.75 En Büyük Puan 43.75"));
 }
 
-void TstListsCards::kttCardsFourToAPage()
-{
+void TstListsCards::kttCardsFourToAPage() {
     fixture::Datasets d;
     d.sorgu.setFields(fixture::kttResultFields());
     for (int i = 1; i <= 5; ++i) {
@@ -206,8 +228,7 @@ void TstListsCards::kttCardsFourToAPage()
     QVERIFY(fixture::items(r.prepared(), "Picture2").isEmpty());
 }
 
-void TstListsCards::sbsCardShowsLessonsRanksAndPhoto()
-{
+void TstListsCards::sbsCardShowsLessonsRanksAndPhoto() {
     fixture::Datasets d;
     d.sorgu.setFields(fixture::sbsResultFields());
     add(d.sorgu, sbsRow(102, "Ayşe", "B", 10, 380.456, 2, 1));
@@ -220,7 +241,8 @@ void TstListsCards::sbsCardShowsLessonsRanksAndPhoto()
     const QStringList lines = r.prepared().pageLines(0);
     for (const QString expected :
          {"SBS - TEOG", "ÖĞRENCİ KARNESİ", "Adı Soyadı : Ayşe Kaya Sınıf / Şube : 8 / B Numara : 102",
-          "Sınav : D1:Deneme Sınavı Tarih : 01.12.2026", "Türkçe 20 10 2 9.50 50.00 ABCDABCDABCDABCDABCD ABCDABCDABCDABCDABCD",
+          "Sınav : D1:Deneme Sınavı Tarih : 01.12.2026",
+          "Türkçe 20 10 2 9.50 50.00 ABCDABCDABCDABCDABCD ABCDABCDABCDABCDABCD",
           "Din Kültürü 20 15 2 14.50 75.00 ABCDABCDABCDABCDABCD ABCDABCDABCDABCDABCD", "SBS PUANI Dereceleriniz",
           "380.46 GENEL SINIF", "2 1", "412.35 GENEL SINIF"})
         QVERIFY2(lines.contains(expected), qPrintable(expected + "\n" + lines.join("\n")));
@@ -229,14 +251,13 @@ void TstListsCards::sbsCardShowsLessonsRanksAndPhoto()
     // keeps the photo of the student located before.
     const auto photos = fixture::items(r.prepared(), "Picture2");
     QCOMPARE(photos.size(), 3);
-    auto colour = [](const QImage &i) { return i.pixelColor(i.width() / 2, i.height() / 2); };
+    auto colour = [](const QImage& i) { return i.pixelColor(i.width() / 2, i.height() / 2); };
     QVERIFY(colour(photos[0]->picture).blue() > 200);
     QVERIFY(colour(photos[1]->picture).red() > 200);
     QVERIFY(colour(photos[2]->picture).red() > 200);
 }
 
-void TstListsCards::lgsCardSharesAndSessions()
-{
+void TstListsCards::lgsCardSharesAndSessions() {
     fixture::Datasets d;
     d.sorgu.setFields(fixture::lgsResultFields());
     add(d.sorgu, lgsRow(5, "Zeynep", 40, 30, 455.125));

@@ -17,17 +17,16 @@ private slots:
     void everyComponentStartsFromItsTemplate();
 };
 
-void TstProgramTemplates::everyComponentStartsFromItsTemplate()
-{
+void TstProgramTemplates::everyComponentStartsFromItsTemplate() {
     SetMakerServerHost("127.0.0.1:9");
     QTemporaryDir program;
     widgets::ScriptedDialogs dialogs;
     StartProgram(program.path());
     QVERIFY(RM);
-    for (const QString &flag : templates::kinds()) {
+    for (const QString& flag : templates::kinds()) {
         report::ReportTemplate expected;
         QVERIFY(templates::forKind(flag, &expected));
-        report::Report *component = RM->KindTemplate(flag);
+        report::Report* component = RM->KindTemplate(flag);
         QVERIFY2(component, qPrintable(flag));
         QVERIFY2(component->content() == expected, qPrintable(flag));
         QCOMPARE(RM->Template(templates::componentOf(flag)), component);

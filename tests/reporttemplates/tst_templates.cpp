@@ -10,19 +10,19 @@ using namespace report;
 
 namespace {
 
-const QStringList AllKinds = {"GNLListe", "Karne", "OGRTS", "SnvCompare", "DETAY", "SoruAnaliz", "SBSListe",
-                              "SBSKarne", "SBSOGRTS", "SubeComp", "SBSSoru", "SBSDETAY", "SbsCompare", "LgsListe",
-                              "LgsListeD", "LgsKarne", "LgsOGRTS", "LgsSube", "LgsSoru", "LgsDETAY", "LgsCompare"};
+const QStringList AllKinds = {"GNLListe",   "Karne",    "OGRTS",     "SnvCompare", "DETAY",    "SoruAnaliz",
+                              "SBSListe",   "SBSKarne", "SBSOGRTS",  "SubeComp",   "SBSSoru",  "SBSDETAY",
+                              "SbsCompare", "LgsListe", "LgsListeD", "LgsKarne",   "LgsOGRTS", "LgsSube",
+                              "LgsSoru",    "LgsDETAY", "LgsCompare"};
 
-QString bandOrder(const Page &page)
-{
+QString bandOrder(const Page& page) {
     static const QHash<BandType, QString> names = {
-        {BandType::ReportTitle, "title"},  {BandType::PageHeader, "header"},
-        {BandType::MasterData, "data"},    {BandType::GroupHeader, "group"},
-        {BandType::GroupFooter, "footer"}, {BandType::ColumnFooter, "columnFooter"},
+        {BandType::ReportTitle, "title"},     {BandType::PageHeader, "header"},
+        {BandType::MasterData, "data"},       {BandType::GroupHeader, "group"},
+        {BandType::GroupFooter, "footer"},    {BandType::ColumnFooter, "columnFooter"},
         {BandType::ReportSummary, "summary"}, {BandType::PageFooter, "pageFooter"}};
     QStringList out;
-    for (const Band &b : page.bands) {
+    for (const Band& b : page.bands) {
         QString n = names.value(b.type);
         if (b.type == BandType::GroupHeader)
             n += "(" + b.condition + (b.startNewPage ? ",new page" : "") + ")";
@@ -54,20 +54,18 @@ private slots:
     void windowMemosExist();
 };
 
-void TstTemplates::lookup_data()
-{
+void TstTemplates::lookup_data() {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QString>("component");
-    const QStringList components = {"RGNLListe", "RKarne", "ROgrTS", "RSnvCompare", "RDetay", "RFrekans",
-                                    "RSbsListe", "RSBSKarne", "ROgrSBSTS", "RSBSSube", "RSBSFrekans", "RSBSDetay",
-                                    "RSBSCompare", "RLgsListe", "RLgsListeD", "RLgsKarne", "ROgrLgsTS", "RLgsSube",
+    const QStringList components = {"RGNLListe",   "RKarne",    "ROgrTS",     "RSnvCompare", "RDetay",      "RFrekans",
+                                    "RSbsListe",   "RSBSKarne", "ROgrSBSTS",  "RSBSSube",    "RSBSFrekans", "RSBSDetay",
+                                    "RSBSCompare", "RLgsListe", "RLgsListeD", "RLgsKarne",   "ROgrLgsTS",   "RLgsSube",
                                     "RLgsFrekans", "RLgsDetay", "RLgsCompare"};
     for (int i = 0; i < AllKinds.size(); ++i)
         QTest::newRow(qPrintable(AllKinds[i])) << AllKinds[i] << components[i];
 }
 
-void TstTemplates::lookup()
-{
+void TstTemplates::lookup() {
     QFETCH(QString, flag);
     QFETCH(QString, component);
     QCOMPARE(templates::componentOf(flag), component);
@@ -82,8 +80,7 @@ void TstTemplates::lookup()
     QVERIFY(templates::kinds().contains(flag));
 }
 
-void TstTemplates::lookupRefusesUnknownNames()
-{
+void TstTemplates::lookupRefusesUnknownNames() {
     QCOMPARE(templates::kinds(), AllKinds);
     ReportTemplate t;
     t.name = "dokunulmadı";
@@ -98,8 +95,7 @@ void TstTemplates::lookupRefusesUnknownNames()
     QVERIFY(t.pages.isEmpty());
 }
 
-void TstTemplates::pageAndBands_data()
-{
+void TstTemplates::pageAndBands_data() {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<QList<double>>("margins");
@@ -137,41 +133,38 @@ void TstTemplates::pageAndBands_data()
     QTest::newRow("LgsDETAY") << "LgsDETAY" << true << M{3, 3, 5, 5} << listBands;
 }
 
-void TstTemplates::pageAndBands()
-{
+void TstTemplates::pageAndBands() {
     QFETCH(QString, flag);
     QFETCH(bool, landscape);
     QFETCH(QList<double>, margins);
     QFETCH(QString, bands);
     ReportTemplate t;
     QVERIFY(templates::forKind(flag, &t));
-    const Page &p = t.pages.first();
+    const Page& p = t.pages.first();
     QCOMPARE(p.landscape, landscape);
     QCOMPARE(p.paperWidth, 210.0);
     QCOMPARE(p.paperHeight, 297.0);
     QCOMPARE(QList<double>({p.leftMargin, p.rightMargin, p.topMargin, p.bottomMargin}), margins);
     QCOMPARE(bandOrder(p), bands);
-    for (const Band &b : p.bands)
+    for (const Band& b : p.bands)
         if (b.type == BandType::GroupHeader)
             QVERIFY2(b.keepTogether, qPrintable(b.name));
 
     // Every object fits the printable width of its page.
     const double width = p.printableUnits().width();
-    for (const Band &b : p.bands)
-        for (const ReportObject &o : b.objects)
+    for (const Band& b : p.bands)
+        for (const ReportObject& o : b.objects)
             QVERIFY2(o.geometry.right() <= width + 0.5 && o.geometry.bottom() <= b.height + 0.5,
                      qPrintable(flag + ": " + o.name + " in " + b.name));
 }
 
-void TstTemplates::savedAndLoadedIdentical_data()
-{
+void TstTemplates::savedAndLoadedIdentical_data() {
     QTest::addColumn<QString>("flag");
-    for (const QString &flag : AllKinds)
+    for (const QString& flag : AllKinds)
         QTest::newRow(qPrintable(flag)) << flag;
 }
 
-void TstTemplates::savedAndLoadedIdentical()
-{
+void TstTemplates::savedAndLoadedIdentical() {
     QFETCH(QString, flag);
     ReportTemplate t;
     QVERIFY(templates::forKind(flag, &t));
@@ -185,18 +178,16 @@ void TstTemplates::savedAndLoadedIdentical()
     QVERIFY(xml.trimmed().startsWith("<?xml"));
 }
 
-void TstTemplates::preparesOnShapedRows_data()
-{
+void TstTemplates::preparesOnShapedRows_data() {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<int>("rows");
-    for (const QString &flag : AllKinds) {
+    for (const QString& flag : AllKinds) {
         QTest::newRow(qPrintable(flag + " rows")) << flag << 3;
         QTest::newRow(qPrintable(flag + " empty")) << flag << 0;
     }
 }
 
-void TstTemplates::preparesOnShapedRows()
-{
+void TstTemplates::preparesOnShapedRows() {
     QFETCH(QString, flag);
     QFETCH(int, rows);
     fixture::Datasets d;
@@ -209,34 +200,44 @@ void TstTemplates::preparesOnShapedRows()
     QVERIFY(!r.renderPage(0, 48).isNull());
 }
 
-void TstTemplates::photoTemplatesNamePicture1_data()
-{
+void TstTemplates::photoTemplatesNamePicture1_data() {
     QTest::addColumn<QString>("flag");
-    QTest::addColumn<QString>("picture1");      // what Picture1 shows
-    QTest::addColumn<QString>("photo");         // the photo object
-    QTest::newRow("Karne") << "Karne" << "<ayar.\"Logo\">" << "";
-    QTest::newRow("SBSKarne") << "SBSKarne" << "<ayar.\"Logo\">" << "Picture2";
-    QTest::newRow("LgsKarne") << "LgsKarne" << "<ayar.\"Logo\">" << "Picture2";
-    QTest::newRow("OGRTS") << "OGRTS" << "<ayar.\"Logo\">" << "Picture2";
-    QTest::newRow("SBSOGRTS") << "SBSOGRTS" << "<Ogrenci Bilgileri.\"RESIMJPG\">" << "Picture1";
-    QTest::newRow("LgsOGRTS") << "LgsOGRTS" << "<Ogrenci Bilgileri.\"RESIMJPG\">" << "Picture1";
+    QTest::addColumn<QString>("picture1"); // what Picture1 shows
+    QTest::addColumn<QString>("photo");    // the photo object
+    QTest::newRow("Karne") << "Karne"
+                           << "<ayar.\"Logo\">"
+                           << "";
+    QTest::newRow("SBSKarne") << "SBSKarne"
+                              << "<ayar.\"Logo\">"
+                              << "Picture2";
+    QTest::newRow("LgsKarne") << "LgsKarne"
+                              << "<ayar.\"Logo\">"
+                              << "Picture2";
+    QTest::newRow("OGRTS") << "OGRTS"
+                           << "<ayar.\"Logo\">"
+                           << "Picture2";
+    QTest::newRow("SBSOGRTS") << "SBSOGRTS"
+                              << "<Ogrenci Bilgileri.\"RESIMJPG\">"
+                              << "Picture1";
+    QTest::newRow("LgsOGRTS") << "LgsOGRTS"
+                              << "<Ogrenci Bilgileri.\"RESIMJPG\">"
+                              << "Picture1";
 }
 
-void TstTemplates::photoTemplatesNamePicture1()
-{
+void TstTemplates::photoTemplatesNamePicture1() {
     QFETCH(QString, flag);
     QFETCH(QString, picture1);
     QFETCH(QString, photo);
     ReportTemplate t;
     QVERIFY(templates::forKind(flag, &t));
-    ReportObject *first = t.findObject("Picture1");
+    ReportObject* first = t.findObject("Picture1");
     QVERIFY(first);
     QCOMPARE(first->dataField, picture1);
     if (photo.isEmpty())
         return;
     // The photo prints with or after Picture1 in the same band, so the
     // handler has moved the student table before it reads.
-    for (const Band &b : t.pages.first().bands) {
+    for (const Band& b : t.pages.first().bands) {
         int one = -1, p = -1;
         for (int i = 0; i < b.objects.size(); ++i) {
             if (b.objects[i].name == "Picture1")
@@ -253,8 +254,7 @@ void TstTemplates::photoTemplatesNamePicture1()
     QFAIL("no photo");
 }
 
-void TstTemplates::windowMemosExist_data()
-{
+void TstTemplates::windowMemosExist_data() {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QStringList>("memos");
     QTest::newRow("SubeComp") << "SubeComp" << QStringList{"Baslik", "Sube"};
@@ -267,19 +267,18 @@ void TstTemplates::windowMemosExist_data()
     QTest::newRow("LgsDETAY") << "LgsDETAY" << QStringList{"Ders", "KT"};
 }
 
-void TstTemplates::windowMemosExist()
-{
+void TstTemplates::windowMemosExist() {
     QFETCH(QString, flag);
     QFETCH(QStringList, memos);
     fixture::Datasets d;
     fixture::shape(d, flag, 2);
     Report r;
     QVERIFY(templates::forKind(flag, &r.content()));
-    for (const QString &m : memos)
+    for (const QString& m : memos)
         QVERIFY2(r.setMemoText(m, "Doldurulan " + m), qPrintable(m));
     QVERIFY2(r.prepare(), qPrintable(r.errorString()));
     const QStringList lines = fixture::allLines(r.prepared());
-    for (const QString &m : memos)
+    for (const QString& m : memos)
         QVERIFY2(lines.filter("Doldurulan " + m).size() >= 1, qPrintable(lines.join("\n")));
 }
 

@@ -20,8 +20,7 @@ struct BuiltInFixture : ReportFixture {
     QStringList shown;
     int previews = 0;
 
-    BuiltInFixture()
-    {
+    BuiltInFixture() {
         SetBuiltInTemplateSource(templates::forKind);
         SetReportPreviewHandler([this](report::Report& r) {
             ++previews;
@@ -30,8 +29,15 @@ struct BuiltInFixture : ReportFixture {
         addSbsExam("8", "D1", {"ABCD"});
         for (const auto& [no, ad, kt, cevap, puan] :
              {std::tuple{1, "Ayşe", "A", "Ac *", 400.0}, {2, "Bora", "A", "ABCD", 450.0}}) {
-            put(*dm->TSBSSonuc, {{"OgrNo", no}, {"OgrAd", ad}, {"OgrSoyad", "Kaya"}, {"Sinif", "8"}, {"Sube", "A"},
-                                 {"SinavKd", "D1"}, {"KT", kt}, {"TCevap", cevap}, {"SBSPuan", puan}});
+            put(*dm->TSBSSonuc, {{"OgrNo", no},
+                                 {"OgrAd", ad},
+                                 {"OgrSoyad", "Kaya"},
+                                 {"Sinif", "8"},
+                                 {"Sube", "A"},
+                                 {"SinavKd", "D1"},
+                                 {"KT", kt},
+                                 {"TCevap", cevap},
+                                 {"SBSPuan", puan}});
         }
     }
     ~BuiltInFixture() { SetReportPreviewHandler({}); }
@@ -39,10 +45,9 @@ struct BuiltInFixture : ReportFixture {
     void press(QWidget* window, const char* name) { control<QAbstractButton>(window, name)->click(); }
 };
 
-}  // namespace
+} // namespace
 
-void TestBuiltInReports::sbsRankList()
-{
+void TestBuiltInReports::sbsRankList() {
     BuiltInFixture f;
     TSBSRapor w;
     pick(&w, "SinifCombo", "8. Sınıf");
@@ -54,8 +59,7 @@ void TestBuiltInReports::sbsRankList()
     QVERIFY2(pages.contains("Ayşe") && pages.contains("Bora"), qPrintable(pages));
 }
 
-void TestBuiltInReports::sbsFrequency()
-{
+void TestBuiltInReports::sbsFrequency() {
     BuiltInFixture f;
     TSBSRapor w;
     pick(&w, "SinifCombo", "8. Sınıf");

@@ -26,8 +26,7 @@ private slots:
 namespace {
 
 KttReportChoices ktt(const QString& lesson, const QString& exam, const QString& sinif = {}, const QString& sube = {},
-                     const QString& numara = {}, int order = 4)
-{
+                     const QString& numara = {}, int order = 4) {
     KttReportChoices c;
     c.lesson = lesson;
     c.exam = exam;
@@ -39,8 +38,7 @@ KttReportChoices ktt(const QString& lesson, const QString& exam, const QString& 
     return c;
 }
 
-SeviyeReportChoices seviye(const QString& exam, const QString& classValue, const QString& branch = {}, int order = 0)
-{
+SeviyeReportChoices seviye(const QString& exam, const QString& classValue, const QString& branch = {}, int order = 0) {
     SeviyeReportChoices c;
     c.examText = exam;
     c.examLookup = exam;
@@ -54,32 +52,29 @@ SeviyeReportChoices seviye(const QString& exam, const QString& classValue, const
     return c;
 }
 
-}  // namespace
+} // namespace
 
-void TestReportSql::kttTexts_data()
-{
+void TestReportSql::kttTexts_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("list, class only, by first name")
         << KttGnlListeSql(ktt("Matematik", "K1", "5", {}, {}, 1))
-        << QStringList{"Select * from SnvSonuc Where (Sinavkd='K1')", "And (Ders ='Matematik')",
-                       "And (Sinif ='5')", "Order By ad"};
+        << QStringList{"Select * from SnvSonuc Where (Sinavkd='K1')", "And (Ders ='Matematik')", "And (Sinif ='5')",
+                       "Order By ad"};
     QTest::newRow("list, class and branch, by percent")
         << KttGnlListeSql(ktt("Matematik", "K1", "5", "A", {}, 5))
         << QStringList{"Select * from SnvSonuc Where (Sinavkd='K1')", "And (Ders ='Matematik')", "And (Sinif ='5')",
                        "And (Sube ='A')", "Order By Yuzde Desc"};
-    QTest::newRow("card with a number")
-        << KttKarneSql(ktt("Fen", "K2", {}, {}, " 12", 0))
-        << QStringList{"Select * from SnvSonuc Where (Sinavkd='K2')", "And (Ders ='Fen')", "And (OgrNo =12)",
-                       "Order By OgrNo"};
-    QTest::newRow("history of one student")
-        << KttOgrTSSql(ktt({}, {}, "6", {}, "7"))
-        << QStringList{"Select * from SnvSonuc Where (OgrNo >0)", "and (OgrNo =7)", "And (Sinif ='6')",
-                       "Order By OgrNo,Ders,SinavTar"};
-    QTest::newRow("history of everyone")
-        << KttOgrTSSql(ktt({}, {}))
-        << QStringList{"Select * from SnvSonuc Where (OgrNo >0)", "Order By OgrNo,Ders,SinavTar"};
+    QTest::newRow("card with a number") << KttKarneSql(ktt("Fen", "K2", {}, {}, " 12", 0))
+                                        << QStringList{"Select * from SnvSonuc Where (Sinavkd='K2')",
+                                                       "And (Ders ='Fen')", "And (OgrNo =12)", "Order By OgrNo"};
+    QTest::newRow("history of one student") << KttOgrTSSql(ktt({}, {}, "6", {}, "7"))
+                                            << QStringList{"Select * from SnvSonuc Where (OgrNo >0)", "and (OgrNo =7)",
+                                                           "And (Sinif ='6')", "Order By OgrNo,Ders,SinavTar"};
+    QTest::newRow("history of everyone") << KttOgrTSSql(ktt({}, {}))
+                                         << QStringList{"Select * from SnvSonuc Where (OgrNo >0)",
+                                                        "Order By OgrNo,Ders,SinavTar"};
     QTest::newRow("comparison")
         << KttCompareSql(ktt("Fen", {}, {}, "B"))
         << QStringList{"Select Sinavkd,SinavTar,SinavAd,Ders,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,"
@@ -87,27 +82,23 @@ void TestReportSql::kttTexts_data()
                        "And (Sube ='B')", "Group By sinavkd", "Order By SinavTar"};
     KttReportChoices detail = ktt("Fen", "K1", {}, {}, {}, 2);
     detail.booklet = "C";
-    QTest::newRow("detail")
-        << KttDetaySql(detail)
-        << QStringList{"Select * from SnvSonuc Where (Sinavkd='K1')", "And (Ders ='Fen')", "And (KT='C')",
-                       "Order By Soyad"};
-    QTest::newRow("frequency")
-        << KttFrekansSql(ktt("Fen", "K1", "5", "A"))
-        << QStringList{"Select * From snvSonuc Where Ders='Fen'", " And SinavKd='K1'", "And (Sinif ='5')",
-                       "And (Sube ='A')", "And (KT ='A')"};
+    QTest::newRow("detail") << KttDetaySql(detail)
+                            << QStringList{"Select * from SnvSonuc Where (Sinavkd='K1')", "And (Ders ='Fen')",
+                                           "And (KT='C')", "Order By Soyad"};
+    QTest::newRow("frequency") << KttFrekansSql(ktt("Fen", "K1", "5", "A"))
+                               << QStringList{"Select * From snvSonuc Where Ders='Fen'", " And SinavKd='K1'",
+                                              "And (Sinif ='5')", "And (Sube ='A')", "And (KT ='A')"};
     QTest::newRow("no order item") << KttGnlListeSql(ktt("Fen", "K1", {}, {}, {}, -1))
                                    << QStringList{"Select * from SnvSonuc Where (Sinavkd='K1')", "And (Ders ='Fen')"};
 }
 
-void TestReportSql::kttTexts()
-{
+void TestReportSql::kttTexts() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, expected);
     QCOMPARE(lines, expected);
 }
 
-void TestReportSql::seviyeTexts_data()
-{
+void TestReportSql::seviyeTexts_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("expected");
 
@@ -117,13 +108,12 @@ void TestReportSql::seviyeTexts_data()
                        "Order By SbsPuan Desc"};
     SeviyeReportChoices card = seviye("L1", "7", {}, 4);
     card.numara = "15";
-    QTest::newRow("LGS card by total net")
-        << SeviyeKarneSql(SeviyeKind::Lgs, card)
-        << QStringList{"Select * from LgsSonuc Where (Sinavkd='L1') and (Sinif='7')", "And (OgrNo =15)",
-                       "Order By TopN Desc"};
-    QTest::newRow("LGS list by points")
-        << SeviyeListeSql(SeviyeKind::Lgs, seviye("L1", "8", {}, 3))
-        << QStringList{"Select * from LgsSonuc Where (Sinavkd='L1') and (Sinif='8')", "Order By LgsPuan Desc"};
+    QTest::newRow("LGS card by total net") << SeviyeKarneSql(SeviyeKind::Lgs, card)
+                                           << QStringList{"Select * from LgsSonuc Where (Sinavkd='L1') and (Sinif='7')",
+                                                          "And (OgrNo =15)", "Order By TopN Desc"};
+    QTest::newRow("LGS list by points") << SeviyeListeSql(SeviyeKind::Lgs, seviye("L1", "8", {}, 3))
+                                        << QStringList{"Select * from LgsSonuc Where (Sinavkd='L1') and (Sinif='8')",
+                                                       "Order By LgsPuan Desc"};
     QTest::newRow("SBS all exams without a class")
         << SeviyeOgrTSSql(SeviyeKind::Sbs, seviye({}, "0"))
         << QStringList{"Select * from SBSSonuc Where (OgrNo >0)", "And (Sinif ='0')", "Order By OgrNo,Sinavkd"};
@@ -146,9 +136,8 @@ void TestReportSql::seviyeTexts_data()
         << QStringList{"Where (Sinif ='8')", "And (Sube ='B')", "Group By sinavkd"};
     SeviyeReportChoices branchOnly = seviye({}, "0", "B");
     branchOnly.classText.clear();
-    QTest::newRow("LGS exam comparison, branch only")
-        << SeviyeSinavCompareSql(SeviyeKind::Lgs, branchOnly).mid(1)
-        << QStringList{"Where (Sube ='B')", "Group By sinavkd"};
+    QTest::newRow("LGS exam comparison, branch only") << SeviyeSinavCompareSql(SeviyeKind::Lgs, branchOnly).mid(1)
+                                                      << QStringList{"Where (Sube ='B')", "Group By sinavkd"};
     QTest::newRow("SBS detail, Turkish")
         << SeviyeDetaySql(SeviyeKind::Sbs, seviye("D1", "8"))
         << QStringList{"Select SinavKD,Sinavadi,OgrNo,OgrAd as Ad,OgrSoyad as Soyad,KT,TCevap as Cevap,TDCevap as "
@@ -164,9 +153,9 @@ void TestReportSql::seviyeTexts_data()
                        "as DCevap,SozD as D,SozY as Y,SozN as N, SozYuzde as Yuzde,TopN,LgsPuan from Lgssonuc Where "
                        "(Sinavkd = 'L1') and (Sinif='8')",
                        "And (Sube ='C')", "And (KT='B')", "Order By OgrSoyad"};
-    QTest::newRow("SBS frequency")
-        << SeviyeFrekansSql(SeviyeKind::Sbs, seviye("D1", "8", "A"))
-        << QStringList{"Select * From SBSSonuc Where (SinavKd='D1') and (Sinif='8')", "And (Sube ='A')"};
+    QTest::newRow("SBS frequency") << SeviyeFrekansSql(SeviyeKind::Sbs, seviye("D1", "8", "A"))
+                                   << QStringList{"Select * From SBSSonuc Where (SinavKd='D1') and (Sinif='8')",
+                                                  "And (Sube ='A')"};
     QTest::newRow("LGS frequency, no branch")
         << SeviyeFrekansSql(SeviyeKind::Lgs, seviye("L1", "0"))
         << QStringList{"Select * From LgsSonuc Where (SinavKd='L1') and (Sinif='0')"};
@@ -174,15 +163,13 @@ void TestReportSql::seviyeTexts_data()
                                  << QStringList{"Select Distinct(Sinif),Sube From Ogrenci Where (sinif='8')"};
 }
 
-void TestReportSql::seviyeTexts()
-{
+void TestReportSql::seviyeTexts() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, expected);
     QCOMPARE(lines, expected);
 }
 
-void TestReportSql::studentNumbers_data()
-{
+void TestReportSql::studentNumbers_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("sql");
@@ -193,8 +180,7 @@ void TestReportSql::studentNumbers_data()
     QTest::newRow("empty") << "" << false << "";
 }
 
-void TestReportSql::studentNumbers()
-{
+void TestReportSql::studentNumbers() {
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(QString, sql);
@@ -203,8 +189,7 @@ void TestReportSql::studentNumbers()
     QCOMPARE(accepted, ok);
 }
 
-void TestReportSql::kttListsAndCards()
-{
+void TestReportSql::kttListsAndCards() {
     ResultFixture f;
     const QDate d(2026, 10, 1);
     f.addKttResult(1, "Zeynep", "5", "A", "Matematik", "K1", d, 8, 80, 80);
@@ -222,8 +207,7 @@ void TestReportSql::kttListsAndCards()
     QCOMPARE(f.run(KttGnlListeSql(ktt("Matematik", "K1", "5", "A")), "OgrNo"), QStringList{"1"});
 }
 
-void TestReportSql::kttComparisonAndHistory()
-{
+void TestReportSql::kttComparisonAndHistory() {
     ResultFixture f;
     f.addKttResult(1, "Ali", "5", "A", "Fen", "K2", QDate(2026, 11, 5), 6, 60, 60);
     f.addKttResult(2, "Can", "5", "A", "Fen", "K2", QDate(2026, 11, 5), 8, 80, 80);
@@ -243,8 +227,7 @@ void TestReportSql::kttComparisonAndHistory()
     QCOMPARE(f.run(KttOgrTSSql(ktt({}, {}, {}, {}, "9")), "OgrNo"), QStringList{});
 }
 
-void TestReportSql::kttDetailOneBooklet()
-{
+void TestReportSql::kttDetailOneBooklet() {
     ResultFixture f;
     const QDate d(2026, 10, 1);
     f.addKttResult(1, "Ali", "5", "A", "Fen", "K1", d, 3, 75, 75, "A", "ABCd", "ABCA");
@@ -256,16 +239,14 @@ void TestReportSql::kttDetailOneBooklet()
     QCOMPARE(f.run(KttDetaySql(c), "OgrNo"), QStringList{"2"});
 }
 
-void TestReportSql::seviyeListsAndCards()
-{
+void TestReportSql::seviyeListsAndCards() {
     ResultFixture f;
     f.addSbsResult(1, "Ayşe", "8", "A", "D1", 40, 400);
     f.addSbsResult(2, "Bora", "8", "A", "D1", 50, 450);
     f.addSbsResult(3, "Cenk", "8", "B", "D1", 60, 480);
     f.addSbsResult(4, "Derya", "7", "A", "D1", 70, 490);
 
-    QCOMPARE(f.run(SeviyeListeSql(SeviyeKind::Sbs, seviye("D1", "8", {}, 3)), "OgrNo"),
-             (QStringList{"3", "2", "1"}));
+    QCOMPARE(f.run(SeviyeListeSql(SeviyeKind::Sbs, seviye("D1", "8", {}, 3)), "OgrNo"), (QStringList{"3", "2", "1"}));
     QCOMPARE(f.run(SeviyeListeSql(SeviyeKind::Sbs, seviye("D1", "8", "A", 2)), "OgrSoyad"),
              (QStringList{"Ayşeoğlu", "Boraoğlu"}));
     // The placeholder class selects nothing.
@@ -281,8 +262,7 @@ void TestReportSql::seviyeListsAndCards()
     QCOMPARE(f.run(SeviyeOgrTSSql(SeviyeKind::Lgs, history), "SinavKd"), (QStringList{"L1", "L2"}));
 }
 
-void TestReportSql::seviyeComparisons()
-{
+void TestReportSql::seviyeComparisons() {
     ResultFixture f;
     f.addSbsResult(1, "Ayşe", "8", "A", "D1", 40, 400);
     f.addSbsResult(2, "Bora", "8", "A", "D1", 60, 500);
@@ -316,8 +296,7 @@ void TestReportSql::seviyeComparisons()
     QVERIFY(f.dm->QCompare->field("Average Of TSS"));
 }
 
-void TestReportSql::lgsClassComparisonEmptyPoints()
-{
+void TestReportSql::lgsClassComparisonEmptyPoints() {
     ResultFixture f;
     f.addLgsResult(1, "Ayşe", "8", "A", "L1", 30, 300);
     f.addLgsResult(2, "Bora", "8", "A", "L1", 40, 340);
@@ -330,8 +309,7 @@ void TestReportSql::lgsClassComparisonEmptyPoints()
     QCOMPARE(f.dm->QCompare->FieldByName("Puan")->AsFloat(), 320.0);
 }
 
-void TestReportSql::seviyeDetailColumns()
-{
+void TestReportSql::seviyeDetailColumns() {
     ResultFixture f;
     f.addSbsResult(1, "Ayşe", "8", "A", "D1", 40, 400, "A", "AbC ");
     f.addSbsResult(2, "Bora", "8", "A", "D1", 60, 500, "B", "ABCD");
@@ -343,8 +321,7 @@ void TestReportSql::seviyeDetailColumns()
     QCOMPARE(f.run(SeviyeDetaySql(SeviyeKind::Lgs, verbal), "OgrNo,Cevap,N,LgsPuan"), QStringList{"3|CD|15|300"});
 }
 
-void TestReportSql::quotesInValuesStayValues()
-{
+void TestReportSql::quotesInValuesStayValues() {
     ResultFixture f;
     const QDate d(2026, 10, 1);
     f.addKttResult(1, "Ali", "5", "A'", "Fen'in", "K'1", d, 3, 30, 30);

@@ -39,14 +39,10 @@ private slots:
 
 namespace {
 
-void press(QWidget* window, const char* name)
-{
-    control<QAbstractButton>(window, name)->click();
-}
+void press(QWidget* window, const char* name) { control<QAbstractButton>(window, name)->click(); }
 
 // A template per kind: a title, the memos the windows fill, one line per row.
-report::ReportTemplate rowsTemplate(const QString& dataset, const QString& expression)
-{
+report::ReportTemplate rowsTemplate(const QString& dataset, const QString& expression) {
     report::ReportTemplate t;
     report::Page& page = t.addPage();
     report::Band& head = page.addBand(report::BandType::PageHeader, "PageHeader1", 80);
@@ -65,8 +61,7 @@ struct WindowFixture : ReportFixture {
     QStringList shown;
     int previews = 0;
 
-    WindowFixture()
-    {
+    WindowFixture() {
         SetBuiltInTemplateSource([](const QString& flag, report::ReportTemplate* out) {
             if (flag == "GNLListe")
                 *out = rowsTemplate("Sorgu", "[<Sorgu.\"OgrNo\">] [<Sorgu.\"Ad\">] [<Sorgu.\"Puan\">]");
@@ -94,25 +89,38 @@ struct WindowFixture : ReportFixture {
     int frekansRows() const { return rows("select count(*) from Frekans").value(0).toInt(); }
 
     void kttResult(int no, const QString& ad, const QString& sube, const QString& kt, const QString& cevap,
-                   double puan)
-    {
-        put(*dm->TSnvSonuc, {{"OgrNo", no}, {"Ad", ad}, {"Sinif", "5"}, {"Sube", sube}, {"Ders", "Fen"},
-                             {"SinavKd", "K1"}, {"SinavTar", QDate(2026, 10, 1)}, {"KT", kt}, {"Cevap", cevap},
-                             {"DCevap", kt == "A" ? "ABCD" : "DCBA"}, {"SS", 4}, {"Puan", puan}});
+                   double puan) {
+        put(*dm->TSnvSonuc, {{"OgrNo", no},
+                             {"Ad", ad},
+                             {"Sinif", "5"},
+                             {"Sube", sube},
+                             {"Ders", "Fen"},
+                             {"SinavKd", "K1"},
+                             {"SinavTar", QDate(2026, 10, 1)},
+                             {"KT", kt},
+                             {"Cevap", cevap},
+                             {"DCevap", kt == "A" ? "ABCD" : "DCBA"},
+                             {"SS", 4},
+                             {"Puan", puan}});
     }
 
     void sbsResult(int no, const QString& ad, const QString& sube, const QString& kt, const QString& tCevap,
-                   double puan)
-    {
-        put(*dm->TSBSSonuc, {{"OgrNo", no}, {"OgrAd", ad}, {"Sinif", "8"}, {"Sube", sube}, {"SinavKd", "D1"},
-                             {"KT", kt}, {"TCevap", tCevap}, {"SBSPuan", puan}, {"TopN", puan / 10}});
+                   double puan) {
+        put(*dm->TSBSSonuc, {{"OgrNo", no},
+                             {"OgrAd", ad},
+                             {"Sinif", "8"},
+                             {"Sube", sube},
+                             {"SinavKd", "D1"},
+                             {"KT", kt},
+                             {"TCevap", tCevap},
+                             {"SBSPuan", puan},
+                             {"TopN", puan / 10}});
     }
 };
 
-}  // namespace
+} // namespace
 
-void TestReportWindows::startState()
-{
+void TestReportWindows::startState() {
     WindowFixture f;
     TKTTRAPFrm ktt;
     QCOMPARE(ktt.objectName(), QString("KTTRAPFrm"));
@@ -135,25 +143,32 @@ void TestReportWindows::startState()
     QCOMPARE(control<QComboBox>(&lgs, "Ders")->currentText(), QString("Sözel"));
     QCOMPARE(lgs.choices().lessonValue, QString("Soz"));
     QCOMPARE(control<QAbstractButton>(&lgs, "RzToolButton8")->text(), QString("Genel Derece Listesi (DERSLERE GÖRE)"));
-    QCOMPARE(control<QAbstractButton>(&lgs, "RzToolButton1")->text(),
-             QString("Genel Derece Listesi (BÖLÜMLERE GÖRE)"));
+    QCOMPARE(control<QAbstractButton>(&lgs, "RzToolButton1")->text(), QString("Genel Derece Listesi (BÖLÜMLERE GÖRE)"));
     QCOMPARE(control<QComboBox>(&lgs, "Siralama")->itemText(3), QString("Lgs Puan Sıralı Liste"));
 }
 
-void TestReportWindows::kttRefusals_data()
-{
+void TestReportWindows::kttRefusals_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("lesson");
     QTest::addColumn<QString>("message");
-    QTest::newRow("list, nothing chosen") << "RzToolButton1" << "" << "Öncelikle Ders ve Sınav Seçiniz.";
-    QTest::newRow("card, lesson only") << "RzToolButton2" << "Fen" << "Öncelikle Ders ve Sınav Seçiniz.";
-    QTest::newRow("comparison, no lesson") << "RzToolButton4" << "" << "Öncelikle Ders Seçiniz.";
-    QTest::newRow("detail, lesson only") << "RzToolButton5" << "Fen" << "Öncelikle Ders ve Sınav Seçiniz.";
-    QTest::newRow("frequency, lesson only") << "RzToolButton6" << "Fen" << "Öncelikle Ders ve Sınav Seçiniz.";
+    QTest::newRow("list, nothing chosen") << "RzToolButton1"
+                                          << ""
+                                          << "Öncelikle Ders ve Sınav Seçiniz.";
+    QTest::newRow("card, lesson only") << "RzToolButton2"
+                                       << "Fen"
+                                       << "Öncelikle Ders ve Sınav Seçiniz.";
+    QTest::newRow("comparison, no lesson") << "RzToolButton4"
+                                           << ""
+                                           << "Öncelikle Ders Seçiniz.";
+    QTest::newRow("detail, lesson only") << "RzToolButton5"
+                                         << "Fen"
+                                         << "Öncelikle Ders ve Sınav Seçiniz.";
+    QTest::newRow("frequency, lesson only") << "RzToolButton6"
+                                            << "Fen"
+                                            << "Öncelikle Ders ve Sınav Seçiniz.";
 }
 
-void TestReportWindows::kttRefusals()
-{
+void TestReportWindows::kttRefusals() {
     QFETCH(QString, button);
     QFETCH(QString, lesson);
     QFETCH(QString, message);
@@ -171,21 +186,25 @@ void TestReportWindows::kttRefusals()
     QCOMPARE(f.previews, 0);
 }
 
-void TestReportWindows::seviyeRefusals_data()
-{
+void TestReportWindows::seviyeRefusals_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("focusOnClass");
-    QTest::newRow("rank list") << "RzToolButton1" << "Öncelikle Sınıf ve Sınav Seçiniz." << true;
-    QTest::newRow("card") << "RzToolButton2" << "Öncelikle Sınıf ve Sınav Seçiniz." << true;
-    QTest::newRow("class comparison") << "RzToolButton4" << "Öncelikle Sınıf " << true;
-    QTest::newRow("exam comparison") << "RzToolButton7" << "Öncelikle Sınıf " << true;
-    QTest::newRow("frequency") << "RzToolButton5" << "Öncelikle Ders ve Sınav Seçiniz." << false;
-    QTest::newRow("detail") << "RzToolButton6" << "Öncelikle Ders ve Sınav Seçiniz." << false;
+    QTest::newRow("rank list") << "RzToolButton1"
+                               << "Öncelikle Sınıf ve Sınav Seçiniz." << true;
+    QTest::newRow("card") << "RzToolButton2"
+                          << "Öncelikle Sınıf ve Sınav Seçiniz." << true;
+    QTest::newRow("class comparison") << "RzToolButton4"
+                                      << "Öncelikle Sınıf " << true;
+    QTest::newRow("exam comparison") << "RzToolButton7"
+                                     << "Öncelikle Sınıf " << true;
+    QTest::newRow("frequency") << "RzToolButton5"
+                               << "Öncelikle Ders ve Sınav Seçiniz." << false;
+    QTest::newRow("detail") << "RzToolButton6"
+                            << "Öncelikle Ders ve Sınav Seçiniz." << false;
 }
 
-void TestReportWindows::seviyeRefusals()
-{
+void TestReportWindows::seviyeRefusals() {
     QFETCH(QString, button);
     QFETCH(QString, message);
     QFETCH(bool, focusOnClass);
@@ -202,8 +221,7 @@ void TestReportWindows::seviyeRefusals()
     QCOMPARE(f.dm->QCompare->text(), compare);
 }
 
-void TestReportWindows::numberThatIsNoNumberRefused()
-{
+void TestReportWindows::numberThatIsNoNumberRefused() {
     WindowFixture f;
     f.addSbsExam("8", "D1", {"ABCD"});
     TSBSRapor w;
@@ -217,8 +235,7 @@ void TestReportWindows::numberThatIsNoNumberRefused()
     QCOMPARE(f.dm->Query1->text(), before);
 }
 
-void TestReportWindows::kttLessonFiltersExams()
-{
+void TestReportWindows::kttLessonFiltersExams() {
     WindowFixture f;
     f.addLesson("Fen");
     f.addLesson("Türkçe");
@@ -232,8 +249,7 @@ void TestReportWindows::kttLessonFiltersExams()
     QCOMPARE(control<widgets::LookupComboBox>(&w, "Sinavkd")->listRow(1), QStringList({"F2", "Fen 2"}));
 }
 
-void TestReportWindows::classChoiceFiltersExamsAndBranches()
-{
+void TestReportWindows::classChoiceFiltersExamsAndBranches() {
     WindowFixture f;
     f.addSbsExam("8", "D1", {"ABCD"});
     f.addSbsExam("7", "Y1", {"ABCD"});
@@ -265,8 +281,7 @@ void TestReportWindows::classChoiceFiltersExamsAndBranches()
     QCOMPARE(f.dm->TSbsSnv->FieldByName("SinavKd")->AsString(), QString("D1"));
 }
 
-void TestReportWindows::branchCloseUpFiltersStudents()
-{
+void TestReportWindows::branchCloseUpFiltersStudents() {
     WindowFixture f;
     f.addStudent(1, "8", "A", "Ayşe", "Kaya");
     f.addStudent(2, "8", "B", "Bora", "Can");
@@ -282,8 +297,7 @@ void TestReportWindows::branchCloseUpFiltersStudents()
     QCOMPARE(f.dm->Togrenci->FieldByName("OgrNo")->AsInteger(), 3);
 }
 
-void TestReportWindows::kttRankListToPages()
-{
+void TestReportWindows::kttRankListToPages() {
     WindowFixture f;
     f.addLesson("Fen");
     f.addKttExam("Fen", "K1", "Fen 1", "ABCD");
@@ -303,8 +317,7 @@ void TestReportWindows::kttRankListToPages()
     QCOMPARE(RaporTur, QString("GNLListe"));
 }
 
-void TestReportWindows::sbsRankListToPages()
-{
+void TestReportWindows::sbsRankListToPages() {
     WindowFixture f;
     f.addSbsExam("8", "D1", {"ABCD"});
     f.sbsResult(1, "Ayşe", "A", "A", "ABCD", 400);
@@ -323,8 +336,7 @@ void TestReportWindows::sbsRankListToPages()
     QCOMPARE(control<QLineEdit>(&w, "RaporAd")->text(), QString("ORJ SBS GNL Liste"));
 }
 
-void TestReportWindows::sbsFrequencyToPages()
-{
+void TestReportWindows::sbsFrequencyToPages() {
     WindowFixture f;
     f.addSbsExam("8", "D1", {"ABCD"});
     f.dm->TSbsSnv->Edit();
@@ -350,8 +362,7 @@ void TestReportWindows::sbsFrequencyToPages()
     QCOMPARE(RaporTur, QString("SBSSoru"));
 }
 
-void TestReportWindows::lgsComparisonMemos()
-{
+void TestReportWindows::lgsComparisonMemos() {
     WindowFixture f;
     f.addLgsExam("8", "L1", "ABCD", "ABCD");
     for (const auto& [no, sube, net] : {std::tuple{1, "A", 30.0}, {2, "A", 40.0}, {3, "B", 90.0}})
@@ -365,11 +376,11 @@ void TestReportWindows::lgsComparisonMemos()
     QVERIFY2(f.shown.contains("8. Sınıf Sınav Karşılaştırmaları"), qPrintable(f.shown.join('\n')));
     QVERIFY(f.shown.contains("A Şubesine Yapılan Sınavların"));
     QVERIFY(f.shown.contains("L1 35"));
-    QCOMPARE(f.dm->QCompare->SQL().lines().mid(1), (QStringList{"Where (Sinif ='8')", "And (Sube ='A')", "Group By sinavkd"}));
+    QCOMPARE(f.dm->QCompare->SQL().lines().mid(1),
+             (QStringList{"Where (Sinif ='8')", "And (Sube ='A')", "Group By sinavkd"}));
 }
 
-void TestReportWindows::kttFrequencyOfOneBooklet()
-{
+void TestReportWindows::kttFrequencyOfOneBooklet() {
     WindowFixture f;
     f.addLesson("Fen");
     f.addKttExam("Fen", "K1", "Fen 1", "ABCD", "DCBA");
@@ -388,8 +399,7 @@ void TestReportWindows::kttFrequencyOfOneBooklet()
     QVERIFY2(f.shown.contains("B3 D1 Y1 T2"), qPrintable(f.shown.join('\n')));
 }
 
-void TestReportWindows::frequencyOfUndefinedExamRefused()
-{
+void TestReportWindows::frequencyOfUndefinedExamRefused() {
     WindowFixture f;
     f.addSbsExam("8", "D1", {"ABCD"});
     f.sbsResult(1, "Ayşe", "A", "A", "ABCD", 400);
@@ -406,12 +416,16 @@ void TestReportWindows::frequencyOfUndefinedExamRefused()
     QCOMPARE(f.previews, 1);
 }
 
-void TestReportWindows::lgsFrequencyCountsVerbalSessionAtStart()
-{
+void TestReportWindows::lgsFrequencyCountsVerbalSessionAtStart() {
     WindowFixture f;
     f.addLgsExam("8", "L1", "ABC", "DDDDD");
-    f.put(*f.dm->TLgsSonuc, {{"OgrNo", 1}, {"Sinif", "8"}, {"Sube", "A"}, {"SinavKd", "L1"}, {"KT", "A"},
-                             {"SozCevap", "AbC"}, {"SayCevap", "DDDDD"}});
+    f.put(*f.dm->TLgsSonuc, {{"OgrNo", 1},
+                             {"Sinif", "8"},
+                             {"Sube", "A"},
+                             {"SinavKd", "L1"},
+                             {"KT", "A"},
+                             {"SozCevap", "AbC"},
+                             {"SayCevap", "DDDDD"}});
     TLgsRapor w;
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SinavCombo", "L1");
@@ -420,8 +434,7 @@ void TestReportWindows::lgsFrequencyCountsVerbalSessionAtStart()
              (QStringList{"A|1|A|1|0|0", "A|2|B|1|0|1", "A|3|C|1|0|0"}));
 }
 
-void TestReportWindows::kttComparisonWithLessonOnly()
-{
+void TestReportWindows::kttComparisonWithLessonOnly() {
     WindowFixture f;
     SetBuiltInTemplateSource([](const QString& flag, report::ReportTemplate* out) {
         if (flag != "SnvCompare")
@@ -430,9 +443,12 @@ void TestReportWindows::kttComparisonWithLessonOnly()
         return true;
     });
     f.addLesson("Fen");
-    f.put(*f.dm->TSnvSonuc, {{"OgrNo", 1}, {"Ders", "Fen"}, {"SinavKd", "K2"}, {"SinavTar", QDate(2026, 11, 1)}, {"N", 6}});
-    f.put(*f.dm->TSnvSonuc, {{"OgrNo", 2}, {"Ders", "Fen"}, {"SinavKd", "K2"}, {"SinavTar", QDate(2026, 11, 1)}, {"N", 8}});
-    f.put(*f.dm->TSnvSonuc, {{"OgrNo", 1}, {"Ders", "Fen"}, {"SinavKd", "K1"}, {"SinavTar", QDate(2026, 10, 1)}, {"N", 3}});
+    f.put(*f.dm->TSnvSonuc,
+          {{"OgrNo", 1}, {"Ders", "Fen"}, {"SinavKd", "K2"}, {"SinavTar", QDate(2026, 11, 1)}, {"N", 6}});
+    f.put(*f.dm->TSnvSonuc,
+          {{"OgrNo", 2}, {"Ders", "Fen"}, {"SinavKd", "K2"}, {"SinavTar", QDate(2026, 11, 1)}, {"N", 8}});
+    f.put(*f.dm->TSnvSonuc,
+          {{"OgrNo", 1}, {"Ders", "Fen"}, {"SinavKd", "K1"}, {"SinavTar", QDate(2026, 10, 1)}, {"N", 3}});
     TKTTRAPFrm w;
     pick(&w, "Ders", "Fen");
     press(&w, "RzToolButton4");
@@ -441,8 +457,7 @@ void TestReportWindows::kttComparisonWithLessonOnly()
              qPrintable(f.shown.join('\n')));
 }
 
-void TestReportWindows::refusedSelectShowsReasonAndStaysClosed()
-{
+void TestReportWindows::refusedSelectShowsReasonAndStaysClosed() {
     WindowFixture f;
     QWidget parent;
     QVERIFY(!OpenReportQuery(f.dm->Query1, {"Select Yok From Olmayan"}, &parent));
@@ -452,8 +467,7 @@ void TestReportWindows::refusedSelectShowsReasonAndStaysClosed()
     QVERIFY(!f.dm->Query1->Active());
 }
 
-void TestReportWindows::designButtonIdleWithoutOwnReport()
-{
+void TestReportWindows::designButtonIdleWithoutOwnReport() {
     WindowFixture f;
     TLgsRapor w;
     auto* raporAd = control<ReportDesignEdit>(&w, "RaporAd");
@@ -465,8 +479,7 @@ void TestReportWindows::designButtonIdleWithoutOwnReport()
     QCOMPARE(SecimModu, 0);
 }
 
-void TestReportWindows::closingFreesWindow()
-{
+void TestReportWindows::closingFreesWindow() {
     WindowFixture f;
     QPointer<TSBSRapor> sbs = new TSBSRapor;
     sbs->show();
@@ -480,13 +493,17 @@ void TestReportWindows::closingFreesWindow()
     QVERIFY(ktt.isNull());
 }
 
-void TestReportWindows::lgsDetailOfNumericalSession()
-{
+void TestReportWindows::lgsDetailOfNumericalSession() {
     WindowFixture f;
     f.addLgsExam("8", "L1", "ABC", "DDDDD");
     for (const auto& [no, kt] : {std::pair{1, "A"}, {2, "B"}, {3, "B"}})
-        f.put(*f.dm->TLgsSonuc, {{"OgrNo", no}, {"Sinif", "8"}, {"SinavKd", "L1"}, {"KT", kt}, {"SozCevap", "AAA"},
-                                 {"SayCevap", QString("DDDD%1").arg(no)}, {"SayDCevap", "DDDDD"}});
+        f.put(*f.dm->TLgsSonuc, {{"OgrNo", no},
+                                 {"Sinif", "8"},
+                                 {"SinavKd", "L1"},
+                                 {"KT", kt},
+                                 {"SozCevap", "AAA"},
+                                 {"SayCevap", QString("DDDD%1").arg(no)},
+                                 {"SayDCevap", "DDDDD"}});
     TLgsRapor w;
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SinavCombo", "L1");

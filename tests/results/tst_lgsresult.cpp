@@ -7,16 +7,15 @@
 
 namespace {
 
-QString repeated(const QString &unit, int length)
-{
+QString repeated(const QString& unit, int length) {
     QString s;
     while (s.size() < length)
         s += unit;
     return s.left(length);
 }
 
-const QString kVerbal = repeated("ABCD", 50);     // Tur 1-20, Sos 21-30, Din 31-40, ing 41-50
-const QString kNumerical = repeated("DCBA", 40);  // Mat 1-20, Fen 21-40
+const QString kVerbal = repeated("ABCD", 50);    // Tur 1-20, Sos 21-30, Din 31-40, ing 41-50
+const QString kNumerical = repeated("DCBA", 40); // Mat 1-20, Fen 21-40
 const QString kVerbalB = repeated("BADC", 50);
 const QString kNumericalB = repeated("CDAB", 40);
 
@@ -25,14 +24,13 @@ QChar wrongFor(QChar key) { return key == QLatin1Char('A') ? QLatin1Char('B') : 
 // Answers of 50 rows: positions [from, from + correct) as the key, the next
 // `wrong` positions wrong; several runs may be given.
 struct Run {
-    int from;  // 1-based
+    int from; // 1-based
     int correct;
     int wrong = 0;
 };
-QString answers(const QString &key, const QList<Run> &runs)
-{
+QString answers(const QString& key, const QList<Run>& runs) {
     QString s(50, QLatin1Char(' '));
-    for (const Run &r : runs) {
+    for (const Run& r : runs) {
         for (int i = 0; i < r.correct; ++i)
             s[r.from - 1 + i] = key.at(r.from - 1 + i);
         for (int i = r.correct; i < r.correct + r.wrong; ++i)
@@ -41,9 +39,8 @@ QString answers(const QString &key, const QList<Run> &runs)
     return s;
 }
 
-reader::SheetTexts sheet(int number, const QString &session, const QString &booklet,
-                         const QString &verbal, const QString &numerical)
-{
+reader::SheetTexts sheet(int number, const QString& session, const QString& booklet, const QString& verbal,
+                         const QString& numerical) {
     reader::SheetTexts t;
     t.SheetNumber = QString::number(number);
     t.SheetSession = session;
@@ -53,31 +50,38 @@ reader::SheetTexts sheet(int number, const QString &session, const QString &book
     return t;
 }
 
-}  // namespace
+} // namespace
 
 class TestLgsResult : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ResultsFixture> fx;
 
-    db::Table &results() { return *fx->dm->TLgsSonuc; }
+    db::Table& results() { return *fx->dm->TLgsSonuc; }
 
     // The seeded defaults of the classes 2 to 8 and DY 3.
-    void addExam(const QString &sozA = kVerbal, const QString &sayA = kNumerical,
-                 const QString &sozB = kVerbalB, const QString &sayB = kNumericalB,
-                 const QList<int> &counts = {20, 10, 10, 10, 20, 20}, int dy = 3)
-    {
-        ResultsFixture::put(*fx->dm->TLgsSnv,
-                            {{"SinavKd", "L1"}, {"SinavAdi", "LGS Deneme"},
-                             {"SinavTar", QDate(2026, 12, 5)}, {"Sinif", "8"}, {"SozA", sozA},
-                             {"SayA", sayA}, {"SozB", sozB}, {"SayB", sayB},
-                             {"TurSS", counts[0]}, {"SosSS", counts[1]}, {"DinSS", counts[2]},
-                             {"ingSS", counts[3]}, {"MatSS", counts[4]}, {"FenSS", counts[5]},
-                             {"Taban", 100}, {"MaxP", 700}, {"DY", dy}});
+    void addExam(const QString& sozA = kVerbal, const QString& sayA = kNumerical, const QString& sozB = kVerbalB,
+                 const QString& sayB = kNumericalB, const QList<int>& counts = {20, 10, 10, 10, 20, 20}, int dy = 3) {
+        ResultsFixture::put(*fx->dm->TLgsSnv, {{"SinavKd", "L1"},
+                                               {"SinavAdi", "LGS Deneme"},
+                                               {"SinavTar", QDate(2026, 12, 5)},
+                                               {"Sinif", "8"},
+                                               {"SozA", sozA},
+                                               {"SayA", sayA},
+                                               {"SozB", sozB},
+                                               {"SayB", sayB},
+                                               {"TurSS", counts[0]},
+                                               {"SosSS", counts[1]},
+                                               {"DinSS", counts[2]},
+                                               {"ingSS", counts[3]},
+                                               {"MatSS", counts[4]},
+                                               {"FenSS", counts[5]},
+                                               {"Taban", 100},
+                                               {"MaxP", 700},
+                                               {"DY", dy}});
     }
 
-    lgsresult::LgsOutcome read(const reader::SheetTexts &t)
-    {
+    lgsresult::LgsOutcome read(const reader::SheetTexts& t) {
         return lgsresult::storeResult(results(), *fx->dm->Togrenci, *fx->dm->TLgsSnv, "L1", t);
     }
 
@@ -86,54 +90,42 @@ class TestLgsResult : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
-    void init()
-    {
+    void init() {
         fx = std::make_unique<ResultsFixture>();
         fx->addStudent(201, "8", "B", "Can", "Demir", "98765432109");
         ResultsFixture::filterResults(results(), "L1", "8");
     }
     void cleanup() { fx.reset(); }
 
-    void scoreOfBothSessions_data()
-    {
+    void scoreOfBothSessions_data() {
         QTest::addColumn<QString>("verbal");
         QTest::addColumn<QString>("numerical");
         QTest::addColumn<QString>("score");
         QTest::addColumn<QVariantMap>("fields");
 
-        QTest::newRow("all correct") << answers(kVerbal, {{1, 50}}) << answers(kNumerical, {{1, 40}})
-                                     << "700.000"
-                                     << QVariantMap{{"SozD", 50}, {"SayD", 40}, {"TopN", 90.0},
-                                                    {"TopYuzde", 100.0}};
+        QTest::newRow("all correct") << answers(kVerbal, {{1, 50}}) << answers(kNumerical, {{1, 40}}) << "700.000"
+                                     << QVariantMap{{"SozD", 50}, {"SayD", 40}, {"TopN", 90.0}, {"TopYuzde", 100.0}};
         QTest::newRow("nothing marked") << QString(50, ' ') << QString(50, ' ') << "100.000"
-                                        << QVariantMap{{"SozSS", 50}, {"SaySS", 40}, {"TopSS", 90},
-                                                       {"SozYuzde", 0.0}};
-        QTest::newRow("mathematics only") << QString(50, ' ') << answers(kNumerical, {{1, 20}})
-                                          << "277.797"
-                                          << QVariantMap{{"MatD", 20}, {"FenD", 0}, {"SayN", 20.0},
-                                                         {"SayYuzde", 50.0}};
-        QTest::newRow("social studies only") << answers(kVerbal, {{21, 10}}) << QString(50, ' ')
-                                             << "122.262"
+                                        << QVariantMap{{"SozSS", 50}, {"SaySS", 40}, {"TopSS", 90}, {"SozYuzde", 0.0}};
+        QTest::newRow("mathematics only") << QString(50, ' ') << answers(kNumerical, {{1, 20}}) << "277.797"
+                                          << QVariantMap{{"MatD", 20}, {"FenD", 0}, {"SayN", 20.0}, {"SayYuzde", 50.0}};
+        QTest::newRow("social studies only") << answers(kVerbal, {{21, 10}}) << QString(50, ' ') << "122.262"
                                              << QVariantMap{{"SosD", 10}, {"TurD", 0}, {"SozN", 10.0}};
-        QTest::newRow("mathematics one wrong") << QString(50, ' ') << answers(kNumerical, {{1, 19, 1}})
-                                               << "265.944"
-                                               << QVariantMap{{"MatD", 19}, {"MatY", 1},
-                                                              {"MatN", 19 - 1.0 / 3}};
+        QTest::newRow("mathematics one wrong") << QString(50, ' ') << answers(kNumerical, {{1, 19, 1}}) << "265.944"
+                                               << QVariantMap{{"MatD", 19}, {"MatY", 1}, {"MatN", 19 - 1.0 / 3}};
         QTest::newRow("negative lesson net")
             << answers(kVerbal, {{1, 2, 12}, {21, 10}}) << QString(50, ' ') << "122.262"
-            << QVariantMap{{"TurD", 2}, {"TurY", 12}, {"TurN", 0.0}, {"SosN", 10.0}, {"SozD", 12},
-                           {"SozY", 12}, {"SozN", 8.0}, {"SozYuzde", 24.0}};
+            << QVariantMap{{"TurD", 2},  {"TurY", 12}, {"TurN", 0.0}, {"SosN", 10.0},
+                           {"SozD", 12}, {"SozY", 12}, {"SozN", 8.0}, {"SozYuzde", 24.0}};
         QTest::newRow("lesson split by counts")
-            << answers(kVerbal, {{20, 2}, {30, 2}, {40, 2}, {50, 1}}) << answers(kNumerical, {{20, 2}})
-            << "140.007"
+            << answers(kVerbal, {{20, 2}, {30, 2}, {40, 2}, {50, 1}}) << answers(kNumerical, {{20, 2}}) << "140.007"
             << QVariantMap{{"TurD", 1}, {"SosD", 2}, {"DinD", 2}, {"ingD", 2}, {"MatD", 1}, {"FenD", 1}};
         // The numerical key has 40 questions: answers 41-50 are not compared.
         QTest::newRow("numerical answers past the key")
-            << QString(50, ' ') << QString(40, ' ') + "DCBADCBADC" << "100.000"
-            << QVariantMap{{"SayD", 0}, {"SayY", 0}, {"SaySonuc", QString(40, 'B')}};
+            << QString(50, ' ') << QString(40, ' ') + "DCBADCBADC"
+            << "100.000" << QVariantMap{{"SayD", 0}, {"SayY", 0}, {"SaySonuc", QString(40, 'B')}};
     }
-    void scoreOfBothSessions()
-    {
+    void scoreOfBothSessions() {
         QFETCH(QString, verbal);
         QFETCH(QString, numerical);
         QFETCH(QString, score);
@@ -156,8 +148,7 @@ private slots:
         QVERIFY(results().FieldByName("GnlSira")->IsNull());
     }
 
-    void rowCopiesAndLabels()
-    {
+    void rowCopiesAndLabels() {
         addExam();
         const auto out = read(sheet(201, "", "", answers(kVerbal, {{1, 20}}), QString(50, ' ')));
         QVERIFY(out.stored);
@@ -183,15 +174,15 @@ private slots:
         QCOMPARE(out.labels.texts().first().first, QString("LOgrAd"));
     }
 
-    void sessionsMeetInOneRow_data()
-    {
+    void sessionsMeetInOneRow_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("verbal then numerical") << "1" << "2";
-        QTest::newRow("numerical then verbal") << "2" << "1";
+        QTest::newRow("verbal then numerical") << "1"
+                                               << "2";
+        QTest::newRow("numerical then verbal") << "2"
+                                               << "1";
     }
-    void sessionsMeetInOneRow()
-    {
+    void sessionsMeetInOneRow() {
         QFETCH(QString, first);
         QFETCH(QString, second);
         addExam();
@@ -209,8 +200,7 @@ private slots:
         QCOMPARE(ResultsFixture::integer(results(), "TopD"), 90);
     }
 
-    void eachSessionKeepsItsBooklet()
-    {
+    void eachSessionKeepsItsBooklet() {
         addExam();
         QVERIFY(read(sheet(201, "1", "B", answers(kVerbalB, {{1, 50}}), {})).stored);
         const auto out = read(sheet(201, "2", "A", {}, answers(kNumerical, {{1, 40}})));
@@ -227,8 +217,7 @@ private slots:
         QCOMPARE(out.labels.SayCevap, answers(kNumerical, {{1, 40}}));
     }
 
-    void labelsShowTheJustReadAnswersUnmarked()
-    {
+    void labelsShowTheJustReadAnswersUnmarked() {
         addExam();
         QVERIFY(read(sheet(201, "2", "A", {}, answers(kNumerical, {{1, 1, 1}}))).stored);
         const QString verbal = answers(kVerbal, {{1, 0, 3}});
@@ -240,14 +229,12 @@ private slots:
         QCOMPARE(ResultsFixture::text(results(), "SozCevap").left(3), verbal.left(3).toLower());
     }
 
-    void unreadableMarkerStoresNoAnswers_data()
-    {
+    void unreadableMarkerStoresNoAnswers_data() {
         QTest::addColumn<QString>("marker");
         QTest::newRow("double mark") << "*";
         QTest::newRow("unknown") << "3";
     }
-    void unreadableMarkerStoresNoAnswers()
-    {
+    void unreadableMarkerStoresNoAnswers() {
         QFETCH(QString, marker);
         addExam();
         QVERIFY(read(sheet(201, "1", "A", answers(kVerbal, {{1, 30}}), {})).stored);
@@ -266,8 +253,7 @@ private slots:
         QCOMPARE(ResultsFixture::text(results(), "OgrSoyad"), QString("Demirci"));
     }
 
-    void cancelledQuestionStaysCounted()
-    {
+    void cancelledQuestionStaysCounted() {
         QString key = kVerbal;
         key[4] = '*';
         addExam(key);
@@ -279,8 +265,7 @@ private slots:
         QCOMPARE(ResultsFixture::integer(results(), "SozD"), 0);
     }
 
-    void bookletFromSheetOrAnswers_data()
-    {
+    void bookletFromSheetOrAnswers_data() {
         QTest::addColumn<QString>("read");
         QTest::addColumn<bool>("answersOfB");
         QTest::addColumn<bool>("bKeys");
@@ -291,8 +276,7 @@ private slots:
         QTest::newRow("blank, answers of A") << " " << false << true << "A";
         QTest::newRow("B read, no B keys") << "B" << true << false << "A";
     }
-    void bookletFromSheetOrAnswers()
-    {
+    void bookletFromSheetOrAnswers() {
         QFETCH(QString, read);
         QFETCH(bool, answersOfB);
         QFETCH(bool, bKeys);
@@ -308,8 +292,7 @@ private slots:
         QCOMPARE(ResultsFixture::integer(results(), "SozD"), bKeys ? 50 : (answersOfB ? 0 : 50));
     }
 
-    void shortVerbalKeyDoesNotShiftDetection()
-    {
+    void shortVerbalKeyDoesNotShiftDetection() {
         // The B verbal key holds 30 questions; the numerical answers match
         // booklet B and must still be compared with SayB.
         const QString sozB = kVerbalB.left(30);
@@ -328,8 +311,7 @@ private slots:
         QCOMPARE(scoring::settleLgsBooklet(s, def), QString("B"));
     }
 
-    void allCountsZeroGiveADefinedScore()
-    {
+    void allCountsZeroGiveADefinedScore() {
         addExam(kVerbal, kNumerical, kVerbalB, kNumericalB, {0, 0, 0, 0, 0, 0});
         const auto out = read(sheet(201, "", "A", answers(kVerbal, {{1, 50}}), answers(kNumerical, {{1, 40}})));
         QVERIFY2(out.stored, qPrintable(out.error));
@@ -341,8 +323,7 @@ private slots:
         QCOMPARE(ResultsFixture::integer(results(), "TurD"), 0);
     }
 
-    void emptyKeyKeepsStoredPercent()
-    {
+    void emptyKeyKeepsStoredPercent() {
         addExam();
         QVERIFY(read(sheet(201, "", "A", answers(kVerbal, {{1, 25}}), QString(50, ' '))).stored);
         fx->dm->TLgsSnv->Edit();
@@ -357,8 +338,7 @@ private slots:
         QCOMPARE(ResultsFixture::number(results(), "TopYuzde"), 25.0 / 90 * 100);
     }
 
-    void failedPostLeavesTheStoredRow()
-    {
+    void failedPostLeavesTheStoredRow() {
         addExam();
         QVERIFY(read(sheet(201, "", "A", answers(kVerbal, {{1, 5}}), QString(50, ' '))).stored);
         results().setBeforePost([] { return false; });

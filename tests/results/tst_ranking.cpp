@@ -13,10 +13,10 @@ struct Scored {
     QString sube;
     double score;
     int gnl;   // expected GnlSira
-    int sube_;  // expected SubeSira
+    int sube_; // expected SubeSira
 };
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(QList<Scored>)
 
@@ -25,63 +25,49 @@ class TestRanking : public QObject {
 
     std::unique_ptr<ResultsFixture> fx;
 
-    db::Table &table(ResultKind kind)
-    {
-        return kind == ResultKind::Sbs ? *fx->dm->TSBSSonuc : *fx->dm->TLgsSonuc;
-    }
-    static QString scoreField(ResultKind kind)
-    {
-        return kind == ResultKind::Sbs ? "SBSPuan" : "LgsPuan";
+    db::Table& table(ResultKind kind) { return kind == ResultKind::Sbs ? *fx->dm->TSBSSonuc : *fx->dm->TLgsSonuc; }
+    static QString scoreField(ResultKind kind) { return kind == ResultKind::Sbs ? "SBSPuan" : "LgsPuan"; }
+
+    void addRow(ResultKind kind, const QString& exam, const QString& sinif, const QString& sube, int number,
+                double score, const QVariant& rank = {}) {
+        ResultsFixture::put(table(kind), {{"SinavKd", exam},
+                                          {"Sinif", sinif},
+                                          {"Sube", sube},
+                                          {"OgrNo", number},
+                                          {scoreField(kind), score},
+                                          {"GnlSira", rank},
+                                          {"SubeSira", rank}});
     }
 
-    void addRow(ResultKind kind, const QString &exam, const QString &sinif, const QString &sube,
-                int number, double score, const QVariant &rank = {})
-    {
-        ResultsFixture::put(table(kind), {{"SinavKd", exam}, {"Sinif", sinif}, {"Sube", sube},
-                                          {"OgrNo", number}, {scoreField(kind), score},
-                                          {"GnlSira", rank}, {"SubeSira", rank}});
-    }
-
-    void clearFilter(ResultKind kind)
-    {
+    void clearFilter(ResultKind kind) {
         table(kind).setFiltered(false);
         table(kind).setFilter({});
     }
 
-    ranking::RankOutcome rank(ResultKind kind, const QString &exam, const QString &sinif)
-    {
+    ranking::RankOutcome rank(ResultKind kind, const QString& exam, const QString& sinif) {
         return ranking::rankExam(table(kind), *fx->dm->Query1, kind, exam, sinif);
     }
 
-    static void addKinds()
-    {
-        QTest::addColumn<int>("kind");
-    }
+    static void addKinds() { QTest::addColumn<int>("kind"); }
 
 private slots:
     void init() { fx = std::make_unique<ResultsFixture>(); }
     void cleanup() { fx.reset(); }
 
-    void denseRanksByClassAndBranch_data()
-    {
+    void denseRanksByClassAndBranch_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QList<Scored>>("rows");
-        const QList<QPair<const char *, QList<Scored>>> cases{
-            {"equal scores share a rank",
-             {{"A", 450.125, 1, 1}, {"A", 450.125, 1, 1}, {"A", 430.0, 2, 2}}},
-            {"equal to three decimals",
-             {{"A", 450.1251, 1, 1}, {"A", 450.1249, 1, 1}, {"A", 450.1244, 2, 2}}},
-            {"branches",
-             {{"A", 400, 2, 1}, {"A", 380, 3, 2}, {"B", 420, 1, 1}, {"B", 380, 3, 2}}},
+        const QList<QPair<const char*, QList<Scored>>> cases{
+            {"equal scores share a rank", {{"A", 450.125, 1, 1}, {"A", 450.125, 1, 1}, {"A", 430.0, 2, 2}}},
+            {"equal to three decimals", {{"A", 450.1251, 1, 1}, {"A", 450.1249, 1, 1}, {"A", 450.1244, 2, 2}}},
+            {"branches", {{"A", 400, 2, 1}, {"A", 380, 3, 2}, {"B", 420, 1, 1}, {"B", 380, 3, 2}}},
             {"one row", {{"C", 0, 1, 1}}},
         };
         for (const ResultKind kind : {ResultKind::Sbs, ResultKind::Lgs})
-            for (const auto &[name, rows] : cases)
-                QTest::addRow("%s %s", kind == ResultKind::Sbs ? "SBS" : "LGS", name)
-                    << int(kind) << rows;
+            for (const auto& [name, rows] : cases)
+                QTest::addRow("%s %s", kind == ResultKind::Sbs ? "SBS" : "LGS", name) << int(kind) << rows;
     }
-    void denseRanksByClassAndBranch()
-    {
+    void denseRanksByClassAndBranch() {
         QFETCH(int, kind);
         QFETCH(QList<Scored>, rows);
         const ResultKind k = ResultKind(kind);
@@ -100,14 +86,12 @@ private slots:
         }
     }
 
-    void onlyTheChosenClassIsRanked_data()
-    {
+    void onlyTheChosenClassIsRanked_data() {
         addKinds();
         QTest::newRow("SBS") << int(ResultKind::Sbs);
         QTest::newRow("LGS") << int(ResultKind::Lgs);
     }
-    void onlyTheChosenClassIsRanked()
-    {
+    void onlyTheChosenClassIsRanked() {
         QFETCH(int, kind);
         const ResultKind k = ResultKind(kind);
         addRow(k, "S1", "8", "A", 1, 300);
@@ -127,7 +111,7 @@ private slots:
         QCOMPARE(ResultsFixture::integer(table(k), "OgrNo"), 1);
 
         // The scratch query holds the ranked rows for the reports.
-        db::Query &q = *fx->dm->Query1;
+        db::Query& q = *fx->dm->Query1;
         const QString t = k == ResultKind::Sbs ? "SbsSonuc" : "LgsSonuc";
         QCOMPARE(q.SQL().lines(),
                  QStringList({"Select * From " + t + " Where (sinavkd='S1')", "And (Sinif='8')",
@@ -150,20 +134,21 @@ private slots:
         QCOMPARE(ResultsFixture::integer(table(k), "SubeSira"), 1);
     }
 
-    void checksStopBeforeAnyChange_data()
-    {
+    void checksStopBeforeAnyChange_data() {
         QTest::addColumn<QString>("exam");
         QTest::addColumn<QString>("sinif");
         QTest::addColumn<int>("check");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no class") << "S1" << "0" << int(RankCheck::NoClass) << "Öncelikle Sınıf Seçiniz.";
-        QTest::newRow("empty class") << "S1" << "" << int(RankCheck::NoClass) << "Öncelikle Sınıf Seçiniz.";
-        QTest::newRow("no exam") << "" << "8" << int(RankCheck::NoExam) << "Öncelikle Sınav Seçiniz.";
-        QTest::newRow("no rows") << "S9" << "8" << int(RankCheck::NoRows)
-                                 << "Bu Sınav ve Sınıf İçin Okunmuş Sonuç Bulunamadı.";
+        QTest::newRow("no class") << "S1"
+                                  << "0" << int(RankCheck::NoClass) << "Öncelikle Sınıf Seçiniz.";
+        QTest::newRow("empty class") << "S1"
+                                     << "" << int(RankCheck::NoClass) << "Öncelikle Sınıf Seçiniz.";
+        QTest::newRow("no exam") << ""
+                                 << "8" << int(RankCheck::NoExam) << "Öncelikle Sınav Seçiniz.";
+        QTest::newRow("no rows") << "S9"
+                                 << "8" << int(RankCheck::NoRows) << "Bu Sınav ve Sınıf İçin Okunmuş Sonuç Bulunamadı.";
     }
-    void checksStopBeforeAnyChange()
-    {
+    void checksStopBeforeAnyChange() {
         QFETCH(QString, exam);
         QFETCH(QString, sinif);
         QFETCH(int, check);
@@ -185,8 +170,7 @@ private slots:
         QCOMPARE(ResultsFixture::integer(table(ResultKind::Sbs), "GnlSira"), 5);
     }
 
-    void failedWriteChangesNoRank()
-    {
+    void failedWriteChangesNoRank() {
         for (int i = 1; i <= 4; ++i)
             addRow(ResultKind::Sbs, "S1", "8", "A", i, 100 * i, 7);
         int posts = 0;
@@ -213,15 +197,13 @@ private slots:
         QCOMPARE(ResultsFixture::integer(table(ResultKind::Sbs), "GnlSira"), 1);
     }
 
-    void texts()
-    {
+    void texts() {
         QCOMPARE(ranking::completedMessage(),
                  QString("Sınav Tamamlandı RAPORLAR Bölümünden Çıktılarınızı Alabilirsiniz."));
         QCOMPARE(ranking::checkMessage(RankCheck::Ok), QString());
     }
 
-    void quotesInTheChoices()
-    {
+    void quotesInTheChoices() {
         addRow(ResultKind::Lgs, "O'N", "8", "A", 1, 300);
         const auto out = rank(ResultKind::Lgs, "O'N", "8");
         QVERIFY2(out.ok(), qPrintable(out.error));

@@ -17,8 +17,7 @@ QChar wrongFor(QChar key) { return key == QLatin1Char('A') ? QLatin1Char('B') : 
 
 // A 25-row block: `correct` answers as the key, then `wrong` wrong ones, the
 // rest blank.
-QString block(const QString &key, int correct, int wrong = 0)
-{
+QString block(const QString& key, int correct, int wrong = 0) {
     QString s;
     for (int i = 0; i < correct; ++i)
         s += key.at(i);
@@ -27,41 +26,35 @@ QString block(const QString &key, int correct, int wrong = 0)
     return s.leftJustified(25, QLatin1Char(' '));
 }
 
-reader::SheetTexts sheet(int number, const QString &session, const QString &booklet,
-                         const QStringList &blocks)
-{
+reader::SheetTexts sheet(int number, const QString& session, const QString& booklet, const QStringList& blocks) {
     reader::SheetTexts t;
     t.SheetNumber = QString::number(number);
     t.SheetSession = session;
     t.SheetBooklet = booklet;
-    QString *slots_[] = {&t.SheetBlock1, &t.SheetBlock2, &t.SheetBlock3, &t.SheetBlock4,
-                         &t.SheetBlock5};
+    QString* slots_[] = {&t.SheetBlock1, &t.SheetBlock2, &t.SheetBlock3, &t.SheetBlock4, &t.SheetBlock5};
     for (int i = 0; i < 5; ++i)
         *slots_[i] = blocks.value(i).leftJustified(25, QLatin1Char(' '));
     return t;
 }
 
-}  // namespace
+} // namespace
 
 class TestSbsResult : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ResultsFixture> fx;
 
-    db::Table &results() { return *fx->dm->TSBSSonuc; }
+    db::Table& results() { return *fx->dm->TSBSSonuc; }
 
     // An exam of class 8 with code "D1"; keys of lesson order T, M, F, S,
     // ing, Din (booklet A, then B).
-    void addExam(const QStringList &keysA, const QStringList &keysB = {}, double taban = 100,
-                 const QList<double> &sbsK = {3, 3, 3, 1, 1, 1}, int dy = 3,
-                 const QList<double> &teogK = {})
-    {
-        const char *stems[] = {"Turkce", "Mat", "Fen", "Sos", "ing", "Din"};
-        ResultsFixture::Values v{{"SinavKd", "D1"}, {"SinavAdi", "Deneme 1"},
-                                 {"SinavTar", QDate(2026, 12, 1)}, {"Sinif", "8"},
-                                 {"Taban", taban}, {"DY", dy}};
-        const char *sbs[] = {"TK", "MK", "FK", "SK", "ingK", "DinK"};
-        const char *teog[] = {"TTK", "TMK", "TFK", "TSK", "TingK", "TDK"};
+    void addExam(const QStringList& keysA, const QStringList& keysB = {}, double taban = 100,
+                 const QList<double>& sbsK = {3, 3, 3, 1, 1, 1}, int dy = 3, const QList<double>& teogK = {}) {
+        const char* stems[] = {"Turkce", "Mat", "Fen", "Sos", "ing", "Din"};
+        ResultsFixture::Values v{{"SinavKd", "D1"}, {"SinavAdi", "Deneme 1"}, {"SinavTar", QDate(2026, 12, 1)},
+                                 {"Sinif", "8"},    {"Taban", taban},         {"DY", dy}};
+        const char* sbs[] = {"TK", "MK", "FK", "SK", "ingK", "DinK"};
+        const char* teog[] = {"TTK", "TMK", "TFK", "TSK", "TingK", "TDK"};
         for (int i = 0; i < 6; ++i) {
             v.append({QString(stems[i]) + "A", keysA.value(i)});
             v.append({QString(stems[i]) + "B", keysB.value(i)});
@@ -72,36 +65,36 @@ class TestSbsResult : public QObject {
         ResultsFixture::put(*fx->dm->TSbsSnv, v);
     }
 
-    sbsresult::SbsOutcome read(SbsFormType form, const reader::SheetTexts &t)
-    {
+    sbsresult::SbsOutcome read(SbsFormType form, const reader::SheetTexts& t) {
         return sbsresult::storeResult(results(), *fx->dm->Togrenci, *fx->dm->TSbsSnv, "D1", form, t);
     }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
-    void init()
-    {
+    void init() {
         fx = std::make_unique<ResultsFixture>();
         fx->addStudent(101, "8", "A", "Ada", "Yıldız", "12345678901");
         ResultsFixture::filterResults(results(), "D1", "8");
     }
     void cleanup() { fx.reset(); }
 
-    void lessonCountsNetAndScore_data()
-    {
+    void lessonCountsNetAndScore_data() {
         QTest::addColumn<int>("dy");
         QTest::addColumn<double>("net");
         QTest::addColumn<QString>("netLabel");
         QTest::addColumn<QString>("scoreLabel");
         // Taban 100 plus the Turkish net times TK 3; every other key is empty.
-        QTest::newRow("three wrong cancel one") << 3 << 14.0 << "14.00" << "142.000";
-        QTest::newRow("no penalty") << 0 << 15.0 << "15.00" << "145.000";
-        QTest::newRow("negative DY no penalty") << -2 << 15.0 << "15.00" << "145.000";
-        QTest::newRow("every wrong cancels one") << 1 << 12.0 << "12.00" << "136.000";
+        QTest::newRow("three wrong cancel one") << 3 << 14.0 << "14.00"
+                                                << "142.000";
+        QTest::newRow("no penalty") << 0 << 15.0 << "15.00"
+                                    << "145.000";
+        QTest::newRow("negative DY no penalty") << -2 << 15.0 << "15.00"
+                                                << "145.000";
+        QTest::newRow("every wrong cancels one") << 1 << 12.0 << "12.00"
+                                                 << "136.000";
     }
-    void lessonCountsNetAndScore()
-    {
+    void lessonCountsNetAndScore() {
         QFETCH(int, dy);
         QFETCH(double, net);
         addExam({kKey20}, {}, 100, {3, 3, 3, 1, 1, 1}, dy);
@@ -110,7 +103,7 @@ private slots:
         QVERIFY(out.newRow);
 
         QVERIFY(ResultsFixture::rowOf(results(), 101));
-        db::Table &r = results();
+        db::Table& r = results();
         QCOMPARE(ResultsFixture::integer(r, "TSS"), 20);
         QCOMPARE(ResultsFixture::integer(r, "TD"), 15);
         QCOMPARE(ResultsFixture::integer(r, "TY"), 3);
@@ -136,14 +129,13 @@ private slots:
         QCOMPARE(out.labels.TD1, QString("15"));
         QCOMPARE(out.labels.TY1, QString("3"));
         QCOMPARE(out.labels.TN1, netLabel);
-        QCOMPARE(out.labels.TCevap, block(kKey20, 15, 3));  // as read, unmarked
+        QCOMPARE(out.labels.TCevap, block(kKey20, 15, 3)); // as read, unmarked
         QCOMPARE(out.labels.TDCevap, kKey20);
         QCOMPARE(out.labels.SBSPuan, scoreLabel);
         QCOMPARE(ResultsFixture::number(r, "SBSPuan"), scoreLabel.toDouble());
     }
 
-    void copiesStudentAndExamAndFillsIdentityLabels()
-    {
+    void copiesStudentAndExamAndFillsIdentityLabels() {
         addExam({kKey20, kKey20, kKey20, kKey10, kKey10});
         fx->put(*fx->dm->Togrenci, {{"OgrNo", 102}, {"Sinif", "8"}, {"Sube", "B"}});
         fx->chooseStudent(101);
@@ -153,7 +145,7 @@ private slots:
 
         const auto out = read(SbsFormType::Sbs, sheet(101, "", "A", {block(kKey20, 20)}));
         QVERIFY2(out.stored, qPrintable(out.error));
-        db::Table &r = results();
+        db::Table& r = results();
         QCOMPARE(ResultsFixture::text(r, "SinavKd"), QString("D1"));
         QCOMPARE(ResultsFixture::text(r, "Sinavadi"), QString("Deneme 1"));
         QCOMPARE(r.FieldByName("SinavTar")->AsDate(), QDate(2026, 12, 1));
@@ -174,17 +166,16 @@ private slots:
 
         // The SBS form shows the five lessons it carries and not religion.
         QStringList names;
-        for (const auto &[name, text] : out.labels.texts())
+        for (const auto& [name, text] : out.labels.texts())
             names << name;
-        for (const char *name : {"LOgrAd", "LOgrNo", "LSube", "LKT", "TSS1", "TN1", "TCevap",
-                                 "ingDCevap", "TopSS", "TopN", "SBSPuan", "LOgrSay"})
+        for (const char* name : {"LOgrAd", "LOgrNo", "LSube", "LKT", "TSS1", "TN1", "TCevap", "ingDCevap", "TopSS",
+                                 "TopN", "SBSPuan", "LOgrSay"})
             QVERIFY2(names.contains(name), name);
         QVERIFY(!names.contains("DinSS1"));
         QVERIFY(!names.contains("DinCevap"));
     }
 
-    void readingAgainUpdatesTheSameRowAndKeepsRanks()
-    {
+    void readingAgainUpdatesTheSameRowAndKeepsRanks() {
         addExam({kKey20});
         QVERIFY(read(SbsFormType::Sbs, sheet(101, "", "A", {block(kKey20, 5)})).newRow);
         QVERIFY(ResultsFixture::rowOf(results(), 101));
@@ -202,16 +193,14 @@ private slots:
         QCOMPARE(ResultsFixture::integer(results(), "SubeSira"), 2);
     }
 
-    void teogSessionsMeetInOneRow()
-    {
+    void teogSessionsMeetInOneRow() {
         // T 20, M 20, F 20, S 10, ing 10, Din 10 questions; TEOG coefficients
         // 4, 4, 4, 2, 2, 2 from the new definition's defaults.
         addExam({kKey20, kKey20, kKey20, kKey10, kKey10, kKey10});
         QCOMPARE(ResultsFixture::number(*fx->dm->TSbsSnv, "TTK"), 4.0);
 
-        const auto first = read(SbsFormType::Teog1, sheet(101, "1", "A",
-                                                          {block(kKey20, 20), block(kKey20, 20),
-                                                           block(kKey10, 10)}));
+        const auto first =
+            read(SbsFormType::Teog1, sheet(101, "1", "A", {block(kKey20, 20), block(kKey20, 20), block(kKey10, 10)}));
         QVERIFY2(first.stored, qPrintable(first.error));
         // 7 × (100·4 + 100·4 + 100·2) / 18
         QCOMPARE(first.labels.SBSPuan, QString("388.889"));
@@ -223,20 +212,19 @@ private slots:
         const QString turkishAnswers = ResultsFixture::text(results(), "TCevap");
         const QString turkishCheck = ResultsFixture::text(results(), "TSonuc");
         QStringList firstNames;
-        for (const auto &[name, text] : first.labels.texts())
+        for (const auto& [name, text] : first.labels.texts())
             firstNames << name;
         QVERIFY(firstNames.contains("DinSS1"));
         QVERIFY(!firstNames.contains("FSS1"));
 
-        const auto second = read(SbsFormType::Teog2, sheet(101, "2", "A",
-                                                           {block(kKey20, 20), block(kKey10, 10),
-                                                            block(kKey10, 10)}));
+        const auto second =
+            read(SbsFormType::Teog2, sheet(101, "2", "A", {block(kKey20, 20), block(kKey10, 10), block(kKey10, 10)}));
         QVERIFY2(second.stored, qPrintable(second.error));
         QVERIFY(!second.newRow);
         QCOMPARE(results().RecordCount(), 1);
         QCOMPARE(second.labels.SBSPuan, QString("700.000"));
         QVERIFY(ResultsFixture::rowOf(results(), 101));
-        db::Table &r = results();
+        db::Table& r = results();
         QCOMPARE(ResultsFixture::number(r, "SBSPuan"), 700.0);
         QCOMPARE(ResultsFixture::text(r, "TCevap"), turkishAnswers);
         QCOMPARE(ResultsFixture::text(r, "TSonuc"), turkishCheck);
@@ -246,32 +234,29 @@ private slots:
         QCOMPARE(ResultsFixture::integer(r, "TopD"), 90);
         QCOMPARE(ResultsFixture::number(r, "TopN"), 90.0);
         QCOMPARE(second.labels.TopSS, QString("90"));
-        QCOMPARE(second.labels.TSS1, QString());  // the first session's labels stay as shown
+        QCOMPARE(second.labels.TSS1, QString()); // the first session's labels stay as shown
     }
 
-    void teogScoreFromPartialNets()
-    {
+    void teogScoreFromPartialNets() {
         // Half of T on TEOG 1, default coefficients: 7 × 50·4 / 18.
         addExam({kKey20, kKey20, kKey20, kKey10, kKey10, kKey10}, {}, 100, {}, 0);
-        const auto out = read(SbsFormType::Teog1,
-                              sheet(101, "1", "A", {block(kKey20, 10), "", ""}));
+        const auto out = read(SbsFormType::Teog1, sheet(101, "1", "A", {block(kKey20, 10), "", ""}));
         QVERIFY(out.stored);
         QCOMPARE(out.labels.SBSPuan, QString("77.778"));
         QCOMPARE(ResultsFixture::number(results(), "TP"), 50.0);
         QCOMPARE(ResultsFixture::number(results(), "MP"), 0.0);
     }
 
-    void sbsSheetKeepsReligionFromTeog()
-    {
+    void sbsSheetKeepsReligionFromTeog() {
         addExam({kKey20, kKey20, kKey20, kKey10, kKey10, kKey10}, {}, 200, {2, 2, 2, 1, 1, 5}, 0);
         QVERIFY(read(SbsFormType::Teog1, sheet(101, "1", "A", {"", "", block(kKey10, 6)})).stored);
-        const auto out = read(SbsFormType::Sbs, sheet(101, "", "A",
-                                                      {block(kKey20, 10), block(kKey20, 5),
-                                                       block(kKey20, 0), block(kKey10, 4),
-                                                       block(kKey10, 2)}));
+        const auto out =
+            read(SbsFormType::Sbs,
+                 sheet(101, "", "A",
+                       {block(kKey20, 10), block(kKey20, 5), block(kKey20, 0), block(kKey10, 4), block(kKey10, 2)}));
         QVERIFY(out.stored);
         QVERIFY(ResultsFixture::rowOf(results(), 101));
-        db::Table &r = results();
+        db::Table& r = results();
         QCOMPARE(ResultsFixture::integer(r, "DinD"), 6);
         QCOMPARE(ResultsFixture::integer(r, "TopSS"), 90);
         QCOMPARE(ResultsFixture::integer(r, "TopD"), 10 + 5 + 4 + 2 + 6);
@@ -282,8 +267,7 @@ private slots:
         QCOMPARE(ResultsFixture::number(r, "DinP"), 60.0);
     }
 
-    void contradictingMarkerIsNotScored_data()
-    {
+    void contradictingMarkerIsNotScored_data() {
         QTest::addColumn<int>("form");
         QTest::addColumn<QString>("marker");
         QTest::addColumn<QString>("message");
@@ -296,8 +280,7 @@ private slots:
         QTest::newRow("TEOG 1 sheet as TEOG 2") << int(SbsFormType::Teog2) << "1"
                                                 << "TEOG 2 Oturumu İçin Teog 1 Formu Okutuyorsunuz";
     }
-    void contradictingMarkerIsNotScored()
-    {
+    void contradictingMarkerIsNotScored() {
         QFETCH(int, form);
         QFETCH(QString, marker);
         QFETCH(QString, message);
@@ -306,9 +289,8 @@ private slots:
         const auto sbs = read(SbsFormType::Sbs, sheet(101, "", "A", {block(kKey20, 20)}));
         QVERIFY(sbs.stored);
 
-        const auto out = read(SbsFormType(form), sheet(101, marker, "A",
-                                                       {block(kKey20, 3), block(kKey20, 3),
-                                                        block(kKey10, 3)}));
+        const auto out =
+            read(SbsFormType(form), sheet(101, marker, "A", {block(kKey20, 3), block(kKey20, 3), block(kKey10, 3)}));
         QVERIFY(out.refused);
         QVERIFY(!out.stored);
         QCOMPARE(out.error, message + "\nLütfen Form Tipinizi Kontrol Ediniz");
@@ -318,14 +300,12 @@ private slots:
         QCOMPARE(results().RecordCount(), 1);
     }
 
-    void unreadableMarkerIsScoredByTheFormType_data()
-    {
+    void unreadableMarkerIsScoredByTheFormType_data() {
         QTest::addColumn<QString>("marker");
         QTest::newRow("double mark") << "*";
         QTest::newRow("unknown") << "7";
     }
-    void unreadableMarkerIsScoredByTheFormType()
-    {
+    void unreadableMarkerIsScoredByTheFormType() {
         QFETCH(QString, marker);
         addExam({kKey20, kKey20, kKey20, kKey10, kKey10, kKey10});
         const auto out = read(SbsFormType::Teog2, sheet(101, marker, "A", {block(kKey20, 20)}));
@@ -334,23 +314,20 @@ private slots:
         QCOMPARE(ResultsFixture::integer(results(), "FD"), 20);
     }
 
-    void teogCoefficientsSummingToZeroStoreZero()
-    {
-        addExam({kKey20, kKey20, kKey20, kKey10, kKey10, kKey10}, {}, 100, {}, 0,
-                {2, -2, 0, 0, 0, 0});
+    void teogCoefficientsSummingToZeroStoreZero() {
+        addExam({kKey20, kKey20, kKey20, kKey10, kKey10, kKey10}, {}, 100, {}, 0, {2, -2, 0, 0, 0, 0});
         const auto out = read(SbsFormType::Teog1, sheet(101, "1", "A", {block(kKey20, 20)}));
         QVERIFY2(out.stored, qPrintable(out.error));
         QCOMPARE(ResultsFixture::number(results(), "SBSPuan"), 0.0);
         QCOMPARE(out.labels.SBSPuan, QString("0.000"));
     }
 
-    void emptyKeysGiveADefinedRow()
-    {
+    void emptyKeysGiveADefinedRow() {
         addExam({}, {}, 150);
         const auto out = read(SbsFormType::Sbs, sheet(101, "", "", {block(kKey20, 20)}));
         QVERIFY2(out.stored, qPrintable(out.error));
         QVERIFY(ResultsFixture::rowOf(results(), 101));
-        db::Table &r = results();
+        db::Table& r = results();
         QCOMPARE(ResultsFixture::integer(r, "TSS"), 0);
         QCOMPARE(ResultsFixture::integer(r, "TD"), 0);
         QCOMPARE(ResultsFixture::number(r, "TN"), 0.0);
@@ -364,8 +341,7 @@ private slots:
         QCOMPARE(out.labels.TN1, QString("0.00"));
     }
 
-    void emptyCountKeepsStoredPercent()
-    {
+    void emptyCountKeepsStoredPercent() {
         addExam({kKey20});
         QVERIFY(read(SbsFormType::Sbs, sheet(101, "", "A", {block(kKey20, 10)})).stored);
         // The key is emptied afterwards: the stored percent stays.
@@ -378,8 +354,7 @@ private slots:
         QCOMPARE(ResultsFixture::number(results(), "TYuzde"), 50.0);
     }
 
-    void bookletFromSheetOrAnswers_data()
-    {
+    void bookletFromSheetOrAnswers_data() {
         QTest::addColumn<QString>("read");
         QTest::addColumn<bool>("answersMatchB");
         QTest::addColumn<bool>("bKeys");
@@ -392,8 +367,7 @@ private slots:
         QTest::newRow("B read without B keys") << "B" << true << false << "A";
         QTest::newRow("blank, B detected without B keys") << "" << true << false << "A";
     }
-    void bookletFromSheetOrAnswers()
-    {
+    void bookletFromSheetOrAnswers() {
         QFETCH(QString, read);
         QFETCH(bool, answersMatchB);
         QFETCH(bool, bKeys);
@@ -402,8 +376,7 @@ private slots:
         // Religion's B key alone does not make booklet B usable.
         addExam({kKey20, kKey20}, bKeys ? QStringList{keyB, keyB} : QStringList{"", "", "", "", "", kKey10});
         const QString answers = answersMatchB ? keyB : kKey20;
-        const auto out = this->read(SbsFormType::Sbs,
-                                    sheet(101, "", read, {answers, answers}));
+        const auto out = this->read(SbsFormType::Sbs, sheet(101, "", read, {answers, answers}));
         QVERIFY(out.stored);
         QCOMPARE(out.labels.LKT, "KT:" + booklet);
         QCOMPARE(ResultsFixture::text(results(), "KT"), booklet);
@@ -412,12 +385,11 @@ private slots:
         QCOMPARE(out.labels.TDCevap, usedKey);
     }
 
-    void detectionIsNotShiftedByShortKeys_data()
-    {
+    void detectionIsNotShiftedByShortKeys_data() {
         QTest::addColumn<int>("form");
         QTest::addColumn<QStringList>("keysA");
         QTest::addColumn<QStringList>("keysB");
-        QTest::addColumn<QStringList>("answers");  // lesson order T, M, F, S, ing, Din
+        QTest::addColumn<QStringList>("answers"); // lesson order T, M, F, S, ing, Din
         QTest::addColumn<QString>("booklet");
 
         // Turkish B key of 10 questions under a block of 25: the social
@@ -426,22 +398,18 @@ private slots:
         const QString sosA = QStringLiteral("ABCDABCDABCDABCDABCDABCDA");
         QString sosA20 = sos.left(20) + sosA.mid(20);
         QTest::newRow("short Turkish B key")
-            << int(SbsFormType::Sbs)
-            << QStringList{"ABCDAB" + QString(19, 'C'), "", "", sosA20, ""}
-            << QStringList{"ABCDABCDAB", "", "", sos, ""}
-            << QStringList{block("ABCDABCDAB", 10), "", "", sos, "", ""} << "B";
+            << int(SbsFormType::Sbs) << QStringList{"ABCDAB" + QString(19, 'C'), "", "", sosA20, ""}
+            << QStringList{"ABCDABCDAB", "", "", sos, ""} << QStringList{block("ABCDABCDAB", 10), "", "", sos, "", ""}
+            << "B";
         // The religion answers of the first session count for booklet B too.
         QTest::newRow("religion decides")
             << int(SbsFormType::Teog1) << QStringList{kKey20, kKey20, "", "", "", "BBBBBBBBBB"}
             << QStringList{kKey20, kKey20, "", "", "", kKey10}
-            << QStringList{block(kKey20, 20), block(kKey20, 20), "", "", "", block(kKey10, 10)}
-            << "B";
-        QTest::newRow("equal counts give A")
-            << int(SbsFormType::Sbs) << QStringList{kKey20} << QStringList{kKey20}
-            << QStringList{block(kKey20, 12), "", "", "", ""} << "A";
+            << QStringList{block(kKey20, 20), block(kKey20, 20), "", "", "", block(kKey10, 10)} << "B";
+        QTest::newRow("equal counts give A") << int(SbsFormType::Sbs) << QStringList{kKey20} << QStringList{kKey20}
+                                             << QStringList{block(kKey20, 12), "", "", "", ""} << "A";
     }
-    void detectionIsNotShiftedByShortKeys()
-    {
+    void detectionIsNotShiftedByShortKeys() {
         QFETCH(int, form);
         QFETCH(QStringList, keysA);
         QFETCH(QStringList, keysB);
@@ -460,8 +428,7 @@ private slots:
         QCOMPARE(scoring::settleSbsBooklet("*", lessonAnswers, def), booklet);
     }
 
-    void failedPostLeavesTheStoredRow()
-    {
+    void failedPostLeavesTheStoredRow() {
         addExam({kKey20});
         QVERIFY(read(SbsFormType::Sbs, sheet(101, "", "A", {block(kKey20, 7)})).stored);
         results().setBeforePost([] { return false; });
@@ -474,8 +441,7 @@ private slots:
         QCOMPARE(results().RecordCount(), 1);
     }
 
-    void decimalSeparatorOfTheSystem()
-    {
+    void decimalSeparatorOfTheSystem() {
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         addExam({kKey20}, {}, 100.5);
         const auto out = read(SbsFormType::Sbs, sheet(101, "", "A", {block(kKey20, 15, 3)}));

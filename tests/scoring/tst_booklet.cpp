@@ -8,8 +8,7 @@ using namespace scoring;
 
 namespace {
 
-KttDefinition rotatedKttKeys()
-{
+KttDefinition rotatedKttKeys() {
     KttDefinition d;
     d.CevapA = QStringLiteral("ABCDABCD");
     d.CevapB = QStringLiteral("BCDABCDA");
@@ -19,12 +18,9 @@ KttDefinition rotatedKttKeys()
     return d;
 }
 
-QString repeated(const QString &piece, int count)
-{
-    return piece.repeated(count);
-}
+QString repeated(const QString& piece, int count) { return piece.repeated(count); }
 
-}  // namespace
+} // namespace
 
 class TestBooklet : public QObject {
     Q_OBJECT
@@ -44,28 +40,59 @@ private slots:
     void lgsSheetEndToEnd();
 };
 
-void TestBooklet::ktt_data()
-{
+void TestBooklet::ktt_data() {
     QTest::addColumn<QString>("read");
     QTest::addColumn<QString>("answers");
     QTest::addColumn<QString>("emptyKey");
     QTest::addColumn<QString>("booklet");
 
-    QTest::newRow("read letter kept") << "B" << "ABCDABCD" << "" << "B";
-    QTest::newRow("read letter with blanks") << " D " << "ABCDABCD" << "" << "D";
-    QTest::newRow("blank: best match") << "" << "CDABCDAB" << "" << "C";
-    QTest::newRow("star: best match") << "*" << "dabcdabc" << "" << "D";
-    QTest::newRow("blank: tie goes to the earlier key") << "" << "        " << "" << "A";
-    QTest::newRow("blank: partly matching") << "" << "BCDA    " << "" << "B";
-    QTest::newRow("unreadable letter is detected") << "E" << "BCDABCDA" << "" << "B";
-    QTest::newRow("read C with empty key C") << "C" << "CDABCDAB" << "C" << "A";
-    QTest::newRow("read D with blank key D") << "D" << "DABCDABC" << "D" << "A";
-    QTest::newRow("read B with empty key B") << "B" << "BCDABCDA" << "B" << "A";
-    QTest::newRow("detected C with empty key C") << "" << "CDABCDAB" << "C" << "A";
+    QTest::newRow("read letter kept") << "B"
+                                      << "ABCDABCD"
+                                      << ""
+                                      << "B";
+    QTest::newRow("read letter with blanks") << " D "
+                                             << "ABCDABCD"
+                                             << ""
+                                             << "D";
+    QTest::newRow("blank: best match") << ""
+                                       << "CDABCDAB"
+                                       << ""
+                                       << "C";
+    QTest::newRow("star: best match") << "*"
+                                      << "dabcdabc"
+                                      << ""
+                                      << "D";
+    QTest::newRow("blank: tie goes to the earlier key") << ""
+                                                        << "        "
+                                                        << ""
+                                                        << "A";
+    QTest::newRow("blank: partly matching") << ""
+                                            << "BCDA    "
+                                            << ""
+                                            << "B";
+    QTest::newRow("unreadable letter is detected") << "E"
+                                                   << "BCDABCDA"
+                                                   << ""
+                                                   << "B";
+    QTest::newRow("read C with empty key C") << "C"
+                                             << "CDABCDAB"
+                                             << "C"
+                                             << "A";
+    QTest::newRow("read D with blank key D") << "D"
+                                             << "DABCDABC"
+                                             << "D"
+                                             << "A";
+    QTest::newRow("read B with empty key B") << "B"
+                                             << "BCDABCDA"
+                                             << "B"
+                                             << "A";
+    QTest::newRow("detected C with empty key C") << ""
+                                                 << "CDABCDAB"
+                                                 << "C"
+                                                 << "A";
 }
 
-void TestBooklet::ktt()
-{
+void TestBooklet::ktt() {
     QFETCH(QString, read);
     QFETCH(QString, answers);
     QFETCH(QString, emptyKey);
@@ -79,8 +106,7 @@ void TestBooklet::ktt()
     QTEST(settleKttBooklet(read, answers, d), "booklet");
 }
 
-void TestBooklet::kttSheetIsScoredWithTheSettledBooklet()
-{
+void TestBooklet::kttSheetIsScoredWithTheSettledBooklet() {
     KttDefinition d = rotatedKttKeys();
     d.CevapC.clear();
     const KttResult r = scoreKttSheet(QStringLiteral("C"), QStringLiteral("ABCDABCc"), d);
@@ -96,23 +122,27 @@ void TestBooklet::kttSheetIsScoredWithTheSettledBooklet()
     QCOMPARE(detected.Kontrol, QStringLiteral("DDDDDDDB"));
 }
 
-void TestBooklet::sbs_data()
-{
+void TestBooklet::sbs_data() {
     QTest::addColumn<QString>("read");
-    QTest::addColumn<QString>("turkish");  // answers of the Turkish block
-    QTest::addColumn<bool>("bKeys");       // whether the B keys are present
+    QTest::addColumn<QString>("turkish"); // answers of the Turkish block
+    QTest::addColumn<bool>("bKeys");      // whether the B keys are present
     QTest::addColumn<QString>("booklet");
 
-    QTest::newRow("read A") << "A" << "BBBB" << true << "A";
-    QTest::newRow("read B") << "B" << "AAAA" << true << "B";
-    QTest::newRow("blank, answers match B") << "" << "BBBA" << true << "B";
-    QTest::newRow("star, answers match A") << "*" << "AABB" << true << "A";
-    QTest::newRow("blank, equal counts give A") << "" << "AABB" << true << "A";
-    QTest::newRow("read B without B keys") << "B" << "BBBB" << false << "A";
+    QTest::newRow("read A") << "A"
+                            << "BBBB" << true << "A";
+    QTest::newRow("read B") << "B"
+                            << "AAAA" << true << "B";
+    QTest::newRow("blank, answers match B") << ""
+                                            << "BBBA" << true << "B";
+    QTest::newRow("star, answers match A") << "*"
+                                           << "AABB" << true << "A";
+    QTest::newRow("blank, equal counts give A") << ""
+                                                << "AABB" << true << "A";
+    QTest::newRow("read B without B keys") << "B"
+                                           << "BBBB" << false << "A";
 }
 
-void TestBooklet::sbs()
-{
+void TestBooklet::sbs() {
     QFETCH(QString, read);
     QFETCH(QString, turkish);
     QFETCH(bool, bKeys);
@@ -120,13 +150,12 @@ void TestBooklet::sbs()
     d.keyA[0] = QStringLiteral("AAAA");
     if (bKeys)
         d.keyB[0] = QStringLiteral("BBBB");
-    d.keyB[5] = QStringLiteral("BBBB");  // religious culture alone keeps no B booklet
+    d.keyB[5] = QStringLiteral("BBBB"); // religious culture alone keeps no B booklet
     const auto answers = sbsLessonAnswers(SbsFormType::Sbs, {turkish, "", "", "", ""});
     QTEST(settleSbsBooklet(read, answers, d), "booklet");
 }
 
-void TestBooklet::sbsShortKeyDoesNotShiftTheLessonsAfterIt()
-{
+void TestBooklet::sbsShortKeyDoesNotShiftTheLessonsAfterIt() {
     // Turkish keys of 20 questions against a block of 25 rows; social studies
     // (next in the detection text) answered exactly as key A. Laid end to end
     // without regard to widths, key B would match the shifted answers.
@@ -141,8 +170,7 @@ void TestBooklet::sbsShortKeyDoesNotShiftTheLessonsAfterIt()
     QCOMPARE(settleSbsBooklet(QString(), answers, d), QStringLiteral("A"));
 }
 
-void TestBooklet::sbsReligiousCultureCountsForBothBooklets()
-{
+void TestBooklet::sbsReligiousCultureCountsForBothBooklets() {
     SbsDefinition d;
     for (const SbsLesson l : {SbsLesson::T, SbsLesson::M}) {
         d.keyA[std::size_t(l)] = repeated("A", 10);
@@ -150,20 +178,18 @@ void TestBooklet::sbsReligiousCultureCountsForBothBooklets()
     }
     d.keyA[std::size_t(SbsLesson::Din)] = repeated("C", 10);
     d.keyB[std::size_t(SbsLesson::Din)] = repeated("D", 10);
-    const auto answers = sbsLessonAnswers(SbsFormType::Teog1, {repeated("A", 10), repeated("A", 10),
-                                                               repeated("D", 10), "", ""});
+    const auto answers =
+        sbsLessonAnswers(SbsFormType::Teog1, {repeated("A", 10), repeated("A", 10), repeated("D", 10), "", ""});
     QCOMPARE(settleSbsBooklet(QStringLiteral("*"), answers, d), QStringLiteral("B"));
 }
 
-void TestBooklet::sbsSheetWithContradictingMarkerIsNotScored()
-{
+void TestBooklet::sbsSheetWithContradictingMarkerIsNotScored() {
     SbsDefinition d;
     d.keyA[0] = QStringLiteral("AAAA");
     SbsRow stored;
     stored.SBSPuan = 123;
     stored.lesson(SbsLesson::T).D = 3;
-    const SbsOutcome outcome =
-        scoreSbsSheet({"1", "A", {"AAAA", "", "", "", ""}}, SbsFormType::Sbs, d, stored);
+    const SbsOutcome outcome = scoreSbsSheet({"1", "A", {"AAAA", "", "", "", ""}}, SbsFormType::Sbs, d, stored);
     QVERIFY(!outcome.scored);
     QCOMPARE(outcome.message, QStringLiteral("SBS Sınavı İçin Teog 1 Formu Okutuyorsunuz\n"
                                              "Lütfen Form Tipinizi Kontrol Ediniz"));
@@ -171,8 +197,7 @@ void TestBooklet::sbsSheetWithContradictingMarkerIsNotScored()
     QCOMPARE(outcome.row.lesson(SbsLesson::T).D, 3);
 }
 
-void TestBooklet::sbsSheetEndToEnd()
-{
+void TestBooklet::sbsSheetEndToEnd() {
     SbsDefinition d;
     for (std::size_t i = 0; i < d.keyA.size(); ++i) {
         d.keyA[i] = repeated("A", 10);
@@ -188,8 +213,7 @@ void TestBooklet::sbsSheetEndToEnd()
     QCOMPARE(outcome.row.SBSPuan, double(7.0L * 1000 / 18));
 }
 
-void TestBooklet::lgs_data()
-{
+void TestBooklet::lgs_data() {
     QTest::addColumn<QString>("marker");
     QTest::addColumn<QString>("read");
     QTest::addColumn<QString>("verbal");
@@ -197,16 +221,33 @@ void TestBooklet::lgs_data()
     QTest::addColumn<bool>("bKeys");
     QTest::addColumn<QString>("booklet");
 
-    QTest::newRow("read B") << "" << "B" << "AAAA" << "AAAA" << true << "B";
-    QTest::newRow("blank, both sessions match B") << "" << "" << "BBAA" << "BBBA" << true << "B";
-    QTest::newRow("star, tie gives A") << "" << "*" << "BBAA" << "AABB" << true << "A";
-    QTest::newRow("verbal sheet only") << "1" << "" << "BBBA" << "" << true << "B";
-    QTest::newRow("numerical sheet only") << "2" << "" << "" << "AAAB" << true << "A";
-    QTest::newRow("read B without B keys") << "" << "B" << "BBBB" << "BBBB" << false << "A";
+    QTest::newRow("read B") << ""
+                            << "B"
+                            << "AAAA"
+                            << "AAAA" << true << "B";
+    QTest::newRow("blank, both sessions match B") << ""
+                                                  << ""
+                                                  << "BBAA"
+                                                  << "BBBA" << true << "B";
+    QTest::newRow("star, tie gives A") << ""
+                                       << "*"
+                                       << "BBAA"
+                                       << "AABB" << true << "A";
+    QTest::newRow("verbal sheet only") << "1"
+                                       << ""
+                                       << "BBBA"
+                                       << "" << true << "B";
+    QTest::newRow("numerical sheet only") << "2"
+                                          << ""
+                                          << ""
+                                          << "AAAB" << true << "A";
+    QTest::newRow("read B without B keys") << ""
+                                           << "B"
+                                           << "BBBB"
+                                           << "BBBB" << false << "A";
 }
 
-void TestBooklet::lgs()
-{
+void TestBooklet::lgs() {
     QFETCH(QString, marker);
     QFETCH(QString, read);
     QFETCH(QString, verbal);
@@ -219,8 +260,7 @@ void TestBooklet::lgs()
     QTEST(settleLgsBooklet({marker, read, verbal, numerical}, d), "booklet");
 }
 
-void TestBooklet::lgsShortVerbalKeyDoesNotShiftTheNumericalSession()
-{
+void TestBooklet::lgsShortVerbalKeyDoesNotShiftTheNumericalSession() {
     LgsDefinition d;
     d.SozA = repeated("A", 45);
     d.SozB = repeated("B", 45);
@@ -231,8 +271,7 @@ void TestBooklet::lgsShortVerbalKeyDoesNotShiftTheNumericalSession()
     QCOMPARE(settleLgsBooklet(sheet, d), QStringLiteral("A"));
 }
 
-void TestBooklet::lgsSheetEndToEnd()
-{
+void TestBooklet::lgsSheetEndToEnd() {
     LgsDefinition d;
     d.SozA = repeated("A", 50);
     d.SozB = repeated("B", 50);

@@ -25,16 +25,14 @@ private slots:
     void labelTexts();
 };
 
-void TestScoringCommon::formatFixed_data()
-{
+void TestScoringCommon::formatFixed_data() {
     QTest::addColumn<long double>("value");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("text");
 
     QTest::newRow("half up, which printf gets wrong") << 70.625L << 2 << "70.63";
     QTest::newRow("net 28.25 × 100 / 40") << 28.25L * 100 / 40 << 2 << "70.63";
-    QTest::newRow("from the stored net 9.33") << static_cast<long double>(9.33) * 100 / 20 << 2
-                                               << "46.65";
+    QTest::newRow("from the stored net 9.33") << static_cast<long double>(9.33) * 100 / 20 << 2 << "46.65";
     QTest::newRow("thirds") << 10.0L - 2.0L / 3 << 2 << "9.33";
     QTest::newRow("negative half away from zero") << -0.125L << 2 << "-0.13";
     QTest::newRow("negative net") << -2.0L << 2 << "-2.00";
@@ -52,16 +50,14 @@ void TestScoringCommon::formatFixed_data()
     QTest::newRow("no decimals") << 2.5L << 0 << "3";
 }
 
-void TestScoringCommon::formatFixed()
-{
+void TestScoringCommon::formatFixed() {
     QFETCH(long double, value);
     QFETCH(int, decimals);
     QFETCH(QString, text);
     QCOMPARE(scoring::formatFixed(value, decimals), text);
 }
 
-void TestScoringCommon::roundFixedParsesTheText_data()
-{
+void TestScoringCommon::roundFixedParsesTheText_data() {
     QTest::addColumn<long double>("value");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<double>("stored");
@@ -73,24 +69,21 @@ void TestScoringCommon::roundFixedParsesTheText_data()
     QTest::newRow("122.2615") << 122.2615L << 3 << 122.262;
 }
 
-void TestScoringCommon::roundFixedParsesTheText()
-{
+void TestScoringCommon::roundFixedParsesTheText() {
     QFETCH(long double, value);
     QFETCH(int, decimals);
     QFETCH(double, stored);
     QCOMPARE(roundFixed(value, decimals), stored);
 }
 
-void TestScoringCommon::formatFixedUsesTheLocalePoint()
-{
+void TestScoringCommon::formatFixedUsesTheLocalePoint() {
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     QCOMPARE(scoring::formatFixed(7000.0L / 18, 3, turkish), QStringLiteral("388,889"));
     QCOMPARE(scoring::formatFixed(-2.0L, 2, turkish), QStringLiteral("-2,00"));
     QCOMPARE(scoring::formatFixed(123456.0L, 2, turkish), QStringLiteral("123456,00"));
 }
 
-void TestScoringCommon::checkAnswers_data()
-{
+void TestScoringCommon::checkAnswers_data() {
     QTest::addColumn<QString>("answers");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("marked");
@@ -100,26 +93,53 @@ void TestScoringCommon::checkAnswers_data()
     QTest::addColumn<int>("blank");
     QTest::addColumn<int>("cancelled");
 
-    QTest::newRow("double mark wrong, no mark blank")
-        << "AB* E" << "ABCDE" << "AB* E" << "DDYBD" << 3 << 1 << 1 << 0;
-    QTest::newRow("cancelled question keeps its answer")
-        << "ABCD" << "AB*D" << "ABCD" << "DD*D" << 3 << 0 << 0 << 1;
-    QTest::newRow("double mark at a cancelled question is correct")
-        << "A*" << "A*" << "A*" << "DD" << 2 << 0 << 0 << 0;
-    QTest::newRow("blank key accepts no mark") << "A C" << "A C" << "A C" << "DDD" << 3 << 0 << 0 << 0;
-    QTest::newRow("wrong letter in lower case") << "ABB" << "ABC" << "ABb" << "DDY" << 2 << 1 << 0 << 0;
-    QTest::newRow("case is ignored, correct goes upper") << "abc" << "ABD" << "ABc" << "DDY" << 2 << 1 << 0 << 0;
-    QTest::newRow("key longer than the answers")
-        << "AB" << "ABCD*" << "AB" << "DDBB*" << 2 << 0 << 2 << 1;
-    QTest::newRow("answers past the key stay as read")
-        << "ABCDa" << "AB" << "ABCDa" << "DD" << 2 << 0 << 0 << 0;
-    QTest::newRow("empty key") << "ABC" << "" << "ABC" << "" << 0 << 0 << 0 << 0;
-    QTest::newRow("empty answers") << "" << "AB" << "" << "BB" << 0 << 0 << 2 << 0;
-    QTest::newRow("blank under a cancelled key") << " " << "*" << " " << "*" << 0 << 0 << 0 << 1;
+    QTest::newRow("double mark wrong, no mark blank") << "AB* E"
+                                                      << "ABCDE"
+                                                      << "AB* E"
+                                                      << "DDYBD" << 3 << 1 << 1 << 0;
+    QTest::newRow("cancelled question keeps its answer") << "ABCD"
+                                                         << "AB*D"
+                                                         << "ABCD"
+                                                         << "DD*D" << 3 << 0 << 0 << 1;
+    QTest::newRow("double mark at a cancelled question is correct") << "A*"
+                                                                    << "A*"
+                                                                    << "A*"
+                                                                    << "DD" << 2 << 0 << 0 << 0;
+    QTest::newRow("blank key accepts no mark") << "A C"
+                                               << "A C"
+                                               << "A C"
+                                               << "DDD" << 3 << 0 << 0 << 0;
+    QTest::newRow("wrong letter in lower case") << "ABB"
+                                                << "ABC"
+                                                << "ABb"
+                                                << "DDY" << 2 << 1 << 0 << 0;
+    QTest::newRow("case is ignored, correct goes upper") << "abc"
+                                                         << "ABD"
+                                                         << "ABc"
+                                                         << "DDY" << 2 << 1 << 0 << 0;
+    QTest::newRow("key longer than the answers") << "AB"
+                                                 << "ABCD*"
+                                                 << "AB"
+                                                 << "DDBB*" << 2 << 0 << 2 << 1;
+    QTest::newRow("answers past the key stay as read") << "ABCDa"
+                                                       << "AB"
+                                                       << "ABCDa"
+                                                       << "DD" << 2 << 0 << 0 << 0;
+    QTest::newRow("empty key") << "ABC"
+                               << ""
+                               << "ABC"
+                               << "" << 0 << 0 << 0 << 0;
+    QTest::newRow("empty answers") << ""
+                                   << "AB"
+                                   << ""
+                                   << "BB" << 0 << 0 << 2 << 0;
+    QTest::newRow("blank under a cancelled key") << " "
+                                                 << "*"
+                                                 << " "
+                                                 << "*" << 0 << 0 << 0 << 1;
 }
 
-void TestScoringCommon::checkAnswers()
-{
+void TestScoringCommon::checkAnswers() {
     QFETCH(QString, answers);
     QFETCH(QString, key);
     const AnswerCheck check = scoring::checkAnswers(answers, key);
@@ -131,8 +151,7 @@ void TestScoringCommon::checkAnswers()
     QTEST(check.cancelled, "cancelled");
 }
 
-void TestScoringCommon::checkingAMarkedStringAgainGivesTheSameResult()
-{
+void TestScoringCommon::checkingAMarkedStringAgainGivesTheSameResult() {
     const QString key = QStringLiteral("ABCD*ABCDA");
     const AnswerCheck first = scoring::checkAnswers(QStringLiteral("ABDC* Ab*d"), key);
     const AnswerCheck second = scoring::checkAnswers(first.marked, key);
@@ -147,8 +166,7 @@ void TestScoringCommon::checkingAMarkedStringAgainGivesTheSameResult()
     QCOMPARE(corrected.kontrol, QStringLiteral("DDD"));
 }
 
-void TestScoringCommon::netOf_data()
-{
+void TestScoringCommon::netOf_data() {
     QTest::addColumn<int>("correct");
     QTest::addColumn<int>("wrong");
     QTest::addColumn<int>("dy");
@@ -162,8 +180,7 @@ void TestScoringCommon::netOf_data()
     QTest::newRow("negative net") << 2 << 12 << 3 << -2.0;
 }
 
-void TestScoringCommon::netOf()
-{
+void TestScoringCommon::netOf() {
     QFETCH(int, correct);
     QFETCH(int, wrong);
     QFETCH(int, dy);
@@ -171,8 +188,7 @@ void TestScoringCommon::netOf()
     QCOMPARE(double(scoring::netOf(correct, wrong, dy)), net);
 }
 
-void TestScoringCommon::detectionPieceKeepsItsWidth_data()
-{
+void TestScoringCommon::detectionPieceKeepsItsWidth_data() {
     QTest::addColumn<QString>("piece");
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("kept");
@@ -183,8 +199,7 @@ void TestScoringCommon::detectionPieceKeepsItsWidth_data()
     QTest::newRow("no answers, no piece") << "ABC" << 0 << "";
 }
 
-void TestScoringCommon::detectionPieceKeepsItsWidth()
-{
+void TestScoringCommon::detectionPieceKeepsItsWidth() {
     QFETCH(QString, piece);
     QFETCH(int, width);
     QFETCH(QString, kept);
@@ -196,8 +211,7 @@ void TestScoringCommon::detectionPieceKeepsItsWidth()
         QVERIFY(!QStringLiteral("ABCDEabcde *").contains(text.at(i)));
 }
 
-void TestScoringCommon::labelTexts()
-{
+void TestScoringCommon::labelTexts() {
     QCOMPARE(bookletLabel(QStringLiteral("A")), QStringLiteral("KT:A"));
     QCOMPARE(readCountText(1), QStringLiteral("Okunan Öğrenci Sayısı 1 Adet"));
     QCOMPARE(readCountText(0), QStringLiteral("Okunan Öğrenci Sayısı 0 Adet"));

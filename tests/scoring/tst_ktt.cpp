@@ -7,8 +7,7 @@ using namespace scoring;
 namespace {
 
 // A definition with key A only, for cases where the booklet does not matter.
-KttDefinition keyA(const QString &key, double maxPuan = 100, int dy = 0)
-{
+KttDefinition keyA(const QString& key, double maxPuan = 100, int dy = 0) {
     KttDefinition definition;
     definition.CevapA = key;
     definition.MaxPuan = maxPuan;
@@ -18,13 +17,12 @@ KttDefinition keyA(const QString &key, double maxPuan = 100, int dy = 0)
 
 // An answer string of `correct` right, `wrong` wrong and the rest blank,
 // against a key of `count` A's.
-QString answersFor(int count, int correct, int wrong)
-{
-    return QString(correct, QLatin1Char('A')) + QString(wrong, QLatin1Char('B'))
-           + QString(count - correct - wrong, QLatin1Char(' '));
+QString answersFor(int count, int correct, int wrong) {
+    return QString(correct, QLatin1Char('A')) + QString(wrong, QLatin1Char('B')) +
+           QString(count - correct - wrong, QLatin1Char(' '));
 }
 
-}  // namespace
+} // namespace
 
 class TestKttScoring : public QObject {
     Q_OBJECT
@@ -41,8 +39,7 @@ private slots:
     void bandPicturesAndSounds();
 };
 
-void TestKttScoring::comparison_data()
-{
+void TestKttScoring::comparison_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("answers");
     QTest::addColumn<QString>("kontrol");
@@ -52,20 +49,36 @@ void TestKttScoring::comparison_data()
     QTest::addColumn<int>("y");
     QTest::addColumn<double>("yuzde");
 
-    QTest::newRow("double mark and no mark") << "ABCDE" << "AB* E" << "DDYBD" << "AB* E" << 5 << 3 << 1 << 60.0;
-    QTest::newRow("cancelled question lowers SS") << "AB*D" << "ABCD" << "DD*D" << "ABCD" << 3 << 3 << 0 << 100.0;
-    QTest::newRow("double mark at cancelled question keeps SS") << "A*" << "A*" << "DD" << "A*" << 2 << 2 << 0 << 100.0;
-    QTest::newRow("space in the key") << "A C" << "A C" << "DDD" << "A C" << 3 << 3 << 0 << 100.0;
-    QTest::newRow("wrong answer in lower case") << "ABC" << "ABB" << "DDY" << "ABb" << 3 << 2 << 1 << 66.67;
+    QTest::newRow("double mark and no mark") << "ABCDE"
+                                             << "AB* E"
+                                             << "DDYBD"
+                                             << "AB* E" << 5 << 3 << 1 << 60.0;
+    QTest::newRow("cancelled question lowers SS") << "AB*D"
+                                                  << "ABCD"
+                                                  << "DD*D"
+                                                  << "ABCD" << 3 << 3 << 0 << 100.0;
+    QTest::newRow("double mark at cancelled question keeps SS") << "A*"
+                                                                << "A*"
+                                                                << "DD"
+                                                                << "A*" << 2 << 2 << 0 << 100.0;
+    QTest::newRow("space in the key") << "A C"
+                                      << "A C"
+                                      << "DDD"
+                                      << "A C" << 3 << 3 << 0 << 100.0;
+    QTest::newRow("wrong answer in lower case") << "ABC"
+                                                << "ABB"
+                                                << "DDY"
+                                                << "ABb" << 3 << 2 << 1 << 66.67;
     QTest::newRow("key of 45 against 40 answers")
         << QString(40, QLatin1Char('A')) + "ABC*D" << QString(40, QLatin1Char('A'))
-        << QString(40, QLatin1Char('D')) + "BBB*B" << QString(40, QLatin1Char('A')) << 44 << 40 << 0
-        << 90.91;
-    QTest::newRow("empty key") << "" << "ABCD" << "" << "ABCD" << 0 << 0 << 0 << 0.0;
+        << QString(40, QLatin1Char('D')) + "BBB*B" << QString(40, QLatin1Char('A')) << 44 << 40 << 0 << 90.91;
+    QTest::newRow("empty key") << ""
+                               << "ABCD"
+                               << ""
+                               << "ABCD" << 0 << 0 << 0 << 0.0;
 }
 
-void TestKttScoring::comparison()
-{
+void TestKttScoring::comparison() {
     QFETCH(QString, key);
     QFETCH(QString, answers);
     const KttResult r = scoreKtt(QStringLiteral("A"), answers, keyA(key));
@@ -79,8 +92,7 @@ void TestKttScoring::comparison()
     QCOMPARE(r.KT, QStringLiteral("A"));
 }
 
-void TestKttScoring::arithmetic_data()
-{
+void TestKttScoring::arithmetic_data() {
     QTest::addColumn<int>("ss");
     QTest::addColumn<int>("d");
     QTest::addColumn<int>("y");
@@ -99,15 +111,14 @@ void TestKttScoring::arithmetic_data()
     QTest::newRow("MaxPuan other than 100") << 25 << 20 << 0 << 4 << 70.0 << 20.0 << 56.0 << 80.0;
 }
 
-void TestKttScoring::arithmetic()
-{
+void TestKttScoring::arithmetic() {
     QFETCH(int, ss);
     QFETCH(int, d);
     QFETCH(int, y);
     QFETCH(int, dy);
     QFETCH(double, maxPuan);
-    const KttResult r = scoreKtt(QStringLiteral("A"), answersFor(ss, d, y),
-                                 keyA(QString(ss, QLatin1Char('A')), maxPuan, dy));
+    const KttResult r =
+        scoreKtt(QStringLiteral("A"), answersFor(ss, d, y), keyA(QString(ss, QLatin1Char('A')), maxPuan, dy));
     QCOMPARE(r.SS, ss);
     QCOMPARE(r.D, d);
     QCOMPARE(r.Y, y);
@@ -116,8 +127,7 @@ void TestKttScoring::arithmetic()
     QTEST(r.Yuzde, "yuzde");
 }
 
-void TestKttScoring::keyOfTheBooklet()
-{
+void TestKttScoring::keyOfTheBooklet() {
     KttDefinition definition;
     definition.CevapA = QStringLiteral("AAAA");
     definition.CevapB = QStringLiteral("BBBB");
@@ -133,7 +143,7 @@ void TestKttScoring::keyOfTheBooklet()
     QCOMPARE(c.Cevap, QStringLiteral("CCCC"));
 
     // Only the exact letters name a key.
-    for (const QString &other : {QString(), QStringLiteral("a"), QStringLiteral("*"), QStringLiteral("E")}) {
+    for (const QString& other : {QString(), QStringLiteral("a"), QStringLiteral("*"), QStringLiteral("E")}) {
         const KttResult r = scoreKtt(other, QStringLiteral("AAAA"), definition);
         QCOMPARE(r.DCevap, QString());
         QCOMPARE(r.SS, 0);
@@ -141,8 +151,7 @@ void TestKttScoring::keyOfTheBooklet()
     }
 }
 
-void TestKttScoring::reevaluationAfterTheKeyWasCorrected()
-{
+void TestKttScoring::reevaluationAfterTheKeyWasCorrected() {
     KttDefinition definition = keyA(QStringLiteral("ABCD"), 100, 0);
     const KttResult first = scoreKtt(QStringLiteral("A"), QStringLiteral("ABBD"), definition);
     QCOMPARE(first.Cevap, QStringLiteral("ABbD"));
@@ -157,8 +166,7 @@ void TestKttScoring::reevaluationAfterTheKeyWasCorrected()
     QCOMPARE(again.Yuzde, 100.0);
 }
 
-void TestKttScoring::reevaluationAfterTheKeyWasEmptied()
-{
+void TestKttScoring::reevaluationAfterTheKeyWasEmptied() {
     KttDefinition definition = keyA(QStringLiteral("AAAA"), 100, 3);
     definition.CevapB = QStringLiteral("BBBB");
     const KttResult first = scoreKtt(QStringLiteral("B"), QStringLiteral("BBBA"), definition);
@@ -178,8 +186,7 @@ void TestKttScoring::reevaluationAfterTheKeyWasEmptied()
     QCOMPARE(again.Cevap, QStringLiteral("BBBa"));
 }
 
-void TestKttScoring::gradeBand_data()
-{
+void TestKttScoring::gradeBand_data() {
     QTest::addColumn<double>("yuzde");
     QTest::addColumn<GradeBand>("band");
 
@@ -195,14 +202,12 @@ void TestKttScoring::gradeBand_data()
     QTest::newRow("negative") << -10.0 << GradeBand::None;
 }
 
-void TestKttScoring::gradeBand()
-{
+void TestKttScoring::gradeBand() {
     QFETCH(double, yuzde);
     QTEST(scoring::gradeBand(yuzde), "band");
 }
 
-void TestKttScoring::bandPicturesAndSounds()
-{
+void TestKttScoring::bandPicturesAndSounds() {
     QCOMPARE(gradePictureField(GradeBand::Kotu), QStringLiteral("kotu"));
     QCOMPARE(gradePictureField(GradeBand::Orta), QStringLiteral("orta"));
     QCOMPARE(gradePictureField(GradeBand::Iyi), QStringLiteral("iyi"));

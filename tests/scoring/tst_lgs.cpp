@@ -8,8 +8,7 @@ using namespace scoring;
 namespace {
 
 // The seeded defaults of classes 2 to 8, all keys "A", and DY 3.
-LgsDefinition seededDefinition(int dy = 3)
-{
+LgsDefinition seededDefinition(int dy = 3) {
     LgsDefinition d;
     d.SozA = QString(50, QLatin1Char('A'));
     d.SozB = QString(50, QLatin1Char('B'));
@@ -29,33 +28,26 @@ struct Marks {
 
 // Answers to a key of 'A's: per lesson `correct` A's, `wrong` C's, the rest
 // blank, each lesson `counts[i]` positions, filled with blanks to `length`.
-QString answers(std::initializer_list<std::pair<int, Marks>> lessons, int length = 50)
-{
+QString answers(std::initializer_list<std::pair<int, Marks>> lessons, int length = 50) {
     QString text;
-    for (const auto &[count, m] : lessons)
-        text += QString(m.correct, QLatin1Char('A')) + QString(m.wrong, QLatin1Char('C'))
-                + QString(count - m.correct - m.wrong, QLatin1Char(' '));
+    for (const auto& [count, m] : lessons)
+        text += QString(m.correct, QLatin1Char('A')) + QString(m.wrong, QLatin1Char('C')) +
+                QString(count - m.correct - m.wrong, QLatin1Char(' '));
     return text + QString(length - text.size(), QLatin1Char(' '));
 }
 
-QString verbal(Marks tur, Marks sos = {}, Marks din = {}, Marks ing = {})
-{
+QString verbal(Marks tur, Marks sos = {}, Marks din = {}, Marks ing = {}) {
     return answers({{20, tur}, {10, sos}, {10, din}, {10, ing}});
 }
 
-QString numerical(Marks mat, Marks fen = {})
-{
-    return answers({{20, mat}, {20, fen}});
+QString numerical(Marks mat, Marks fen = {}) { return answers({{20, mat}, {20, fen}}); }
+
+LgsRow readBoth(const QString& verbalAnswers, const QString& numericalAnswers,
+                const LgsDefinition& d = seededDefinition()) {
+    return scoreLgs({}, {QString(), QStringLiteral("A"), verbalAnswers, numericalAnswers}, QStringLiteral("A"), d);
 }
 
-LgsRow readBoth(const QString &verbalAnswers, const QString &numericalAnswers,
-                const LgsDefinition &d = seededDefinition())
-{
-    return scoreLgs({}, {QString(), QStringLiteral("A"), verbalAnswers, numericalAnswers},
-                    QStringLiteral("A"), d);
-}
-
-}  // namespace
+} // namespace
 
 class TestLgsScoring : public QObject {
     Q_OBJECT
@@ -73,39 +65,33 @@ private slots:
     void lessonPrefixes();
 };
 
-void TestLgsScoring::score_data()
-{
+void TestLgsScoring::score_data() {
     QTest::addColumn<QString>("verbalAnswers");
     QTest::addColumn<QString>("numericalAnswers");
     QTest::addColumn<int>("dy");
     QTest::addColumn<QString>("puan");
 
-    QTest::newRow("all 90 correct") << verbal({20}, {10}, {10}, {10}) << numerical({20}, {20}) << 3
-                                    << "700.000";
-    QTest::newRow("nothing marked") << QString(50, QLatin1Char(' ')) << QString(50, QLatin1Char(' ')) << 3
-                                    << "100.000";
+    QTest::newRow("all 90 correct") << verbal({20}, {10}, {10}, {10}) << numerical({20}, {20}) << 3 << "700.000";
+    QTest::newRow("nothing marked") << QString(50, QLatin1Char(' ')) << QString(50, QLatin1Char(' ')) << 3 << "100.000";
     QTest::newRow("mathematics only") << verbal({}) << numerical({20}) << 3 << "277.797";
     QTest::newRow("social studies only") << verbal({}, {10}) << numerical({}) << 3 << "122.262";
     QTest::newRow("mathematics 19 and 1 wrong") << verbal({}) << numerical({19, 1}) << 3 << "265.944";
-    QTest::newRow("DY 0: wrong answers cost nothing") << verbal({}) << numerical({19, 1}) << 0
-                                                      << "268.907";
+    QTest::newRow("DY 0: wrong answers cost nothing") << verbal({}) << numerical({19, 1}) << 0 << "268.907";
 }
 
-void TestLgsScoring::score()
-{
+void TestLgsScoring::score() {
     QFETCH(QString, verbalAnswers);
     QFETCH(QString, numericalAnswers);
     QFETCH(int, dy);
     const LgsRow row = readBoth(verbalAnswers, numericalAnswers, seededDefinition(dy));
     QTEST(formatFixed(row.LgsPuan, 3), "puan");
-    QCOMPARE(row.LgsPuan, formatFixed(row.LgsPuan, 3).toDouble());  // stored rounded
+    QCOMPARE(row.LgsPuan, formatFixed(row.LgsPuan, 3).toDouble()); // stored rounded
     QCOMPARE(row.Soz.SS, 50);
     QCOMPARE(row.Say.SS, 40);
     QCOMPARE(row.TopSS, 90);
 }
 
-void TestLgsScoring::negativeNetsAreCutAtZero()
-{
+void TestLgsScoring::negativeNetsAreCutAtZero() {
     const LgsRow row = readBoth(verbal({2, 12}, {10}), numerical({0, 6}));
     QCOMPARE(row.lesson(LgsLesson::Tur).D, 2);
     QCOMPARE(row.lesson(LgsLesson::Tur).Y, 12);
@@ -113,7 +99,7 @@ void TestLgsScoring::negativeNetsAreCutAtZero()
     QCOMPARE(row.lesson(LgsLesson::Sos).N, 10.0);
     QCOMPARE(row.Soz.D, 12);
     QCOMPARE(row.Soz.Y, 12);
-    QCOMPARE(row.Soz.N, 8.0);  // from the session's own counts, not the lesson nets
+    QCOMPARE(row.Soz.N, 8.0); // from the session's own counts, not the lesson nets
     QCOMPARE(row.Soz.Yuzde, 24.0);
     QCOMPARE(row.Say.N, 0.0);
     QCOMPARE(row.lesson(LgsLesson::Mat).N, 0.0);
@@ -123,8 +109,7 @@ void TestLgsScoring::negativeNetsAreCutAtZero()
     QCOMPARE(row.TopYuzde, 8.0 / 90 * 100);
 }
 
-void TestLgsScoring::lessonSplitFollowsTheQuestionCounts()
-{
+void TestLgsScoring::lessonSplitFollowsTheQuestionCounts() {
     // One correct answer at each lesson's first and last position; the
     // numerical answers 41-50 lie past the key and are not compared.
     QString v(50, QLatin1Char(' '));
@@ -154,8 +139,7 @@ void TestLgsScoring::lessonSplitFollowsTheQuestionCounts()
     QCOMPARE(shortCounts.LgsPuan, 700.0);
 }
 
-void TestLgsScoring::cancelledQuestion()
-{
+void TestLgsScoring::cancelledQuestion() {
     LgsDefinition d = seededDefinition();
     d.SozA[25] = QLatin1Char('*');
     const LgsRow row = readBoth(verbal({}, {10}), numerical({}), d);
@@ -168,15 +152,14 @@ void TestLgsScoring::cancelledQuestion()
     QCOMPARE(row.lesson(LgsLesson::Sos).SS, 10);
 }
 
-void TestLgsScoring::sessionsFromTwoSheets()
-{
+void TestLgsScoring::sessionsFromTwoSheets() {
     const LgsDefinition d = seededDefinition();
     const LgsRow numericalOnly = scoreLgs({}, {"2", "A", QString(), numerical({20})}, "A", d);
     QCOMPARE(numericalOnly.Soz.Cevap, QString());
     QCOMPARE(numericalOnly.Soz.DCevap, QString());
     QCOMPARE(numericalOnly.Soz.D, 0);
     QCOMPARE(numericalOnly.Soz.Sonuc, QString());
-    QCOMPARE(numericalOnly.Soz.Yuzde, 0.0);  // no key stored yet: 0 of 50
+    QCOMPARE(numericalOnly.Soz.Yuzde, 0.0); // no key stored yet: 0 of 50
     QCOMPARE(numericalOnly.Say.Cevap, QString(20, QLatin1Char('A')) + QString(30, QLatin1Char(' ')));
     QCOMPARE(formatFixed(numericalOnly.LgsPuan, 3), QStringLiteral("277.797"));
 
@@ -195,23 +178,21 @@ void TestLgsScoring::sessionsFromTwoSheets()
     QCOMPARE(reversed.Say.Sonuc, both.Say.Sonuc);
 }
 
-void TestLgsScoring::doubleMarkedMarkerStoresNoAnswers()
-{
+void TestLgsScoring::doubleMarkedMarkerStoresNoAnswers() {
     LgsDefinition d = seededDefinition();
     const LgsRow first = readBoth(verbal({10}), numerical({20}), d);
-    d.SayA = QString(20, QLatin1Char('B')) + QString(20, QLatin1Char('A'));  // corrected key
-    for (const QString &marker : {QStringLiteral("*"), QStringLiteral("0")}) {
+    d.SayA = QString(20, QLatin1Char('B')) + QString(20, QLatin1Char('A')); // corrected key
+    for (const QString& marker : {QStringLiteral("*"), QStringLiteral("0")}) {
         const LgsRow again = scoreLgs(first, {marker, "A", verbal({20}), numerical({20})}, "A", d);
         QCOMPARE(again.Soz.Cevap, first.Soz.Cevap);
-        QCOMPARE(again.Say.DCevap, first.Say.DCevap);  // the stored key, not the corrected one
+        QCOMPARE(again.Say.DCevap, first.Say.DCevap); // the stored key, not the corrected one
         QCOMPARE(again.Soz.D, 10);
         QCOMPARE(again.Say.D, 20);
         QCOMPARE(again.LgsPuan, first.LgsPuan);
     }
 }
 
-void TestLgsScoring::eachSessionKeepsItsOwnBooklet()
-{
+void TestLgsScoring::eachSessionKeepsItsOwnBooklet() {
     const LgsDefinition d = seededDefinition();
     const QString allB(50, QLatin1Char('B'));
     const LgsRow verbalB = scoreLgs({}, {"1", "B", allB, QString()}, "B", d);
@@ -224,8 +205,7 @@ void TestLgsScoring::eachSessionKeepsItsOwnBooklet()
     QCOMPARE(row.LgsPuan, 700.0);
 }
 
-void TestLgsScoring::sessionWithoutQuestionsKeepsItsPercent()
-{
+void TestLgsScoring::sessionWithoutQuestionsKeepsItsPercent() {
     LgsRow stored;
     stored.Soz.Yuzde = 55;
     stored.TopYuzde = 33;
@@ -235,7 +215,7 @@ void TestLgsScoring::sessionWithoutQuestionsKeepsItsPercent()
     QCOMPARE(row.Soz.SS, 0);
     QCOMPARE(row.Soz.D, 0);
     QCOMPARE(row.Soz.Yuzde, 55.0);
-    QCOMPARE(row.Say.Yuzde, 0.0);  // 0 of 40
+    QCOMPARE(row.Say.Yuzde, 0.0); // 0 of 40
 
     d.SayA.clear();
     const LgsRow none = scoreLgs(stored, {"", "A", verbal({20}), numerical({20})}, "A", d);
@@ -244,22 +224,20 @@ void TestLgsScoring::sessionWithoutQuestionsKeepsItsPercent()
     QCOMPARE(formatFixed(none.LgsPuan, 3), QStringLiteral("100.000"));
 }
 
-void TestLgsScoring::noQuestionCountsGiveZero()
-{
+void TestLgsScoring::noQuestionCountsGiveZero() {
     LgsDefinition d = seededDefinition();
     d.SS = {0, 0, 0, 0, 0, 0};
     const LgsRow row = readBoth(verbal({20}, {10}), numerical({20}), d);
     QCOMPARE(row.LgsPuan, 0.0);
-    QCOMPARE(row.Soz.D, 30);  // the sessions are still counted
+    QCOMPARE(row.Soz.D, 30); // the sessions are still counted
     QCOMPARE(row.lesson(LgsLesson::Tur).D, 0);
     QCOMPARE(row.TopD, 50);
 }
 
-void TestLgsScoring::lessonPrefixes()
-{
+void TestLgsScoring::lessonPrefixes() {
     QStringList prefixes;
-    for (const LgsLesson l : {LgsLesson::Tur, LgsLesson::Sos, LgsLesson::Din, LgsLesson::Ing,
-                              LgsLesson::Mat, LgsLesson::Fen})
+    for (const LgsLesson l :
+         {LgsLesson::Tur, LgsLesson::Sos, LgsLesson::Din, LgsLesson::Ing, LgsLesson::Mat, LgsLesson::Fen})
         prefixes << lgsLessonPrefix(l);
     QCOMPARE(prefixes, (QStringList{"Tur", "Sos", "Din", "ing", "Mat", "Fen"}));
 }

@@ -7,13 +7,12 @@ using namespace scoring;
 
 namespace {
 
-constexpr std::array<SbsLesson, SbsLessonCount> kLessons{SbsLesson::T, SbsLesson::M, SbsLesson::F,
+constexpr std::array<SbsLesson, SbsLessonCount> kLessons{SbsLesson::T, SbsLesson::M,   SbsLesson::F,
                                                          SbsLesson::S, SbsLesson::Ing, SbsLesson::Din};
 
 // Keys: booklet A all "A", booklet B all "B", with the given question counts;
 // the default TEOG coefficients 4, 4, 4, 2, 2, 2.
-SbsDefinition definitionWith(std::array<int, SbsLessonCount> counts, int dy = 0)
-{
+SbsDefinition definitionWith(std::array<int, SbsLessonCount> counts, int dy = 0) {
     SbsDefinition d;
     for (std::size_t i = 0; i < counts.size(); ++i) {
         d.keyA[i] = QString(counts[i], QLatin1Char('A'));
@@ -25,21 +24,18 @@ SbsDefinition definitionWith(std::array<int, SbsLessonCount> counts, int dy = 0)
 }
 
 // A 25-row block: `correct` letters `letter`, `wrong` letters 'C', the rest blank.
-QString block(int correct, int wrong = 0, QChar letter = QLatin1Char('A'))
-{
-    return QString(correct, letter) + QString(wrong, QLatin1Char('C'))
-           + QString(25 - correct - wrong, QLatin1Char(' '));
+QString block(int correct, int wrong = 0, QChar letter = QLatin1Char('A')) {
+    return QString(correct, letter) + QString(wrong, QLatin1Char('C')) +
+           QString(25 - correct - wrong, QLatin1Char(' '));
 }
 
-SbsRow readSheet(const SbsRow &stored, SbsFormType form, const QString &booklet,
-                 const std::array<QString, 5> &blocks, const SbsDefinition &definition)
-{
-    const SbsRow session =
-        scoreSbsSession(form, booklet, sbsLessonAnswers(form, blocks), definition);
+SbsRow readSheet(const SbsRow& stored, SbsFormType form, const QString& booklet, const std::array<QString, 5>& blocks,
+                 const SbsDefinition& definition) {
+    const SbsRow session = scoreSbsSession(form, booklet, sbsLessonAnswers(form, blocks), definition);
     return mergeSbsSession(stored, session, form, definition);
 }
 
-}  // namespace
+} // namespace
 
 class TestSbsScoring : public QObject {
     Q_OBJECT
@@ -60,8 +56,7 @@ private slots:
     void lessonPrefixes();
 };
 
-void TestSbsScoring::sessionMarker_data()
-{
+void TestSbsScoring::sessionMarker_data() {
     QTest::addColumn<QString>("marker");
     QTest::addColumn<SbsFormType>("form");
     QTest::addColumn<QString>("message");
@@ -69,14 +64,11 @@ void TestSbsScoring::sessionMarker_data()
     const QString check = QStringLiteral("\nLütfen Form Tipinizi Kontrol Ediniz");
     QTest::newRow("1 on TEOG 2") << "1" << SbsFormType::Teog2
                                  << "TEOG 2 Oturumu İçin Teog 1 Formu Okutuyorsunuz" + check;
-    QTest::newRow("1 on SBS") << "1" << SbsFormType::Sbs
-                              << "SBS Sınavı İçin Teog 1 Formu Okutuyorsunuz" + check;
+    QTest::newRow("1 on SBS") << "1" << SbsFormType::Sbs << "SBS Sınavı İçin Teog 1 Formu Okutuyorsunuz" + check;
     QTest::newRow("2 on TEOG 1") << "2" << SbsFormType::Teog1
                                  << "TEOG 1 Oturumu İçin Teog 2 Formu Okutuyorsunuz" + check;
-    QTest::newRow("2 on SBS") << "2" << SbsFormType::Sbs
-                              << "SBS Sınavı İçin Teog 2 Formu Okutuyorsunuz" + check;
-    QTest::newRow("empty on TEOG 1") << "" << SbsFormType::Teog1
-                                     << "TEOG 1 İçin SBS Formu Okutuyorsunuz" + check;
+    QTest::newRow("2 on SBS") << "2" << SbsFormType::Sbs << "SBS Sınavı İçin Teog 2 Formu Okutuyorsunuz" + check;
+    QTest::newRow("empty on TEOG 1") << "" << SbsFormType::Teog1 << "TEOG 1 İçin SBS Formu Okutuyorsunuz" + check;
     QTest::newRow("empty on TEOG 2") << "" << SbsFormType::Teog2
                                      << "TEOG 2 Sınavı İçin SBS Formu Okutuyorsunuz" + check;
     QTest::newRow("1 on TEOG 1") << "1" << SbsFormType::Teog1 << QString();
@@ -88,25 +80,22 @@ void TestSbsScoring::sessionMarker_data()
     }
 }
 
-void TestSbsScoring::sessionMarker()
-{
+void TestSbsScoring::sessionMarker() {
     QFETCH(QString, marker);
     QFETCH(SbsFormType, form);
     QTEST(sbsSessionMismatch(marker, form), "message");
 }
 
-void TestSbsScoring::blocksOfTheFormTypes_data()
-{
+void TestSbsScoring::blocksOfTheFormTypes_data() {
     QTest::addColumn<SbsFormType>("form");
-    QTest::addColumn<QStringList>("answers");  // T, M, F, S, ing, Din
+    QTest::addColumn<QStringList>("answers"); // T, M, F, S, ing, Din
 
     QTest::newRow("SBS") << SbsFormType::Sbs << QStringList{"1", "2", "3", "4", "5", ""};
     QTest::newRow("TEOG 1") << SbsFormType::Teog1 << QStringList{"1", "2", "", "", "", "3"};
     QTest::newRow("TEOG 2") << SbsFormType::Teog2 << QStringList{"", "", "1", "2", "3", ""};
 }
 
-void TestSbsScoring::blocksOfTheFormTypes()
-{
+void TestSbsScoring::blocksOfTheFormTypes() {
     QFETCH(SbsFormType, form);
     QFETCH(QStringList, answers);
     const auto lessons = sbsLessonAnswers(form, {"1", "2", "3", "4", "5"});
@@ -116,8 +105,7 @@ void TestSbsScoring::blocksOfTheFormTypes()
     }
 }
 
-void TestSbsScoring::lessonScoring_data()
-{
+void TestSbsScoring::lessonScoring_data() {
     QTest::addColumn<int>("dy");
     QTest::addColumn<double>("net");
 
@@ -125,14 +113,13 @@ void TestSbsScoring::lessonScoring_data()
     QTest::newRow("DY 0") << 0 << 15.0;
 }
 
-void TestSbsScoring::lessonScoring()
-{
+void TestSbsScoring::lessonScoring() {
     QFETCH(int, dy);
     const SbsDefinition d = definitionWith({20, 20, 20, 20, 20, 0}, dy);
     // 15 correct, 3 wrong, 2 blank; positions 21-25 carry marks that play no part.
     const QString t = QString(15, QLatin1Char('A')) + "CCC  " + "ABCD*";
     const SbsRow row = readSheet({}, SbsFormType::Sbs, "A", {t, block(0), block(0), block(0), block(0)}, d);
-    const SbsLessonValues &v = row.lesson(SbsLesson::T);
+    const SbsLessonValues& v = row.lesson(SbsLesson::T);
     QCOMPARE(v.SS, 20);
     QCOMPARE(v.D, 15);
     QCOMPARE(v.Y, 3);
@@ -145,8 +132,7 @@ void TestSbsScoring::lessonScoring()
     QCOMPARE(formatFixed(v.N, 2), dy == 3 ? QStringLiteral("14.00") : QStringLiteral("15.00"));
 }
 
-void TestSbsScoring::bookletBUsesTheBKeys()
-{
+void TestSbsScoring::bookletBUsesTheBKeys() {
     SbsDefinition d = definitionWith({4, 4, 4, 4, 4, 4});
     const SbsRow row = readSheet({}, SbsFormType::Teog1, "B", {"BBBB", "BBAA", "AAAA", "", ""}, d);
     QCOMPARE(row.KT, QStringLiteral("B"));
@@ -155,20 +141,19 @@ void TestSbsScoring::bookletBUsesTheBKeys()
     QCOMPARE(row.lesson(SbsLesson::M).Cevap, QStringLiteral("BBaa"));
     QCOMPARE(row.lesson(SbsLesson::Din).DCevap, QStringLiteral("BBBB"));
     QCOMPARE(row.lesson(SbsLesson::Din).Y, 4);
-    QCOMPARE(row.lesson(SbsLesson::Din).N, 0.0);  // DY 0: no penalty
+    QCOMPARE(row.lesson(SbsLesson::Din).N, 0.0); // DY 0: no penalty
 }
 
-void TestSbsScoring::sbsScore()
-{
+void TestSbsScoring::sbsScore() {
     SbsDefinition d = definitionWith({20, 20, 20, 20, 10, 10}, 3);
     d.Taban = 194.5;
     d.sbsK = {3.2, 3.3, 3.4, 2.1, 1.5, 9.0};
     // Nets: T 15, M 17 − 3/3 = 16, F 0 − 6/3 = −2, S 20, ing 10; no Din on an SBS sheet.
-    const SbsRow row = readSheet({}, SbsFormType::Sbs, "A",
-                                 {block(15), block(17, 3), block(0, 6), block(20), block(10)}, d);
+    const SbsRow row =
+        readSheet({}, SbsFormType::Sbs, "A", {block(15), block(17, 3), block(0, 6), block(20), block(10)}, d);
     QCOMPARE(row.lesson(SbsLesson::T).N, 15.0);
     QCOMPARE(row.lesson(SbsLesson::M).N, 16.0);
-    QCOMPARE(row.lesson(SbsLesson::F).N, -2.0);  // nets are not cut at zero here
+    QCOMPARE(row.lesson(SbsLesson::F).N, -2.0); // nets are not cut at zero here
     QCOMPARE(row.lesson(SbsLesson::S).N, 20.0);
     QCOMPARE(row.lesson(SbsLesson::Ing).N, 10.0);
     const double expected = 194.5 + 15 * 3.2 + 16 * 3.3 - 2 * 3.4 + 20 * 2.1 + 10 * 1.5;
@@ -180,12 +165,11 @@ void TestSbsScoring::sbsScore()
     QCOMPARE(row.TopN, 59.0);
     QCOMPARE(row.TopYuzde, 59.0 / 90 * 100);
     // The SBS form writes no net percents.
-    for (const SbsLessonValues &v : row.lessons)
+    for (const SbsLessonValues& v : row.lessons)
         QCOMPARE(v.P, 0.0);
 }
 
-void TestSbsScoring::teogSessionsMergeIntoOneRow()
-{
+void TestSbsScoring::teogSessionsMergeIntoOneRow() {
     const SbsDefinition d = definitionWith({20, 20, 20, 20, 10, 10}, 3);
 
     const SbsRow first = readSheet({}, SbsFormType::Teog1, "A", {block(20), block(20), block(10), "", ""}, d);
@@ -199,8 +183,8 @@ void TestSbsScoring::teogSessionsMergeIntoOneRow()
     const SbsRow both = readSheet(first, SbsFormType::Teog2, "A", {block(20), block(20), block(10), "", ""}, d);
     QCOMPARE(both.SBSPuan, 700.0);
     for (const SbsLesson l : {SbsLesson::T, SbsLesson::M, SbsLesson::Din}) {
-        const SbsLessonValues &before = first.lesson(l);
-        const SbsLessonValues &after = both.lesson(l);
+        const SbsLessonValues& before = first.lesson(l);
+        const SbsLessonValues& after = both.lesson(l);
         QCOMPARE(after.SS, before.SS);
         QCOMPARE(after.D, before.D);
         QCOMPARE(after.Y, before.Y);
@@ -229,14 +213,12 @@ void TestSbsScoring::teogSessionsMergeIntoOneRow()
     QCOMPARE(formatFixed(again.SBSPuan, 3), QStringLiteral("474.444"));
 }
 
-void TestSbsScoring::sbsSheetKeepsTeogReligiousCulture()
-{
+void TestSbsScoring::sbsSheetKeepsTeogReligiousCulture() {
     SbsDefinition d = definitionWith({20, 20, 20, 20, 10, 10});
     d.Taban = 100;
     d.sbsK = {1, 1, 1, 1, 1, 50};
     const SbsRow teog = readSheet({}, SbsFormType::Teog1, "A", {block(0), block(0), block(8), "", ""}, d);
-    const SbsRow row = readSheet(teog, SbsFormType::Sbs, "A",
-                                 {block(5), block(5), block(5), block(5), block(5)}, d);
+    const SbsRow row = readSheet(teog, SbsFormType::Sbs, "A", {block(5), block(5), block(5), block(5), block(5)}, d);
     QCOMPARE(row.lesson(SbsLesson::Din).D, 8);
     QCOMPARE(row.lesson(SbsLesson::Din).P, teog.lesson(SbsLesson::Din).P);
     QCOMPARE(row.TopSS, 100);
@@ -245,8 +227,7 @@ void TestSbsScoring::sbsSheetKeepsTeogReligiousCulture()
     QCOMPARE(row.SBSPuan, 125.0);
 }
 
-void TestSbsScoring::emptyKeyKeepsStoredPercents()
-{
+void TestSbsScoring::emptyKeyKeepsStoredPercents() {
     SbsDefinition d = definitionWith({20, 20, 20, 20, 10, 10});
     const SbsRow first = readSheet({}, SbsFormType::Teog2, "A", {block(10), block(10), block(5), "", ""}, d);
     QCOMPARE(first.lesson(SbsLesson::F).Yuzde, 50.0);
@@ -254,7 +235,7 @@ void TestSbsScoring::emptyKeyKeepsStoredPercents()
 
     d.keyA[std::size_t(SbsLesson::F)].clear();
     const SbsRow again = readSheet(first, SbsFormType::Teog2, "A", {block(20), block(10), block(5), "", ""}, d);
-    const SbsLessonValues &f = again.lesson(SbsLesson::F);
+    const SbsLessonValues& f = again.lesson(SbsLesson::F);
     QCOMPARE(f.SS, 0);
     QCOMPARE(f.D, 0);
     QCOMPARE(f.N, 0.0);
@@ -269,14 +250,14 @@ void TestSbsScoring::emptyKeyKeepsStoredPercents()
     SbsDefinition empty;
     empty.Taban = 250;
     empty.sbsK = {4, 4, 4, 4, 4, 4};
-    const SbsRow none = readSheet({}, SbsFormType::Sbs, "A", {block(25), block(25), block(25), block(25), block(25)}, empty);
+    const SbsRow none =
+        readSheet({}, SbsFormType::Sbs, "A", {block(25), block(25), block(25), block(25), block(25)}, empty);
     QCOMPARE(none.SBSPuan, 250.0);
     QCOMPARE(none.TopSS, 0);
     QCOMPARE(none.TopYuzde, 0.0);
 }
 
-void TestSbsScoring::teogCoefficientsSummingToZeroGiveZero()
-{
+void TestSbsScoring::teogCoefficientsSummingToZeroGiveZero() {
     SbsDefinition d = definitionWith({20, 20, 20, 20, 10, 10});
     d.teogK = {0, 0, 0, 0, 0, 0};
     const SbsRow row = readSheet({}, SbsFormType::Teog1, "A", {block(20), block(20), block(10), "", ""}, d);
@@ -286,10 +267,9 @@ void TestSbsScoring::teogCoefficientsSummingToZeroGiveZero()
     QCOMPARE(row.lesson(SbsLesson::T).P, 100.0);
 }
 
-void TestSbsScoring::teogScoreIsAtMost700()
-{
+void TestSbsScoring::teogScoreIsAtMost700() {
     SbsDefinition d = definitionWith({20, 20, 20, 20, 10, 10});
-    d.teogK = {2, -1, 0, 0, 0, 0};  // 7 × 200 / 1 would be 1400
+    d.teogK = {2, -1, 0, 0, 0, 0}; // 7 × 200 / 1 would be 1400
     const SbsRow row = readSheet({}, SbsFormType::Teog1, "A", {block(20), block(0), block(10), "", ""}, d);
     QCOMPARE(row.SBSPuan, 700.0);
     d.teogK = {0.1, 0.2, 0.3, 0.7, 1.1, 1.3};
@@ -299,8 +279,7 @@ void TestSbsScoring::teogScoreIsAtMost700()
     QCOMPARE(formatFixed(full.SBSPuan, 3), QStringLiteral("700.000"));
 }
 
-void TestSbsScoring::lessonPrefixes()
-{
+void TestSbsScoring::lessonPrefixes() {
     QStringList prefixes;
     for (const SbsLesson l : kLessons)
         prefixes << sbsLessonPrefix(l);

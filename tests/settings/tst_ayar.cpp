@@ -38,8 +38,7 @@ struct Fixture : DataModuleFixture {
 struct Window : FormDriver<TAyar> {
     Window() { (void)showActive(&form); }
     // Chooses an item by its text as a click in the list would, then closes the list.
-    void choose(const char* combo, const QString& text)
-    {
+    void choose(const char* combo, const QString& text) {
         auto* c = get<widgets::LookupComboBox>(combo);
         c->hidePopup();
         emit c->activated(c->findItem(text));
@@ -47,12 +46,9 @@ struct Window : FormDriver<TAyar> {
     }
 };
 
-QByteArray encoded(const char* format)
-{
-    return encodedImage(format, {64, 20}, Qt::darkGreen);
-}
+QByteArray encoded(const char* format) { return encodedImage(format, {64, 20}, Qt::darkGreen); }
 
-}  // namespace
+} // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -68,8 +64,7 @@ private slots:
     void refusedSaveKeepsWindowOpen();
 };
 
-void TestSettings::firstOpeningCreatesTheRow()
-{
+void TestSettings::firstOpeningCreatesTheRow() {
     FIXTURE(f);
     QCOMPARE(f.count(), 0);
     {
@@ -100,8 +95,8 @@ void TestSettings::firstOpeningCreatesTheRow()
         QCOMPARE(f.dm->TAyar->state(), db::Dataset::State::Edit);
         QVERIFY(w.get<widgets::DBCheckBox>("RzDBCheckBox3")->isChecked());
         w.get<widgets::DBCheckBox>("RzDBCheckBox1")->click();
-        w.get<QLabel>("LblBaslik");   // the heading exists
-        w.get<widgets::PictureBox>("Image1a")->clicked();   // the close picture
+        w.get<QLabel>("LblBaslik");                       // the heading exists
+        w.get<widgets::PictureBox>("Image1a")->clicked(); // the close picture
         QVERIFY(!w.form.isVisible());
     }
     QCOMPARE(f.count(), 1);
@@ -109,8 +104,7 @@ void TestSettings::firstOpeningCreatesTheRow()
     QCOMPARE(f.stored("ZumreB").toString(), QString("True"));
 }
 
-void TestSettings::editsFollowTheirCase()
-{
+void TestSettings::editsFollowTheirCase() {
     FIXTURE(f);
     {
         Window w;
@@ -124,7 +118,7 @@ void TestSettings::editsFollowTheirCase()
         w.get("EdtOgrNo")->setFocus();
         QTest::keyClick(w.get("EdtOgrNo"), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w.get("RzDBEdit4"));
-        w.form.reject();   // Esc closes and saves as well
+        w.form.reject(); // Esc closes and saves as well
     }
     QCOMPARE(f.stored("OGRETMEN").toString(), QString("AYŞE IŞIK"));
     QCOMPARE(f.stored("Adres1").toString(), QString("İSTİKLAL CAD."));
@@ -134,8 +128,7 @@ void TestSettings::editsFollowTheirCase()
     QCOMPARE(f.stored("Brans").toString(), QString("Türkçe"));
 }
 
-void TestSettings::cityChoiceFiltersDistricts()
-{
+void TestSettings::cityChoiceFiltersDistricts() {
     FIXTURE(f);
     {
         Window w;
@@ -166,8 +159,7 @@ void TestSettings::cityChoiceFiltersDistricts()
     QCOMPARE(again.get<widgets::LookupComboBox>("ilcecombo")->count(), 25);
 }
 
-void TestSettings::cityListClosedWithoutCity()
-{
+void TestSettings::cityListClosedWithoutCity() {
     FIXTURE(f);
     Window w;
     ScriptedDialogs dialogs;
@@ -178,8 +170,7 @@ void TestSettings::cityListClosedWithoutCity()
     QVERIFY(!f.dm->Tilkod->Filtered());
 }
 
-void TestSettings::logoStoredAsJpeg_data()
-{
+void TestSettings::logoStoredAsJpeg_data() {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("format");
     QTest::newRow("png") << "logo.png" << QByteArray("png");
@@ -187,8 +178,7 @@ void TestSettings::logoStoredAsJpeg_data()
     QTest::newRow("jpeg") << "logo.jpeg" << QByteArray("jpeg");
 }
 
-void TestSettings::logoStoredAsJpeg()
-{
+void TestSettings::logoStoredAsJpeg() {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, format);
     FIXTURE(f);
@@ -210,8 +200,7 @@ void TestSettings::logoStoredAsJpeg()
     QCOMPARE(again.get<widgets::PictureBox>("Image1")->image().size(), QSize(64, 20));
 }
 
-void TestSettings::logoKeptOnFailedLoadAndCleared()
-{
+void TestSettings::logoKeptOnFailedLoadAndCleared() {
     FIXTURE(f);
     const QByteArray jpeg = encoded("jpeg");
     {
@@ -226,7 +215,7 @@ void TestSettings::logoKeptOnFailedLoadAndCleared()
         ScriptedDialogs dialogs;
         dialogs.chooseFile(writeFile(f.dir, "bozuk.png", "no picture here"));
         w.click("SpeedButton1");
-        w.click("SpeedButton1");   // cancelled dialog
+        w.click("SpeedButton1"); // cancelled dialog
         QCOMPARE(dialogs.fileDialogs(), 2);
         QCOMPARE(dialogs.messages().size(), 0);
         QVERIFY(!w.get<widgets::PictureBox>("Image1")->isEmpty());
@@ -243,8 +232,7 @@ void TestSettings::logoKeptOnFailedLoadAndCleared()
     QVERIFY(f.stored("logo").isNull());
 }
 
-void TestSettings::launchersCreateTheWindows()
-{
+void TestSettings::launchersCreateTheWindows() {
     FIXTURE(f);
     for (int kind = 0; kind < 3; ++kind) {
         const LaunchEntry* settings = FindLaunchEntry("RzToolButton5", kind);
@@ -263,8 +251,7 @@ void TestSettings::launchersCreateTheWindows()
     }
 }
 
-void TestSettings::refusedSaveKeepsWindowOpen()
-{
+void TestSettings::refusedSaveKeepsWindowOpen() {
     FIXTURE(f);
     Window w;
     ScriptedDialogs dialogs;

@@ -13,18 +13,17 @@ class FakeGateway : public QObject {
 public:
     struct Request {
         QByteArray method;
-        QByteArray target;   // path and query as sent
+        QByteArray target; // path and query as sent
         QByteArray contentType;
         QByteArray body;
     };
 
     QByteArray reply;
     int status = 200;
-    bool silent = false;   // accept and read, never answer
+    bool silent = false; // accept and read, never answer
     QList<Request> requests;
 
-    FakeGateway()
-    {
+    FakeGateway() {
         server.listen(QHostAddress::LocalHost);
         connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
@@ -37,8 +36,7 @@ public:
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(server.serverPort()); }
 
 private:
-    void read(QTcpSocket* socket)
-    {
+    void read(QTcpSocket* socket) {
         QByteArray& buffer = buffers[socket];
         buffer += socket->readAll();
         const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
@@ -66,8 +64,8 @@ private:
         requests << request;
         if (silent)
             return;
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/plain\r\nContent-Length: "
-                      + QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/plain\r\nContent-Length: " +
+                      QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
         socket->disconnectFromHost();
     }
 

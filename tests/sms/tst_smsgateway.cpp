@@ -16,13 +16,9 @@ private slots:
     void bulkSendGoesToTheGatewaysBulkEndpoint();
 };
 
-void TestSmsGateway::init()
-{
-    SetSmsReadTimeout(30000);
-}
+void TestSmsGateway::init() { SetSmsReadTimeout(30000); }
 
-void TestSmsGateway::postXmlSendsTheTextAsAFormPost()
-{
+void TestSmsGateway::postXmlSendsTheTextAsAFormPost() {
     FakeGateway gateway;
     gateway.reply = "$77";
     const QString reply = PostXml(QStringLiteral("http://") + gateway.host() + QStringLiteral("/smsgw-ws/gtcrdtex"),
@@ -36,16 +32,14 @@ void TestSmsGateway::postXmlSendsTheTextAsAFormPost()
     QCOMPARE(r.body, QByteArray("<a>\xD6\xF0renci</a>"));
 }
 
-void TestSmsGateway::postXmlGivesEmptyOnEveryFailure_data()
-{
+void TestSmsGateway::postXmlGivesEmptyOnEveryFailure_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("HTTP error status with a body") << "status";
     QTest::newRow("no answer within the read time-out") << "silent";
     QTest::newRow("nobody listening") << "refused";
 }
 
-void TestSmsGateway::postXmlGivesEmptyOnEveryFailure()
-{
+void TestSmsGateway::postXmlGivesEmptyOnEveryFailure() {
     QFETCH(QString, kind);
     FakeGateway gateway;
     gateway.reply = "00 looks like success";
@@ -68,15 +62,15 @@ void TestSmsGateway::postXmlGivesEmptyOnEveryFailure()
     QVERIFY(clock.elapsed() < 10000);
 }
 
-void TestSmsGateway::creditQueries()
-{
+void TestSmsGateway::creditQueries() {
     FakeGateway mutlu;
     FakeGateway netgsm;
     SetMutluCellHost(mutlu.host());
     SetNetGsmHost(netgsm.host());
 
     mutlu.reply = "$1500";
-    QCOMPARE(QueryCredit(SmsGateway::MutluCell, QStringLiteral("okul"), QStringLiteral("gizli")), QStringLiteral("1500"));
+    QCOMPARE(QueryCredit(SmsGateway::MutluCell, QStringLiteral("okul"), QStringLiteral("gizli")),
+             QStringLiteral("1500"));
     QCOMPARE(mutlu.requests.size(), 1);
     QCOMPARE(mutlu.requests[0].target, QByteArray("/smsgw-ws/gtcrdtex"));
     QCOMPARE(mutlu.requests[0].body,
@@ -98,8 +92,7 @@ void TestSmsGateway::creditQueries()
              QStringLiteral("Kullanıcı bilgileri hatalı"));
 }
 
-void TestSmsGateway::bulkSendGoesToTheGatewaysBulkEndpoint()
-{
+void TestSmsGateway::bulkSendGoesToTheGatewaysBulkEndpoint() {
     FakeGateway mutlu;
     FakeGateway netgsm;
     SetMutluCellHost(mutlu.host());

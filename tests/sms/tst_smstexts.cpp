@@ -11,11 +11,11 @@ Q_DECLARE_METATYPE(optional<QString>)
 
 namespace {
 
-const QString ParentMessage = QStringLiteral("Sayın Veli, Öğrencimiz {adsoyad} {sinav} sınavından {puanlar} puan almıştır");
+const QString ParentMessage =
+    QStringLiteral("Sayın Veli, Öğrencimiz {adsoyad} {sinav} sınavından {puanlar} puan almıştır");
 
 // The element texts, in order, of a well-formed XML text; fails on bad XML.
-QStringList elementTexts(const QString& xml, const QString& element)
-{
+QStringList elementTexts(const QString& xml, const QString& element) {
     QStringList texts;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
@@ -27,7 +27,7 @@ QStringList elementTexts(const QString& xml, const QString& element)
     return texts;
 }
 
-}  // namespace
+} // namespace
 
 class TestSmsTexts : public QObject {
     Q_OBJECT
@@ -49,33 +49,34 @@ private slots:
     void turkishLettersInTheDeclaredCodePage();
 };
 
-void TestSmsTexts::fillsPlaceholders_data()
-{
+void TestSmsTexts::fillsPlaceholders_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<optional<QString>>("sinav");
     QTest::addColumn<optional<QString>>("puan");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("result message") << ParentMessage << optional<QString>(QStringLiteral("1. DENEME"))
-                                    << optional<QString>(QStringLiteral("412.350"))
-                                    << QStringLiteral("Sayın Veli, Öğrencimiz ALİ VELİ 1. DENEME sınavından 412.350 puan almıştır");
-    QTest::newRow("general message keeps exam and score") << ParentMessage << optional<QString>() << optional<QString>()
-                                    << QStringLiteral("Sayın Veli, Öğrencimiz ALİ VELİ {sinav} sınavından {puanlar} puan almıştır");
+    QTest::newRow("result message")
+        << ParentMessage << optional<QString>(QStringLiteral("1. DENEME"))
+        << optional<QString>(QStringLiteral("412.350"))
+        << QStringLiteral("Sayın Veli, Öğrencimiz ALİ VELİ 1. DENEME sınavından 412.350 puan almıştır");
+    QTest::newRow("general message keeps exam and score")
+        << ParentMessage << optional<QString>() << optional<QString>()
+        << QStringLiteral("Sayın Veli, Öğrencimiz ALİ VELİ {sinav} sınavından {puanlar} puan almıştır");
     QTest::newRow("any letter case, every occurrence")
         << QStringLiteral("{AdSoyad}/{ADSOYAD} {Sinav} {PUANLAR}{puanlar}") << optional<QString>(QStringLiteral("S"))
         << optional<QString>(QStringLiteral("7")) << QStringLiteral("ALİ VELİ/ALİ VELİ S 77");
-    QTest::newRow("exam without score column") << QStringLiteral("{sinav} {puanlar}") << optional<QString>(QStringLiteral("S"))
-                                    << optional<QString>() << QStringLiteral("S {puanlar}");
-    QTest::newRow("values are not filled again") << QStringLiteral("{sinav} {adsoyad}")
-                                    << optional<QString>(QStringLiteral("{adsoyad}")) << optional<QString>()
-                                    << QStringLiteral("{adsoyad} ALİ VELİ");
+    QTest::newRow("exam without score column")
+        << QStringLiteral("{sinav} {puanlar}") << optional<QString>(QStringLiteral("S")) << optional<QString>()
+        << QStringLiteral("S {puanlar}");
+    QTest::newRow("values are not filled again")
+        << QStringLiteral("{sinav} {adsoyad}") << optional<QString>(QStringLiteral("{adsoyad}")) << optional<QString>()
+        << QStringLiteral("{adsoyad} ALİ VELİ");
     QTest::newRow("no placeholder") << QStringLiteral("Yarın okul tatil.") << optional<QString>() << optional<QString>()
                                     << QStringLiteral("Yarın okul tatil.");
     QTest::newRow("empty") << QString() << optional<QString>() << optional<QString>() << QString();
 }
 
-void TestSmsTexts::fillsPlaceholders()
-{
+void TestSmsTexts::fillsPlaceholders() {
     QFETCH(QString, text);
     QFETCH(optional<QString>, sinav);
     QFETCH(optional<QString>, puan);
@@ -83,38 +84,48 @@ void TestSmsTexts::fillsPlaceholders()
     QCOMPARE(FillSmsText(text, QStringLiteral("ALİ VELİ"), sinav, puan), expected);
 }
 
-void TestSmsTexts::recipientSql_data()
-{
+void TestSmsTexts::recipientSql_data() {
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QStringList>("exams");   // sbs, ktt, ktt lesson, lgs
+    QTest::addColumn<QStringList>("exams"); // sbs, ktt, ktt lesson, lgs
     QTest::addColumn<QString>("sinif");
     QTest::addColumn<QString>("sube");
     QTest::addColumn<QStringList>("expected");
 
     const QString tail1 = QStringLiteral("Group BY OgrNo"), tail2 = QStringLiteral("Order By Sinif,Sube,OgrNo");
     QTest::newRow("SBS, class and branch")
-        << "SBS" << QStringList{"D1", "", "", ""} << "8" << "A"
+        << "SBS" << QStringList{"D1", "", "", ""} << "8"
+        << "A"
         << QStringList{"Select SBSSONUC.OgrNo, Ad, Soyad, SinavAdi as SinavAd, Sinif, Sube, SBSpuan, Ogrenci.VeliTel "
                        "From SBSSONUC LEFT JOIN Ogrenci on Ogrenci.OgrNo=SBSSONUC.OgrNo Where 1=1 ",
-                       " And SinavKd='D1'", " And CAST(Sinif AS VARCHAR(24))='8'", " And Sube='A'", tail1, tail2};
+                       " And SinavKd='D1'",
+                       " And CAST(Sinif AS VARCHAR(24))='8'",
+                       " And Sube='A'",
+                       tail1,
+                       tail2};
     QTest::newRow("LGS")
-        << "LGS" << QStringList{"", "", "", "L'1"} << "" << ""
+        << "LGS" << QStringList{"", "", "", "L'1"} << ""
+        << ""
         << QStringList{"Select LGSSONUC.OgrNo, Ad, Soyad, SinavAdi as SinavAd, Sinif, Sube, LgsPuan, Ogrenci.VeliTel "
                        "From LGSSONUC LEFT JOIN Ogrenci on Ogrenci.OgrNo=LGSSONUC.OgrNo Where 1=1 ",
                        " And SinavKd='L''1'", tail1, tail2};
     QTest::newRow("KTT with its lesson")
-        << "KTT" << QStringList{"", "K1", "MATEMATİK", ""} << "" << "B"
+        << "KTT" << QStringList{"", "K1", "MATEMATİK", ""} << ""
+        << "B"
         << QStringList{"Select SnvSonuc.OgrNo,Ad, Soyad, SinavAd, Sinif, Sube, Puan, Ogrenci.VeliTel From SnvSonuc "
                        "LEFT JOIN Ogrenci on Ogrenci.OgrNo=SnvSonuc.OgrNo Where 1=1 ",
-                       " And SinavKd='K1'", " And Ders='MATEMATİK'", " And Sube='B'", tail1, tail2};
+                       " And SinavKd='K1'",
+                       " And Ders='MATEMATİK'",
+                       " And Sube='B'",
+                       tail1,
+                       tail2};
     QTest::newRow("general, quoted class")
-        << "GENEL" << QStringList{"", "", "", ""} << "5' OR '1'='1" << ""
+        << "GENEL" << QStringList{"", "", "", ""} << "5' OR '1'='1"
+        << ""
         << QStringList{"Select * From Ogrenci Where 1=1 ", " And CAST(Sinif AS VARCHAR(24))='5'' OR ''1''=''1'", tail1,
                        tail2};
 }
 
-void TestSmsTexts::recipientSql()
-{
+void TestSmsTexts::recipientSql() {
     QFETCH(QString, type);
     QFETCH(QStringList, exams);
     QFETCH(QString, sinif);
@@ -125,19 +136,25 @@ void TestSmsTexts::recipientSql()
     QCOMPARE(RecipientSql(choice), expected);
 }
 
-void TestSmsTexts::refusesChoicesThatCannotBeListed_data()
-{
+void TestSmsTexts::refusesChoicesThatCannotBeListed_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("exam");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("no template") << "" << "D1" << "Lütfen Mesaj Şablonu Seçiniz";
-    QTest::newRow("SBS without exam") << "SBS" << "" << "Lütfen Sınav Seçiniz";
-    QTest::newRow("YGS never has an exam") << "YGS" << "" << "Lütfen Sınav Seçiniz";
-    QTest::newRow("general needs none") << "GENEL" << "" << "";
+    QTest::newRow("no template") << ""
+                                 << "D1"
+                                 << "Lütfen Mesaj Şablonu Seçiniz";
+    QTest::newRow("SBS without exam") << "SBS"
+                                      << ""
+                                      << "Lütfen Sınav Seçiniz";
+    QTest::newRow("YGS never has an exam") << "YGS"
+                                           << ""
+                                           << "Lütfen Sınav Seçiniz";
+    QTest::newRow("general needs none") << "GENEL"
+                                        << ""
+                                        << "";
 }
 
-void TestSmsTexts::refusesChoicesThatCannotBeListed()
-{
+void TestSmsTexts::refusesChoicesThatCannotBeListed() {
     QFETCH(QString, type);
     QFETCH(QString, exam);
     QFETCH(QString, refusal);
@@ -147,8 +164,7 @@ void TestSmsTexts::refusesChoicesThatCannotBeListed()
     QCOMPARE(RecipientRefusal(choice), refusal);
 }
 
-void TestSmsTexts::examCombosFollowTheTemplateType()
-{
+void TestSmsTexts::examCombosFollowTheTemplateType() {
     const ExamCombos sbs = ExamCombosFor(QStringLiteral("SBS"));
     QVERIFY(sbs.sbsVisible && sbs.sbsEnabled && !sbs.lgsVisible && !sbs.kttVisible);
     QVERIFY(!sbs.clearSbs && sbs.clearLgs && sbs.clearKtt);
@@ -167,22 +183,24 @@ void TestSmsTexts::examCombosFollowTheTemplateType()
     QCOMPARE(ScoreColumn(QStringLiteral("GENEL")), QString());
 }
 
-void TestSmsTexts::bulkRequestTexts()
-{
+void TestSmsTexts::bulkRequestTexts() {
     const QList<SmsMessage> messages{{QStringLiteral("Mesaj 1"), QStringLiteral("5551112233")},
                                      {QStringLiteral("Mesaj 2"), QStringLiteral("5554445566")}};
-    SmsAccount account{SmsGateway::MutluCell, QStringLiteral("okul"), QStringLiteral("gizli"), QStringLiteral("OKULUM")};
-    QCOMPARE(BulkSmsXml(account, messages),
-             QStringLiteral("<?xml version='1.0' encoding='ISO-8859-9'?><smspack ka=\"okul\" pwd=\"gizli\" org=\"OKULUM\">"
-                            "<mesaj><metin><![CDATA[Mesaj 1]]></metin><nums>5551112233</nums></mesaj>"
-                            "<mesaj><metin><![CDATA[Mesaj 2]]></metin><nums>5554445566</nums></mesaj></smspack>"));
+    SmsAccount account{SmsGateway::MutluCell, QStringLiteral("okul"), QStringLiteral("gizli"),
+                       QStringLiteral("OKULUM")};
+    QCOMPARE(
+        BulkSmsXml(account, messages),
+        QStringLiteral("<?xml version='1.0' encoding='ISO-8859-9'?><smspack ka=\"okul\" pwd=\"gizli\" org=\"OKULUM\">"
+                       "<mesaj><metin><![CDATA[Mesaj 1]]></metin><nums>5551112233</nums></mesaj>"
+                       "<mesaj><metin><![CDATA[Mesaj 2]]></metin><nums>5554445566</nums></mesaj></smspack>"));
     account.gateway = SmsGateway::NetGsm;
-    QCOMPARE(BulkSmsXml(account, messages),
-             QStringLiteral("<?xml version='1.0' encoding='ISO-8859-9'?><mainbody><header><company>NETGSM</company>"
-                            "<usercode>okul</usercode><password>gizli</password><startdate></startdate><stopdate></stopdate>"
-                            "<type>n:n</type><msgheader>OKULUM</msgheader></header><body>"
-                            "<mp><msg><![CDATA[Mesaj 1]]></msg><no>5551112233</no></mp>"
-                            "<mp><msg><![CDATA[Mesaj 2]]></msg><no>5554445566</no></mp></body></mainbody>"));
+    QCOMPARE(
+        BulkSmsXml(account, messages),
+        QStringLiteral("<?xml version='1.0' encoding='ISO-8859-9'?><mainbody><header><company>NETGSM</company>"
+                       "<usercode>okul</usercode><password>gizli</password><startdate></startdate><stopdate></stopdate>"
+                       "<type>n:n</type><msgheader>OKULUM</msgheader></header><body>"
+                       "<mp><msg><![CDATA[Mesaj 1]]></msg><no>5551112233</no></mp>"
+                       "<mp><msg><![CDATA[Mesaj 2]]></msg><no>5554445566</no></mp></body></mainbody>"));
     QCOMPARE(BulkSmsPath(SmsGateway::MutluCell), QStringLiteral("/smsgw-ws/sndblkex"));
     QCOMPARE(BulkSmsPath(SmsGateway::NetGsm), QStringLiteral("/xmlbulkhttppost.asp"));
     QCOMPARE(GatewayOf(QStringLiteral("mutlucell")), SmsGateway::MutluCell);
@@ -191,8 +209,7 @@ void TestSmsTexts::bulkRequestTexts()
     QCOMPARE(GatewayOf(QStringLiteral("MutluCell")), SmsGateway::NetGsm);
 }
 
-void TestSmsTexts::accountValuesAndMessagesCannotBreakTheXml()
-{
+void TestSmsTexts::accountValuesAndMessagesCannotBreakTheXml() {
     const QString password = QStringLiteral("a\"b<c>&d'e");
     const QString message = QStringLiteral("Not: 5 < 6 & ]]> son");
     const QString phone = QStringLiteral("555<1>");
@@ -204,7 +221,8 @@ void TestSmsTexts::accountValuesAndMessagesCannotBreakTheXml()
         QCOMPARE(elementTexts(xml, mutlu ? QStringLiteral("nums") : QStringLiteral("no")), QStringList{phone});
         if (mutlu) {
             QXmlStreamReader reader(xml);
-            while (reader.readNext() != QXmlStreamReader::StartElement) {}
+            while (reader.readNext() != QXmlStreamReader::StartElement) {
+            }
             QCOMPARE(reader.attributes().value(QStringLiteral("ka")).toString(), QStringLiteral("u&1"));
             QCOMPARE(reader.attributes().value(QStringLiteral("pwd")).toString(), password);
             QCOMPARE(reader.attributes().value(QStringLiteral("org")).toString(), QStringLiteral("O\"K"));
@@ -215,12 +233,13 @@ void TestSmsTexts::accountValuesAndMessagesCannotBreakTheXml()
     }
 }
 
-void TestSmsTexts::creditQueryTexts()
-{
+void TestSmsTexts::creditQueryTexts() {
     QCOMPARE(MutluCellCreditXml(QStringLiteral("okul"), QStringLiteral("gizli")),
              QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-9\"?><smskredi ka=\"okul\" pwd=\"gizli\" />"));
-    QCOMPARE(MutluCellCreditXml(QStringLiteral("o"), QStringLiteral("\"/><x a=\"")),
-             QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-9\"?><smskredi ka=\"o\" pwd=\"&quot;/&gt;&lt;x a=&quot;\" />"));
+    QCOMPARE(
+        MutluCellCreditXml(QStringLiteral("o"), QStringLiteral("\"/><x a=\"")),
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"iso-8859-9\"?><smskredi ka=\"o\" pwd=\"&quot;/&gt;&lt;x a=&quot;\" />"));
     SetNetGsmHost(QStringLiteral("gw.example"));
     QCOMPARE(NetGsmCreditUrl(QStringLiteral("okul"), QStringLiteral("gizli")).toString(QUrl::FullyEncoded),
              QStringLiteral("http://gw.example/get_kredi.asp?usercode=okul&password=gizli&tip=1"));
@@ -229,32 +248,32 @@ void TestSmsTexts::creditQueryTexts()
              QStringLiteral("http://gw.example/get_kredi.asp?usercode=ok%20ul&password=a%26tip%3D2%23%C5%9F&tip=1"));
 }
 
-void TestSmsTexts::creditReplies_data()
-{
+void TestSmsTexts::creditReplies_data() {
     QTest::addColumn<bool>("mutlu");
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("shown");
     const QString failed = QStringLiteral("Kullanıcı bilgileri hatalı");
-    QTest::newRow("mutlu credit") << true << "$1500" << "1500";
+    QTest::newRow("mutlu credit") << true << "$1500"
+                                  << "1500";
     QTest::newRow("mutlu error code") << true << "20" << failed;
     QTest::newRow("mutlu empty") << true << "" << failed;
-    QTest::newRow("netgsm lines") << false << "SMS: 120<BR>MMS: 0<br>Kalan: 3" << "SMS: 120\nMMS: 0\nKalan: 3";
-    QTest::newRow("netgsm mixed case") << false << "BR<Br>x" << "BR\nx";
+    QTest::newRow("netgsm lines") << false << "SMS: 120<BR>MMS: 0<br>Kalan: 3"
+                                  << "SMS: 120\nMMS: 0\nKalan: 3";
+    QTest::newRow("netgsm mixed case") << false << "BR<Br>x"
+                                       << "BR\nx";
     QTest::newRow("netgsm lower case only") << false << "120<br>0" << failed;
     QTest::newRow("netgsm error") << false << "30" << failed;
     QTest::newRow("netgsm empty") << false << "" << failed;
 }
 
-void TestSmsTexts::creditReplies()
-{
+void TestSmsTexts::creditReplies() {
     QFETCH(bool, mutlu);
     QFETCH(QString, reply);
     QFETCH(QString, shown);
     QCOMPARE(CreditText(mutlu ? SmsGateway::MutluCell : SmsGateway::NetGsm, reply), shown);
 }
 
-void TestSmsTexts::bulkReplies_data()
-{
+void TestSmsTexts::bulkReplies_data() {
     QTest::addColumn<bool>("mutlu");
     QTest::addColumn<QString>("reply");
     QTest::addColumn<bool>("succeeded");
@@ -268,16 +287,14 @@ void TestSmsTexts::bulkReplies_data()
     QTest::newRow("netgsm empty") << false << "" << false;
 }
 
-void TestSmsTexts::bulkReplies()
-{
+void TestSmsTexts::bulkReplies() {
     QFETCH(bool, mutlu);
     QFETCH(QString, reply);
     QFETCH(bool, succeeded);
     QCOMPARE(BulkSmsSucceeded(mutlu ? SmsGateway::MutluCell : SmsGateway::NetGsm, reply), succeeded);
 }
 
-void TestSmsTexts::turkishLettersInTheDeclaredCodePage()
-{
+void TestSmsTexts::turkishLettersInTheDeclaredCodePage() {
     const QString text = QStringLiteral("ÇçĞğİıÖöŞşÜü aZ€");
     const QByteArray bytes = ToLatin5(text);
     QCOMPARE(bytes, QByteArray("\xC7\xE7\xD0\xF0\xDD\xFD\xD6\xF6\xDE\xFE\xDC\xFC aZ?"));

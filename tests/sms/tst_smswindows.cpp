@@ -36,52 +36,55 @@ struct Fixture : DataModuleFixture {
     FakeGateway mutlu;
     FakeGateway netgsm;
 
-    Fixture()
-    {
+    Fixture() {
         SetMutluCellHost(mutlu.host());
         SetNetGsmHost(netgsm.host());
     }
 
     void exec(const QString& sql) { QVERIFY2(DataModuleFixture::exec(sql), qPrintable(sql)); }
-    void account(const QString& gid, const QString& user = QStringLiteral("okul"))
-    {
-        exec(QStringLiteral("INSERT INTO SMSUSER(GID,KAD,SIFRE,BASLIK) VALUES('%1','%2','gizli','OKULUM')").arg(gid, user));
+    void account(const QString& gid, const QString& user = QStringLiteral("okul")) {
+        exec(QStringLiteral("INSERT INTO SMSUSER(GID,KAD,SIFRE,BASLIK) VALUES('%1','%2','gizli','OKULUM')")
+                 .arg(gid, user));
         dm->SMSUSER->Refresh();
     }
     int requests() const { return mutlu.requests.size() + netgsm.requests.size(); }
 
     // Five pupils of 8/A and one of 7/B; 102 and 104 have no parent phone.
-    void school()
-    {
+    void school() {
         const char* rows[] = {
             "8,'A',101,'ALİ','VELİ','5550000101'", "8,'A',102,'AYŞE','KAYA',''",
             "8,'A',103,'CAN','ŞEN','5550000103'",  "8,'A',104,'DERYA','ER',NULL",
             "8,'A',105,'EMRE','AK','5550000105'",  "7,'B',201,'FATMA','UZ','5550000201'",
         };
         for (const char* r : rows)
-            exec(QStringLiteral("INSERT INTO Ogrenci(Sinif,Sube,OgrNo,Ad,Soyad,VeliTel) VALUES(%1)").arg(QString::fromUtf8(r)));
+            exec(QStringLiteral("INSERT INTO Ogrenci(Sinif,Sube,OgrNo,Ad,Soyad,VeliTel) VALUES(%1)")
+                     .arg(QString::fromUtf8(r)));
         exec("INSERT INTO SbsSnv(SinavKd,SinavAdi,Sinif) VALUES('D1','1. DENEME','8')");
         exec("INSERT INTO SbsSnv(SinavKd,SinavAdi,Sinif) VALUES('D2','2. DENEME','8')");
         for (int no : {101, 102, 103, 104, 105})
-            exec(QStringLiteral("INSERT INTO SBSSonuc(SinavKd,Sinavadi,Sinif,Sube,OgrNo,SBSPuan) VALUES('D1','1. DENEME','8','A',%1,%2)")
-                     .arg(no).arg(300 + no + 0.25));
-        exec("INSERT INTO SBSSonuc(SinavKd,Sinavadi,Sinif,Sube,OgrNo,SBSPuan) VALUES('D2','2. DENEME','8','A',101,400)");
+            exec(QStringLiteral("INSERT INTO SBSSonuc(SinavKd,Sinavadi,Sinif,Sube,OgrNo,SBSPuan) VALUES('D1','1. "
+                                "DENEME','8','A',%1,%2)")
+                     .arg(no)
+                     .arg(300 + no + 0.25));
+        exec(
+            "INSERT INTO SBSSonuc(SinavKd,Sinavadi,Sinif,Sube,OgrNo,SBSPuan) VALUES('D2','2. DENEME','8','A',101,400)");
         exec("INSERT INTO SnvTanim(SinavKd,SinavAdi,Ders) VALUES('K1','YAZILI','MATEMATİK')");
         exec("INSERT INTO SnvTanim(SinavKd,SinavAdi,Ders) VALUES('K1','YAZILI','FEN')");
-        exec("INSERT INTO SnvSonuc(SinavKd,SinavAd,Ders,OgrNo,Ad,Soyad,Sinif,Sube,Puan) VALUES('K1','YAZILI','MATEMATİK',101,'ALİ','VELİ','8','A',85.5)");
-        exec("INSERT INTO SnvSonuc(SinavKd,SinavAd,Ders,OgrNo,Ad,Soyad,Sinif,Sube,Puan) VALUES('K1','YAZILI','FEN',103,'CAN','ŞEN','8','A',70)");
+        exec("INSERT INTO SnvSonuc(SinavKd,SinavAd,Ders,OgrNo,Ad,Soyad,Sinif,Sube,Puan) "
+             "VALUES('K1','YAZILI','MATEMATİK',101,'ALİ','VELİ','8','A',85.5)");
+        exec("INSERT INTO SnvSonuc(SinavKd,SinavAd,Ders,OgrNo,Ad,Soyad,Sinif,Sube,Puan) "
+             "VALUES('K1','YAZILI','FEN',103,'CAN','ŞEN','8','A',70)");
         exec("INSERT INTO LgsSnv(SinavKd,SinavAdi,Sinif) VALUES('L1','LGS DENEME','8')");
-        exec("INSERT INTO LgsSonuc(SinavKd,Sinavadi,Sinif,Sube,OgrNo,LgsPuan) VALUES('L1','LGS DENEME','8','A',105,455.5)");
+        exec("INSERT INTO LgsSonuc(SinavKd,Sinavadi,Sinif,Sube,OgrNo,LgsPuan) VALUES('L1','LGS "
+             "DENEME','8','A',105,455.5)");
         for (db::Table* t : {dm->Togrenci, dm->TSbsSnv, dm->TSnvTanim, dm->TLgsSnv})
             t->Refresh();
     }
 };
 
-template <typename W>
-struct Window : FormDriver<W> {
+template <typename W> struct Window : FormDriver<W> {
     Window() { this->form.show(); }
-    void choose(const char* combo, const QString& item)
-    {
+    void choose(const char* combo, const QString& item) {
         auto* c = this->template get<widgets::LookupComboBox>(combo);
         const int index = c->findItem(item);
         QVERIFY2(index >= 0, qPrintable(item));
@@ -90,8 +93,7 @@ struct Window : FormDriver<W> {
 };
 
 // The messages and numbers of a NetGsm bulk request, "message|number".
-QStringList netGsmMessages(const QByteArray& body)
-{
+QStringList netGsmMessages(const QByteArray& body) {
     QStringList out;
     const QString text = FromLatin5(body);
     qsizetype at = 0;
@@ -105,7 +107,7 @@ QStringList netGsmMessages(const QByteArray& body)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 class TestSmsWindows : public QObject {
     Q_OBJECT
@@ -132,24 +134,22 @@ private slots:
     void choosingTheTemplateAgainRestoresItsText();
 };
 
-void TestSmsWindows::accountWindowWithoutAccountAsksNothing()
-{
+void TestSmsWindows::accountWindowWithoutAccountAsksNothing() {
     FIXTURE(f);
     {
         Window<TSMSKullanicifrm> w;
         QCOMPARE(f.dm->SMSUSER->state(), db::Dataset::State::Insert);
         QCOMPARE(w.get<QLabel>("durum")->text(), QString());
-        w.click("RzToolButton1");   // "Test Et" with nothing typed
+        w.click("RzToolButton1"); // "Test Et" with nothing typed
         w.type("kad", QStringLiteral("okul"));
-        w.click("RzToolButton1");   // still no password
+        w.click("RzToolButton1"); // still no password
         w.form.close();
     }
     QCOMPARE(f.requests(), 0);
     QCOMPARE(f.column("SELECT COUNT(*) FROM SMSUSER"), QStringList{"0"});
 }
 
-void TestSmsWindows::accountWindowShowsStoredAccountsCredit_data()
-{
+void TestSmsWindows::accountWindowShowsStoredAccountsCredit_data() {
     QTest::addColumn<QString>("gid");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("shown");
@@ -159,8 +159,7 @@ void TestSmsWindows::accountWindowShowsStoredAccountsCredit_data()
     QTest::newRow("empty gateway is netgsm") << "" << QByteArray("30") << Failed;
 }
 
-void TestSmsWindows::accountWindowShowsStoredAccountsCredit()
-{
+void TestSmsWindows::accountWindowShowsStoredAccountsCredit() {
     QFETCH(QString, gid);
     QFETCH(QByteArray, reply);
     QFETCH(QString, shown);
@@ -178,8 +177,7 @@ void TestSmsWindows::accountWindowShowsStoredAccountsCredit()
         QCOMPARE(f.netgsm.requests[0].target, QByteArray("/get_kredi.asp?usercode=okul&password=gizli&tip=1"));
 }
 
-void TestSmsWindows::testButtonTriesTypedCredentials()
-{
+void TestSmsWindows::testButtonTriesTypedCredentials() {
     FIXTURE(f);
     f.account(QStringLiteral("netgsm"));
     f.netgsm.reply = "5<BR>";
@@ -197,8 +195,7 @@ void TestSmsWindows::testButtonTriesTypedCredentials()
     QVERIFY(f.mutlu.requests[0].body.contains("ka=\"yeni\" pwd=\"s&lt;1&gt;\""));
 }
 
-void TestSmsWindows::onlySaveStoresTheAccount()
-{
+void TestSmsWindows::onlySaveStoresTheAccount() {
     FIXTURE(f);
     f.account(QStringLiteral("netgsm"));
     {
@@ -228,8 +225,7 @@ void TestSmsWindows::onlySaveStoresTheAccount()
     QCOMPARE(f.column("SELECT GID || '/' || KAD FROM SMSUSER"), QStringList{"mutlucell/ilk"});
 }
 
-void TestSmsWindows::captionsAndLabels()
-{
+void TestSmsWindows::captionsAndLabels() {
     FIXTURE(f);
     Window<TSMSKullanicifrm> account;
     QCOMPARE(account.form.objectName(), QStringLiteral("SMSKullanicifrm"));
@@ -252,11 +248,11 @@ void TestSmsWindows::captionsAndLabels()
     QStringList titles;
     for (const widgets::GridColumn& c : columns)
         titles << c.field + QLatin1Char('=') + c.title;
-    QCOMPARE(titles, (QStringList{"OgrNo=Numara", "Sinif=Sinif", "Sube=Sube", "Ad=Ad", "Soyad=Soyad", "VeliTel=Veli Telefon"}));
+    QCOMPARE(titles,
+             (QStringList{"OgrNo=Numara", "Sinif=Sinif", "Sube=Sube", "Ad=Ad", "Soyad=Soyad", "VeliTel=Veli Telefon"}));
 }
 
-void TestSmsWindows::templateAddedWithPlaceholders()
-{
+void TestSmsWindows::templateAddedWithPlaceholders() {
     FIXTURE(f);
     Window<TSmsSablon> w;
     QCOMPARE(w.get<QStackedWidget>("Page")->currentIndex(), 0);
@@ -285,8 +281,7 @@ void TestSmsWindows::templateAddedWithPlaceholders()
     QCOMPARE(f.dm->SMSSABLON->FieldByName("MESAJ")->AsString(), QString(247, QLatin1Char('x')) + " {sinav}");
 }
 
-void TestSmsWindows::templateEditDroppedByCancelOrClose()
-{
+void TestSmsWindows::templateEditDroppedByCancelOrClose() {
     FIXTURE(f);
     {
         Window<TSmsSablon> w;
@@ -303,8 +298,7 @@ void TestSmsWindows::templateEditDroppedByCancelOrClose()
     QVERIFY(!f.dm->SMSSABLON->isEditing());
 }
 
-void TestSmsWindows::templateDeletedOnlyAfterYes()
-{
+void TestSmsWindows::templateDeletedOnlyAfterYes() {
     FIXTURE(f);
     ScriptedDialogs dialogs;
     Window<TSmsSablon> w;
@@ -318,8 +312,7 @@ void TestSmsWindows::templateDeletedOnlyAfterYes()
     QCOMPARE(f.column("SELECT MESAJTIP FROM SMSSABLON ORDER BY ID"), (QStringList{"GENEL", "KTT", "SBS"}));
 }
 
-void TestSmsWindows::examCombosFollowTheChosenTemplate()
-{
+void TestSmsWindows::examCombosFollowTheChosenTemplate() {
     FIXTURE(f);
     f.school();
     Window<TSMSgonderim> w;
@@ -352,8 +345,7 @@ void TestSmsWindows::examCombosFollowTheChosenTemplate()
     QCOMPARE(w.get<QPlainTextEdit>("SablonEdit")->toPlainText(), QString());
 }
 
-void TestSmsWindows::listingRefusals()
-{
+void TestSmsWindows::listingRefusals() {
     FIXTURE(f);
     f.school();
     f.exec("INSERT INTO SMSSABLON(MESAJTIP,ADI,MESAJ) VALUES('YGS','YGS','x')");
@@ -372,8 +364,7 @@ void TestSmsWindows::listingRefusals()
     }
 }
 
-void TestSmsWindows::sbsResultsSentToParentsWithPhones_data()
-{
+void TestSmsWindows::sbsResultsSentToParentsWithPhones_data() {
     QTest::addColumn<QString>("gid");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("outcome");
@@ -383,8 +374,7 @@ void TestSmsWindows::sbsResultsSentToParentsWithPhones_data()
     QTest::newRow("mutlu cell failure") << "mutlucell" << QByteArray("00") << "Bir hata oluştu: 00";
 }
 
-void TestSmsWindows::sbsResultsSentToParentsWithPhones()
-{
+void TestSmsWindows::sbsResultsSentToParentsWithPhones() {
     QFETCH(QString, gid);
     QFETCH(QByteArray, reply);
     QFETCH(QString, outcome);
@@ -425,8 +415,7 @@ void TestSmsWindows::sbsResultsSentToParentsWithPhones()
     QCOMPARE(used.requests[0].target, mutlu ? QByteArray("/smsgw-ws/sndblkex") : QByteArray("/xmlbulkhttppost.asp"));
 }
 
-void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass()
-{
+void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass() {
     FIXTURE(f);
     f.school();
     f.account(QStringLiteral("netgsm"));
@@ -436,9 +425,10 @@ void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass()
     w.choose("SablonCombo", "GENEL");
     w.click("Button2");
     QCOMPARE(f.dm->Query1->RecordCount(), 6);
-    QCOMPARE(f.dm->Query1->FieldByName("OgrNo")->AsInteger(), 201);   // class 7 comes first
+    QCOMPARE(f.dm->Query1->FieldByName("OgrNo")->AsInteger(), 201); // class 7 comes first
 
-    w.get<QPlainTextEdit>("SablonEdit")->setPlainText(QStringLiteral("{adsoyad}: {sinav} {puanlar} yarın veli toplantısı"));
+    w.get<QPlainTextEdit>("SablonEdit")
+        ->setPlainText(QStringLiteral("{adsoyad}: {sinav} {puanlar} yarın veli toplantısı"));
     w.type("SinifEdt", QStringLiteral("8"));
     w.type("SubeEdt", QStringLiteral("a"));
     QCOMPARE(w.get<QLineEdit>("SubeEdt")->text(), QStringLiteral("A"));
@@ -454,8 +444,7 @@ void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass()
     QCOMPARE(f.column("SELECT MESAJ FROM SMSSABLON WHERE MESAJTIP='GENEL'"), QStringList{""});
 }
 
-void TestSmsWindows::kttAndLgsListsFollowTheirExam()
-{
+void TestSmsWindows::kttAndLgsListsFollowTheirExam() {
     FIXTURE(f);
     f.school();
     Window<TSMSgonderim> w;
@@ -477,15 +466,14 @@ void TestSmsWindows::kttAndLgsListsFollowTheirExam()
              QStringLiteral("Sayın Veli, Öğrencimiz EMRE AK LGS DENEME sınavından 455.500 puan almıştır"));
 }
 
-void TestSmsWindows::nothingSentWithoutPhoneOrConsent()
-{
+void TestSmsWindows::nothingSentWithoutPhoneOrConsent() {
     FIXTURE(f);
     f.school();
     f.account(QStringLiteral("mutlucell"));
     f.exec("UPDATE Ogrenci SET VeliTel='  ' WHERE OgrNo IN (101,103,105)");
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
-    w.click("Button1");   // nothing listed yet
+    w.click("Button1"); // nothing listed yet
     QCOMPARE(dialogs.texts(), QStringList());
     w.choose("SablonCombo", "SBS");
     w.choose("SBSCombo", "D1");
@@ -499,8 +487,7 @@ void TestSmsWindows::nothingSentWithoutPhoneOrConsent()
     QCOMPARE(f.requests(), 0);
 }
 
-void TestSmsWindows::replacedListIsNotSent()
-{
+void TestSmsWindows::replacedListIsNotSent() {
     FIXTURE(f);
     f.school();
     f.account(QStringLiteral("netgsm"));
@@ -531,8 +518,7 @@ void TestSmsWindows::replacedListIsNotSent()
     }
 }
 
-void TestSmsWindows::choosingTheTemplateAgainRestoresItsText()
-{
+void TestSmsWindows::choosingTheTemplateAgainRestoresItsText() {
     FIXTURE(f);
     f.school();
     Window<TSMSgonderim> w;
@@ -540,7 +526,7 @@ void TestSmsWindows::choosingTheTemplateAgainRestoresItsText()
     w.choose("SablonCombo", "SBS");
     const QString stored = text->toPlainText();
     text->setPlainText(QStringLiteral("değişti"));
-    w.choose("SBSCombo", "D2");   // choosing an exam reloads it too
+    w.choose("SBSCombo", "D2"); // choosing an exam reloads it too
     QCOMPARE(text->toPlainText(), stored);
     text->setPlainText(QStringLiteral("değişti"));
     w.choose("SablonCombo", "SBS");

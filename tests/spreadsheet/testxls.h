@@ -17,16 +17,16 @@ namespace testbook {
 
 class Xls {
 public:
-    int addSheet(const QString& name)
-    {
+    int addSheet(const QString& name) {
         m_sheets.append({name, {}});
         return int(m_sheets.size()) - 1;
     }
     // value: QString -> shared string, int -> RK integer, double -> NUMBER.
-    void set(int sheet, int row, int column, const QVariant& value) { m_sheets[sheet].cells.append({row, column, value}); }
+    void set(int sheet, int row, int column, const QVariant& value) {
+        m_sheets[sheet].cells.append({row, column, value});
+    }
 
-    bool write(const QString& path) const
-    {
+    bool write(const QString& path) const {
         QByteArray stream = globals(QList<quint32>(m_sheets.size(), 0));
         QList<quint32> offsets;
         QByteArray bodies;
@@ -48,19 +48,19 @@ public:
         QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0');
         header += u16(0x3E) + u16(3) + u16(0xFFFE) + u16(9) + u16(6) + QByteArray(6, '\0');
         header += u32(0) + u32(1) + u32(1) + u32(0) + u32(4096) + u32(End) + u32(0) + u32(End) + u32(0);
-        header += u32(0);   // the FAT is sector 0
+        header += u32(0); // the FAT is sector 0
         for (int i = 1; i < 109; ++i)
             header += u32(Free);
 
-        QByteArray fat = u32(FatSector) + u32(End);   // sector 1: the directory
+        QByteArray fat = u32(FatSector) + u32(End); // sector 1: the directory
         for (int i = 0; i < sectors; ++i)
             fat += u32(i + 1 < sectors ? quint32(3 + i) : End);
         while (fat.size() < 512)
             fat += u32(Free);
 
-        QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 1, End, 0)
-                               + entry(QStringLiteral("Workbook"), 2, Free, 2, streamSize) + entry(QString(), 0, Free, 0, 0)
-                               + entry(QString(), 0, Free, 0, 0);
+        QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 1, End, 0) +
+                               entry(QStringLiteral("Workbook"), 2, Free, 2, streamSize) +
+                               entry(QString(), 0, Free, 0, 0) + entry(QString(), 0, Free, 0, 0);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return false;
@@ -79,38 +79,34 @@ private:
         QList<Cell> cells;
     };
 
-    static QByteArray u16(quint16 v)
-    {
+    static QByteArray u16(quint16 v) {
         QByteArray b(2, '\0');
         qToLittleEndian(v, b.data());
         return b;
     }
-    static QByteArray u32(quint32 v)
-    {
+    static QByteArray u32(quint32 v) {
         QByteArray b(4, '\0');
         qToLittleEndian(v, b.data());
         return b;
     }
-    static QByteArray f64(double v)
-    {
+    static QByteArray f64(double v) {
         QByteArray b(8, '\0');
         qToLittleEndian(v, b.data());
         return b;
     }
-    static QByteArray utf16(const QString& s)
-    {
+    static QByteArray utf16(const QString& s) {
         QByteArray b;
         for (QChar c : s)
             b += u16(c.unicode());
         return b;
     }
-    static QByteArray record(quint16 type, const QByteArray& data) { return u16(type) + u16(quint16(data.size())) + data; }
-    static QByteArray bof(quint16 kind)
-    {
+    static QByteArray record(quint16 type, const QByteArray& data) {
+        return u16(type) + u16(quint16(data.size())) + data;
+    }
+    static QByteArray bof(quint16 kind) {
         return record(0x0809, u16(0x0600) + u16(kind) + u16(0x0DBB) + u16(0x07CC) + u32(0) + u32(0x06));
     }
-    QStringList strings() const
-    {
+    QStringList strings() const {
         QStringList out;
         for (const SheetData& sheet : m_sheets) {
             for (const Cell& cell : sheet.cells) {
@@ -120,13 +116,12 @@ private:
         }
         return out;
     }
-    QByteArray globals(const QList<quint32>& offsets) const
-    {
+    QByteArray globals(const QList<quint32>& offsets) const {
         QByteArray g = bof(0x0005) + record(0x0042, u16(1200));
         for (int i = 0; i < m_sheets.size(); ++i) {
             const QString& name = m_sheets[i].name;
-            g += record(0x0085, u32(offsets[i]) + QByteArray(2, '\0') + QByteArray(1, char(name.size())) + QByteArray(1, 1)
-                                    + utf16(name));
+            g += record(0x0085, u32(offsets[i]) + QByteArray(2, '\0') + QByteArray(1, char(name.size())) +
+                                    QByteArray(1, 1) + utf16(name));
         }
         const QStringList all = strings();
         QByteArray sst = u32(quint32(all.size())) + u32(quint32(all.size()));
@@ -134,16 +129,14 @@ private:
             sst += u16(quint16(s.size())) + QByteArray(1, 1) + utf16(s);
         return g + record(0x00FC, sst) + record(0x000A, {});
     }
-    QByteArray sheetRecords(const SheetData& sheet) const
-    {
+    QByteArray sheetRecords(const SheetData& sheet) const {
         int lastRow = 0, lastColumn = 0;
         for (const Cell& cell : sheet.cells) {
             lastRow = qMax(lastRow, cell.row);
             lastColumn = qMax(lastColumn, cell.column);
         }
-        QByteArray s = bof(0x0010)
-                       + record(0x0200, u32(0) + u32(sheet.cells.isEmpty() ? 0 : lastRow + 1) + u16(0)
-                                            + u16(sheet.cells.isEmpty() ? 0 : lastColumn + 1) + u16(0));
+        QByteArray s = bof(0x0010) + record(0x0200, u32(0) + u32(sheet.cells.isEmpty() ? 0 : lastRow + 1) + u16(0) +
+                                                        u16(sheet.cells.isEmpty() ? 0 : lastColumn + 1) + u16(0));
         const QStringList all = strings();
         for (const Cell& cell : sheet.cells) {
             const QByteArray at = u16(quint16(cell.row)) + u16(quint16(cell.column)) + u16(15);
@@ -160,11 +153,10 @@ private:
         }
         return s + record(0x000A, {});
     }
-    static QByteArray entry(const QString& name, quint8 type, quint32 child, quint32 start, quint32 size)
-    {
+    static QByteArray entry(const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
         QByteArray n = name.isEmpty() ? QByteArray() : utf16(name) + u16(0);
-        QByteArray e = n + QByteArray(64 - n.size(), '\0') + u16(quint16(n.size())) + QByteArray(1, char(type))
-                       + QByteArray(1, name.isEmpty() ? 0 : 1);
+        QByteArray e = n + QByteArray(64 - n.size(), '\0') + u16(quint16(n.size())) + QByteArray(1, char(type)) +
+                       QByteArray(1, name.isEmpty() ? 0 : 1);
         e += u32(0xFFFFFFFF) + u32(0xFFFFFFFF) + u32(child) + QByteArray(16, '\0') + u32(0) + QByteArray(16, '\0');
         e += u32(start) + u32(size) + u32(0);
         return e;
@@ -173,4 +165,4 @@ private:
     QList<SheetData> m_sheets;
 };
 
-}  // namespace testbook
+} // namespace testbook

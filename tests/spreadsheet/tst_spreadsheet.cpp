@@ -17,15 +17,13 @@ private:
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    static bool writeFile(const QString& file, const QByteArray& bytes)
-    {
+    static bool writeFile(const QString& file, const QByteArray& bytes) {
         QFile f(file);
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         testbook::Xlsx book;
         const int s = book.addSheet(QStringLiteral("Öğrenciler"));
@@ -38,8 +36,9 @@ private slots:
         book.raw(s, "F1", "<c r=\"F1\" t=\"str\"><f>A1</f><v>Ad</v></c>");
         book.set(s, "G1", 5321234567.0);
         book.set(s, "H1", 1e20);
-        book.raw(s, "I1", "<c r=\"I1\" t=\"inlineStr\"><is><r><t>Ka</t></r><r><t>ya</t></r>"
-                          "<rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></is></c>");
+        book.raw(s, "I1",
+                 "<c r=\"I1\" t=\"inlineStr\"><is><r><t>Ka</t></r><r><t>ya</t></r>"
+                 "<rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></is></c>");
         book.raw(s, "J1", "<c r=\"J1\"><v>0.30000000000000004</v></c>");
         book.set(s, "K1", -7);
         book.set(s, "L1", QStringLiteral("  boşluklu  "));
@@ -57,8 +56,7 @@ private slots:
         QVERIFY(book.write(m_cellsBook));
     }
 
-    void cellText_data()
-    {
+    void cellText_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
@@ -87,8 +85,7 @@ private slots:
         QTest::newRow("negative row") << -1 << 0 << "";
         QTest::newRow("negative column") << 0 << -1 << "";
     }
-    void cellText()
-    {
+    void cellText() {
         QFETCH(int, row);
         QFETCH(int, column);
         QFETCH(QString, text);
@@ -99,8 +96,7 @@ private slots:
         QCOMPARE(book.sheet(0)->cellText(row, column), text);
     }
 
-    void usedRange()
-    {
+    void usedRange() {
         Workbook book;
         QVERIFY(book.open(m_cellsBook));
         const spreadsheet::Sheet* sheet = book.sheet(0);
@@ -113,7 +109,7 @@ private slots:
         const int inner = other.addSheet("iç");
         other.set(inner, "C4", QStringLiteral("x"));
         other.set(inner, "E9", 3);
-        other.raw(inner, "B2", "<c r=\"B2\" t=\"s\"/>");   // no value: not used
+        other.raw(inner, "B2", "<c r=\"B2\" t=\"s\"/>"); // no value: not used
         other.addSheet("boş");
         QVERIFY(other.write(path("range.xlsx")));
         QVERIFY(book.open(path("range.xlsx")));
@@ -129,8 +125,7 @@ private slots:
     }
 
     // The order of the sheets is the workbook's, not that of the files.
-    void sheetOrder()
-    {
+    void sheetOrder() {
         testbook::Xlsx book;
         for (const char* name : {"Birinci", "İkinci", "Üçüncü"}) {
             const int s = book.addSheet(QString::fromUtf8(name));
@@ -148,8 +143,7 @@ private slots:
         QVERIFY(read.sheet(-1) == nullptr);
     }
 
-    void cellReference_data()
-    {
+    void cellReference_data() {
         QTest::addColumn<QString>("reference");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<int>("row");
@@ -167,8 +161,7 @@ private slots:
         QTest::newRow("row zero") << "A0" << false << 0 << 0;
         QTest::newRow("letters after digits") << "A1B" << false << 0 << 0;
     }
-    void cellReference()
-    {
+    void cellReference() {
         QFETCH(QString, reference);
         QFETCH(bool, valid);
         int row = 0;
@@ -180,8 +173,7 @@ private slots:
         }
     }
 
-    void numberText_data()
-    {
+    void numberText_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0.0 << "0";
@@ -192,16 +184,14 @@ private slots:
         QTest::newRow("small") << 0.000125 << "0.000125";
         QTest::newRow("huge") << 1.5e20 << "1.5E+20";
     }
-    void numberText()
-    {
+    void numberText() {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(spreadsheet::numberText(value), text);
     }
 
     // Files that cannot be read give a reason that names the file, and no sheets.
-    void unreadableFiles_data()
-    {
+    void unreadableFiles_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
@@ -209,11 +199,11 @@ private slots:
         QTest::newRow("text renamed") << "metin.xlsx" << QByteArray("Ad;Soyad\n1;2\n") << "değil";
         QTest::newRow("empty file") << "bos.xls" << QByteArray("") << "değil";
         QTest::newRow("broken zip") << "kirik.xlsx" << QByteArray("PK\x03\x04garbage-garbage", 19) << "bozuk";
-        QTest::newRow("broken xls")
-            << "kirik.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x01') << "bozuk";
+        QTest::newRow("broken xls") << "kirik.xls"
+                                    << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x01')
+                                    << "bozuk";
     }
-    void unreadableFiles()
-    {
+    void unreadableFiles() {
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
@@ -231,8 +221,7 @@ private slots:
 
     // A BIFF8 workbook: strings, numbers and integers, two sheets in order,
     // the used range.
-    void xlsCells()
-    {
+    void xlsCells() {
         testbook::Xls book;
         const int list = book.addSheet(QStringLiteral("Öğrenciler"));
         book.set(list, 0, 0, QStringLiteral("Ad"));
@@ -269,8 +258,7 @@ private slots:
         QCOMPARE(read.sheet(1)->firstColumn(), 1);
     }
 
-    void zipWithoutWorkbook()
-    {
+    void zipWithoutWorkbook() {
         const QString file = path("parca.xlsx");
         QVERIFY(testbook::writeZip(file, {{"docProps/app.xml", "<Properties/>"}}));
         Workbook book;
@@ -278,16 +266,16 @@ private slots:
         QVERIFY2(book.error().contains("xl/workbook.xml"), qPrintable(book.error()));
     }
 
-    void brokenSheetXml()
-    {
+    void brokenSheetXml() {
         testbook::Xlsx good;
         good.set(good.addSheet("a"), "A1", 1);
         QVERIFY(good.write(path("good.xlsx")));
         const QString file = path("badsheet.xlsx");
         QVERIFY(testbook::writeZip(
-            file, {{"xl/workbook.xml",
-                    "<workbook xmlns:r=\"r\"><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-                   {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row>"}}));
+            file,
+            {{"xl/workbook.xml",
+              "<workbook xmlns:r=\"r\"><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+             {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row>"}}));
         Workbook book;
         QVERIFY(!book.open(file));
         QVERIFY2(book.error().contains("xl/worksheets/sheet1.xml"), qPrintable(book.error()));

@@ -13,30 +13,26 @@
 // fixed reply and records every request. A reply may be cut short (its
 // announced length is larger than what is sent before the connection
 // closes) or stall (nothing is ever answered).
-class TestServer : public QObject
-{
+class TestServer : public QObject {
 public:
-    struct Reply
-    {
+    struct Reply {
         int status = 200;
         QByteArray body;
         bool cut = false;
         bool stall = false;
     };
 
-    struct Request
-    {
+    struct Request {
         QByteArray method;
         QByteArray path;
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
     };
 
-    TestServer()
-    {
+    TestServer() {
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 socket->setParent(this);
                 QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
             }
@@ -45,31 +41,25 @@ public:
 
     // "127.0.0.1:<port>"
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
-    QString url(const QString &path) const { return QStringLiteral("http://") + host() + path; }
+    QString url(const QString& path) const { return QStringLiteral("http://") + host() + path; }
 
-    void serve(const QByteArray &path, const QByteArray &body, int status = 200)
-    {
+    void serve(const QByteArray& path, const QByteArray& body, int status = 200) {
         m_replies[path] = Reply{status, body, false, false};
     }
-    void serveCut(const QByteArray &path, const QByteArray &body)
-    {
-        m_replies[path] = Reply{200, body, true, false};
-    }
-    void serveStall(const QByteArray &path) { m_replies[path] = Reply{200, {}, false, true}; }
+    void serveCut(const QByteArray& path, const QByteArray& body) { m_replies[path] = Reply{200, body, true, false}; }
+    void serveStall(const QByteArray& path) { m_replies[path] = Reply{200, {}, false, true}; }
 
-    const QList<Request> &requests() const { return m_requests; }
-    QList<QByteArray> paths() const
-    {
+    const QList<Request>& requests() const { return m_requests; }
+    QList<QByteArray> paths() const {
         QList<QByteArray> result;
-        for (const Request &request : m_requests)
+        for (const Request& request : m_requests)
             result << request.path;
         return result;
     }
 
 private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
+    void read(QTcpSocket* socket) {
+        QByteArray& buffer = m_buffers[socket];
         buffer += socket->readAll();
         const int headerEnd = buffer.indexOf("\r\n\r\n");
         if (headerEnd < 0)
@@ -95,10 +85,14 @@ private:
         if (reply.stall)
             return;
         const QByteArray announced = QByteArray::number(reply.cut ? reply.body.size() * 2 + 100 : reply.body.size());
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n"
+        QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) +
+                            " X\r\n"
                             "Content-Type: application/octet-stream\r\n"
-                            "Content-Length: " + announced + "\r\n"
-                            "Connection: close\r\n\r\n" + reply.body;
+                            "Content-Length: " +
+                            announced +
+                            "\r\n"
+                            "Connection: close\r\n\r\n" +
+                            reply.body;
         socket->write(answer);
         socket->flush();
         socket->disconnectFromHost();
@@ -106,6 +100,6 @@ private:
 
     QTcpServer m_server;
     QHash<QByteArray, Reply> m_replies;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
 };

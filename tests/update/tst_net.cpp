@@ -18,8 +18,7 @@ using net::RequestState;
 
 Q_DECLARE_METATYPE(RequestState)
 
-class TestNet : public QObject
-{
+class TestNet : public QObject {
     Q_OBJECT
 
 private slots:
@@ -37,22 +36,21 @@ private slots:
     void unwritableTargetFails();
 };
 
-void TestNet::getOutcomes_data()
-{
+void TestNet::getOutcomes_data() {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<RequestState>("state");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("page") << QByteArray("/ok") << RequestState::Finished << 200 << QByteArray("[Update]\r\nVersiyon=206");
+    QTest::newRow("page") << QByteArray("/ok") << RequestState::Finished << 200
+                          << QByteArray("[Update]\r\nVersiyon=206");
     QTest::newRow("missing page") << QByteArray("/none") << RequestState::Canceled << 404 << QByteArray();
     QTest::newRow("server error") << QByteArray("/error") << RequestState::Canceled << 500 << QByteArray();
     QTest::newRow("cut body") << QByteArray("/cut") << RequestState::Canceled << 200 << QByteArray();
     QTest::newRow("empty page") << QByteArray("/empty") << RequestState::Finished << 200 << QByteArray();
 }
 
-void TestNet::getOutcomes()
-{
+void TestNet::getOutcomes() {
     QFETCH(QByteArray, path);
     QFETCH(RequestState, state);
     QFETCH(int, status);
@@ -71,8 +69,7 @@ void TestNet::getOutcomes()
     QCOMPARE(result.error.isEmpty(), state == RequestState::Finished);
 }
 
-void TestNet::readTimeoutEndsStalledRequest()
-{
+void TestNet::readTimeoutEndsStalledRequest() {
     TestServer server;
     server.serveStall("/slow");
     HttpClient client;
@@ -88,8 +85,7 @@ void TestNet::readTimeoutEndsStalledRequest()
     QCOMPARE(client.get(QUrl(deadUrl)).state, RequestState::Canceled);
 }
 
-void TestNet::headersGoWithEveryRequest()
-{
+void TestNet::headersGoWithEveryRequest() {
     TestServer server;
     server.serve("/a", "a");
     HttpClient client;
@@ -100,15 +96,14 @@ void TestNet::headersGoWithEveryRequest()
     client.get(QUrl(server.url("/a")));
     client.postForm(QUrl(server.url("/a")), {"a=1"});
     QCOMPARE(server.requests().size(), 2);
-    for (const auto &request : server.requests()) {
+    for (const auto& request : server.requests()) {
         QCOMPARE(request.headers.value("user-agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
         QCOMPARE(request.headers.value("accept"), QByteArray("text/html, */*"));
         QVERIFY(!request.headers.contains("referer"));
     }
 }
 
-void TestNet::formBody_data()
-{
+void TestNet::formBody_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QByteArray>("body");
 
@@ -119,15 +114,13 @@ void TestNet::formBody_data()
     QTest::newRow("none") << QStringList{} << QByteArray();
 }
 
-void TestNet::formBody()
-{
+void TestNet::formBody() {
     QFETCH(QStringList, lines);
     QFETCH(QByteArray, body);
     QCOMPARE(net::FormBody(lines), body);
 }
 
-void TestNet::postFormSendsJoinedAsciiLines()
-{
+void TestNet::postFormSendsJoinedAsciiLines() {
     TestServer server;
     server.serve("/sms", "OK 12");
     HttpClient client;
@@ -135,14 +128,13 @@ void TestNet::postFormSendsJoinedAsciiLines()
     QVERIFY(result.ok());
     QCOMPARE(result.body, QByteArray("OK 12"));
     QCOMPARE(server.requests().size(), 1);
-    const auto &request = server.requests().first();
+    const auto& request = server.requests().first();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.body, QByteArray("kullanici=okul&mesaj=?ok iyi"));
     QCOMPARE(request.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
 }
 
-void TestNet::postSendsBodyAndContentType()
-{
+void TestNet::postSendsBodyAndContentType() {
     TestServer server;
     server.serve("/xml", "<sonuc>1</sonuc>");
     HttpClient client;
@@ -155,8 +147,7 @@ void TestNet::postSendsBodyAndContentType()
     QCOMPARE(server.requests().first().headers.value("content-type"), QByteArray("text/xml; charset=utf-8"));
 }
 
-void TestNet::downloadWritesFileAndFolders()
-{
+void TestNet::downloadWritesFileAndFolders() {
     TestServer server;
     const QByteArray content(200000, 'k');
     server.serve("/files/big.dat", content);
@@ -178,16 +169,14 @@ void TestNet::downloadWritesFileAndFolders()
     QCOMPARE(QDir(dir.filePath("Data/alt")).entryList(QDir::Files), QStringList{"big.dat"});
 }
 
-void TestNet::failedDownloadLeavesFileAsItWas_data()
-{
+void TestNet::failedDownloadLeavesFileAsItWas_data() {
     QTest::addColumn<QByteArray>("path");
     QTest::newRow("cut") << QByteArray("/cut");
     QTest::newRow("not found") << QByteArray("/none");
     QTest::newRow("server error") << QByteArray("/error");
 }
 
-void TestNet::failedDownloadLeavesFileAsItWas()
-{
+void TestNet::failedDownloadLeavesFileAsItWas() {
     QFETCH(QByteArray, path);
     TestServer server;
     server.serveCut("/cut", QByteArray(10000, 'n'));
@@ -207,8 +196,7 @@ void TestNet::failedDownloadLeavesFileAsItWas()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"program.dat"});
 }
 
-void TestNet::unwritableTargetFails()
-{
+void TestNet::unwritableTargetFails() {
     TestServer server;
     server.serve("/a", "data");
     QTemporaryDir dir;

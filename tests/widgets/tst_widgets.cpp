@@ -48,8 +48,7 @@ struct Fixture {
     db::DataSource source{&table};
     db::Table cities;
 
-    Fixture()
-    {
+    Fixture() {
         database.setFolder(dir.filePath("Data"));
         QVERIFY(database.Open());
         table.setDatabase(&database);
@@ -73,19 +72,17 @@ struct Fixture {
         cities.setTableName("Il");
         cities.setDefinitions({{"Ad", FieldType::String, 20}, {"Bolge", FieldType::String, 10}});
         QVERIFY(cities.CreateTable());
-        QVERIFY(q.exec("INSERT INTO Il (Ad, Bolge) VALUES ('ADANA', 'A'), ('BURSA', 'M'), ('İZMİR', 'E'), ('EDİRNE', 'M')"));
+        QVERIFY(q.exec(
+            "INSERT INTO Il (Ad, Bolge) VALUES ('ADANA', 'A'), ('BURSA', 'M'), ('İZMİR', 'E'), ('EDİRNE', 'M')"));
         QVERIFY(cities.Open());
     }
 
     QVariant stored(const QString& sql) const { return selectValue(database.connection(), sql); }
 };
 
-QByteArray encoded(const char* format)
-{
-    return encodedImage(format, {40, 30}, Qt::red);
-}
+QByteArray encoded(const char* format) { return encodedImage(format, {40, 30}, Qt::red); }
 
-}  // namespace
+} // namespace
 
 class TestWidgets : public QObject {
     Q_OBJECT
@@ -118,8 +115,7 @@ private slots:
     void scriptedDialogsNest();
 };
 
-void TestWidgets::caseRules_data()
-{
+void TestWidgets::caseRules_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("charCase");
     QTest::addColumn<QString>("expected");
@@ -130,16 +126,14 @@ void TestWidgets::caseRules_data()
     QTest::newRow("normal") << "Ali ılık" << int(CharCase::Normal) << "Ali ılık";
 }
 
-void TestWidgets::caseRules()
-{
+void TestWidgets::caseRules() {
     QFETCH(QString, typed);
     QFETCH(int, charCase);
     QFETCH(QString, expected);
     QCOMPARE(applyCase(typed, CharCase(charCase)), expected);
 }
 
-void TestWidgets::editWritesTypedTextInForcedCase()
-{
+void TestWidgets::editWritesTypedTextInForcedCase() {
     FIXTURE(f);
     DBEdit edit;
     edit.setCharCase(CharCase::Upper);
@@ -159,8 +153,7 @@ void TestWidgets::editWritesTypedTextInForcedCase()
     QCOMPARE(edit.text(), QString("ŞİRİN"));
 }
 
-void TestWidgets::editFollowsRowAndLimitsInput()
-{
+void TestWidgets::editFollowsRowAndLimitsInput() {
     FIXTURE(f);
     DBEdit name, number;
     name.bind(&f.source, "Ad");
@@ -187,8 +180,7 @@ void TestWidgets::editFollowsRowAndLimitsInput()
     QCOMPARE(f.table.FieldByName("Ad")->AsString(), QString("Can"));
 }
 
-void TestWidgets::enterMovesFocusToNextControl()
-{
+void TestWidgets::enterMovesFocusToNextControl() {
     FIXTURE(f);
     QWidget window;
     auto* first = new DBEdit(&window);
@@ -217,8 +209,7 @@ void TestWidgets::enterMovesFocusToNextControl()
     QCOMPARE(dialogs.messages().size(), 1);
 }
 
-void TestWidgets::checkBoxWritesTrueFalse()
-{
+void TestWidgets::checkBoxWritesTrueFalse() {
     FIXTURE(f);
     DBCheckBox box;
     box.bind(&f.source, "Aktif");
@@ -237,8 +228,7 @@ void TestWidgets::checkBoxWritesTrueFalse()
     QVERIFY(box.isChecked());
 }
 
-void TestWidgets::dateEditShowsAndWritesDates()
-{
+void TestWidgets::dateEditShowsAndWritesDates() {
     FIXTURE(f);
     QVERIFY(f.table.Edit());
     QVERIFY(f.table.FieldByName("Tar")->setAsDate(QDate(2024, 3, 5)));
@@ -258,8 +248,7 @@ void TestWidgets::dateEditShowsAndWritesDates()
     QCOMPARE(f.table.FieldByName("Tar")->AsDate(), QDate(2026, 1, 2));
 }
 
-void TestWidgets::dateEditComplainsAboutNoDate()
-{
+void TestWidgets::dateEditComplainsAboutNoDate() {
     FIXTURE(f);
     QVERIFY(f.table.Edit());
     QVERIFY(f.table.FieldByName("Tar")->setAsDate(QDate(2024, 3, 5)));
@@ -274,8 +263,7 @@ void TestWidgets::dateEditComplainsAboutNoDate()
     QCOMPARE(f.table.FieldByName("Tar")->AsDate(), QDate(2024, 3, 5));
 }
 
-void TestWidgets::lookupChoiceMovesLookupAndWritesField()
-{
+void TestWidgets::lookupChoiceMovesLookupAndWritesField() {
     FIXTURE(f);
     LookupComboBox combo;
     combo.setLookup(&f.cities, "Ad");
@@ -308,8 +296,7 @@ void TestWidgets::lookupChoiceMovesLookupAndWritesField()
     QCOMPARE(combo.currentText(), QString("VAN"));
 }
 
-void TestWidgets::lookupTypedTextAndClearKey()
-{
+void TestWidgets::lookupTypedTextAndClearKey() {
     FIXTURE(f);
     LookupComboBox combo;
     combo.setLookup(&f.cities, "Ad");
@@ -333,8 +320,7 @@ void TestWidgets::lookupTypedTextAndClearKey()
     QCOMPARE(combo.currentText(), QString());
 }
 
-void TestWidgets::lookupListFollowsFilter()
-{
+void TestWidgets::lookupListFollowsFilter() {
     FIXTURE(f);
     LookupComboBox combo;
     combo.setLookup(&f.cities, "Ad");
@@ -347,8 +333,7 @@ void TestWidgets::lookupListFollowsFilter()
     QCOMPARE(f.cities.FieldByName("Ad")->AsString(), QString("EDİRNE"));
 }
 
-void TestWidgets::lookupListColumns()
-{
+void TestWidgets::lookupListColumns() {
     FIXTURE(f);
     LookupComboBox combo;
     combo.setLookup(&f.cities, "Ad");
@@ -398,18 +383,20 @@ void TestWidgets::lookupListColumns()
     QCOMPARE(f.table.FieldByName("Il")->AsString(), QString("EDİRNE"));
 }
 
-void TestWidgets::valueComboValues_data()
-{
+void TestWidgets::valueComboValues_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("value");
-    QTest::newRow("item") << "7. Sınıf" << "7";
-    QTest::newRow("none chosen") << "Sınıf Seçiniz." << "0";
-    QTest::newRow("no item") << "9" << "9";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("item") << "7. Sınıf"
+                          << "7";
+    QTest::newRow("none chosen") << "Sınıf Seçiniz."
+                                 << "0";
+    QTest::newRow("no item") << "9"
+                             << "9";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
-void TestWidgets::valueComboValues()
-{
+void TestWidgets::valueComboValues() {
     QFETCH(QString, shown);
     QFETCH(QString, value);
     ValueComboBox combo;
@@ -419,14 +406,13 @@ void TestWidgets::valueComboValues()
     QCOMPARE(combo.value(), value);
 }
 
-void TestWidgets::valueComboBound()
-{
+void TestWidgets::valueComboBound() {
     FIXTURE(f);
     ValueComboBox combo;
     combo.addValueItems({"5. Sınıf", "6. Sınıf"}, {"5", "6"});
     combo.bind(&f.source, "Sinif");
     QCOMPARE(combo.currentText(), QString("5. Sınıf"));
-    QVERIFY(f.table.state() == db::Dataset::State::Browse);   // showing writes nothing
+    QVERIFY(f.table.state() == db::Dataset::State::Browse); // showing writes nothing
     QSignalSpy changed(&combo, &ValueComboBox::valueChanged);
     combo.setCurrentIndex(1);
     QCOMPARE(changed.size(), 1);
@@ -435,8 +421,7 @@ void TestWidgets::valueComboBound()
     QCOMPARE(combo.currentText(), QString("5. Sınıf"));
 }
 
-void TestWidgets::jpegFromFile_data()
-{
+void TestWidgets::jpegFromFile_data() {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<bool>("keptAsIs");
@@ -446,8 +431,7 @@ void TestWidgets::jpegFromFile_data()
     QTest::newRow("jpeg named png") << "logo.png" << QByteArray("jpeg") << true;
 }
 
-void TestWidgets::jpegFromFile()
-{
+void TestWidgets::jpegFromFile() {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, format);
     QFETCH(bool, keptAsIs);
@@ -479,8 +463,7 @@ void TestWidgets::jpegFromFile()
     QCOMPARE(view.image().size(), QSize(40, 30));
 }
 
-void TestWidgets::failedLoadKeepsStoredPicture()
-{
+void TestWidgets::failedLoadKeepsStoredPicture() {
     FIXTURE(f);
     const QByteArray jpeg = encoded("jpeg");
     QVERIFY(f.table.Edit());
@@ -508,8 +491,7 @@ void TestWidgets::failedLoadKeepsStoredPicture()
     QVERIFY(view.isEmpty());
 }
 
-void TestWidgets::blobToPicture()
-{
+void TestWidgets::blobToPicture() {
     FIXTURE(f);
     PictureBox picture;
     QVERIFY(picture.loadJpeg(encoded("jpeg")));
@@ -528,21 +510,20 @@ void TestWidgets::blobToPicture()
     QVERIFY(f.table.FieldByName("Foto")->IsNull());
 }
 
-void TestWidgets::gridColumnsFromSchemaOrOwnList()
-{
+void TestWidgets::gridColumnsFromSchemaOrOwnList() {
     FIXTURE(f);
     DBGrid grid;
     grid.setDataSource(&f.source);
     DBGridModel* model = grid.gridModel();
-    QCOMPARE(model->columnCount(), 4);   // REF, Aktif, Il and Foto are hidden
+    QCOMPARE(model->columnCount(), 4); // REF, Aktif, Il and Foto are hidden
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Numara"));
     QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QString("Tarih"));
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(model->data(model->index(1, 1)).toString(), QString("AYŞE"));
     QCOMPARE(model->columns().at(0).width, 6);
 
-    grid.setColumns({GridColumn::pixels("Sinif", 62), GridColumn::pixels("Ad", 126, "Öğrenci"),
-                     GridColumn::chars("Il", 0)});
+    grid.setColumns(
+        {GridColumn::pixels("Sinif", 62), GridColumn::pixels("Ad", 126, "Öğrenci"), GridColumn::chars("Il", 0)});
     QCOMPARE(model->columnCount(), 3);
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("SINIF"));
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QString("Öğrenci"));
@@ -551,8 +532,7 @@ void TestWidgets::gridColumnsFromSchemaOrOwnList()
     QCOMPARE(model->columnOf("ad"), 1);
 }
 
-void TestWidgets::gridEditPostsRow()
-{
+void TestWidgets::gridEditPostsRow() {
     FIXTURE(f);
     DBGrid grid;
     grid.setDataSource(&f.source);
@@ -577,8 +557,7 @@ void TestWidgets::gridEditPostsRow()
     QVERIFY(!(model->flags(model->index(0, 1)) & Qt::ItemIsEditable));
 }
 
-void TestWidgets::gridCellCheckRefuses()
-{
+void TestWidgets::gridCellCheckRefuses() {
     FIXTURE(f);
     DBGrid grid;
     grid.setDataSource(&f.source);
@@ -595,8 +574,7 @@ void TestWidgets::gridCellCheckRefuses()
     QCOMPARE(asked, QStringList({"No=1", "No=9"}));
 }
 
-void TestWidgets::gridDeleteAsksFirst()
-{
+void TestWidgets::gridDeleteAsksFirst() {
     FIXTURE(f);
     DBGrid grid;
     grid.setDataSource(&f.source);
@@ -621,8 +599,7 @@ void TestWidgets::gridDeleteAsksFirst()
     QCOMPARE(dialogs.messages().size(), 2);
 }
 
-void TestWidgets::gridFollowsAndMovesCurrentRow()
-{
+void TestWidgets::gridFollowsAndMovesCurrentRow() {
     FIXTURE(f);
     DBGrid grid;
     grid.setDataSource(&f.source);
@@ -642,8 +619,7 @@ void TestWidgets::gridFollowsAndMovesCurrentRow()
     QCOMPARE(edit.text(), QString("ALİ"));
 }
 
-void TestWidgets::gridTitleClickNamesField()
-{
+void TestWidgets::gridTitleClickNamesField() {
     FIXTURE(f);
     DBGrid grid;
     grid.setDataSource(&f.source);
@@ -653,8 +629,7 @@ void TestWidgets::gridTitleClickNamesField()
     QCOMPARE(spy.at(0).at(0).toString(), QString("Sinif"));
 }
 
-void TestWidgets::scriptedDialogsNest()
-{
+void TestWidgets::scriptedDialogsNest() {
     ScriptedDialogs outer;
     outer.answer(QMessageBox::No);
     {
