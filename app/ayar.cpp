@@ -3,8 +3,8 @@
 #include <QShowEvent>
 #include <QStyle>
 
-#include "app/data/seed.h"
-#include "app/data/tdm.h"
+#include "schooldb/seed.h"
+#include "schooldb/tdm.h"
 #include "platform/db/sqltext.h"
 #include "platform/widgets/jpegblob.h"
 #include "platform/widgets/messages.h"

@@ -1,6 +1,6 @@
 #include "app/programstart.h"
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "app/tmain.h"
 #include "platform/widgets/messages.h"
 #include "reports/reportkinds.h"

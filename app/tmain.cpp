@@ -3,8 +3,8 @@
 
 #include "app/appupdate.h"
 #include "app/backup.h"
-#include "app/data/programvalues.h"
-#include "app/data/tdm.h"
+#include "schooldb/programvalues.h"
+#include "schooldb/tdm.h"
 #include "platform/widgets/imagelist.h"
 #include "app/launchers.h"
 #include "app/makerserver.h"

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 
 class QAbstractButton;
 

@@ -4,7 +4,7 @@
 
 #include <QHeaderView>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
 
 TDersTan::TDersTan(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TDersTan>()) {

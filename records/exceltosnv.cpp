@@ -2,7 +2,7 @@
 
 #include <QRegularExpressionValidator>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
 #include "records/examrules.h"
 #include "ui_exceltosnv.h"

@@ -8,7 +8,7 @@
 #include <QDate>
 #include <QRegularExpressionValidator>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
 #include "records/derstan.h"
 #include "records/examrules.h"

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/db/sqltext.h"
 #include "platform/widgets/messages.h"
 #include "records/exceltoogr.h"

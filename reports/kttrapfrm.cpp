@@ -2,7 +2,7 @@
 
 #include "ui_kttrapfrm.h"
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/db/sqltext.h"
 #include "platform/widgets/messages.h"
 #include "reports/reportdesigns.h"

@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
 #include "reports/raporalt.h"
 #include "reports/reportdesigns.h"

@@ -2,7 +2,7 @@
 
 #include "ui_raporalt.h"
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/report/designer_dialog.h"
 #include "platform/widgets/messages.h"
 #include "reports/reportdesigns.h"

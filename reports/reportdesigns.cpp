@@ -1,6 +1,6 @@
 #include "reports/reportdesigns.h"
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/report_preview.h"
 #include "platform/widgets/messages.h"

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
 #include "reports/reportdesigns.h"
 #include "reports/reportsql.h"

@@ -4,7 +4,7 @@
 
 #include <QStyle>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/db/sqltext.h"
 #include "platform/widgets/messages.h"
 #include "reports/frekans.h"

@@ -1,6 +1,6 @@
 #include "reports/trm.h"
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/report/db_dataset.h"
 #include "platform/report/report_export.h"
 #include "reports/exposeddataset.h"

@@ -2,7 +2,7 @@
 
 #include "ui_formlar.h"
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/db_dataset.h"

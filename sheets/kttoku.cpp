@@ -2,8 +2,8 @@
 
 #include "ui_kttoku.h"
 
-#include "app/data/programvalues.h"
-#include "app/data/tdm.h"
+#include "schooldb/programvalues.h"
+#include "schooldb/tdm.h"
 #include "sheets/kttresult.h"
 #include "sheets/scoring/decimals.h"
 #include "sheets/scoring/scoringtexts.h"

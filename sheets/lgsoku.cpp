@@ -2,7 +2,7 @@
 
 #include "ui_lgsoku.h"
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/db/table.h"
 #include "sheets/lgsresult.h"
 

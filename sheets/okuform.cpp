@@ -2,7 +2,7 @@
 
 #include "platform/capture/camera_source.h"
 #include "platform/capture/video_source.h"
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"

@@ -1,6 +1,6 @@
 #include "sheets/sinifoku.h"
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/widgets/dbgrid.h"

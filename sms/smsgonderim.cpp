@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QAbstractItemView>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
 #include "sms/smsgateway.h"
 #include "sms/smstext.h"

@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
 #include "ui_smssablon.h"
 

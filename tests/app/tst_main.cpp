@@ -1,4 +1,4 @@
-#include "app/data/programvalues.h"
+#include "schooldb/programvalues.h"
 #include "platform/widgets/imagelist.h"
 #include "app/makerserver.h"
 #include "app/programfolder.h"

@@ -1,5 +1,5 @@
-#include "app/data/programvalues.h"
-#include "app/data/tdm.h"
+#include "schooldb/programvalues.h"
+#include "schooldb/tdm.h"
 #include "app/launchers.h"
 #include "app/makerserver.h"
 #include "app/programstart.h"

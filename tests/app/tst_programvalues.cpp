@@ -1,4 +1,4 @@
-#include "app/data/programvalues.h"
+#include "schooldb/programvalues.h"
 #include "app/versionfile.h"
 #include "tests/common/files.h"
 

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "tests/common/sql.h"
 
 // A fresh data module on a program folder of its own, with helpers that put

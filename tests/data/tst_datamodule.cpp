@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/data/schema.h"
-#include "app/data/seed.h"
-#include "app/data/tdm.h"
+#include "schooldb/schema.h"
+#include "schooldb/seed.h"
+#include "schooldb/tdm.h"
 #include "tests/common/sql.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "readwinfixture.h"
 #include "sheetpicture.h"
 
-#include "app/data/programvalues.h"
+#include "schooldb/programvalues.h"
 #include "platform/capture/image_source.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/lamp.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/dbimage.h"
 #include "platform/widgets/messages.h"

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "app/makerserver.h"
 #include "app/programstart.h"
 #include "app/tmain.h"

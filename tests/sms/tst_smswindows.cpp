@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 #include "fakegateway.h"
 #include "platform/widgets/dbedit.h"
 #include "platform/widgets/dbgrid.h"

@@ -1,5 +1,5 @@
 #include "app/appupdate.h"
-#include "app/data/programvalues.h"
+#include "schooldb/programvalues.h"
 #include "app/makerserver.h"
 #include "app/tmain.h"
 #include "app/updatefrm.h"

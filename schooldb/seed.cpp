@@ -1,4 +1,4 @@
-#include "app/data/seed.h"
+#include "schooldb/seed.h"
 
 #include <QFile>
 #include <QSqlError>

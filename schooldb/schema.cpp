@@ -1,4 +1,4 @@
-#include "app/data/schema.h"
+#include "schooldb/schema.h"
 
 using db::FieldDef;
 using db::FieldType;

@@ -1,4 +1,4 @@
-#include "app/data/programvalues.h"
+#include "schooldb/programvalues.h"
 
 QString ExeDir;
 qint32 LocalVersionNo = 0;

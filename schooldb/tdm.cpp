@@ -1,9 +1,9 @@
-#include "app/data/tdm.h"
+#include "schooldb/tdm.h"
 
 #include <QDir>
 
-#include "app/data/schema.h"
-#include "app/data/seed.h"
+#include "schooldb/schema.h"
+#include "schooldb/seed.h"
 #include "platform/db/sqltext.h"
 
 TDM* DM = nullptr;
