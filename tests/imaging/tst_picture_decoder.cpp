@@ -1,0 +1,115 @@
+// The one picture decoder: EXIF turns, reduction at decode time, refusals.
+
+#include "platform/imaging/picture_decoder.h"
+#include "tests/common/images.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+using namespace imaging;
+
+namespace {
+
+// A JPEG whose EXIF block asks for the given orientation (6: turn a quarter
+// clockwise to show it upright).
+QByteArray jpegWithOrientation(QSize stored, quint16 orientation) {
+    const QByteArray plain = encodedImage("jpeg", stored, Qt::gray);
+    QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);
+    auto be16 = [](quint16 v) {
+        QByteArray b(2, 0);
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    auto be32 = [](quint32 v) {
+        QByteArray b(4, 0);
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    tiff += be16(1) + be16(0x0112) + be16(3) + be32(1) + be16(orientation) + be16(0) + be32(0);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const QByteArray app1 = QByteArray("\xFF\xE1", 2) + be16(quint16(payload.size() + 2)) + payload;
+    return plain.left(2) + app1 + plain.mid(2);
+}
+
+// A BMP header that claims the given size, with no pixels behind it.
+QByteArray bmpHeaderClaiming(qint32 width, qint32 height) {
+    QByteArray b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian<quint32>(54, b.data() + 10);
+    qToLittleEndian<quint32>(40, b.data() + 14);
+    qToLittleEndian<qint32>(width, b.data() + 18);
+    qToLittleEndian<qint32>(height, b.data() + 22);
+    qToLittleEndian<quint16>(1, b.data() + 26);
+    qToLittleEndian<quint16>(24, b.data() + 28);
+    return b;
+}
+
+} // namespace
+
+class PictureDecoderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void reducesToItsUse_data() {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<bool>("photo");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("phone photo") << QSize(8000, 6000) << true << QSize(800, 600);
+        QTest::newRow("portrait photo") << QSize(600, 1200) << true << QSize(400, 800);
+        QTest::newRow("small photo kept") << QSize(640, 480) << true << QSize(640, 480);
+        QTest::newRow("4K frame") << QSize(3840, 2160) << false << QSize(1280, 720);
+        QTest::newRow("720p frame kept") << QSize(1280, 720) << false << QSize(1280, 720);
+    }
+    void reducesToItsUse() {
+        QFETCH(QSize, stored);
+        QFETCH(bool, photo);
+        QFETCH(QSize, expected);
+        const DecodedPicture picture =
+            DecodePictureBytes(encodedImage("jpeg", stored, Qt::white), photo ? PhotoLimits() : FrameLimits());
+        QVERIFY2(picture.ok(), qPrintable(picture.errorText));
+        QCOMPARE(picture.image.size(), expected);
+        QCOMPARE(picture.storedSize, stored);
+        QCOMPARE(picture.reduced, stored != expected);
+        QCOMPARE(picture.unchanged(), stored == expected);
+        QCOMPARE(picture.format, QByteArray("jpeg"));
+    }
+
+    void turnsUprightByExif() {
+        const DecodedPicture picture = DecodePictureBytes(jpegWithOrientation(QSize(1600, 1200), 6), PhotoLimits());
+        QVERIFY2(picture.ok(), qPrintable(picture.errorText));
+        QVERIFY(picture.turned);
+        QVERIFY(!picture.unchanged());
+        QCOMPARE(picture.image.size(), QSize(600, 800));
+    }
+
+    void refuses_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text file") << QByteArray("Ad;Soyad\n1;Ali\n") << int(DecodeStatus::NotAPicture)
+                                   << QStringLiteral("Dosya bir resim değil.");
+        QTest::newRow("over 100 megapixels")
+            << bmpHeaderClaiming(12000, 9000) << int(DecodeStatus::TooLarge)
+            << QStringLiteral("Resim çok büyük (12000 x 9000 piksel); en çok 100 megapiksellik resimler okunur.");
+        QTest::newRow("cut JPEG") << encodedImage("jpeg", QSize(400, 300), Qt::red).left(200)
+                                  << int(DecodeStatus::Corrupt)
+                                  << QStringLiteral("Resim okunamadı: resim verisi bozuk.");
+    }
+    void refuses() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        const DecodedPicture picture = DecodePictureBytes(bytes, PhotoLimits());
+        QCOMPARE(int(picture.status), status);
+        QCOMPARE(picture.errorText, text);
+        QVERIFY(picture.image.isNull());
+    }
+
+    void missingFile() {
+        const DecodedPicture picture = DecodePictureFile(QStringLiteral("/nonexistent/sheet.jpg"), FrameLimits());
+        QCOMPARE(picture.status, DecodeStatus::NotFound);
+    }
+};
+
+QTEST_GUILESS_MAIN(PictureDecoderTest)
+#include "tst_picture_decoder.moc"
