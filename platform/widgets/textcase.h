@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/turkish.h"
+
 #include <QString>
 
 namespace widgets {
@@ -7,10 +9,8 @@ namespace widgets {
 // Letter case an edit forces on what is typed into it.
 enum class CharCase { Normal, Upper, Lower };
 
-// Case conversion by Turkish rules: i and İ, ı and I are pairs, so "istanbul"
-// becomes "İSTANBUL" and "ISPARTA" becomes "ısparta".
-QString turkishUpper(const QString& text);
-QString turkishLower(const QString& text);
+using text::turkishLower;
+using text::turkishUpper;
 QString applyCase(const QString& text, CharCase charCase);
 
 } // namespace widgets
