@@ -207,8 +207,11 @@ void TOgrFrm::RzBitBtn1Click() {
     std::optional<qint64> ownRef;
     if (students->state() != db::Dataset::State::Insert && students->currentIndex() >= 0)
         ownRef = students->FieldByName(QStringLiteral("REF"))->AsLargeInt();
-    if (!numberAccepted(number, ownRef, ui->RzDBEdit1))
+    if (!numberAccepted(number, ownRef, ui->RzDBEdit1)) {
+        // Seen refused, the row is dropped rather than saved by the next move.
+        students->MarkRefused();
         return;
+    }
     if (!students->Edit() || !students->Post()) {
         ShowMessage(this, students->lastError(), widgets::MessageKind::Error);
         return;
@@ -223,8 +226,12 @@ void TOgrFrm::RzBitBtn2Click() {
 
 void TOgrFrm::SpeedButton7Click() {
     const QString path = widgets::ChooseOpenFile(this);
-    if (!path.isEmpty())
-        ui->imageEn1->loadPictureFile(path); // a file that is no picture changes nothing
+    if (path.isEmpty())
+        return;
+    // A file that is no picture changes nothing, and the teacher hears why.
+    QString error;
+    if (!ui->imageEn1->loadPictureFile(path, &error) && !error.isEmpty())
+        ShowMessage(this, error, widgets::MessageKind::Error);
 }
 
 void TOgrFrm::SpeedButton11Click() { ui->imageEn1->clearPicture(); }

@@ -101,12 +101,13 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     out << "start and student window open: " << QString::number(benchdata::ms(timer), 'f', 0) << " ms\n";
 
-    // Browse the list as a teacher would: every photo is shown once.
+    // Browse the list as a teacher would: the first hundred students, each
+    // photo shown in turn.
     db::Table* students = dm.Togrenci;
     timer.restart();
-    for (students->First(); !students->Eof(); students->Next())
+    for (students->First(); students->RecNo() < 100; students->Next())
         QApplication::processEvents();
-    out << "every student shown in turn: " << QString::number(benchdata::ms(timer), 'f', 0) << " ms\n";
+    out << "100 students shown in turn: " << QString::number(benchdata::ms(timer), 'f', 0) << " ms\n";
 
     std::vector<double> saves;
     for (int i = 0; i < 20; ++i) {

@@ -15,11 +15,11 @@ void DBImage::bind(db::DataSource* source, const QString& fieldName) {
 
 void DBImage::reload() { GetJpegImageFromBlobField(this, m_link.hasRow() ? m_link.field() : nullptr); }
 
-bool DBImage::loadPictureFile(const QString& path) {
+bool DBImage::loadPictureFile(const QString& path, QString* error) {
     if (m_readOnly || !m_link.field())
         return false;
     PictureBox loaded;
-    if (!loaded.loadFromFile(path))
+    if (!loaded.loadFromFile(path, error))
         return false;
     bool ok = false;
     const QByteArray bytes = loaded.toJpeg(&ok);
