@@ -6,7 +6,9 @@
 #include <QStyle>
 
 #include "schooldb/tdm.h"
+#include "platform/db/ordering.h"
 #include "platform/db/sqltext.h"
+#include "platform/text/turkish.h"
 #include "platform/widgets/messages.h"
 #include "records/exceltoogr.h"
 #include "ui_ogrfrm.h"
@@ -36,10 +38,16 @@ QString StudentSearchFilter(const QString& edit, const QString& text) {
         const std::optional<qint64> number = wholeNumber(text);
         return number ? QStringLiteral("OgrNo=") + QString::number(*number) : QString();
     }
+    // Names are matched without regard to case by Turkish rules, so "ALİ"
+    // typed finds "Ali'nin" imported.
+    const auto folded = [&](const char* column) {
+        return QStringLiteral("%1(%2) Like ").arg(QLatin1String(db::FoldFunction), QLatin1String(column)) +
+               db::quoteString(text::turkishFold(text) + QLatin1Char('%'));
+    };
     if (edit == QLatin1String("adara"))
-        return QStringLiteral("Ad Like ") + db::quoteString(text + QLatin1Char('%'));
+        return folded("Ad");
     if (edit == QLatin1String("soyadara"))
-        return QStringLiteral("SoyAd Like ") + db::quoteString(text + QLatin1Char('%'));
+        return folded("SoyAd");
     return QString();
 }
 

@@ -501,6 +501,12 @@ bool Dataset::rowValueIsNull(int row, int fieldIndex) const {
     return value.isNull() || !value.isValid();
 }
 
+qint64 Dataset::storedBlobRow(int row, int fieldIndex) const {
+    if (row < 0 || row >= m_rows.size() || fieldIndex < 0 || fieldIndex >= m_rows[row].values.size())
+        return -1;
+    return m_rows[row].values[fieldIndex].typeId() == qMetaTypeId<StoredBlob>() ? m_rows[row].id : -1;
+}
+
 QVariant Dataset::readBlob(qint64, int) const { return QVariant(); }
 
 QString Dataset::rowText(int row, int fieldIndex) const {

@@ -116,6 +116,10 @@ public:
     QVariant rowValue(int row, int fieldIndex) const;
     // Whether a value is empty, without reading a picture left in the database.
     bool rowValueIsNull(int row, int fieldIndex) const;
+    // The database row of a view row whose blob is as stored (not changed
+    // since it was read); -1 otherwise. The same number means the same
+    // picture, so a control showing it need not read it again.
+    qint64 storedBlobRow(int row, int fieldIndex) const;
     QString rowText(int row, int fieldIndex) const; // as Field::DisplayText
     bool isNewRow(int row) const { return m_state == State::Insert && row == m_current; }
 

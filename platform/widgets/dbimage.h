@@ -28,11 +28,16 @@ public:
     bool clearPicture();
     QString lastError() const { return m_link.lastError(); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void reload();
 
     FieldLink m_link;
     bool m_readOnly = false;
+    bool m_stale = false;   // the row changed while the view was hidden
+    qint64 m_shownRow = -1; // database row whose stored picture is shown
 };
 
 } // namespace widgets

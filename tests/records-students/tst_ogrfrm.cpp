@@ -87,6 +87,7 @@ private slots:
     void deleteOne();
     void deleteListed();
     void searchFromTitleAndLeaving();
+    void nameSearchIgnoresTurkishCase();
     void filterStaysAfterClose();
     void gridEditsAndDeletes();
     void importRunsModally();
@@ -122,10 +123,13 @@ void TestStudents::searchFilters_data() {
                                      << "";
     QTest::newRow("name quoted") << "adara"
                                  << "O'B"
-                                 << "Ad Like 'O''B%'";
+                                 << "TRFOLD(Ad) Like 'o''b%'";
+    QTest::newRow("name folded") << "adara"
+                                 << "ALİ"
+                                 << "TRFOLD(Ad) Like 'ali%'";
     QTest::newRow("surname") << "soyadara"
                              << "5"
-                             << "SoyAd Like '5%'";
+                             << "TRFOLD(SoyAd) Like '5%'";
 }
 
 void TestStudents::searchFilters() {
@@ -328,7 +332,7 @@ void TestStudents::photoStoredAsJpeg() {
     QFETCH(bool, keptAsIs);
     FIXTURE(f);
     const QString path = writeFile(f.dir, fileName, fileBytes);
-    Window w;
+    Window w(true); // a photo view reads its picture when it is shown
     ScriptedDialogs dialogs;
     QVERIFY(f.dm->Togrenci->Locate("OgrNo", 2));
     w.click("SpeedButton2");
@@ -361,7 +365,7 @@ void TestStudents::photoCleared() {
     QVERIFY(q.exec());
     QVERIFY(f.dm->Togrenci->Refresh());
     QVERIFY(f.dm->Togrenci->Locate("OgrNo", 1));
-    Window w;
+    Window w(true); // a photo view reads its picture when it is shown
     QVERIFY(!w.get<widgets::DBImage>("ImageEnDBView1")->isEmpty());
     w.click("SpeedButton2");
     w.click("SpeedButton11");
@@ -444,13 +448,34 @@ void TestStudents::searchFromTitleAndLeaving() {
     QVERIFY(f.dm->Togrenci->Filtered());
     w.form.wwDBGrid1TitleButtonClick("Ad");
     w.type("adara", "a");
-    QCOMPARE(f.dm->Togrenci->Filter(), QString("Ad Like 'A%'"));
+    QCOMPARE(f.dm->Togrenci->Filter(), QString("TRFOLD(Ad) Like 'a%'"));
     QCOMPARE(f.dm->Togrenci->RecordCount(), 2);
     w.erase("adara");
-    QCOMPARE(f.dm->Togrenci->Filter(), QString("Ad Like '%'"));
+    QCOMPARE(f.dm->Togrenci->Filter(), QString("TRFOLD(Ad) Like '%'"));
     w.get("wwDBGrid1")->setFocus();
     QVERIFY(w.get("adara")->isHidden());
     QVERIFY(!f.dm->Togrenci->Filtered());
+}
+
+void TestStudents::nameSearchIgnoresTurkishCase() {
+    FIXTURE(f);
+    QVERIFY(f.exec("INSERT INTO Ogrenci (OgrNo, Ad, Soyad) VALUES (20, 'Ali''nin', 'Işık'), (21, 'ılgın', 'İnce')"));
+    QVERIFY(f.dm->Togrenci->Refresh());
+    Window w(true);
+    const auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < f.dm->Togrenci->rowCount(); ++i)
+            names << f.dm->Togrenci->rowText(i, f.dm->Togrenci->field("Ad")->Index());
+        return names;
+    };
+    w.form.wwDBGrid1TitleButtonClick("Ad");
+    w.type("adara", "ali"); // the edit makes it "ALİ"
+    QCOMPARE(listed(), QStringList({"ALİ", "Ali'nin"}));
+    w.type("adara", "ıl");
+    QCOMPARE(listed(), QStringList({"ılgın"}));
+    w.form.wwDBGrid1TitleButtonClick("Soyad");
+    w.type("soyadara", "ışı");
+    QCOMPARE(listed(), QStringList({"Ali'nin"}));
 }
 
 void TestStudents::filterStaysAfterClose() {
