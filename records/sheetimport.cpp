@@ -23,8 +23,25 @@ std::optional<qint64> WholeNumber(const QString& text) {
 int ColumnNumber(const QString& text) {
     const std::optional<qint64> number = WholeNumber(text);
     if (!number || *number < 1 || *number > std::numeric_limits<int>::max())
-        return 100;
+        return 0;
     return int(*number);
+}
+
+QString ImportSummary(const ImportResult& result) {
+    QString text = QStringLiteral("Aktarım Tamamlandı.") + QLatin1Char('\r') +
+                   QStringLiteral("%1 Kayıt Eklendi, %2 Kayıt Güncellendi, %3 Satır Aktarılmadı.")
+                       .arg(result.inserted)
+                       .arg(result.updated)
+                       .arg(result.skipped.size());
+    // A box cannot show thousands of lines: the first ones tell the teacher
+    // what to look for.
+    constexpr int Shown = 30;
+    for (int i = 0; i < result.skipped.size() && i < Shown; ++i)
+        text += QLatin1Char('\r') +
+                QStringLiteral("%1. Satır: %2").arg(result.skipped[i].row).arg(result.skipped[i].reason);
+    if (result.skipped.size() > Shown)
+        text += QLatin1Char('\r') + QStringLiteral("... ve %1 satır daha.").arg(result.skipped.size() - Shown);
+    return text;
 }
 
 int RowNumber(const QString& text) {
