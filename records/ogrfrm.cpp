@@ -58,6 +58,16 @@ QString StudentNumberSql(qint64 number, std::optional<qint64> ownRef) {
     return sql;
 }
 
+QString InvalidNumberMessage(const QString& numberText) {
+    return numberText + QStringLiteral(" Geçerli Bir Öğrenci Numarası Değil.") + QLatin1Char('\r') +
+           QStringLiteral("Öğrenci Numarası En Çok 10 Haneli (2147483647'ye Kadar) Bir Tam Sayı Olabilir.");
+}
+
+QString NumberBeyondSheetsWarning(const QString& numberText) {
+    return QStringLiteral("Öğrenci Numarası 9999'dan Büyük (%1).").arg(numberText) + QLatin1Char('\r') +
+           QStringLiteral("Cevap Formları Yalnızca 9999'a Kadar Olan Numaralar İçin Ön Kodlanabilir ve Okunabilir.");
+}
+
 QString DuplicateNumberMessage(const QString& numberText) {
     return numberText + QStringLiteral(" Numarası İle Daha Önce Öğrenci Kaydı Yapılmış") + QLatin1Char('\r') +
            QStringLiteral("Lütfen Numarayı Kontrol Edip Tekrar Deneyin");
@@ -188,7 +198,9 @@ void TOgrFrm::SpeedButton4Click() { TExcelToOgr::Run(this); }
 bool TOgrFrm::numberAccepted(const QString& numberText, std::optional<qint64> ownRef, QWidget* focusBack) {
     const std::optional<qint64> number = wholeNumber(numberText.trimmed());
     if (!number) {
-        ShowMessage(this, QStringLiteral("Lütfen Öğrenci Numarası Giriniz"));
+        // Say what is wrong: a number too long is not a number left out.
+        ShowMessage(this, numberText.trimmed().isEmpty() ? QStringLiteral("Lütfen Öğrenci Numarası Giriniz")
+                                                         : InvalidNumberMessage(numberText.trimmed()));
         focusBack->setFocus();
         return false;
     }
@@ -206,6 +218,8 @@ bool TOgrFrm::numberAccepted(const QString& numberText, std::optional<qint64> ow
         focusBack->setFocus();
         return false;
     }
+    if (*number > LargestSheetNumber)
+        ShowMessage(this, NumberBeyondSheetsWarning(numberText.trimmed()), widgets::MessageKind::Warning);
     return true;
 }
 

@@ -56,17 +56,19 @@ int MappedColumn(const QString& text) {
     return number > 0 ? number : 0;
 }
 
-const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, int sheetNumber,
+const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, const QString& sheetNumber,
                                           QString* error) {
     if (!book.open(file)) {
         *error = book.error();
         return nullptr;
     }
-    const spreadsheet::Sheet* sheet = book.sheet(sheetNumber - 1);
+    const std::optional<qint64> number = WholeNumber(sheetNumber);
+    const spreadsheet::Sheet* sheet =
+        number && *number >= 1 && *number <= book.sheetCount() ? book.sheet(int(*number - 1)) : nullptr;
     if (!sheet) {
         *error = QStringLiteral("Excel Dosyasında %1 Numaralı Çalışma Sayfası Yok.\r"
                                 "Dosyada %2 Çalışma Sayfası Var.")
-                     .arg(sheetNumber)
+                     .arg(sheetNumber.trimmed().isEmpty() ? QStringLiteral("0") : sheetNumber.trimmed())
                      .arg(book.sheetCount());
     }
     return sheet;
@@ -193,7 +195,7 @@ void SheetChoice::load() {
 
 const spreadsheet::Sheet* SheetChoice::open(spreadsheet::Workbook& book) const {
     QString error;
-    const spreadsheet::Sheet* sheet = OpenImportSheet(book, fileName(), RowNumber(m_sheetNumber->text()), &error);
+    const spreadsheet::Sheet* sheet = OpenImportSheet(book, fileName(), m_sheetNumber->text(), &error);
     if (!sheet)
         widgets::ShowMessage(m_window, error, widgets::MessageKind::Error);
     return sheet;

@@ -34,10 +34,11 @@ int RowNumber(const QString& text);
 // or no whole number.
 int MappedColumn(const QString& text);
 
-// Opens the workbook and gives its sheet number sheetNumber (from 1); nullptr
-// with the message to show in *error when the file cannot be read or has no
-// such sheet.
-const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, int sheetNumber,
+// Opens the workbook and gives the sheet whose number (from 1) the text
+// holds; nullptr with the message to show in *error when the file cannot be
+// read or has no such sheet (a number too long for any sheet is named as
+// typed).
+const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, const QString& sheetNumber,
                                           QString* error);
 
 // The answer of the teacher to a question of an import: true for Yes.

@@ -33,15 +33,15 @@ QByteArray phonePhoto() {
             line[x] =
                 0xff000000u | (random.generate() & 0x3f3f3fu) | ((x * 255 / 4000) << 16) | ((y * 255 / 3000) << 8);
     }
+    // The quality whose file comes nearest to 3.5 MB.
     QByteArray best;
-    for (int quality = 95; quality >= 40; quality -= 5) {
+    for (int quality = 100; quality >= 50; quality -= 5) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "JPEG", quality);
-        best = bytes;
-        if (bytes.size() <= 3'700'000)
-            break;
+        if (best.isEmpty() || qAbs(bytes.size() - 3'500'000) < qAbs(best.size() - 3'500'000))
+            best = bytes;
     }
     return best;
 }
@@ -72,20 +72,25 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = QApplication::arguments();
-    if (args.size() < 3 || args[1] != QLatin1String("--measure")) {
-        // The database is written here; the program that starts on it runs
-        // as a process of its own, so that its peak memory is its own.
-        QTemporaryDir dir;
+    // --write DIR writes the database only; --measure DIR runs the program on
+    // it. With no arguments both run, the program as a process of its own so
+    // that its peak memory is its own.
+    const QString mode = args.value(1);
+    if (mode != QLatin1String("--measure")) {
+        QTemporaryDir temporary;
+        const QString folder = mode == QLatin1String("--write") ? args.value(2) : temporary.path();
         {
-            TDM writer(dir.path());
+            TDM writer(folder);
             const QByteArray photo = phonePhoto();
             fill(writer, photo);
             out << "2,000 students, 1,000 with a photo of " << QString::number(photo.size() / 1e6, 'f', 2) << " MB\n";
         }
         out.flush();
+        if (mode == QLatin1String("--write"))
+            return 0;
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QApplication::applicationFilePath(), {QStringLiteral("--measure"), dir.path()});
+        program.start(QApplication::applicationFilePath(), {QStringLiteral("--measure"), folder});
         program.waitForFinished(-1);
         return program.exitCode();
     }

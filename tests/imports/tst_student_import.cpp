@@ -294,6 +294,13 @@ private slots:
         aktar->click();
         QVERIFY2(dialogs.lastText().contains("2 Numaralı Çalışma Sayfası Yok"), qPrintable(dialogs.lastText()));
         QCOMPARE(f.count("Ogrenci"), 2);
+        // A number too long for any sheet is named as typed, not as 0.
+        edit("Sayfa")->setText("99999999999");
+        dialogs.clear();
+        aktar->click();
+        QVERIFY2(dialogs.lastText().startsWith("Excel Dosyasında 99999999999 Numaralı Çalışma Sayfası Yok."),
+                 qPrintable(dialogs.lastText()));
+        QCOMPARE(f.count("Ogrenci"), 2);
         QCOMPARE(w.result(), int(QDialog::Rejected));
 
         edit("Sayfa")->setText("1");

@@ -80,6 +80,8 @@ private slots:
     void refusedStudentNeverSavedByAMove();
     void changedNumberMustStayUnique();
     void emptyNumberRefused();
+    void numberTooLongForItsField_data();
+    void numberTooLongForItsField();
     void cancelDropsChanges();
     void photoStoredAsJpeg_data();
     void photoStoredAsJpeg();
@@ -293,6 +295,33 @@ void TestStudents::emptyNumberRefused() {
     w.click("RzBitBtn1");
     QCOMPARE(dialogs.messages().size(), 2);
     QCOMPARE(f.count(), 5);
+}
+
+void TestStudents::numberTooLongForItsField_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("ten digits beyond the field")
+        << "9876543210" << QStringList{InvalidNumberMessage("9876543210")} << false;
+    QTest::newRow("beyond the sheets") << "12345" << QStringList{NumberBeyondSheetsWarning("12345")} << true;
+    QTest::newRow("last number on a sheet") << "9999" << QStringList{} << true;
+}
+
+void TestStudents::numberTooLongForItsField() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, stored);
+    FIXTURE(f);
+    Window w(true);
+    ScriptedDialogs dialogs;
+    w.click("SpeedButton1");
+    w.type("RzDBEdit1", typed);
+    w.type("RzDBEdit2", "uzun");
+    w.click("RzBitBtn1");
+    QCOMPARE(dialogs.texts(), messages);
+    QCOMPARE(f.count("Ad='UZUN'"), stored ? 1 : 0);
+    if (stored)
+        QCOMPARE(f.value("SELECT OgrNo FROM Ogrenci WHERE Ad='UZUN'").toString(), typed);
 }
 
 void TestStudents::cancelDropsChanges() {
