@@ -513,11 +513,7 @@ QString Dataset::rowText(int row, int fieldIndex) const {
     const Field* f = field(fieldIndex);
     if (!f)
         return QString();
-    const QVariant v = rowValue(row, fieldIndex);
-    if (!f->DisplayFormat().isEmpty() && v.isValid() && !v.isNull() &&
-        (f->DataType() == FieldType::Float || f->DataType() == FieldType::Integer))
-        return formatNumber(v.toDouble(), f->DisplayFormat());
-    return f->textOf(v);
+    return f->displayTextOf(rowValue(row, fieldIndex));
 }
 
 QVariant Dataset::currentValue(int fieldIndex) const { return rowValue(m_current, fieldIndex); }
