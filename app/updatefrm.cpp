@@ -43,7 +43,11 @@ TUpdateFrm::TUpdateFrm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     SetProgramFile(QCoreApplication::applicationFilePath());
 }
 
-TUpdateFrm::~TUpdateFrm() = default;
+TUpdateFrm::~TUpdateFrm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 void TUpdateFrm::SetProgramFile(const QString& path) { FProgramFile = QFileInfo(path).absoluteFilePath(); }
 

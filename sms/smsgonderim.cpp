@@ -83,7 +83,11 @@ TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgo
     connect(ui->RzToolButton5, &QAbstractButton::clicked, this, &TSMSgonderim::Button3Click);
 }
 
-TSMSgonderim::~TSMSgonderim() { delete ui; }
+TSMSgonderim::~TSMSgonderim() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 QString TSMSgonderim::templateType() const { return ui->SablonCombo->value(); }
 

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace Ui {
 class TSMSgonderim;
 }
@@ -38,7 +40,7 @@ private:
     // True when Query1 still holds the list this window built.
     bool holdsOwnList() const;
 
-    Ui::TSMSgonderim* ui;
+    std::unique_ptr<Ui::TSMSgonderim> ui;
     QString m_listedSql;
 };
 

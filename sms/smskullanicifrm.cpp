@@ -25,7 +25,11 @@ TSMSKullanicifrm::TSMSKullanicifrm(QWidget* parent) : QWidget(parent), ui(new Ui
     setFixedSize(sizeHint());
 }
 
-TSMSKullanicifrm::~TSMSKullanicifrm() { delete ui; }
+TSMSKullanicifrm::~TSMSKullanicifrm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 void TSMSKullanicifrm::FormCreate() {
     db::Table* user = DM->SMSUSER;

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace Ui {
 class TSMSKullanicifrm;
 }
@@ -28,5 +30,5 @@ protected:
 private:
     void FormCreate();
 
-    Ui::TSMSKullanicifrm* ui;
+    std::unique_ptr<Ui::TSMSKullanicifrm> ui;
 };
