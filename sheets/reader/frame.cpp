@@ -1,6 +1,7 @@
 #include "sheets/reader/frame.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace reader {
 
@@ -49,35 +50,61 @@ void CalcDensityHistogram(const QImage& image, std::vector<int>& vertHist, std::
 }
 
 FramePeaks FindFrameLines(const std::vector<int>& profile) {
-    FramePeaks peaks;
+    // Every peak, in order: a kept entry that a rise reached and that is
+    // followed by a kept entry not greater than it, or by a run of skipped
+    // entries that another kept entry ends (the run is a valley: on a clean
+    // sheet everything between the two frame lines is skipped).
+    struct Peak {
+        int at;
+        int value;
+    };
+    std::vector<Peak> found;
+    const int n = int(profile.size());
     int prev = 0;
     int trend = 0;
-    for (int i = 0; i < int(profile.size()); ++i) {
+    bool skipped = false; // entries were skipped since the last kept one
+    bool kept = false;    // a kept entry was seen
+    for (int i = 0; i < n; ++i) {
         const int v = profile[size_t(i)];
-        if (v <= 6 || v >= 255)
+        if (v <= 6 || v >= 255) {
+            skipped = kept;
             continue;
+        }
+        const bool afterValley = skipped;
+        skipped = false;
+        kept = true;
+        if (afterValley) {
+            if (trend == 1)
+                found.push_back({prev, profile[size_t(prev)]});
+            trend = 1;
+            prev = i;
+            continue;
+        }
         if (profile[size_t(prev)] < v) {
             trend = 1;
             prev = i;
             continue;
         }
-        if (trend == 1) {
-            const int p = profile[size_t(prev)];
-            if (p > peaks.best2) {
-                if (p > peaks.best1) {
-                    peaks.idx2 = peaks.idx1;
-                    peaks.best2 = peaks.best1;
-                    peaks.idx1 = prev;
-                    peaks.best1 = p;
-                } else {
-                    peaks.idx2 = prev;
-                    peaks.best2 = p;
-                }
-            }
-        }
+        if (trend == 1)
+            found.push_back({prev, profile[size_t(prev)]});
         prev = i;
         trend = -1;
     }
+    // The strongest peak, then the strongest at least a quarter of the
+    // profile away from it: one thick or noisy line gives two neighbouring
+    // peaks, and the second frame line lies far from the first. Of equal
+    // peaks the first wins.
+    FramePeaks peaks;
+    for (const Peak& p : found)
+        if (p.value > peaks.best1) {
+            peaks.best1 = p.value;
+            peaks.idx1 = p.at;
+        }
+    for (const Peak& p : found)
+        if (p.value > peaks.best2 && 4 * std::abs(p.at - peaks.idx1) >= n) {
+            peaks.best2 = p.value;
+            peaks.idx2 = p.at;
+        }
     return peaks;
 }
 
