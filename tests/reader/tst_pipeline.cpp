@@ -301,16 +301,18 @@ void TestPipeline::anEmptyFrameIsNoSheet() {
 }
 
 void TestPipeline::aBoxWithoutHeightIsRejectedWithoutDivision() {
-    // Two frame lines across, but only one along, near the top: the rows
-    // give the box 5 .. 3 - 5.
-    QImage frame = filled(QSize(320, 240), qRgb(250, 250, 250));
-    for (int y = 0; y < 240; ++y)
-        for (int x : {40, 41, 42, 280, 281, 282})
+    // A sheet on a desk with two frame lines across, but only one along,
+    // just below the paper's top edge: the rows give the box 5 .. 4 - 5.
+    QImage frame = filled(QSize(320, 240), qRgb(60, 60, 60));
+    for (int y = 8; y < 232; ++y)
+        for (int x = 8; x < 312; ++x)
+            frame.setPixel(x, y, qRgb(250, 250, 250));
+    for (int y = 12; y < 228; ++y)
+        for (int x : {48, 49, 50, 288, 289, 290})
             frame.setPixel(x, y, qRgb(0, 0, 0));
-    for (int x = 0; x < 320; ++x)
-        for (int y : {2, 3, 4})
+    for (int x = 48; x <= 290; ++x)
+        for (int y : {12, 13, 14})
             frame.setPixel(x, y, qRgb(0, 0, 0));
-    frame.setPixel(0, 239, qRgb(40, 40, 40)); // keeps the border from being cut
     SheetTexts texts;
     const SheetHead head = read(frame, SheetKind::SBS, texts);
     QVERIFY(head.box.height() <= 0);
