@@ -53,6 +53,7 @@ QJsonObject readFile(const QString& file, SheetKind kind, const ReadSettings& se
     out.insert(QStringLiteral("accepted"), head.accepted);
     out.insert(QStringLiteral("ratio"), head.ratio);
     out.insert(QStringLiteral("skew"), head.skew);
+    out.insert(QStringLiteral("lineCover"), head.lineCover);
     out.insert(QStringLiteral("box"), QJsonArray{head.box.X1, head.box.Y1, head.box.X2, head.box.Y2});
     out.insert(QStringLiteral("SheetNumber"), texts.SheetNumber);
     out.insert(QStringLiteral("SheetBooklet"), texts.SheetBooklet);

@@ -440,6 +440,40 @@ private:
 
 } // namespace
 
+QImage ReduceToWorkingSize(const QImage& frame, int maxWidth) {
+    if (frame.isNull() || maxWidth <= 0 || frame.width() <= maxWidth)
+        return frame;
+    const int f = (frame.width() + maxWidth - 1) / maxWidth;
+    const QImage rgb = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32
+                           ? frame
+                           : frame.convertToFormat(QImage::Format_RGB32);
+    const int w = rgb.width() / f, h = std::max(1, rgb.height() / f);
+    QImage out(w, h, QImage::Format_RGB32);
+    // The mean by a multiplication in 16.16 fixed point.
+    const quint32 scale = (65536u + quint32(f * f) / 2) / quint32(f * f);
+    std::vector<quint32> r(static_cast<size_t>(w)), g(static_cast<size_t>(w)), b(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        std::fill(r.begin(), r.end(), 0u);
+        std::fill(g.begin(), g.end(), 0u);
+        std::fill(b.begin(), b.end(), 0u);
+        for (int dy = 0; dy < f; ++dy) {
+            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(std::min(y * f + dy, rgb.height() - 1)));
+            for (int x = 0; x < w; ++x)
+                for (int dx = 0; dx < f; ++dx) {
+                    const QRgb p = *line++;
+                    r[size_t(x)] += (p >> 16) & 0xff;
+                    g[size_t(x)] += (p >> 8) & 0xff;
+                    b[size_t(x)] += p & 0xff;
+                }
+        }
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            dst[x] = pack(int((r[size_t(x)] * scale) >> 16), int((g[size_t(x)] * scale) >> 16),
+                          int((b[size_t(x)] * scale) >> 16));
+    }
+    return out;
+}
+
 QRect AutoCrop2(QImage& image, double BorderRate, bool DoCrop) {
     if (!makeRgb32(image))
         return {};

@@ -16,6 +16,14 @@ namespace imaging {
 
 enum class AntiAliasMode { Fast };
 
+// A camera frame at the reader's working size: a frame wider than maxWidth
+// is reduced by the smallest whole factor f that brings it to maxWidth or
+// less, each pixel the mean of an f x f square (the last width % f columns
+// and height % f rows are dropped; a frame less than f rows high keeps one
+// row); a narrower frame comes back as it is.
+// A 3840 x 2160 frame becomes 1280 x 720, a 1920 x 1080 one 960 x 540.
+QImage ReduceToWorkingSize(const QImage& frame, int maxWidth);
+
 // Cuts the image to the sheet's paper. The image is seen as blocks of
 // about 1/160 of its longer side (4 pixels at least) with their mean gray
 // (21 R + 71 G + 8 B) / 100; Otsu's threshold on those means splits bright

@@ -52,18 +52,30 @@ struct SheetHead {
     // No usable picture came from the camera: nothing else below is set.
     bool cameraFailure = false;
     bool accepted = false;
-    // Both profiles showed two frame lines; without them the box is only the
-    // fall-back to the control size, and the frame is rejected.
+    // Every half profile showed two frame lines, and each of the four lines
+    // is dark along its length; otherwise the frame is rejected.
     bool frameFound = false;
-    double ratio = 0; // (X2 - X1) / (Y2 - Y1); 0 when the height is 0 or less
-    double skew = 0;  // degrees; positive: the sheet descended to the right
-    FrameBox box;     // in the straightened image
+    double lineCover = 0; // frameLineCover of the four lines found; 0 when not found
+    double ratio = 0;     // (X2 - X1) / (Y2 - Y1); 0 when the height is 0 or less
+    double skew = 0;      // degrees; positive: the sheet descended to the right
+    // The box in the straightened image: each side the mean of the frame's
+    // two corners on it, 5 pixels inside the lines (without four lines, the
+    // box of the whole-image profiles with its fall-back to the control size).
+    FrameBox box;
+    // The part of the straightened image that readCopy holds (the smallest
+    // rectangle around the frame's inner corners), and those corners in it.
+    QRect cut;
+    FrameQuad corners;
     // The straightened colour sheet cut to the box: the marks are sampled
     // from readCopy and painted on working (red dark, yellow light).
     QImage readCopy;
     QImage working;
     StageTimes times;
 };
+
+// The least share of each frame line that must be dark along its length
+// (frameLineCover) for a frame to be accepted.
+inline constexpr double minimumLineCover = 0.9;
 
 // The control size of the reading windows' working view, which the frame
 // finder falls back to when a profile shows no second line.
