@@ -17,7 +17,13 @@ namespace reader {
 // settings row and the spinners of the reading panel.
 struct ReadSettings {
     int MinOkuma = 10;
-    int Ciftark = 3;
+    // Two equal pencil marks fill their 11 x 11 windows to within a few
+    // pixels of each other only when both windows sit squarely on them; on
+    // camera frames they differ by up to a dozen pixels, while a single mark
+    // stands clear of its row's empty bubbles. At 15 (12 % of the window)
+    // every double mark of clean and lightly disturbed frames reads "*" and
+    // no single mark of them does.
+    int Ciftark = 15;
     double contrast = 20;
     int DKaydir = 0; // added to every grid column, pixels
     int YKaydir = 0; // added to every grid row, pixels

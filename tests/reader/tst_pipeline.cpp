@@ -142,11 +142,8 @@ void TestPipeline::readsSyntheticSheetsBack() {
     options.blurRadius = blur;
     options.noise = blur ? 3 : 0;
     options.lightFrom = blur ? 0.8 : 1.0;
-    // A window that clips the edge of one of two full marks counts a few
-    // pixels less; the double-mark gap allows for it.
-    ReadSettings settings;
-    if (doubles)
-        settings.Ciftark = 15;
+    // Double marks read "*" at the default settings of a new settings row.
+    const ReadSettings settings;
     const SheetKind kind = kindOf(form);
     const ExpectedTexts expected = expectedTexts(form, marks);
     int accepted = 0;
