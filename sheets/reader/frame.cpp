@@ -53,8 +53,10 @@ void CalcDensityHistogram(const QImage& image, std::vector<int>& vertHist, std::
 FramePeaks FindFrameLines(const std::vector<int>& profile) {
     // Every peak, in order: a kept entry that a rise reached and that is
     // followed by a kept entry not greater than it, or by a run of skipped
-    // entries that another kept entry ends (the run is a valley: on a clean
-    // sheet everything between the two frame lines is skipped).
+    // entries (a valley: on a clean sheet everything between the two frame
+    // lines is skipped, and so is the blank margin after the last line once
+    // the surroundings are cut away). A rise whose top is the profile's last
+    // entry is no peak.
     struct Peak {
         int at;
         int value;
@@ -91,6 +93,8 @@ FramePeaks FindFrameLines(const std::vector<int>& profile) {
         prev = i;
         trend = -1;
     }
+    if (skipped && trend == 1)
+        found.push_back({prev, profile[size_t(prev)]});
     // The strongest peak, then the strongest at least a quarter of the
     // profile away from it: one thick or noisy line gives two neighbouring
     // peaks, and the second frame line lies far from the first. Of equal

@@ -38,9 +38,9 @@ struct FramePeaks {
 
 // The two frame lines of one profile. Entries of 6 or less (and 255 or
 // more) are passed over. A peak is the top of a rise that is followed by a
-// kept entry not greater than it, or by a run of passed-over entries that a
-// kept entry ends (a valley; the entry after it starts a new rise); a rise
-// that lasts to the end is no peak, and on a plateau its first entry is the
+// kept entry not greater than it, or by a run of passed-over entries (a
+// valley; a kept entry after it starts a new rise); a rise whose top is the
+// profile's last entry is no peak, and on a plateau its first entry is the
 // peak. idx1 is the strongest peak, idx2 the strongest of those at least a
 // quarter of the profile's length away from it; equal peaks go to the first.
 FramePeaks FindFrameLines(const std::vector<int>& profile);

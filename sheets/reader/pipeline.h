@@ -80,8 +80,10 @@ struct SheetHead {
 };
 
 // The least share of each frame line that must be dark along its length
-// (frameLineCover) for a frame to be accepted.
-inline constexpr double minimumLineCover = 0.9;
+// (frameLineCover) for a frame to be accepted. The printed line is dark all
+// along; a line found in the wrong place (a column of marks, an edge of a
+// shadow) has gaps, and a frame read from it stores wrong answers.
+inline constexpr double minimumLineCover = 0.98;
 
 // The control size of the reading windows' working view, which the frame
 // finder falls back to when a profile shows no second line.

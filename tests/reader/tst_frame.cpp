@@ -37,7 +37,8 @@ void TestFrame::findFrameLines_data() {
         << QList<int>{0, 40, 0, 0, 50, 0, 0, 0, 0, 30} << 50 << 4 << 40 << 1;
     QTest::newRow("clean sheet: only the two frame lines are kept")
         << QList<int>{0, 0, 50, 3, 3, 3, 3, 3, 3, 3, 3, 3, 50, 2, 2, 9} << 50 << 2 << 50 << 12;
-    QTest::newRow("low entries at the end close no rise") << QList<int>{0, 40, 0, 0, 50, 0} << 40 << 1 << 0 << 0;
+    QTest::newRow("low entries at the end close a rise: the blank margin after the last line")
+        << QList<int>{0, 40, 0, 0, 50, 0} << 50 << 4 << 40 << 1;
     QTest::newRow("a thick line's twin peak is passed for the far line")
         << QList<int>{10, 50, 30, 48, 10, 8, 8, 8, 8, 8, 8, 8, 8, 8, 40, 10} << 50 << 1 << 40 << 14;
     QTest::newRow("the second line is the strongest far from the first")
