@@ -2,6 +2,7 @@
 #include "ui_main.h"
 
 #include "app/appupdate.h"
+#include "app/updatecheck.h"
 #include "app/backup.h"
 #include "schooldb/programvalues.h"
 #include "schooldb/tdm.h"
@@ -124,9 +125,9 @@ void TMain::FormCreate() {
 }
 
 void TMain::AppUpdate() {
-    // An installed update has started the new program; this one ends.
-    if (RunAppUpdate(this, LocalVersionNo, RunningProgramFile(ExeDir)))
-        TerminateApplication();
+    // The check runs beside the window; an installed update has started the
+    // new program, and this one ends.
+    StartAppUpdate(this, LocalVersionNo, RunningProgramFile(ExeDir), [this] { TerminateApplication(); });
 }
 
 void TMain::showEvent(QShowEvent* event) {

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlError>
@@ -12,7 +15,6 @@
 #include <QTest>
 
 #include "schooldb/tdm.h"
-#include "fakegateway.h"
 #include "platform/widgets/dbedit.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/lookupcombo.h"
@@ -23,6 +25,7 @@
 #include "sms/smskullanicifrm.h"
 #include "sms/smssablon.h"
 #include "tests/common/controls.h"
+#include "tests/common/fakehttpserver.h"
 #include "tests/common/datamodule.h"
 #include "tests/common/fixture.h"
 
@@ -33,12 +36,20 @@ namespace {
 const QString Failed = QStringLiteral("Kullanıcı bilgileri hatalı");
 
 struct Fixture : DataModuleFixture {
-    FakeGateway mutlu;
-    FakeGateway netgsm;
+    FakeHttpServer mutlu;
+    FakeHttpServer netgsm;
 
     Fixture() {
         SetMutluCellHost(mutlu.host());
         SetNetGsmHost(netgsm.host());
+        mutlu.any = netgsm.any = {200, ""};
+        // The gateway deadline of 30 s becomes 600 ms.
+        net::SetDeadlineScale(0.02);
+    }
+    ~Fixture() { net::SetDeadlineScale(1); }
+    void reply(const QByteArray& body, int delayMs = 0) {
+        mutlu.any = netgsm.any = {200, body};
+        mutlu.any.delayMs = netgsm.any.delayMs = delayMs;
     }
 
     void exec(const QString& sql) { QVERIFY2(DataModuleFixture::exec(sql), qPrintable(sql)); }
@@ -47,7 +58,7 @@ struct Fixture : DataModuleFixture {
                  .arg(gid, user));
         dm->SMSUSER->Refresh();
     }
-    int requests() const { return mutlu.requests.size() + netgsm.requests.size(); }
+    int requests() const { return mutlu.requests().size() + netgsm.requests().size(); }
 
     // Five pupils of 8/A and one of 7/B; 102 and 104 have no parent phone.
     void school() {
@@ -165,34 +176,35 @@ void TestSmsWindows::accountWindowShowsStoredAccountsCredit() {
     QFETCH(QString, shown);
     FIXTURE(f);
     f.account(gid);
-    f.mutlu.reply = f.netgsm.reply = reply;
+    f.reply(reply);
     Window<TSMSKullanicifrm> w;
-    QCOMPARE(w.get<QLabel>("durum")->text(), shown);
+    QTRY_COMPARE(w.get<QLabel>("durum")->text(), shown);
     const bool mutlu = gid == QLatin1String("mutlucell");
-    QCOMPARE((mutlu ? f.mutlu : f.netgsm).requests.size(), 1);
-    QCOMPARE((mutlu ? f.netgsm : f.mutlu).requests.size(), 0);
+    QCOMPARE((mutlu ? f.mutlu : f.netgsm).requests().size(), 1);
+    QCOMPARE((mutlu ? f.netgsm : f.mutlu).requests().size(), 0);
     if (mutlu)
-        QVERIFY(f.mutlu.requests[0].body.contains("ka=\"okul\" pwd=\"gizli\""));
+        QVERIFY(f.mutlu.requests()[0].body.contains("ka=\"okul\" pwd=\"gizli\""));
     else
-        QCOMPARE(f.netgsm.requests[0].target, QByteArray("/get_kredi.asp?usercode=okul&password=gizli&tip=1"));
+        QCOMPARE(f.netgsm.requests()[0].path, QByteArray("/get_kredi.asp?usercode=okul&password=gizli&tip=1"));
 }
 
 void TestSmsWindows::testButtonTriesTypedCredentials() {
     FIXTURE(f);
     f.account(QStringLiteral("netgsm"));
-    f.netgsm.reply = "5<BR>";
+    f.netgsm.any.body = "5<BR>";
     Window<TSMSKullanicifrm> w;
+    QTRY_VERIFY(!w.form.isQuerying());
     // The gateway chosen in the window counts, saved or not.
     auto* gateway = w.get<widgets::ValueComboBox>("RzDBComboBox1");
     gateway->setCurrentIndex(gateway->findText(QStringLiteral("Mutlu Cell")));
     QCOMPARE(f.dm->SMSUSER->FieldByName("GID")->AsString(), QStringLiteral("mutlucell"));
-    f.mutlu.reply = "$42";
+    f.mutlu.any.body = "$42";
     w.type("kad", QStringLiteral("yeni"));
     w.type("sifre", QStringLiteral("s<1>"));
     w.click("RzToolButton1");
-    QCOMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("42"));
-    QCOMPARE(f.mutlu.requests.size(), 1);
-    QVERIFY(f.mutlu.requests[0].body.contains("ka=\"yeni\" pwd=\"s&lt;1&gt;\""));
+    QTRY_COMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("42"));
+    QCOMPARE(f.mutlu.requests().size(), 1);
+    QVERIFY(f.mutlu.requests()[0].body.contains("ka=\"yeni\" pwd=\"s&lt;1&gt;\""));
 }
 
 void TestSmsWindows::onlySaveStoresTheAccount() {
@@ -206,6 +218,7 @@ void TestSmsWindows::onlySaveStoresTheAccount() {
     QCOMPARE(f.column("SELECT SIFRE FROM SMSUSER"), QStringList{"gizli"});
     {
         Window<TSMSKullanicifrm> w;
+        QTRY_VERIFY(!w.form.isQuerying());
         w.type("sifre", QStringLiteral("yeni"));
         w.type("baslik", QStringLiteral("KALEVRA"));
         w.click("SMSKaydet");
@@ -381,7 +394,7 @@ void TestSmsWindows::sbsResultsSentToParentsWithPhones() {
     FIXTURE(f);
     f.school();
     f.account(gid);
-    f.mutlu.reply = f.netgsm.reply = reply;
+    f.reply(reply);
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
     w.choose("SablonCombo", "SBS");
@@ -398,10 +411,13 @@ void TestSmsWindows::sbsResultsSentToParentsWithPhones() {
 
     dialogs.answer(QMessageBox::Yes);
     w.click("Button1");
-    QCOMPARE(dialogs.texts(), (QStringList{"Mesaj Gönderimi Başlasın mı?", outcome}));
+    QTRY_COMPARE(dialogs.texts().size(), 2);
+    QCOMPARE(dialogs.texts(), (QStringList{"Mesaj Gönderimi Başlasın mı?\n\nGönderilecek mesaj: 3\n"
+                                           "Veli telefonu olmadığı için atlanan öğrenci: 2",
+                                           outcome}));
     const bool mutlu = gid == QLatin1String("mutlucell");
-    const FakeGateway& used = mutlu ? f.mutlu : f.netgsm;
-    QCOMPARE(used.requests.size(), 1);
+    const FakeHttpServer& used = mutlu ? f.mutlu : f.netgsm;
+    QCOMPARE(used.requests().size(), 1);
     QCOMPARE(f.requests(), 1);
     const QStringList numbers{"101", "103", "105"};
     const QStringList names{"ALİ VELİ", "CAN ŞEN", "EMRE AK"};
@@ -410,16 +426,17 @@ void TestSmsWindows::sbsResultsSentToParentsWithPhones() {
         expected.append({QStringLiteral("Sayın Veli, Öğrencimiz %1 1. DENEME sınavından %2.250 puan almıştır")
                              .arg(names[i], QString::number(300 + numbers[i].toInt())),
                          QStringLiteral("5550000") + numbers[i]});
-    const SmsAccount account{GatewayOf(gid), QStringLiteral("okul"), QStringLiteral("gizli"), QStringLiteral("OKULUM")};
-    QCOMPARE(FromLatin5(used.requests[0].body), FromLatin5(ToLatin5(BulkSmsXml(account, expected))));
-    QCOMPARE(used.requests[0].target, mutlu ? QByteArray("/smsgw-ws/sndblkex") : QByteArray("/xmlbulkhttppost.asp"));
+    const SmsAccount account{
+        GatewayOf(gid), QStringLiteral("okul"), QStringLiteral("gizli"), QStringLiteral("OKULUM"), {}};
+    QCOMPARE(FromLatin5(used.requests()[0].body), FromLatin5(ToLatin5(BulkSmsXml(account, expected))));
+    QCOMPARE(used.requests()[0].path, mutlu ? QByteArray("/smsgw-ws/sndblkex") : QByteArray("/xmlbulkhttppost.asp"));
 }
 
 void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass() {
     FIXTURE(f);
     f.school();
     f.account(QStringLiteral("netgsm"));
-    f.netgsm.reply = "00";
+    f.netgsm.any.body = "00";
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
     w.choose("SablonCombo", "GENEL");
@@ -435,8 +452,8 @@ void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass() {
     w.click("Button2");
     QCOMPARE(f.dm->Query1->RecordCount(), 5);
     w.click("Button1");
-    QCOMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
-    QCOMPARE(netGsmMessages(f.netgsm.requests.value(0).body),
+    QTRY_COMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
+    QCOMPARE(netGsmMessages(f.netgsm.requests().value(0).body),
              (QStringList{"ALİ VELİ: {sinav} {puanlar} yarın veli toplantısı|5550000101",
                           "CAN ŞEN: {sinav} {puanlar} yarın veli toplantısı|5550000103",
                           "EMRE AK: {sinav} {puanlar} yarın veli toplantısı|5550000105"}));
@@ -470,7 +487,6 @@ void TestSmsWindows::nothingSentWithoutPhoneOrConsent() {
     FIXTURE(f);
     f.school();
     f.account(QStringLiteral("mutlucell"));
-    f.exec("UPDATE Ogrenci SET VeliTel='  ' WHERE OgrNo IN (101,103,105)");
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
     w.click("Button1"); // nothing listed yet
@@ -480,10 +496,16 @@ void TestSmsWindows::nothingSentWithoutPhoneOrConsent() {
     w.click("Button2");
     dialogs.answer(QMessageBox::No);
     w.click("Button1");
-    QCOMPARE(dialogs.texts(), QStringList{"Mesaj Gönderimi Başlasın mı?"});
+    QCOMPARE(dialogs.texts().size(), 1);
+    QVERIFY(dialogs.lastText().startsWith("Mesaj Gönderimi Başlasın mı?"));
+    QTest::qWait(50);
+    QCOMPARE(f.requests(), 0);
     dialogs.clear();
+    // Nobody to write to: nothing to ask either.
+    f.exec("UPDATE Ogrenci SET VeliTel='  ' WHERE OgrNo IN (101,103,105)");
+    w.click("Button2");
     w.click("Button1");
-    QCOMPARE(dialogs.texts(), (QStringList{"Mesaj Gönderimi Başlasın mı?", "Veli numarası olan öğrenci yok"}));
+    QCOMPARE(dialogs.texts(), QStringList{"Veli numarası olan öğrenci yok"});
     QCOMPARE(f.requests(), 0);
 }
 
