@@ -11,8 +11,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "schooldb/tdm.h"
 #include "platform/widgets/dbedit.h"
@@ -30,6 +32,8 @@
 #include "tests/common/fixture.h"
 
 using widgets::ScriptedDialogs;
+
+Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 namespace {
 
@@ -143,6 +147,18 @@ private slots:
     void nothingSentWithoutPhoneOrConsent();
     void replacedListIsNotSent();
     void choosingTheTemplateAgainRestoresItsText();
+
+    void closingDuringARequestIsSafe_data();
+    void closingDuringARequestIsSafe();
+    void aSendCannotBeStartedTwice();
+    void sendOutcomes_data();
+    void sendOutcomes();
+    void accountWindowShownFirstThenAsks();
+    void changedChoiceIsListedAgainBeforeSending();
+    void emptyMessageIsRefused();
+    void controlCharactersAreDroppedAndSaid();
+    void templateAndExamStayTheRowsChosen();
+    void gatewayPageInARealMessageBox();
 };
 
 void TestSmsWindows::accountWindowWithoutAccountAsksNothing() {
@@ -554,6 +570,287 @@ void TestSmsWindows::choosingTheTemplateAgainRestoresItsText() {
     w.choose("SablonCombo", "SBS");
     QCOMPARE(text->toPlainText(), stored);
     QCOMPARE(w.get<widgets::LookupComboBox>("SBSCombo")->value(), QStringLiteral("D2"));
+}
+
+namespace {
+
+// A window as the main window opens it: deleted when closed; an SMS sending
+// window inside an MDI area, shown maximised.
+template <typename W> struct OpenedWindow {
+    QMdiArea area;
+    QPointer<W> form = new W;
+
+    explicit OpenedWindow(bool mdi) {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        if (mdi) {
+            area.resize(1366, 768);
+            area.addSubWindow(form)->setAttribute(Qt::WA_DeleteOnClose);
+            area.show();
+            form->showMaximized();
+        } else {
+            form->show();
+        }
+    }
+    template <typename T = QWidget> T* get(const char* name) { return control<T>(form, name); }
+    void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
+    void choose(const char* combo, int row) { emit get<widgets::LookupComboBox>(combo)->activated(row); }
+};
+
+// Lists the SBS results of D1 (three parents with phones).
+void listSbs(OpenedWindow<TSMSgonderim>& w) {
+    w.choose("SablonCombo", 2);
+    w.choose("SBSCombo", 0);
+    w.click("Button2");
+}
+
+} // namespace
+
+void TestSmsWindows::closingDuringARequestIsSafe_data() {
+    QTest::addColumn<bool>("sending");
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("send window, KAPAT") << true << true;
+    QTest::newRow("send window, its MDI frame closed") << true << false;
+    QTest::newRow("account window, credit query") << false << false;
+}
+
+void TestSmsWindows::closingDuringARequestIsSafe() {
+    QFETCH(bool, sending);
+    QFETCH(bool, byButton);
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    f.reply("00 1", 300);
+    ScriptedDialogs dialogs;
+    if (sending) {
+        OpenedWindow<TSMSgonderim> w(true);
+        listSbs(w);
+        w.click("Button1");
+        QTRY_COMPARE(f.requests(), 1);
+        if (byButton)
+            w.click("RzToolButton5");
+        else
+            w.area.closeAllSubWindows();
+        QTRY_VERIFY(!w.form);
+    } else {
+        OpenedWindow<TSMSKullanicifrm> w(false);
+        QTRY_COMPARE(f.requests(), 1);
+        w.form->close();
+        QTRY_VERIFY(!w.form);
+    }
+    // The reply comes after the window has gone: nothing runs, nothing is said.
+    QTest::qWait(500);
+    QCOMPARE(dialogs.texts().size(), sending ? 1 : 0);
+    QCOMPARE(f.requests(), 1);
+}
+
+void TestSmsWindows::aSendCannotBeStartedTwice() {
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    f.reply("00 1", 300);
+    ScriptedDialogs dialogs;
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    w.click("Button1");
+    // While the gateway answers, the window's actions are off and it is busy.
+    for (const char* name : {"Button1", "Button2", "SablonCombo", "SBSCombo", "SinifEdt"})
+        QVERIFY2(!w.get(name)->isEnabled(), name);
+    QCOMPARE(w.form->cursor().shape(), Qt::BusyCursor);
+    w.click("Button1");
+    QTest::keyClick(w.get("Button1"), Qt::Key_Space);
+    w.form->Button1Click();
+    QTRY_COMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
+    QCOMPARE(f.requests(), 1);
+    QCOMPARE(dialogs.texts().size(), 2);
+    QVERIFY(w.get("Button1")->isEnabled());
+    QVERIFY(w.get("SBSCombo")->isEnabled());
+    QCOMPARE(w.form->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestSmsWindows::sendOutcomes_data() {
+    QTest::addColumn<FakeHttpServer::Reply>("answer");
+    QTest::addColumn<QString>("outcome");
+    FakeHttpServer::Reply stall;
+    stall.mode = FakeHttpServer::Mode::Stall;
+    FakeHttpServer::Reply trickle{200, "00 1234567890123456789"};
+    trickle.mode = FakeHttpServer::Mode::Trickle;
+    trickle.delayMs = 100;
+    FakeHttpServer::Reply huge;
+    huge.hugeBytes = 2 * 1024 * 1024;
+    FakeHttpServer::Reply reset;
+    reset.mode = FakeHttpServer::Mode::Reset;
+    const QString page = QStringLiteral("<html><body>") + QString(3000, QLatin1Char('x')) + "</body></html>";
+    QTest::newRow("no answer") << stall << SendOutcomeUnknownMessage();
+    QTest::newRow("trickle past the deadline") << trickle << SendOutcomeUnknownMessage();
+    QTest::newRow("huge reply") << huge << SendOutcomeUnknownMessage();
+    QTest::newRow("connection dropped") << reset << SendOutcomeUnknownMessage();
+    QTest::newRow("captive portal page, cut and plain")
+        << FakeHttpServer::Reply{200, page.toUtf8(), "text/html"}
+        << QStringLiteral("Bir hata oluştu: ") + page.left(500) + QChar(0x2026);
+    QTest::newRow("gateway refusal") << FakeHttpServer::Reply{200, "30"} << QStringLiteral("Bir hata oluştu: 30");
+}
+
+void TestSmsWindows::sendOutcomes() {
+    QFETCH(FakeHttpServer::Reply, answer);
+    QFETCH(QString, outcome);
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    f.netgsm.any = answer;
+    ScriptedDialogs dialogs;
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    QElapsedTimer clock;
+    clock.start();
+    w.click("Button1");
+    QTRY_COMPARE(dialogs.texts().size(), 2);
+    // The 30 s deadline, here 600 ms.
+    QVERIFY(clock.elapsed() < 3000);
+    QCOMPARE(dialogs.lastText(), outcome);
+    QCOMPARE(f.requests(), 1);
+    QVERIFY(w.get("Button1")->isEnabled());
+}
+
+void TestSmsWindows::accountWindowShownFirstThenAsks() {
+    FIXTURE(f);
+    f.account(QStringLiteral("netgsm"));
+    f.reply("SMS: 1200<BR>MMS: 0<BR>Paket: 31.12.2026", 400);
+    OpenedWindow<TSMSKullanicifrm> w(false);
+    QVERIFY(w.form->isVisible());
+    QCOMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("Sorgulanıyor…"));
+    QVERIFY(!w.get("RzToolButton1")->isEnabled());
+    QVERIFY(!w.get("SMSKaydet")->isEnabled());
+    QCOMPARE(w.form->cursor().shape(), Qt::BusyCursor);
+    QTRY_COMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("SMS: 1200\nMMS: 0\nPaket: 31.12.2026"));
+    QVERIFY(w.get("RzToolButton1")->isEnabled());
+    // All three lines of the credit are shown whole.
+    QLabel* durum = w.get<QLabel>("durum");
+    QTRY_VERIFY(durum->height() >= durum->sizeHint().height());
+    QVERIFY(durum->geometry().bottom() <= w.form->height());
+    QVERIFY(durum->height() >= 3 * durum->fontMetrics().lineSpacing());
+}
+
+void TestSmsWindows::changedChoiceIsListedAgainBeforeSending() {
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    f.reply("00");
+    ScriptedDialogs dialogs;
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    QCOMPARE(f.dm->Query1->RecordCount(), 5);
+    // Another exam chosen after "Listele": its own results go.
+    w.choose("SBSCombo", 1);
+    w.click("Button1");
+    QTRY_COMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
+    QCOMPARE(f.dm->Query1->RecordCount(), 1);
+    QCOMPARE(netGsmMessages(f.netgsm.requests().value(0).body),
+             QStringList{"Sayın Veli, Öğrencimiz ALİ VELİ 2. DENEME sınavından 400.000 puan almıştır|5550000101"});
+    // Another template chosen after "Listele": never sent half filled.
+    dialogs.clear();
+    listSbs(w);
+    w.choose("SablonCombo", 1); // KTT
+    w.click("Button1");
+    QCOMPARE(dialogs.texts(), QStringList{"Lütfen Sınav Seçiniz"});
+    QCOMPARE(f.netgsm.requests().size(), 1);
+}
+
+void TestSmsWindows::emptyMessageIsRefused() {
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    ScriptedDialogs dialogs;
+    OpenedWindow<TSMSgonderim> w(true);
+    w.choose("SablonCombo", 0); // the seeded general template is empty
+    w.click("Button2");
+    w.click("Button1");
+    QCOMPARE(dialogs.texts(), QStringList{"Mesaj metni boş: 4 öğrencinin mesajında gönderilecek bir şey yok. "
+                                          "Lütfen mesajı yazınız."});
+    QTest::qWait(50);
+    QCOMPARE(f.requests(), 0);
+}
+
+void TestSmsWindows::controlCharactersAreDroppedAndSaid() {
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("mutlucell"));
+    f.exec(QStringLiteral("UPDATE Ogrenci SET Ad='CAN' || char(1) || char(27) WHERE OgrNo=103"));
+    f.reply("$1");
+    ScriptedDialogs dialogs;
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    w.click("Button1");
+    QTRY_COMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
+    QVERIFY2(dialogs.texts().first().endsWith("Denetim karakterleri çıkarılan mesaj: 1"),
+             qPrintable(dialogs.texts().first()));
+    const QByteArray body = f.mutlu.requests().value(0).body;
+    for (const char c : body)
+        QVERIFY(uchar(c) >= 0x20);
+    QVERIFY(body.contains("CAN \xDE"
+                          "EN"));
+}
+
+void TestSmsWindows::templateAndExamStayTheRowsChosen() {
+    FIXTURE(f);
+    f.school();
+    f.exec("INSERT INTO SMSSABLON(MESAJTIP,ADI,MESAJ) VALUES('KTT','İKİNCİ','İkinci: {adsoyad} {SİNAV} {PUANLAR}')");
+    f.dm->SMSSABLON->Refresh();
+    OpenedWindow<TSMSgonderim> w(true);
+    QVERIFY(showActive(w.form->window()));
+    auto* templates = w.get<widgets::LookupComboBox>("SablonCombo");
+    auto* exams = w.get<widgets::LookupComboBox>("KTTCombo");
+    // The second KTT template, then the FEN test of the code K1 shared
+    // with MATEMATİK; focus moves on by clicks and Tab.
+    w.choose("SablonCombo", 4);
+    templates->setFocus();
+    QTest::mouseClick(exams, Qt::LeftButton);
+    w.choose("KTTCombo", 1);
+    exams->setFocus();
+    QTest::keyClick(exams, Qt::Key_Tab);
+    QTest::mouseClick(w.get("SinifEdt"), Qt::LeftButton);
+    QCOMPARE(w.get<QPlainTextEdit>("SablonEdit")->toPlainText(), QStringLiteral("İkinci: {adsoyad} {SİNAV} {PUANLAR}"));
+    w.click("Button2");
+    QCOMPARE(f.dm->Query1->RecordCount(), 1);
+    QCOMPARE(w.form->BuildSmsText(), QStringLiteral("İkinci: CAN ŞEN YAZILI 70"));
+}
+
+void TestSmsWindows::gatewayPageInARealMessageBox() {
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    QByteArray page = "<html><body><h1 style='font-size:300px'>Giri\xC5\x9F</h1>";
+    for (int i = 0; i < 400; ++i)
+        page += "<p>Okul a\xC4\x9F\xC4\xB1na giri\xC5\x9F yap\xC4\xB1n\xC4\xB1z.</p>";
+    page += "</body></html>";
+    f.netgsm.any = {200, page, "text/html"};
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    // The real boxes: the confirmation is answered Yes, the outcome read.
+    QString shown;
+    Qt::TextFormat format = Qt::RichText;
+    QSize size;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (box->button(QMessageBox::Yes)) {
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        shown = box->text();
+        format = box->textFormat();
+        size = box->size();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(50);
+    w.click("Button1");
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY(shown.startsWith("Bir hata oluştu: <html><body><h1"));
+    QCOMPARE(shown.size(), 17 + 500 + 1);
+    QVERIFY2(size.width() < 1366 && size.height() < 768,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
 }
 
 QTEST_MAIN(TestSmsWindows)
