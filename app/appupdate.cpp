@@ -131,13 +131,6 @@ UpdateInfo ParseUpdateInfo(const QByteArray& text) {
     return info;
 }
 
-UpdateInfo ReadUpdateInfo(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return UpdateInfo();
-    return ParseUpdateInfo(file.readAll());
-}
-
 QString ParseField(const QString& text, QChar separator, int n) {
     if (n < 1)
         return {};
@@ -168,13 +161,6 @@ QString LocalPathInFolder(const QString& folder, const QString& localName) {
     if (!path.startsWith(root + QLatin1Char('/')))
         return {};
     return path;
-}
-
-QString PercentText(qint64 value, qint64 maximum) {
-    if (maximum <= 0 || value > maximum)
-        return {};
-    const qint64 percent = qRound64(double(value) * 100.0 / double(maximum));
-    return QStringLiteral("%1 %").arg(percent, 2, 10, QLatin1Char('0'));
 }
 
 QString ProgressText(qint64 total, qint64 received, const QLocale& locale) {

@@ -28,8 +28,6 @@ QString DecodeVersionFile(const QByteArray& bytes);
 // side: section and key names without regard to case, the first of a
 // repeated key wins, values trimmed and freed of enclosing quotes.
 UpdateInfo ParseUpdateInfo(const QByteArray& text);
-// The same from a file; a file that cannot be read gives the defaults.
-UpdateInfo ReadUpdateInfo(const QString& path);
 
 // Field n (from 1) of text split at separator. A field followed by a
 // separator is returned as it stands, even when empty; the last field is cut
@@ -69,10 +67,6 @@ QString VersionText(qint32 version);
 // Where a file of the update waits, beside its target, until every file has
 // arrived.
 QString StagingPathOf(const QString& target);
-
-// "00 %" for 0 of 1, "100 %" for 1 of 1; empty when value is beyond maximum or
-// the maximum is not above 0.
-QString PercentText(qint64 value, qint64 maximum);
 
 // "Yükleniyor: <total Kb> >> <received Kb> Kb", the amounts with two decimals
 // and the locale's thousands separators.

@@ -24,8 +24,6 @@ QString NotWebAddressError(const QUrl& url) {
 
 void SetDeadlineScale(double factor) { scale() = factor > 0 ? factor : 1.0; }
 
-double DeadlineScale() { return scale(); }
-
 HttpRequest::HttpRequest(const Outgoing& outgoing, const Limits& limits, QObject* parent)
     : QObject(parent), m_outgoing(outgoing), m_limits(limits) {
     m_result.state = RequestState::Busy;

@@ -47,7 +47,6 @@ struct Limits {
 // Every time bound of this layer is multiplied by factor (1 unless set), so
 // that tests can shorten the program's real deadlines.
 void SetDeadlineScale(double factor);
-double DeadlineScale();
 
 // One request under way, on a connection of its own. It never blocks:
 // finished() is emitted once, when the reply has come, failed, or broken one

@@ -159,6 +159,7 @@ private slots:
     void controlCharactersAreDroppedAndSaid();
     void templateAndExamStayTheRowsChosen();
     void gatewayPageInARealMessageBox();
+    void movedGatewayFromTheAccountRow();
 };
 
 void TestSmsWindows::accountWindowWithoutAccountAsksNothing() {
@@ -851,6 +852,32 @@ void TestSmsWindows::gatewayPageInARealMessageBox() {
     QCOMPARE(shown.size(), 17 + 500 + 1);
     QVERIFY2(size.width() < 1366 && size.height() < 768,
              qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+}
+
+void TestSmsWindows::movedGatewayFromTheAccountRow() {
+    // An older database gets the optional host column at start, its account kept.
+    QTemporaryDir dir;
+    {
+        TDM old(dir.path());
+        QSqlQuery q(old.Data->connection());
+        QVERIFY(q.exec("ALTER TABLE SMSUSER DROP COLUMN SUNUCU"));
+        QVERIFY(q.exec("INSERT INTO SMSUSER(GID,KAD,SIFRE) VALUES('netgsm','okul','gizli')"));
+    }
+    {
+        TDM upgraded(dir.path());
+        QVERIFY(upgraded.SMSUSER->field("SUNUCU"));
+        QCOMPARE(upgraded.SMSUSER->FieldByName("KAD")->AsString(), QStringLiteral("okul"));
+    }
+    FIXTURE(f);
+    FakeHttpServer moved;
+    moved.any = {200, "7<BR>"};
+    f.account(QStringLiteral("netgsm"));
+    f.exec(QStringLiteral("UPDATE SMSUSER SET SUNUCU='%1'").arg(moved.host()));
+    f.dm->SMSUSER->Refresh();
+    OpenedWindow<TSMSKullanicifrm> w(false);
+    QTRY_COMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("7"));
+    QCOMPARE(moved.requests().size(), 1);
+    QCOMPARE(f.requests(), 0);
 }
 
 QTEST_MAIN(TestSmsWindows)

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QProgressBar>
 #include <QPushButton>
@@ -53,8 +54,6 @@ private slots:
     void parseField();
     void localPath_data();
     void localPath();
-    void percentText_data();
-    void percentText();
     void progressText();
     void backupPath_data();
     void backupPath();
@@ -68,6 +67,7 @@ private slots:
     void webPages_data();
     void webPages();
     void versionText();
+    void programAnswersVersion();
 
     void newerVersionOpensTheDialog_data();
     void newerVersionOpensTheDialog();
@@ -101,8 +101,8 @@ private:
     std::unique_ptr<widgets::ScriptedDialogs> FDialogs;
     QStringList FStarted;
     bool FClosedByButton = false;
-    QString FFailureText; // what the dialog showed when it offered "Kapat"
-    QSize FFailureSize;
+    QString FFailureText;       // what the dialog showed when it offered "Kapat"
+    bool FFailureWhole = false; // and whether all of it could be read
 };
 
 void TestUpdate::init() {
@@ -153,8 +153,10 @@ bool TestUpdate::runUpdate(qint32 installed) {
         auto* close = dialog->findChild<QPushButton*>("BKapat");
         if (close && close->isVisible()) {
             FClosedByButton = true;
-            FFailureText = dialog->findChild<QLabel*>("LStatus")->text();
-            FFailureSize = dialog->size();
+            const QLabel* status = dialog->findChild<QLabel*>("LStatus");
+            FFailureText = status->text();
+            FFailureWhole = status->height() >= status->heightForWidth(status->width()) &&
+                            status->geometry().bottom() < dialog->height();
             QTest::mouseClick(close, Qt::LeftButton);
         } else if (elapsed.elapsed() > 30000) {
             dialog->done(QDialog::Rejected);
@@ -223,15 +225,11 @@ void TestUpdate::updateInfo() {
     QFETCH(QString, mainProgram);
     QFETCH(QStringList, files);
 
-    const QString path = file("tmp.ini");
-    writeFile(path, text);
-    for (const UpdateInfo& info : {ParseUpdateInfo(text), ReadUpdateInfo(path)}) {
-        QCOMPARE(info.YeniVersiyon, version);
-        QCOMPARE(info.SiteRoot, siteRoot);
-        QCOMPARE(info.AnaProgramUrl, mainProgram);
-        QCOMPARE(info.Dosyalar, files);
-    }
-    QCOMPARE(ReadUpdateInfo(file("none.ini")).YeniVersiyon, 1);
+    const UpdateInfo info = ParseUpdateInfo(text);
+    QCOMPARE(info.YeniVersiyon, version);
+    QCOMPARE(info.SiteRoot, siteRoot);
+    QCOMPARE(info.AnaProgramUrl, mainProgram);
+    QCOMPARE(info.Dosyalar, files);
 }
 
 void TestUpdate::parseField_data() {
@@ -303,27 +301,6 @@ void TestUpdate::localPath() {
     const QString root = FProgram->path() + "/";
     const QString path = LocalPathInFolder(root, name);
     QCOMPARE(path, relative.isEmpty() ? QString() : QDir(FProgram->path()).filePath(relative));
-}
-
-void TestUpdate::percentText_data() {
-    QTest::addColumn<int>("value");
-    QTest::addColumn<int>("maximum");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("0 of 1") << 0 << 1 << "00 %";
-    QTest::newRow("1 of 1") << 1 << 1 << "100 %";
-    QTest::newRow("1 of 3") << 1 << 3 << "33 %";
-    QTest::newRow("2 of 3") << 2 << 3 << "67 %";
-    QTest::newRow("1 of 20") << 1 << 20 << "05 %";
-    QTest::newRow("beyond") << 2 << 1 << "";
-    QTest::newRow("no maximum") << 0 << 0 << "";
-}
-
-void TestUpdate::percentText() {
-    QFETCH(int, value);
-    QFETCH(int, maximum);
-    QFETCH(QString, text);
-    QCOMPARE(PercentText(value, maximum), text);
 }
 
 void TestUpdate::progressText() {
@@ -464,6 +441,16 @@ void TestUpdate::versionText() {
     QCOMPARE(VersionText(7), QStringLiteral("0.07"));
     QCOMPARE(VersionText(1210), QStringLiteral("12.10"));
     QCOMPARE(QString::fromLatin1(ProgramVersionText), VersionText(206));
+}
+
+void TestUpdate::programAnswersVersion() {
+    // What an update tries before it replaces a program: the program itself.
+    QProcess program;
+    program.start(QCoreApplication::applicationDirPath() + "/../../kalevra", {"--version"});
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("2.06\n"));
 }
 
 void TestUpdate::newerVersionOpensTheDialog_data() {
@@ -691,6 +678,7 @@ void TestUpdate::failingDownloadLeavesEverythingAsItWas() {
     QVERIFY(FClosedByButton);
     // The whole reason is shown: the dialog has grown to hold it.
     QVERIFY2(FFailureText.contains(reason), qPrintable(FFailureText));
+    QVERIFY(FFailureWhole);
     QVERIFY(FFailureText.contains("Hiçbir dosya değiştirilmedi."));
     // Nothing was replaced, not even the file that had arrived.
     QCOMPARE(readFile(file("a.txt")), QByteArray("old a"));
