@@ -223,12 +223,19 @@ QString EntryRefusal(const QString& entry, const QString& siteRoot, const QStrin
     return {};
 }
 
-RefusedEntry FirstRefusedEntry(const UpdateInfo& info, const QString& programRoot) {
+RefusedEntry FirstRefusedEntry(const UpdateInfo& info, const QString& programFile) {
+    const QString program = QFileInfo(programFile).absoluteFilePath();
+    const QString programRoot = QFileInfo(program).absolutePath() + QLatin1Char('/');
     QStringList entries = info.Dosyalar;
     if (!info.AnaProgramUrl.trimmed().isEmpty())
         entries << info.AnaProgramUrl.trimmed();
-    for (const QString& entry : std::as_const(entries)) {
-        const QString reason = EntryRefusal(entry, info.SiteRoot, programRoot);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& entry = entries.at(i);
+        QString reason = EntryRefusal(entry, info.SiteRoot, programRoot);
+        const bool listedFile = i < info.Dosyalar.size();
+        const QString target = LocalPathInFolder(programRoot, ParseField(entry, QLatin1Char(';'), 2));
+        if (reason.isEmpty() && listedFile && (target == program || target == BackupPathOf(program)))
+            reason = QStringLiteral("çalışan programın yerine yalnız denenmiş yeni program (AnaProgram) konabilir");
         if (!reason.isEmpty())
             return {entry, reason};
     }

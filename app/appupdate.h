@@ -49,8 +49,10 @@ struct RefusedEntry {
     QString reason;
 };
 // The first entry of the update (files, then the main program) that cannot
-// be installed. One bad entry refuses the whole update.
-RefusedEntry FirstRefusedEntry(const UpdateInfo& info, const QString& programRoot);
+// be installed. One bad entry refuses the whole update. A listed file may
+// not take the running program's place: only the main program entry does,
+// after it has been tried.
+RefusedEntry FirstRefusedEntry(const UpdateInfo& info, const QString& programFile);
 // The message that tells the teacher which entry refused the update, and why.
 QString RefusedUpdateMessage(const RefusedEntry& refused);
 

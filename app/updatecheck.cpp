@@ -5,7 +5,6 @@
 #include "platform/net/reachability.h"
 #include "platform/widgets/messages.h"
 
-#include <QFileInfo>
 #include <QWidget>
 
 net::Limits VersionFileLimits() { return net::Limits{10000, 0, 1024 * 1024}; }
@@ -35,13 +34,17 @@ void UpdateCheck::versionFileArrived() {
         emit finished();
         return;
     }
+    // A web filter's or captive portal's page is no version file.
+    if (LooksLikeHtml(result.body.left(1024), result.contentType)) {
+        emit finished();
+        return;
+    }
     const UpdateInfo info = ParseUpdateInfo(result.body);
     if (info.YeniVersiyon == 0 || m_installed >= info.YeniVersiyon) {
         emit finished();
         return;
     }
-    const QString programRoot = QFileInfo(m_programFile).absolutePath() + QLatin1Char('/');
-    const RefusedEntry refused = FirstRefusedEntry(info, programRoot);
+    const RefusedEntry refused = FirstRefusedEntry(info, m_programFile);
     if (!refused.entry.isEmpty()) {
         widgets::ShowMessage(m_owner, RefusedUpdateMessage(refused), widgets::MessageKind::Warning);
         emit finished();

@@ -51,6 +51,7 @@ void TSMSKullanicifrm::kalan(const QString& usname, const QString& pasword) {
     SmsAccount account = StoredSmsAccount(DM->SMSUSER);
     account.user = usname;
     account.password = pasword;
+    m_queryMutluCell = account.gateway == SmsGateway::MutluCell;
     m_query = QueryCredit(account);
     connect(m_query.get(), &GatewayCall::finished, this, &TSMSKullanicifrm::creditArrived);
     ui->durum->setText(QStringLiteral("Sorgulanıyor…"));
@@ -61,10 +62,9 @@ bool TSMSKullanicifrm::isQuerying() const { return bool(m_query); }
 
 void TSMSKullanicifrm::creditArrived() {
     const GatewayReply reply = m_query->reply();
-    const SmsGateway gateway = GatewayOf(DM->SMSUSER->FieldByName(QStringLiteral("GID"))->AsString());
     m_query.release()->deleteLater();
     setQuerying(false);
-    ui->durum->setText(CreditText(gateway, reply));
+    ui->durum->setText(CreditText(m_queryMutluCell ? SmsGateway::MutluCell : SmsGateway::NetGsm, reply));
 }
 
 void TSMSKullanicifrm::setQuerying(bool querying) {

@@ -38,4 +38,5 @@ private:
 
     Ui::TSMSKullanicifrm* ui;
     std::unique_ptr<GatewayCall> m_query;
+    bool m_queryMutluCell = false; // the gateway asked, whatever the combo shows meanwhile
 };

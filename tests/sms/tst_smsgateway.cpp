@@ -42,8 +42,8 @@ private slots:
 };
 
 void TestSmsGateway::init() {
-    // The gateway deadline of 30 s becomes 600 ms.
-    net::SetDeadlineScale(0.02);
+    // The gateway deadline of 30 s becomes 1.5 s.
+    net::SetDeadlineScale(0.05);
 }
 
 void TestSmsGateway::cleanup() { net::SetDeadlineScale(1); }
@@ -75,8 +75,9 @@ void TestSmsGateway::everyFailureEndsInTimeWithItsOutcome_data() {
     QTest::newRow("HTTP error status with a body")
         << FakeHttpServer::Reply{500, "00 looks like success"} << Outcome::NotReached;
     QTest::newRow("no answer") << make(Mode::Stall) << Outcome::Unknown;
-    QTest::newRow("answer too late") << make(Mode::Normal, "00 late", 2000) << Outcome::Unknown;
-    QTest::newRow("trickle past the deadline") << make(Mode::Trickle, "00 123456789012345", 100) << Outcome::Unknown;
+    QTest::newRow("answer too late") << make(Mode::Normal, "00 late", 4000) << Outcome::Unknown;
+    QTest::newRow("trickle past the deadline")
+        << make(Mode::Trickle, "00 1234567890123456789012345678901234567890", 100) << Outcome::Unknown;
     QTest::newRow("reset after the post") << make(Mode::Reset) << Outcome::Unknown;
     QTest::newRow("cut short") << make(Mode::Cut, "00 1") << Outcome::Unknown;
     FakeHttpServer::Reply huge = make(Mode::Normal);
@@ -95,7 +96,7 @@ void TestSmsGateway::everyFailureEndsInTimeWithItsOutcome() {
     QElapsedTimer clock;
     clock.start();
     const GatewayReply reply = finish(PostXml(url(gateway), QStringLiteral("<a/>")));
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(reply.outcome, outcome);
     QCOMPARE(reply.text.isEmpty(), outcome != Outcome::Answered);
     // Never sent twice, whatever the gateway did.

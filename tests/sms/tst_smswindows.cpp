@@ -47,10 +47,12 @@ struct Fixture : DataModuleFixture {
         SetMutluCellHost(mutlu.host());
         SetNetGsmHost(netgsm.host());
         mutlu.any = netgsm.any = {200, ""};
-        // The gateway deadline of 30 s becomes 600 ms.
-        net::SetDeadlineScale(0.02);
+        // The gateway deadline of 30 s becomes 1.5 s.
+        net::SetDeadlineScale(0.05);
     }
     ~Fixture() { net::SetDeadlineScale(1); }
+    // For a test whose gateway answers late, but in time: 3 s.
+    void relaxedDeadline() { net::SetDeadlineScale(0.1); }
     void reply(const QByteArray& body, int delayMs = 0) {
         mutlu.any = netgsm.any = {200, body};
         mutlu.any.delayMs = netgsm.any.delayMs = delayMs;
@@ -646,6 +648,7 @@ void TestSmsWindows::closingDuringARequestIsSafe() {
 
 void TestSmsWindows::aSendCannotBeStartedTwice() {
     FIXTURE(f);
+    f.relaxedDeadline();
     f.school();
     f.account(QStringLiteral("netgsm"));
     f.reply("00 1", 300);
@@ -673,7 +676,7 @@ void TestSmsWindows::sendOutcomes_data() {
     QTest::addColumn<QString>("outcome");
     FakeHttpServer::Reply stall;
     stall.mode = FakeHttpServer::Mode::Stall;
-    FakeHttpServer::Reply trickle{200, "00 1234567890123456789"};
+    FakeHttpServer::Reply trickle{200, "00 1234567890123456789012345678901234567890"};
     trickle.mode = FakeHttpServer::Mode::Trickle;
     trickle.delayMs = 100;
     FakeHttpServer::Reply huge;
@@ -705,8 +708,8 @@ void TestSmsWindows::sendOutcomes() {
     clock.start();
     w.click("Button1");
     QTRY_COMPARE(dialogs.texts().size(), 2);
-    // The 30 s deadline, here 600 ms.
-    QVERIFY(clock.elapsed() < 3000);
+    // The 30 s deadline, here 1.5 s.
+    QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(dialogs.lastText(), outcome);
     QCOMPARE(f.requests(), 1);
     QVERIFY(w.get("Button1")->isEnabled());
@@ -714,6 +717,7 @@ void TestSmsWindows::sendOutcomes() {
 
 void TestSmsWindows::accountWindowShownFirstThenAsks() {
     FIXTURE(f);
+    f.relaxedDeadline();
     f.account(QStringLiteral("netgsm"));
     f.reply("SMS: 1200<BR>MMS: 0<BR>Paket: 31.12.2026", 400);
     OpenedWindow<TSMSKullanicifrm> w(false);

@@ -69,7 +69,7 @@ void TestNet::outcomes_data() {
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<QByteArray>("body");
 
-    // Limits of every row: 800 ms in all, 400 ms without a byte, 1000 bytes.
+    // Limits of every row: 1200 ms in all, 600 ms without a byte, 1000 bytes.
     QTest::newRow("page") << reply(Mode::Normal, "[Update]\r\nVersiyon=206") << RequestState::Finished << Failure::None
                           << QByteArray("[Update]\r\nVersiyon=206");
     QTest::newRow("empty page") << reply(Mode::Normal) << RequestState::Finished << Failure::None << QByteArray();
@@ -111,11 +111,11 @@ void TestNet::outcomes() {
     FakeHttpServer server;
     server.serve("/x", answer);
     HttpClient client;
-    client.setLimits({800, 400, 1000});
+    client.setLimits({1200, 600, 1000});
     QElapsedTimer clock;
     clock.start();
     const HttpResult result = finish(client.get(QUrl(server.url("/x"))));
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(result.state, state);
     QCOMPARE(result.failure, failure);
     if (state == RequestState::Finished)

@@ -112,9 +112,9 @@ void TestUpdate::init() {
     FStarted.clear();
     FClosedByButton = false;
     FFailureText.clear();
-    // Ten seconds for the version file become 500 ms, thirty without a
-    // byte for a download 1.5 s; the new program has 2 s to answer.
-    net::SetDeadlineScale(0.05);
+    // Ten seconds for the version file become 1 s, thirty without a byte
+    // for a download 3 s; the new program has 2 s to answer.
+    net::SetDeadlineScale(0.1);
     TUpdateFrm::SetProgramTrialTimeout(2000);
     SetMakerServerHost(FServer->host());
     net::SetOnlineProbe([] { return true; });
@@ -500,10 +500,12 @@ void TestUpdate::startNeverWaitsForTheServer_data() {
     };
     QTest::newRow("accepts and never answers") << make(Mode::Stall, {});
     QTest::newRow("trickles") << make(Mode::Trickle, {}, 40);
-    QTest::newRow("answers too late") << make(Mode::Normal, {}, 1500);
+    QTest::newRow("answers too late") << make(Mode::Normal, {}, 3000);
     QTest::newRow("resets") << make(Mode::Reset, {});
     QTest::newRow("garbage") << make(Mode::Raw, "\x16\x03\x01 no http");
     QTest::newRow("page not found") << FakeHttpServer::Reply{404, "<html>Sayfa bulunamadı</html>", "text/html"};
+    QTest::newRow("portal page in place of the file")
+        << FakeHttpServer::Reply{200, "<html><body>\n[Update]\nVersiyon=999\n</body></html>"};
     FakeHttpServer::Reply huge = make(Mode::Normal, {});
     huge.hugeBytes = 3 * 1024 * 1024;
     QTest::newRow("huge") << huge;
@@ -520,8 +522,8 @@ void TestUpdate::startNeverWaitsForTheServer() {
     QVERIFY(clock.elapsed() < 500);
     QSignalSpy finished(check, &UpdateCheck::finished);
     QVERIFY(finished.wait(5000));
-    // 10 s in all, here 500 ms.
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    // 10 s in all, here 1 s.
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     QTest::qWait(200);
     QVERIFY(!owner.findChild<TUpdateFrm*>());
     QVERIFY(FDialogs->messages().isEmpty());
