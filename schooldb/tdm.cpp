@@ -35,6 +35,9 @@ const QList<QStringList>& upgradeScripts() {
              QStringLiteral("Add Column IF NOT EXISTS TDK Float,"),
              QStringLiteral("Add Column IF NOT EXISTS DinSS Integer")},
             sbsSonuc,
+            // The host of an SMS gateway that has moved. Last: on a new
+            // database the table does not exist yet and is made with it.
+            {QStringLiteral("Alter Table SMSUSER"), QStringLiteral("Add Column IF NOT EXISTS SUNUCU varchar(100)")},
         };
     }();
     return scripts;
