@@ -3,6 +3,7 @@
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_script.h"
+#include "platform/report/text_fit.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -595,6 +596,8 @@ private:
             if (c.text.hasExpressions() &&
                 !c.text.evaluate(*this, o.displayFormat, o.hideZeros, &item.object.text, &error))
                 throw Abort{error + where(o)};
+            if (!applyTextFit(item.object))
+                m_output.cutTexts.append({int(m_output.pages.size()) - 1, o.name, item.object.text});
             break;
         }
         case ObjectType::Picture:

@@ -49,12 +49,13 @@ ReportTemplate ROgrTS() {
 
     Band& lesson = b.group(QStringLiteral("GroupHeader2"), field(S, "Ders"), 42, false);
     b.text(lesson, {0, 0, 300, 14}, QStringLiteral("[Uppercase(<Sorgu.\"Ders\">)]"), cell().plain().left().heavy());
-    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    // Rows hold a long lesson or exam name on two lines.
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 20);
     Band& footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
         column(QStringLiteral("DERS"), sv("Ders"), 80),
-        column(QStringLiteral("Sınav Kodu"), sv("SinavKd"), 60),
+        column(QStringLiteral("Sınav Kodu"), sv("SinavKd"), 64),
         column(QStringLiteral("Sınav Adı"), sv("SinavAd"), 150),
     };
     columns[3].leftAligned = true;
@@ -76,7 +77,8 @@ ReportTemplate ROgrSBSTS() {
     b.logo(student, {0, 0, mm(40), mm(11)});
     b.text(student, {mm(40) + 8, 0, w - mm(40) - 96, 24}, Title, title());
     studentLines(b, student, mm(40) + 8, 40, w - mm(40) - 96, Students);
-    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    // Rows hold the code and a 50-character exam name on four lines.
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 40);
     Band& footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line#]"), 24),
@@ -101,7 +103,8 @@ ReportTemplate ROgrLgsTS() {
     b.logo(student, {w - logo, 0, logo, logo});
     b.text(student, {88, 0, w - logo - 96, 24}, Title, title());
     studentLines(b, student, 88, 40, w - logo - 96, Students);
-    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    // Rows hold the code and a 50-character exam name on four lines.
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 40);
     Band& footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 24),

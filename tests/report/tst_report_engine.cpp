@@ -5,6 +5,7 @@
 #include "platform/report/report_export.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_preview.h"
+#include "platform/report/text_fit.h"
 #include "tests/common/images.h"
 
 #include <QBuffer>
@@ -135,6 +136,8 @@ private slots:
     void scriptCountsIntoVariables();
     void reportHandlerChangesObjectsByName();
     void setMemoText();
+    void textShrinksThenWrapsToFit_data();
+    void textShrinksThenWrapsToFit();
     void chartCollectsRowsOfItsGroup();
     void columnFooterChartAndBandEvents();
     void pictureFromJpegBlob();
@@ -650,6 +653,76 @@ void TstReportEngine::setMemoText() {
     r.content().pages[0].bands[0].addShape("Kutu", {0, 0, 10, 10}, ShapeKind::Rectangle);
     QVERIFY(!r.setMemoText("Kutu", "x"));
     QVERIFY(!r.setMemoText("Baslik", "x"));
+}
+
+void TstReportEngine::textShrinksThenWrapsToFit_data() {
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QString>("expected"); // own, smaller, smallest, cut
+    const QString name = "Şükrü Ömer Çağlayanoğlu-İşcan Abdurrahman";
+    QCOMPARE(name.size(), 41);
+    QTest::newRow("fits at its own size") << QRectF(100, 100, 60, 16) << "95.00" << 10.0 << true << 0 << "own";
+    QTest::newRow("number shrinks on one line")
+        << QRectF(100, 100, 50, 16) << "700.000" << 10.0 << true << 0 << "smaller";
+    QTest::newRow("negative net shrinks") << QRectF(100, 100, 34, 16) << "-12.25" << 8.0 << true << 0 << "smaller";
+    QTest::newRow("unwrapped heading shrinks")
+        << QRectF(100, 100, 100, 16) << "Öğrenci Adı Soyadı" << 10.0 << false << 0 << "smaller";
+    QTest::newRow("wrapping heading keeps its size")
+        << QRectF(100, 100, 48, 32) << "Sınav Tarihi" << 8.0 << true << 0 << "own";
+    QTest::newRow("long name wraps at the smallest size")
+        << QRectF(100, 100, 110, 32) << name << 10.0 << true << 0 << "smallest";
+    QTest::newRow("turned name shrinks along its strip")
+        << QRectF(100, 100, 18, 220) << name << 8.0 << true << 90 << "smaller";
+    QTest::newRow("no room at all is reported") << QRectF(100, 100, 12, 12) << "700.000" << 10.0 << true << 0 << "cut";
+}
+
+void TstReportEngine::textShrinksThenWrapsToFit() {
+    QFETCH(QRectF, box);
+    QFETCH(QString, text);
+    QFETCH(double, points);
+    QFETCH(bool, wordWrap);
+    QFETCH(int, rotation);
+    QFETCH(QString, expected);
+    Report r;
+    Page& page = r.content().addPage();
+    page.setMargins(0, 0, 0, 0);
+    Band& band = page.addBand(BandType::ReportTitle, "Title", 400);
+    ReportObject& o = band.addText("Cell", box, text);
+    o.font.setPointSizeF(points);
+    o.wordWrap = wordWrap;
+    o.rotation = rotation;
+    o.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    const PreparedItem& item = r.prepared().pages[0].items[0];
+    const double size = item.object.font.pointSizeF();
+    QCOMPARE(item.object.text, text);
+    // Wrapping is forced only where shrinking alone could not make it fit.
+    QCOMPARE(item.object.wordWrap, wordWrap || expected == "smallest" || expected == "cut");
+    QCOMPARE(r.prepared().cutTexts.size(), expected == "cut" ? 1 : 0);
+    if (expected == "cut") {
+        QCOMPARE(r.prepared().cutTexts[0].object, QString("Cell"));
+        QCOMPARE(r.prepared().cutTexts[0].text, text);
+        return;
+    }
+    if (expected == "own")
+        QCOMPARE(size, points);
+    else if (expected == "smallest")
+        QCOMPARE(size, minimumFitPoints);
+    else
+        QVERIFY2(size < points && size > minimumFitPoints, qPrintable(QString::number(size)));
+    // Drawn, the text stays inside its box: no ink outside it.
+    const QImage image = r.renderPage(0, 96);
+    const QRect inside = box.toAlignedRect().adjusted(-1, -1, 1, 1);
+    int outside = 0, ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ++(inside.contains(x, y) ? ink : outside);
+    QVERIFY(ink > 0);
+    QCOMPARE(outside, 0);
 }
 
 void TstReportEngine::chartCollectsRowsOfItsGroup() {

@@ -207,6 +207,7 @@ void TstHistoriesComparisons::classAndExamComparisons() {
         QVariantMap values = {{"Sinavkd", QString("D%1").arg(i)},
                               {"SinavAdi", QString("Deneme %1").arg(i)},
                               {"SinavTar", QDate(2026, 12, i)},
+                              {"Sinif", "8"},
                               {"Sube", i == 1 ? "A" : "B"},
                               {"Puan", 410.5 + i},
                               {"SnvSay", 23 + i}};
@@ -228,6 +229,9 @@ void TstHistoriesComparisons::classAndExamComparisons() {
         }
         add(d.compare, values);
     }
+    // The class comes from the compared rows, wherever the student table stands.
+    add(d.students, {{"OgrNo", 501}, {"Sinif", "5"}, {"Sube", "C"}});
+    d.students.setPosition(d.students.rowCount() - 1);
     Report r;
     QVERIFY(templates::forKind(flag, &r.content()));
     QVERIFY(r.setMemoText("Baslik", "8. Sınıf Sınav Karşılaştırmaları "));
