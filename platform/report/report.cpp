@@ -29,7 +29,9 @@ struct ChartState {
 struct CompiledObject {
     QString source; // the text the template was parsed from
     TextTemplate text;
+    QString pictureSource; // the data field the picture was parsed from
     Expression picture;
+    QByteArray fixedBytes;
     QImage fixedPicture;
     std::shared_ptr<ChartState> chart;
 };
@@ -288,9 +290,11 @@ private:
             break;
         }
         case ObjectType::Picture:
+            c.pictureSource = o.dataField;
             if (!o.dataField.isEmpty())
                 parseExpression(c.picture, o.dataField, context);
-            else if (!o.pictureData.isEmpty())
+            c.fixedBytes = o.pictureData;
+            if (!o.pictureData.isEmpty())
                 c.fixedPicture = QImage::fromData(o.pictureData);
             break;
         case ObjectType::Chart: {
@@ -561,6 +565,8 @@ private:
             ReportObject& o = band.objects[i];
             const QRectF geometry = o.geometry;
             const QString text = o.text;
+            const QString dataField = o.dataField;
+            const QByteArray pictureData = o.pictureData;
             if (m_report.m_beforePrint)
                 m_report.m_beforePrint(o);
             if (!m_work.onBeforePrint.isEmpty())
@@ -571,6 +577,8 @@ private:
                 page.items.append(prepareItem(o, info.objects[i], origin));
             o.geometry = geometry;
             o.text = text;
+            o.dataField = dataField;
+            o.pictureData = pictureData;
         }
         for (const auto& agg : info.owned)
             if (!agg->running)
@@ -601,12 +609,24 @@ private:
             break;
         }
         case ObjectType::Picture:
+            if (o.dataField != c.pictureSource) {
+                // A handler gave the picture another source.
+                c.pictureSource = o.dataField;
+                c.picture = Expression();
+                if (!o.dataField.isEmpty()) {
+                    parseExpression(c.picture, o.dataField, where(o));
+                }
+            }
             if (!c.picture.isEmpty()) {
                 QVariant v;
                 if (!c.picture.evaluate(*this, &v, &error))
                     throw Abort{error + where(o)};
                 item.picture = QImage::fromData(v.toByteArray());
             } else {
+                if (o.pictureData != c.fixedBytes) {
+                    c.fixedBytes = o.pictureData;
+                    c.fixedPicture = QImage::fromData(o.pictureData);
+                }
                 item.picture = c.fixedPicture;
             }
             item.object.pictureData.clear();

@@ -99,6 +99,10 @@ void TstHistoriesComparisons::sbsAndLgsHistoriesChartEachStudent() {
     d.sorgu.setFields(flag == "SBSOGRTS" ? fixture::sbsResultFields() : fixture::lgsResultFields());
     auto row = [&](int no, const QString& code, double points, int day) {
         return QVariantMap{{"OgrNo", no},
+                           {"OgrAd", no == 102 ? "Ayşe" : "Ali"},
+                           {"OgrSoyad", no == 102 ? "Çelik" : "Kaya"},
+                           {"Sinif", "8"},
+                           {"Sube", no == 102 ? "B" : "A"},
                            {"SinavKd", code},
                            {"Sinavadi", "Deneme " + code},
                            {"SinavTar", QDate(2026, 12, day)},
@@ -114,7 +118,7 @@ void TstHistoriesComparisons::sbsAndLgsHistoriesChartEachStudent() {
     QString error;
     QVERIFY2(fixture::run(r, flag, &error), qPrintable(error));
     QCOMPARE(r.prepared().pageCount(), 2);
-    // Name lines come from the student table, which the photo moved.
+    // Name lines come from the page's own result rows.
     const QStringList first = r.prepared().pageLines(0), second = r.prepared().pageLines(1);
     QVERIFY(first.contains("Adı Soyadı : Ayşe Çelik"));
     QVERIFY(first.contains("Sınıf / Şube : 8 / B"));
