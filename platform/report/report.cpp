@@ -70,6 +70,9 @@ public:
         m_report.m_running = &m_work;
         const auto release = qScopeGuard([this] { m_report.m_running = nullptr; });
         try {
+            for (auto it = m_report.m_memoTexts.constBegin(); it != m_report.m_memoTexts.constEnd(); ++it)
+                if (ReportObject* o = m_work.findObject(it.key()); o && o->type == ObjectType::Text)
+                    o->text = it.value();
             for (const Variable& v : m_work.variables)
                 setVariable(v.name, v.value);
             compile();
@@ -667,7 +670,12 @@ private:
 Report::Report() = default;
 Report::~Report() = default;
 
-bool Report::loadFromBytes(const QByteArray& bytes, QString* error) { return m_content.fromXml(bytes, error); }
+bool Report::loadFromBytes(const QByteArray& bytes, QString* error) {
+    if (!m_content.fromXml(bytes, error))
+        return false;
+    m_memoTexts.clear();
+    return true;
+}
 
 ReportObject* Report::findObject(const QString& name) {
     return m_running ? m_running->findObject(name) : m_content.findObject(name);
@@ -677,8 +685,18 @@ bool Report::setMemoText(const QString& name, const QString& text) {
     ReportObject* o = findObject(name);
     if (!o || o->type != ObjectType::Text)
         return false;
-    o->text = text;
+    if (m_running)
+        o->text = text;
+    else
+        m_memoTexts.insert(name.toLower(), text);
     return true;
+}
+
+std::optional<QString> Report::memoText(const QString& name) const {
+    const auto it = m_memoTexts.constFind(name.toLower());
+    if (it == m_memoTexts.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 bool Report::prepare() {

@@ -646,10 +646,22 @@ void TstReportEngine::reportHandlerChangesObjectsByName() {
 }
 
 void TstReportEngine::setMemoText() {
+    std::unique_ptr<MemoryDataset> ds(resultRows());
+    DatasetRegistration reg("Sonuc", ds.get());
     Report r;
     r.content() = listTemplate();
+    const ReportTemplate design = r.content();
+    // A run-time text prints, but the design keeps its own.
     QVERIFY(r.setMemoText("title", "SINAV KARŞILAŞTIRMALARI"));
-    QCOMPARE(r.content().findObject("Title")->text, QString("SINAV KARŞILAŞTIRMALARI"));
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    QCOMPARE(r.prepared().pageLines(0).value(0), QString("SINAV KARŞILAŞTIRMALARI Sayfa 1"));
+    QVERIFY(r.content() == design);
+    QCOMPARE(r.memoText("TITLE"), std::optional<QString>("SINAV KARŞILAŞTIRMALARI"));
+    // Loading a design drops the run-time texts.
+    QVERIFY(r.loadFromBytes(design.toXml()));
+    QVERIFY(!r.memoText("Title"));
+    QVERIFY(r.prepare());
+    QCOMPARE(r.prepared().pageLines(0).value(0), QString("GENEL DERECE LİSTESİ Sayfa 1"));
     r.content().pages[0].bands[0].addShape("Kutu", {0, 0, 10, 10}, ShapeKind::Rectangle);
     QVERIFY(!r.setMemoText("Kutu", "x"));
     QVERIFY(!r.setMemoText("Baslik", "x"));

@@ -218,7 +218,7 @@ void TstReportModule::memoSetter() {
     const report::ReportTemplate before = r->content();
 
     TRM::SetFrMemo(r, name, "8. Sınıf Sınav Karşılaştırmaları ");
-    QCOMPARE(r->findObject("Baslik")->text, baslik);
+    QCOMPARE(r->memoText("Baslik").value_or("ilk"), baslik);
     QCOMPARE(r->findObject("Picture1")->text, pictureText);
     QCOMPARE(r->findObject("Picture1")->type, report::ObjectType::Picture);
     if (baslik == "ilk")
