@@ -156,6 +156,8 @@ private slots:
     void tiffHoldsEveryPage();
     void printerGetsEachPageInItsOrientation();
     void previewNavigatesFindsAndExports();
+    void printAsksAndHonoursRangeAndCopies_data();
+    void printAsksAndHonoursRangeAndCopies();
 };
 
 // ---------------------------------------------------------------- expressions
@@ -1222,6 +1224,81 @@ void TstReportEngine::previewNavigatesFindsAndExports() {
     QTemporaryDir dir;
     QVERIFY(dialog.exportTo("pdf", dir.filePath("p.pdf")));
     QVERIFY(pdfText(dir.filePath("p.pdf")).contains("Öğrenci 150"));
+}
+
+void TstReportEngine::printAsksAndHonoursRangeAndCopies_data() {
+    QTest::addColumn<int>("range"); // QPrinter::PrintRange
+    QTest::addColumn<QString>("pages");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QList<int>>("printed"); // page numbers, in order
+    QTest::newRow("every page") << int(QPrinter::AllPages) << "" << 1 << true << true << QList<int>{1, 2, 3, 4};
+    QTest::newRow("one card again") << int(QPrinter::PageRange) << "3" << 1 << true << true << QList<int>{3};
+    QTest::newRow("range, two copies collated")
+        << int(QPrinter::PageRange) << "2-3" << 2 << true << true << QList<int>{2, 3, 2, 3};
+    QTest::newRow("pages, copies together")
+        << int(QPrinter::PageRange) << "1,4" << 2 << false << true << QList<int>{1, 1, 4, 4};
+    QTest::newRow("current page") << int(QPrinter::CurrentPage) << "" << 1 << true << true << QList<int>{2};
+    QTest::newRow("cancelled") << int(QPrinter::AllPages) << "" << 1 << true << false << QList<int>{};
+}
+
+// "Yazdır" asks through the print dialog, then prints what it was told:
+// one student's card of 36 pages, not all of them.
+void TstReportEngine::printAsksAndHonoursRangeAndCopies() {
+    QFETCH(int, range);
+    QFETCH(QString, pages);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, accept);
+    QFETCH(QList<int>, printed);
+    ReportTemplate t;
+    Page& page = t.addPage();
+    page.addBand(BandType::ReportTitle, "ReportTitle1", 20).addText("A", {0, 0, 300, 20}, "KARNE [Page#]");
+    Band& b = page.addBand(BandType::MasterData, "MasterData1", 20);
+    b.addText("B", {0, 0, 200, 20}, "satır");
+    for (int i = 0; i < 3; ++i)
+        t.addPage()
+            .addBand(BandType::ReportTitle, QString("Title%1").arg(i), 20)
+            .addText("A", {0, 0, 300, 20}, "KARNE [Page#]");
+    Report r;
+    r.content() = t;
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    QCOMPARE(r.prepared().pageCount(), 4);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("printed.pdf");
+    int asked = 0, askedPages = 0;
+    setPrintDialogHook([&](QPrinter& printer, int pageCount, QWidget*) {
+        ++asked;
+        askedPages = pageCount;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPrintRange(QPrinter::PrintRange(range));
+        if (!pages.isEmpty())
+            printer.setPageRanges(QPageRanges::fromString(pages));
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        return accept;
+    });
+    const auto restore = qScopeGuard([] { setPrintDialogHook({}); });
+    PreviewDialog dialog(r.prepared());
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("nextButton"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("printButton"), Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    QCOMPARE(askedPages, 4);
+    if (printed.isEmpty()) {
+        QVERIFY(!QFile::exists(file));
+        return;
+    }
+    const QStringList text = pdfText(file).split('\f', Qt::SkipEmptyParts);
+    QList<int> numbers;
+    for (const QString& p : text) {
+        const auto m = QRegularExpression("KARNE (\\d+)").match(p);
+        if (m.hasMatch())
+            numbers << m.captured(1).toInt();
+    }
+    QCOMPARE(numbers, printed);
 }
 
 QTEST_MAIN(TstReportEngine)
