@@ -223,13 +223,12 @@ void OkuForm::ComboBox1Select(int index) {
     if (folderItem) {
         const QString picked =
             widgets::ChooseFolder(this, QStringLiteral("Okunacak Resimlerin Klasörü"), folderSource()->folder());
-        if (picked.isEmpty() && folder.isEmpty()) {
-            // Cancelled with no folder known: the input chosen before stays.
+        if (picked.isEmpty()) {
+            // Cancelled: the input chosen before stays.
             ComboBox1->setCurrentIndex(m_chosenInput);
             return;
         }
-        if (!picked.isEmpty())
-            folder = picked;
+        folder = picked;
     }
     if (index == m_chosenInput && (!folderItem || folder == folderSource()->folder()))
         return;
