@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QPair>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -139,20 +138,20 @@ QString writeSheets(const QString& folder) {
     for (int i = 0; i < kttSheets().size(); ++i) {
         const KttSheet& sheet = kttSheets()[i];
         const QString answers = kttAnswers(sheet);
-        const QImage photo = camera.photo({QString::number(sheet.number).rightJustified(4, u'0'),
-                                           QStringLiteral("A"),
-                                           {answers.left(20), answers.mid(20)}});
-        if (photo.isNull())
+        const SheetFilling filling{QString::number(sheet.number).rightJustified(4, u'0'),
+                                   QStringLiteral("A"),
+                                   {answers.left(20), answers.mid(20)}};
+        // Most come from a phone or a webcam, the last ones from a scanner.
+        const QByteArray photo = sheet.scanDpi > 0 ? camera.scan(filling, sheet.scanDpi) : camera.photo(filling);
+        if (photo.isEmpty())
             return QStringLiteral("Örnek cevap kağıdı %1 okunabilir çekilemedi.").arg(sheet.number);
         const QString path = QDir(folder).filePath(QStringLiteral("kagit-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
-        QImageWriter writer(path, "jpeg");
-        writer.setQuality(90);
-        if (!writer.write(photo))
-            return writer.errorString();
-        // The folder gives its sheets oldest first: one a minute, in order.
         QFile file(path);
-        if (file.open(QIODevice::ReadWrite))
-            file.setFileTime(first.addSecs(60 * i), QFileDevice::FileModificationTime);
+        if (!file.open(QIODevice::WriteOnly) || file.write(photo) != photo.size())
+            return QStringLiteral("Dosya yazılamadı: ") + QDir::toNativeSeparators(path);
+        file.flush();
+        // The folder gives its sheets oldest first: one a minute, in order.
+        file.setFileTime(first.addSecs(60 * i), QFileDevice::FileModificationTime);
     }
     return {};
 }
@@ -161,7 +160,7 @@ QString writeSheets(const QString& folder) {
 
 const QList<KttSheet>& kttSheets() {
     static const QList<KttSheet> sheets = {
-        {101, 40, 0}, {102, 30, 6}, {103, 25, 10}, {301, 35, 0}, {104, 36, 4}, {105, 18, 12},
+        {101, 40, 0}, {102, 30, 6}, {103, 25, 10}, {301, 35, 0}, {104, 36, 4, 200}, {105, 18, 12, 300},
     };
     return sheets;
 }

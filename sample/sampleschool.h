@@ -9,12 +9,14 @@
 // sees them, already chosen as the reading windows' camera.
 namespace sample {
 
-// One KTT sheet of the sample folder: the number marked, and how many of
-// the forty questions were answered right and wrong (the rest are blank).
+// One KTT sheet of the sample folder: the number marked, how many of the
+// forty questions were answered right and wrong (the rest are blank), and
+// the resolution of a scanned sheet (0 for a photo).
 struct KttSheet {
     int number;
     int right;
     int wrong;
+    int scanDpi = 0;
 };
 
 // In the order the folder gives them; one number belongs to no student.

@@ -1,7 +1,10 @@
 #include "sample/sheetphoto.h"
 
+#include "platform/imaging/picture_decoder.h"
 #include "sheets/reader/pipeline.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
 
 namespace sample {
@@ -103,11 +106,32 @@ QImage SheetPhotographer::marked(const SheetFilling& filling) const {
     return page;
 }
 
+// The paper around the frame: captions and number boxes above it, a cut
+// margin on the other sides.
+QImage SheetPhotographer::paper(const QImage& page) const {
+    const QRectF cut = m_frame.adjusted(-24, -44, 24, 24);
+    return page.copy(QRectF(cut.topLeft() * printScale, cut.size() * printScale).toAlignedRect());
+}
+
+QByteArray SheetPhotographer::scan(const SheetFilling& filling, int dpi) const {
+    if (!ok())
+        return {};
+    const QImage sheet = paper(marked(filling));
+    const QImage scanned =
+        sheet.scaled(sheet.size() * (dpi / printDpi), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Laid a little differently each try, near the bed's corner.
+    for (int place = 0; place < 6; ++place) {
+        QImage bed(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_RGB32);
+        bed.fill(Qt::white);
+        QPainter(&bed).drawImage(QPoint(dpi / 4 + place * dpi / 10, dpi / 4 + place * dpi / 15), scanned);
+        if (const QByteArray file = readableFile(bed, filling); !file.isEmpty())
+            return file;
+    }
+    return {};
+}
+
 QImage SheetPhotographer::posed(const QImage& page, double angle, QPointF shift) const {
-    // The paper around the frame: captions and number boxes above it, a cut
-    // margin on the other sides.
-    const QRectF paper = m_frame.adjusted(-24, -44, 24, 24);
-    const QImage sheet = page.copy(QRectF(paper.topLeft() * printScale, paper.size() * printScale).toAlignedRect());
+    const QImage sheet = paper(page);
     const QSizeF print = m_frame.adjusted(0, -36, 0, 0).size() * printScale;
     const double scale = std::min(m_view.height() * 0.9 / print.height(), m_view.width() * 0.9 / print.width());
     const QImage held = sheet.scaled(sheet.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -136,15 +160,28 @@ bool SheetPhotographer::readsBack(const QImage& photo, const SheetFilling& filli
     return texts.SheetBooklet == filling.booklet && readTexts(m_sheet, texts).mid(0, wanted.size()) == wanted;
 }
 
-QImage SheetPhotographer::photo(const SheetFilling& filling) const {
+QByteArray SheetPhotographer::readableFile(const QImage& picture, const SheetFilling& filling) const {
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    if (!writer.write(picture))
+        return {};
+    // Read back as the reading windows take a file: through the one decoder.
+    const imaging::DecodedPicture frame = imaging::DecodePictureBytes(file, imaging::FrameLimits());
+    return frame.ok() && readsBack(frame.image, filling) ? file : QByteArray();
+}
+
+QByteArray SheetPhotographer::photo(const SheetFilling& filling) const {
     if (!ok())
         return {};
     const QImage page = marked(filling);
     const double angles[] = {0.7, -1.1, 1.6, -0.4, 2.2, -1.9};
     for (int pose = 0; pose < int(std::size(angles)); ++pose) {
         const QImage shot = posed(page, angles[pose], QPointF(3.0 * pose - 6, 2.0 * pose - 4));
-        if (readsBack(shot, filling))
-            return shot;
+        if (const QByteArray file = readableFile(shot, filling); !file.isEmpty())
+            return file;
     }
     return {};
 }

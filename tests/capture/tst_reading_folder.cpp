@@ -91,8 +91,8 @@ struct AgingCamera : ImageSource {
 QImage kttPhoto(const sample::KttSheet& sheet) {
     const sample::SheetPhotographer camera(sheets::SheetChoice::ABCDE);
     const QString answers = sample::kttAnswers(sheet);
-    return camera.photo(
-        {QString::number(sheet.number).rightJustified(4, u'0'), "A", {answers.left(20), answers.mid(20)}});
+    return QImage::fromData(camera.photo(
+        {QString::number(sheet.number).rightJustified(4, u'0'), "A", {answers.left(20), answers.mid(20)}}));
 }
 
 } // namespace
@@ -322,10 +322,10 @@ private slots:
         QStringList blocks;
         for (const sheets::AnswerBlock& block : teog.sheet().blocks)
             blocks << QString("ABCD").repeated(block.rows).left(block.rows);
-        const QImage photo = teog.photo({"0201", "A", blocks});
-        QVERIFY(!photo.isNull());
+        const QByteArray photo = teog.photo({"0201", "A", blocks});
+        QVERIFY(!photo.isEmpty());
         const QString path = QDir(sheetFolder()).filePath("teog.jpg");
-        QVERIFY(photo.save(path));
+        writeFile(path, photo);
         // Written a while ago: a file just written waits for a second look.
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
