@@ -152,7 +152,14 @@ TExcelToOgr::TExcelToOgr(QWidget* parent) : QDialog(parent), ui(std::make_unique
     ui->RzBitBtn2->setAutoDefault(false);
 }
 
-TExcelToOgr::~TExcelToOgr() = default;
+TExcelToOgr::~TExcelToOgr() {
+    // Children going down after us must not call back into a half-destroyed window,
+    // nor make the sheet choice read the workbook and report on it.
+    for (auto* c : findChildren<QObject*>()) {
+        c->disconnect(this);
+        c->disconnect(m_choice);
+    }
+}
 
 void TExcelToOgr::Run(QWidget* parent) {
     TExcelToOgr window(parent);

@@ -103,7 +103,14 @@ TExcelToSnv::TExcelToSnv(QWidget* parent) : QDialog(parent), ui(std::make_unique
     ui->RzBitBtn6->setAutoDefault(false);
 }
 
-TExcelToSnv::~TExcelToSnv() = default;
+TExcelToSnv::~TExcelToSnv() {
+    // Children going down after us must not call back into a half-destroyed window,
+    // nor make the sheet choice read the workbook and report on it.
+    for (auto* c : findChildren<QObject*>()) {
+        c->disconnect(this);
+        c->disconnect(m_choice);
+    }
+}
 
 void TExcelToSnv::Run(QWidget* parent) {
     TExcelToSnv window(parent);

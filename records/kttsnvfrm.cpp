@@ -79,6 +79,9 @@ TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
 }
 
 TKTTSNVFRM::~TKTTSNVFRM() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
     // The controls go before this object does; they must not report leaving.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "schooldb/tdm.h"
+#include "platform/db/controlsguard.h"
 #include "platform/db/ordering.h"
 #include "platform/db/sqltext.h"
 #include "platform/text/turkish.h"
@@ -147,7 +148,11 @@ TOgrFrm::TOgrFrm(QWidget* parent) : QWidget(parent), ui(new Ui::TOgrFrm) {
     showPage(0);
 }
 
-TOgrFrm::~TOgrFrm() { delete ui; }
+TOgrFrm::~TOgrFrm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 void TOgrFrm::showPage(int page) { ui->Page->setCurrentIndex(page); }
 
@@ -183,12 +188,13 @@ void TOgrFrm::SpeedButton5Click() {
                              QStringLiteral("Onaylıyor musunuz? ......");
     if (!widgets::AskYesNo(this, question, widgets::MessageKind::Warning))
         return;
-    students->DisableControls();
-    students->First();
     bool ok = true;
-    while (ok && students->RecordCount() > 0)
-        ok = students->Delete();
-    students->EnableControls();
+    {
+        db::ControlsGuard quiet(*students);
+        students->First();
+        while (ok && students->RecordCount() > 0)
+            ok = students->Delete();
+    }
     if (!ok)
         ShowMessage(this, students->lastError(), widgets::MessageKind::Error);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace Ui {
@@ -47,7 +48,7 @@ private:
     // student has; ownRef is the row's REF when it is stored already.
     bool numberAccepted(const QString& numberText, std::optional<qint64> ownRef, QWidget* focusBack);
 
-    Ui::TOgrFrm* ui;
+    std::unique_ptr<Ui::TOgrFrm> ui;
 };
 
 // The filter a search edit sets on Togrenci for the typed text; empty when

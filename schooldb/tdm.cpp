@@ -22,6 +22,8 @@ const QList<QStringList>& upgradeScripts() {
               "FP Float,", "SP Float,", "ingP Float,", "DinP Float"})
             sbsSonuc << QStringLiteral("Add Column IF NOT EXISTS ") + QString::fromLatin1(column);
         return QList<QStringList>{
+            // The image folder that the reading windows read as a camera.
+            {QStringLiteral("Alter Table Ayar"), QStringLiteral("Add Column IF NOT EXISTS ResimKlasoru varchar(255)")},
             {QStringLiteral("Alter Table SnvSonuc"), QStringLiteral("Drop Column IF EXISTS VeliAdi")},
             {QStringLiteral("Alter Table SBSFormul"), QStringLiteral("Add Column IF NOT EXISTS DinK Float,"),
              QStringLiteral("Add Column IF NOT EXISTS DinSS Integer")},
@@ -36,6 +38,9 @@ const QList<QStringList>& upgradeScripts() {
              QStringLiteral("Add Column IF NOT EXISTS TDK Float,"),
              QStringLiteral("Add Column IF NOT EXISTS DinSS Integer")},
             sbsSonuc,
+            // The host of an SMS gateway that has moved. Last: on a new
+            // database the table does not exist yet and is made with it.
+            {QStringLiteral("Alter Table SMSUSER"), QStringLiteral("Add Column IF NOT EXISTS SUNUCU varchar(100)")},
         };
     }();
     return scripts;

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "fixture.h"
+#include "platform/db/controlsguard.h"
 #include "platform/db/datasource.h"
 #include "platform/db/ordering.h"
 #include "platform/db/transaction.h"
@@ -39,6 +40,7 @@ private slots:
     void failedPostStaysInEditState();
     void beforePostCanRefuse();
     void dataSourceFollowsDataset();
+    void controlsGuardReenablesOnEveryExit();
     void fieldsSurviveReopen();
     void editOnEmptyViewStartsNewRow();
     void postUnderIndexReadsOwnRowOnly_data();
@@ -451,6 +453,43 @@ void TestDataset::dataSourceFollowsDataset() {
     QCOMPARE(current.count(), 1); // only the one from enabling the source again
     f.table.EnableControls();
     QCOMPARE(current.count(), 2);
+}
+
+void TestDataset::controlsGuardReenablesOnEveryExit() {
+    FIXTURE(f);
+    db::DataSource source(&f.table);
+    QSignalSpy current(&source, &db::DataSource::currentRowChanged);
+    QSignalSpy reset(&source, &db::DataSource::rowsReset);
+    // A loop that leaves early, as a failed delete does, still gives the controls back.
+    const auto walk = [&](int stopAt) {
+        db::ControlsGuard quiet(f.table);
+        for (int row = 0; row < 3; ++row) {
+            if (row == stopAt)
+                return;
+            f.table.Next();
+        }
+    };
+    for (const int stopAt : {1, 5}) {
+        current.clear();
+        reset.clear();
+        walk(stopAt);
+        QVERIFY(!f.table.ControlsDisabled());
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(reset.count(), 1);
+    }
+    {
+        // Nested guards: the controls reload once, when the outer one goes.
+        current.clear();
+        db::ControlsGuard outer(f.table);
+        {
+            db::ControlsGuard inner(f.table);
+            f.table.Next();
+        }
+        QVERIFY(f.table.ControlsDisabled());
+        QCOMPARE(current.count(), 0);
+    }
+    QVERIFY(!f.table.ControlsDisabled());
+    QCOMPARE(current.count(), 1);
 }
 
 void TestDataset::fieldsSurviveReopen() {

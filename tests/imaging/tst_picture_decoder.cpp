@@ -8,24 +8,6 @@
 
 using namespace imaging;
 
-namespace {
-
-// A BMP header that claims the given size, with no pixels behind it.
-QByteArray bmpHeaderClaiming(qint32 width, qint32 height) {
-    QByteArray b(54, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    qToLittleEndian<quint32>(54, b.data() + 10);
-    qToLittleEndian<quint32>(40, b.data() + 14);
-    qToLittleEndian<qint32>(width, b.data() + 18);
-    qToLittleEndian<qint32>(height, b.data() + 22);
-    qToLittleEndian<quint16>(1, b.data() + 26);
-    qToLittleEndian<quint16>(24, b.data() + 28);
-    return b;
-}
-
-} // namespace
-
 class PictureDecoderTest : public QObject {
     Q_OBJECT
 private slots:
@@ -82,6 +64,26 @@ private slots:
         QCOMPARE(int(picture.status), status);
         QCOMPARE(picture.errorText, text);
         QVERIFY(picture.image.isNull());
+    }
+
+    // Each page of a multi-page TIFF is a picture of its own.
+    void readsEachPageOfAMultiPageTiff() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pages.tif"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(multiPageTiff({filledImage({30, 20}, Qt::red), filledImage({20, 30}, Qt::blue)}));
+        file.close();
+        QCOMPARE(PictureFilePages(path), 2);
+        const DecodedPicture first = DecodePictureFile(path, FrameLimits(), 0);
+        const DecodedPicture second = DecodePictureFile(path, FrameLimits(), 1);
+        QVERIFY(first.ok() && second.ok());
+        QCOMPARE(first.image.size(), QSize(30, 20));
+        QCOMPARE(QColor(first.image.pixel(5, 5)), QColor(Qt::red));
+        QCOMPARE(second.image.size(), QSize(20, 30));
+        QCOMPARE(QColor(second.image.pixel(5, 5)), QColor(Qt::blue));
+        QCOMPARE(DecodePictureFile(path, FrameLimits(), 2).status, DecodeStatus::NotFound);
+        QCOMPARE(PictureFilePages(QStringLiteral("/nonexistent/sheet.jpg")), 0);
     }
 
     void missingFile() {
