@@ -106,6 +106,7 @@ private slots:
     void jpegFromFile();
     void failedLoadKeepsStoredPicture();
     void blobToPicture();
+    void photoViewReadsWhenShown();
     void gridColumnsFromSchemaOrOwnList();
     void gridEditPostsRow();
     void gridCellCheckRefuses();
@@ -510,6 +511,36 @@ void TestWidgets::blobToPicture() {
     picture.clear();
     QVERIFY(StoreJpegImageToBlobField(&picture, f.table.FieldByName("Foto")));
     QVERIFY(f.table.FieldByName("Foto")->IsNull());
+}
+
+// A hidden photo view leaves the picture in the database until it is shown,
+// and a save of the row's other fields does not read it again.
+void TestWidgets::photoViewReadsWhenShown() {
+    FIXTURE(f);
+    QVERIFY(f.table.Edit());
+    QVERIFY(f.table.FieldByName("Foto")->setAsBytes(encoded("jpeg")));
+    QVERIFY(f.table.Post());
+    QVERIFY(f.table.Refresh()); // the picture now stays in the database
+    DBImage view;
+    view.bind(&f.source, "Foto");
+    QVERIFY(view.isEmpty());
+    view.show();
+    QCOMPARE(view.image().size(), QSize(40, 30));
+
+    // The stored picture changes behind the view; saving the row's other
+    // fields keeps the picture shown, the view read again shows the new one.
+    QSqlQuery q(f.database.connection());
+    q.prepare("UPDATE Kisi SET Foto=? WHERE No=1");
+    q.addBindValue(encodedImage("jpeg", {20, 10}, Qt::red));
+    QVERIFY(q.exec());
+    QVERIFY(f.table.Edit());
+    QVERIFY(f.table.FieldByName("Ad")->setAsString("Başka"));
+    QVERIFY(f.table.Post());
+    QCOMPARE(view.image().size(), QSize(40, 30));
+    view.hide();
+    QVERIFY(f.table.Refresh());
+    view.show();
+    QCOMPARE(view.image().size(), QSize(20, 10));
 }
 
 void TestWidgets::gridColumnsFromSchemaOrOwnList() {
