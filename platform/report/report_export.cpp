@@ -428,9 +428,13 @@ public:
                     table->cellAt(r, c).firstCursorPosition().insertText(rows[r][c]);
             cursor.movePosition(QTextCursor::End);
         }
-        QTextDocumentWriter writer(path, "odf");
+        // Opened here: Qt's ODF writer leaks its zip writer when it cannot open the file itself.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(error, cannotWriteMessage(path, file.errorString()));
+        QTextDocumentWriter writer(&file, "odf");
         if (!writer.write(&doc))
-            return fail(error, cannotWriteMessage(path, writer.device() ? writer.device()->errorString() : QString()));
+            return fail(error, cannotWriteMessage(path, file.errorString()));
         return true;
     }
 };
