@@ -62,3 +62,9 @@ QString StudentNumberSql(qint64 number, std::optional<qint64> ownRef);
 
 // The refusal of a number another student has.
 QString DuplicateNumberMessage(const QString& numberText);
+// The refusal of a typed number that is no whole number the field holds.
+QString InvalidNumberMessage(const QString& numberText);
+// Answer sheets carry four digits of the number: a larger number is stored,
+// but the teacher is told that its sheets cannot be pre-coded or read.
+inline constexpr qint64 LargestSheetNumber = 9999;
+QString NumberBeyondSheetsWarning(const QString& numberText);

@@ -35,8 +35,9 @@ QString uncodedMessage(const QStringList& numbers) {
     for (const QString& n : numbers)
         shown << (n.isEmpty() ? QStringLiteral("(boş)") : n);
     return QStringLiteral("Şu öğrenci numaraları forma kodlanamadı: %1\r"
-                          "Numara boş ya da dört haneden uzun. Bu öğrencilerin formları numarasız basıldı;\r"
-                          "numarayı öğrenci kendisi kodlamalıdır.")
+                          "Numara boş ya da 9999'dan büyük. Bu öğrencilerin formları numarasız basıldı;\r"
+                          "okuyucu bu formları öğrencileriyle eşleştiremez.\r"
+                          "Bu öğrencilere 1 ile 9999 arasında bir numara veriniz.")
         .arg(shown.join(QStringLiteral(", ")));
 }
 

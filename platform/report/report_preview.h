@@ -1,6 +1,7 @@
 #pragma once
 // The modal preview of a prepared report: page navigation, zoom, find,
-// printing on the default printer and the export menu.
+// printing through the system's print dialog (printer, page range, copies)
+// and the export menu.
 //
 // Controls (objectName): firstButton, previousButton, nextButton, lastButton,
 // pageBox, pageCountLabel, zoomBox, findEdit, findButton, printButton,
@@ -10,13 +11,24 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
+class QPrinter;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QSpinBox;
 
 namespace report {
+
+// Asks the user how to print the report's pageCount pages: printer, page
+// range, copies; sets them on `printer`. Returns false when the user cancels.
+// By default it is the system's print dialog (Qt's).
+using PrintDialogHook = std::function<bool(QPrinter& printer, int pageCount, QWidget* parent)>;
+// Replaces the print dialog, for tests that print offscreen; an empty
+// function brings the dialog back.
+void setPrintDialogHook(PrintDialogHook hook);
 
 class PreviewDialog : public QDialog {
     Q_OBJECT
