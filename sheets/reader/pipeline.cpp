@@ -134,15 +134,13 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
         head.cut = QRect(b.X1, b.Y1, b.width(), b.height());
         head.corners = {QPointF(0, 0), QPointF(b.width(), 0), QPointF(0, b.height()), QPointF(b.width(), b.height())};
     }
-    Rotate(readCopy, head.skew, AntiAliasMode::Fast, -1);
-    // White balance three times and the contrast, then the cut: the tables
-    // come from the whole turned copy and are applied to the part kept
-    // (what the cut adds beyond the copy's edges stays white).
+    // White balance three times and the contrast as tables worked out on
+    // the copy before it is turned (the turn only adds corners in the
+    // border's mean colour), then turned, cut and the tables applied in one
+    // pass over the part kept (what the cut adds beyond the turned copy's
+    // edges stays white).
     const ChannelTables tables = compose(WhiteBalanceTables(readCopy, 3), ContrastTables(settings.contrast));
-    const QRect& cut = head.cut;
-    const QRect fromCopy = cut.intersected(readCopy.rect());
-    Crop(readCopy, cut.left(), cut.top(), cut.left() + cut.width(), cut.top() + cut.height());
-    ApplyTables(readCopy, tables, fromCopy.translated(-cut.topLeft()));
+    readCopy = TurnCutAndApply(readCopy, head.skew, -1, head.cut, tables);
     head.readCopy = readCopy;
     head.working = readCopy;
     head.times.cleanup += lap(stage);
