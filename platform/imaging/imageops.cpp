@@ -528,6 +528,73 @@ QRect AutoCrop2(QImage& image, double BorderRate, bool DoCrop) {
     return kept;
 }
 
+namespace {
+
+// Intensity with UseAverageRGB as a function of one pixel: the class of a
+// pixel by the sum of its channels (below, inside or above the range), and
+// per class and channel a table.
+class AveragedIntensity {
+public:
+    AveragedIntensity(int LoLimit, int HiLimit, int Change, bool DoRed, bool DoGreen, bool DoBlue) {
+        Lut down, up;
+        for (int v = 0; v < 256; ++v) {
+            down[v] = uchar(clampByte(v - Change));
+            up[v] = uchar(clampByte(v + Change));
+        }
+        // Per channel, the three classes' tables one after the other.
+        const bool chosen[3] = {DoRed, DoGreen, DoBlue};
+        for (int ch = 0; ch < 3; ++ch)
+            for (int v = 0; v < 256; ++v) {
+                tables[ch][v] = chosen[ch] ? down[v] : uchar(v);
+                tables[ch][256 + v] = chosen[ch] ? up[v] : uchar(v);
+                tables[ch][512 + v] = uchar(v);
+            }
+        for (int sum = 0; sum < 766; ++sum)
+            offsetOf[sum] = (sum / 3 < LoLimit ? 0 : (sum / 3 <= HiLimit ? 1 : 2)) * 256;
+    }
+
+    QRgb operator()(QRgb p) const {
+        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        const int o = offsetOf[r + g + b];
+        return pack(tables[0][o + r], tables[1][o + g], tables[2][o + b]);
+    }
+
+private:
+    std::array<std::array<uchar, 768>, 3> tables;
+    std::array<int, 766> offsetOf;
+};
+
+// AdjustBrightnessContrastSaturation as a function of one pixel: the result
+// for every pair of gray and channel value, saturation and contrast
+// together, so one look-up per channel.
+class BrightnessContrastSaturation {
+public:
+    BrightnessContrastSaturation(int Brightness, int Contrast, int Saturation) : table(size_t(256) * 256) {
+        Lut lut;
+        for (int v = 0; v < 256; ++v)
+            lut[v] = uchar(
+                clampByte(int(std::lround(128 + (v - 128) * (100.0 + Contrast) / 100.0 + Brightness * 128.0 / 100.0))));
+        const int satScale = 100 + Saturation;
+        for (int gray = 0; gray < 256; ++gray)
+            for (int c = 0; c < 256; ++c)
+                table[size_t(gray) * 256 + c] = lut[clampByte(gray + (c - gray) * satScale / 100)];
+        for (int sum = 0; sum < 766; ++sum)
+            third[size_t(sum)] = sum / 3 * 256;
+    }
+
+    QRgb operator()(QRgb p) const {
+        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        const uchar* row = table.data() + third[size_t(r + g + b)];
+        return pack(row[r], row[g], row[b]);
+    }
+
+private:
+    std::vector<uchar> table;
+    std::array<int, 766> third;
+};
+
+} // namespace
+
 void Intensity(QImage& image, int LoLimit, int HiLimit, int Change, bool UseAverageRGB, bool DoRed, bool DoGreen,
                bool DoBlue) {
     if (!makeRgb32(image))
@@ -547,64 +614,38 @@ void Intensity(QImage& image, int LoLimit, int HiLimit, int Change, bool UseAver
         applyLuts(image, red, green, blue);
         return;
     }
-    // The class of a pixel by the sum of its channels: below, inside or
-    // above the range; each class has its own tables.
-    Lut down, up;
-    for (int v = 0; v < 256; ++v) {
-        down[v] = uchar(clampByte(v - Change));
-        up[v] = uchar(clampByte(v + Change));
-    }
-    std::array<uchar, 766> classOf;
-    for (int sum = 0; sum < 766; ++sum)
-        classOf[sum] = uchar(sum / 3 < LoLimit ? 0 : (sum / 3 <= HiLimit ? 1 : 2));
-    // Per channel, the three classes' tables one after the other.
-    std::array<std::array<uchar, 768>, 3> tables;
-    const bool chosen[3] = {DoRed, DoGreen, DoBlue};
-    for (int ch = 0; ch < 3; ++ch)
-        for (int v = 0; v < 256; ++v) {
-            tables[ch][v] = chosen[ch] ? down[v] : uchar(v);
-            tables[ch][256 + v] = chosen[ch] ? up[v] : uchar(v);
-            tables[ch][512 + v] = uchar(v);
-        }
-    std::array<int, 766> offsetOf;
-    for (int sum = 0; sum < 766; ++sum)
-        offsetOf[sum] = classOf[sum] * 256;
+    const AveragedIntensity op(LoLimit, HiLimit, Change, DoRed, DoGreen, DoBlue);
     forEachLine(image, [&](QRgb* line, int w) {
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = line[x];
-            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            const int o = offsetOf[r + g + b];
-            line[x] = pack(tables[0][o + r], tables[1][o + g], tables[2][o + b]);
-        }
+        for (int x = 0; x < w; ++x)
+            line[x] = op(line[x]);
     });
 }
 
 void AdjustBrightnessContrastSaturation(QImage& image, int Brightness, int Contrast, int Saturation) {
     if (!makeRgb32(image))
         return;
-    Lut lut;
-    for (int v = 0; v < 256; ++v)
-        lut[v] = uchar(
-            clampByte(int(std::lround(128 + (v - 128) * (100.0 + Contrast) / 100.0 + Brightness * 128.0 / 100.0))));
-    const int satScale = 100 + Saturation;
-    // The result for every pair of gray and channel value, saturation and
-    // contrast together: one look-up per channel.
-    std::vector<uchar> table(size_t(256) * 256);
-    for (int gray = 0; gray < 256; ++gray)
-        for (int c = 0; c < 256; ++c)
-            table[size_t(gray) * 256 + c] = lut[clampByte(gray + (c - gray) * satScale / 100)];
-    std::array<int, 766> third;
-    for (int sum = 0; sum < 766; ++sum)
-        third[size_t(sum)] = sum / 3 * 256;
-    const uchar* t = table.data();
+    const BrightnessContrastSaturation op(Brightness, Contrast, Saturation);
     forEachLine(image, [&](QRgb* line, int w) {
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = line[x];
-            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            const uchar* row = t + third[size_t(r + g + b)];
-            line[x] = pack(row[r], row[g], row[b]);
-        }
+        for (int x = 0; x < w; ++x)
+            line[x] = op(line[x]);
     });
+}
+
+QImage IntensityThenBrightnessContrastSaturation(const QImage& image, int LoLimit, int HiLimit, int Change,
+                                                 int Brightness, int Contrast, int Saturation) {
+    if (image.isNull())
+        return {};
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const AveragedIntensity first(LoLimit, HiLimit, Change, true, true, true);
+    const BrightnessContrastSaturation then(Brightness, Contrast, Saturation);
+    QImage out(rgb.size(), QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            dst[x] = then(first(src[x]));
+    }
+    return out;
 }
 
 namespace {
@@ -814,16 +855,19 @@ ChannelTables WhiteBalanceTables(const QImage& image, int passes) {
     if (image.isNull())
         return tables;
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    // Every second pixel of every second row.
     std::array<std::array<qint64, 256>, 3> histogram{};
-    forEachLine(rgb, [&](const QRgb* line, int w) {
-        for (int x = 0; x < w; ++x) {
+    qint64 counted = 0;
+    for (int y = 0; y < rgb.height(); y += 2) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); x += 2, ++counted) {
             const QRgb p = line[x];
             ++histogram[0][(p >> 16) & 0xff];
             ++histogram[1][(p >> 8) & 0xff];
             ++histogram[2][p & 0xff];
         }
-    });
-    const qint64 wanted = std::max<qint64>(1, qint64(rgb.width()) * rgb.height() / 200);
+    }
+    const qint64 wanted = std::max<qint64>(1, counted / 200);
     Lut* luts[3] = {&tables.red, &tables.green, &tables.blue};
     for (int pass = 0; pass < passes; ++pass) {
         for (int ch = 0; ch < 3; ++ch) {

@@ -62,6 +62,13 @@ void Intensity(QImage& image, int LoLimit, int HiLimit, int Change, bool UseAver
 // v' = 128 + (v - 128) * (100 + Contrast) / 100 + Brightness * 128 / 100.
 void AdjustBrightnessContrastSaturation(QImage& image, int Brightness, int Contrast, int Saturation);
 
+// Intensity(LoLimit, HiLimit, Change, UseAverageRGB true, all channels)
+// followed by AdjustBrightnessContrastSaturation(Brightness, Contrast,
+// Saturation), read from `image` into a new image in one pass: the same
+// pixels as the two in a row on a copy.
+QImage IntensityThenBrightnessContrastSaturation(const QImage& image, int LoLimit, int HiLimit, int Change,
+                                                 int Brightness, int Contrast, int Saturation);
+
 // Turns the image about its centre so that a line that descends to the
 // right by Angle degrees (y grows downward) comes out level. The canvas
 // grows to hold the whole turned image, so nothing near the edges is lost.
@@ -86,7 +93,8 @@ void Crop(QImage& image, int x1, int y1, int x2, int y2);
 // when the image is null or has no pixels: that is how a camera without a picture shows.
 bool AdjustGainOffset(QImage& image);
 
-// Per channel, the value that 1/200 of the pixels reach or exceed becomes
+// Per channel, the value that 1/200 of the pixels reach or exceed (counted
+// on every second pixel of every second row) becomes
 // white: v' = v * 255 / level (level at least 1); channels already reaching
 // 255 stay as they are. With passes > 1 the result is that of as many calls
 // in a row, worked out on the histograms and applied once.

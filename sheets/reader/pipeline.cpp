@@ -88,9 +88,11 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     // and memory stay bounded.
     QImage work = ReduceToWorkingSize(frame, FrameWorkingWidth);
     AutoCrop2(work, 6.0, true);
+    // The reading copy keeps the auto-cropped colour frame; the working
+    // image gets Intensity (80, 255, 100, average RGB, all channels) and
+    // AdjustBrightnessContrastSaturation (50, 10, 10) in one pass.
     QImage readCopy = work;
-    Intensity(work, 80, 255, 100, true, true, true, true);
-    AdjustBrightnessContrastSaturation(work, 50, 10, 10);
+    work = IntensityThenBrightnessContrastSaturation(readCopy, 80, 255, 100, 50, 10, 10);
     head.times.cleanup += lap(stage);
 
     head.skew = SkewDetection(work, 30, 0.1);

@@ -18,6 +18,7 @@ private slots:
     void intensityPullsTheSidesOfTheLimitApart_data();
     void intensityPullsTheSidesOfTheLimitApart();
     void intensityOnChosenChannels();
+    void intensityThenBrightnessInOnePass();
     void brightnessContrastSaturation_data();
     void brightnessContrastSaturation();
     void rotateLevelsALineThatDescendsToTheRight_data();
@@ -200,6 +201,20 @@ void TestImaging::intensityOnChosenChannels() {
     image = filled(1, 1, qRgb(60, 150, 250));
     Intensity(image, 80, 240, 30, false, true, true, true);
     QCOMPARE(image.pixel(0, 0), qRgb(30, 180, 250));
+}
+
+void TestImaging::intensityThenBrightnessInOnePass() {
+    // Every channel value on both sides of the limit, in grays and colours.
+    QImage image(256, 64, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x, (x + y * 37) % 256, (255 - x + y * 11) % 256));
+    QImage expected = image;
+    Intensity(expected, 80, 255, 100, true, true, true, true);
+    AdjustBrightnessContrastSaturation(expected, 50, 10, 10);
+    const QImage before = image;
+    QCOMPARE(IntensityThenBrightnessContrastSaturation(image, 80, 255, 100, 50, 10, 10), expected);
+    QCOMPARE(image, before);
 }
 
 void TestImaging::brightnessContrastSaturation_data() {
