@@ -732,12 +732,17 @@ QImage TurnCutAndApply(const QImage& image, double Angle, int BackgroundColor, c
     if (image.isNull() || cut.isEmpty())
         return {};
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    // What the cut takes from beyond the turned image stays white.
     QImage out(cut.size(), QImage::Format_RGB32);
-    out.fill(Qt::white);
+    auto whiteUnless = [&](const QRect& canvas) {
+        if (!canvas.contains(cut))
+            out.fill(Qt::white);
+    };
     auto apply = [&](QRgb p) {
         return pack(tables.red[(p >> 16) & 0xff], tables.green[(p >> 8) & 0xff], tables.blue[p & 0xff]);
     };
     if (Angle == 0.0) {
+        whiteUnless(rgb.rect());
         const QRect inside = cut.intersected(rgb.rect());
         for (int y = inside.top(); y <= inside.bottom(); ++y) {
             const auto* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
@@ -748,6 +753,7 @@ QImage TurnCutAndApply(const QImage& image, double Angle, int BackgroundColor, c
         return out;
     }
     const Turn turn(rgb, Angle, BackgroundColor);
+    whiteUnless(QRect(QPoint(0, 0), turn.size()));
     const QRect inside = cut.intersected(QRect(QPoint(0, 0), turn.size()));
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         turn.row(y, inside.left(), inside.right() + 1,
