@@ -109,7 +109,9 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     // The four frame lines, each found in two halves of the image, give the
     // corners of the frame as a held sheet shows it; the box is then the
     // mean of its sides, 5 pixels inside the lines.
-    const std::optional<FrameQuad> lines = findFrameQuad(profiles, work.size());
+    std::optional<FrameQuad> lines = findFrameQuad(profiles, work.size());
+    if (lines)
+        lines = refineFrameQuad(work, *lines);
     if (lines) {
         head.lineCover = frameLineCover(work, *lines);
         const FrameQuad inside = lines->inset(5);
