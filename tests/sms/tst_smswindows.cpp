@@ -640,9 +640,12 @@ void TestSmsWindows::closingDuringARequestIsSafe() {
         w.form->close();
         QTRY_VERIFY(!w.form);
     }
-    // The reply comes after the window has gone: nothing runs, nothing is said.
+    // A send closed mid-way may have gone: the teacher is told so on closing.
+    if (sending)
+        QCOMPARE(dialogs.lastText(), SendOutcomeUnknownMessage());
+    // The reply comes after the window has gone: nothing runs, nothing more is said.
     QTest::qWait(500);
-    QCOMPARE(dialogs.texts().size(), sending ? 1 : 0);
+    QCOMPARE(dialogs.texts().size(), sending ? 2 : 0);
     QCOMPARE(f.requests(), 1);
 }
 
