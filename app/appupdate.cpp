@@ -289,6 +289,10 @@ QString ReplaceFiles(const QList<StagedFile>& files) {
     };
     for (const StagedFile& file : files) {
         Done step{file.target, {}};
+        if (QFileInfo(file.target).isDir()) {
+            rollBack();
+            return QStringLiteral("Dosyanın yerinde bir klasör var: %1").arg(QDir::toNativeSeparators(file.target));
+        }
         if (QFile::exists(file.target)) {
             step.aside = file.target + QStringLiteral(".eski");
             QFile::remove(step.aside);
