@@ -187,6 +187,9 @@ void TestSmsWindows::accountWindowShowsStoredAccountsCredit_data() {
     QTest::newRow("mutlu cell refusal") << "mutlucell" << QByteArray("20") << Failed;
     QTest::newRow("netgsm") << "netgsm" << QByteArray("120<BR>0") << "120\n0";
     QTest::newRow("empty gateway is netgsm") << "" << QByteArray("30") << Failed;
+    const QString page = "<html><body><h1>Giris</h1>" + QString(600, QLatin1Char('x')) + "<BR></body></html>";
+    QTest::newRow("portal page, plain and cut")
+        << "netgsm" << page.toUtf8() << page.left(500).replace("<BR>", "\n") + QChar(0x2026);
 }
 
 void TestSmsWindows::accountWindowShowsStoredAccountsCredit() {
@@ -198,6 +201,7 @@ void TestSmsWindows::accountWindowShowsStoredAccountsCredit() {
     f.reply(reply);
     Window<TSMSKullanicifrm> w;
     QTRY_COMPARE(w.get<QLabel>("durum")->text(), shown);
+    QCOMPARE(w.get<QLabel>("durum")->textFormat(), Qt::PlainText);
     const bool mutlu = gid == QLatin1String("mutlucell");
     QCOMPARE((mutlu ? f.mutlu : f.netgsm).requests().size(), 1);
     QCOMPARE((mutlu ? f.netgsm : f.mutlu).requests().size(), 0);
