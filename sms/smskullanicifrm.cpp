@@ -28,6 +28,8 @@ TSMSKullanicifrm::TSMSKullanicifrm(QWidget* parent) : QWidget(parent), ui(new Ui
     // shown whole.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
+    // Its size is known before it is shown, so it can be centred.
+    adjustSize();
 }
 
 TSMSKullanicifrm::~TSMSKullanicifrm() {

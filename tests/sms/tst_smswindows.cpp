@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlError>
@@ -22,6 +23,7 @@
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
 #include "platform/widgets/valuecombo.h"
+#include "platform/widgets/windowregistry.h"
 #include "sms/smsgateway.h"
 #include "sms/smsgonderim.h"
 #include "sms/smskullanicifrm.h"
@@ -162,6 +164,7 @@ private slots:
     void templateAndExamStayTheRowsChosen();
     void gatewayPageInARealMessageBox();
     void movedGatewayFromTheAccountRow();
+    void accountWindowOpenedTwiceWhileItAsks();
 };
 
 void TestSmsWindows::accountWindowWithoutAccountAsksNothing() {
@@ -598,6 +601,7 @@ template <typename W> struct OpenedWindow {
             form->show();
         }
     }
+    ~OpenedWindow() { delete form.data(); }
     template <typename T = QWidget> T* get(const char* name) { return control<T>(form, name); }
     void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
     void choose(const char* combo, int row) { emit get<widgets::LookupComboBox>(combo)->activated(row); }
@@ -889,6 +893,29 @@ void TestSmsWindows::movedGatewayFromTheAccountRow() {
     QTRY_COMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("7"));
     QCOMPARE(moved.requests().size(), 1);
     QCOMPARE(f.requests(), 0);
+}
+
+void TestSmsWindows::accountWindowOpenedTwiceWhileItAsks() {
+    FIXTURE(f);
+    f.account(QStringLiteral("netgsm"));
+    f.relaxedDeadline();
+    f.reply("120<BR>", 300);
+    const auto open = [] {
+        return OpenWindow(
+            QStringLiteral("SMSKullanicifrm"), WindowKind::TopLevel, [] { return new TSMSKullanicifrm; }, nullptr);
+    };
+    QPointer<QWidget> first = open();
+    QWidget* second = open(); // a second menu click while the credit is asked
+    QCOMPARE(second, first.data());
+    const QPoint centre = first->screen()->availableGeometry().center();
+    QVERIFY2(
+        (first->frameGeometry().center() - centre).manhattanLength() <= 4,
+        qPrintable(
+            QStringLiteral("%1,%2").arg(first->frameGeometry().center().x()).arg(first->frameGeometry().center().y())));
+    QTRY_COMPARE(control<QLabel>(first, "durum")->text(), QStringLiteral("120"));
+    QCOMPARE(f.requests(), 1);
+    first->close();
+    QTRY_VERIFY(!first);
 }
 
 QTEST_MAIN(TestSmsWindows)
