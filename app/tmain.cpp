@@ -44,6 +44,9 @@ TMain::TMain(const QString& programFolder, ShellServices* services, QWidget* par
 }
 
 TMain::~TMain() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
     if (Main == this)
         Main = nullptr;
 }

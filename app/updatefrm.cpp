@@ -64,6 +64,9 @@ TUpdateFrm::TUpdateFrm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
 }
 
 TUpdateFrm::~TUpdateFrm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
     Timer1->stop();
     FDownload->abort();
     if (FTrial) {

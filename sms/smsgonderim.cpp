@@ -94,9 +94,11 @@ TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgo
 }
 
 TSMSgonderim::~TSMSgonderim() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
     // A send still under way is abandoned: its reply must find no window.
     m_send.reset();
-    delete ui;
 }
 
 QString TSMSgonderim::templateType() const { return m_templateType; }

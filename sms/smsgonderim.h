@@ -52,7 +52,7 @@ private:
     // True when Query1 still holds the list this window built.
     bool holdsOwnList() const;
 
-    Ui::TSMSgonderim* ui;
+    std::unique_ptr<Ui::TSMSgonderim> ui;
     QString m_listedSql;
     RecipientChoice m_listed; // the choice the list was built from
     int m_templateId = 0;

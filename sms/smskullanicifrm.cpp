@@ -33,8 +33,10 @@ TSMSKullanicifrm::TSMSKullanicifrm(QWidget* parent) : QWidget(parent), ui(new Ui
 }
 
 TSMSKullanicifrm::~TSMSKullanicifrm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
     m_query.reset();
-    delete ui;
 }
 
 void TSMSKullanicifrm::FormCreate() {

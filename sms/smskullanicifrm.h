@@ -36,7 +36,7 @@ private:
     void creditArrived();
     void setQuerying(bool querying);
 
-    Ui::TSMSKullanicifrm* ui;
+    std::unique_ptr<Ui::TSMSKullanicifrm> ui;
     std::unique_ptr<GatewayCall> m_query;
     bool m_queryMutluCell = false; // the gateway asked, whatever the combo shows meanwhile
 };

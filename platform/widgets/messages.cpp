@@ -17,6 +17,11 @@ OpenFileResponder& fileResponder() {
     return responder;
 }
 
+FolderResponder& folderResponder() {
+    static FolderResponder responder;
+    return responder;
+}
+
 QMessageBox::Icon iconOf(MessageKind kind) {
     switch (kind) {
     case MessageKind::Plain:
@@ -73,11 +78,20 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start) {
+    if (folderResponder())
+        return folderResponder()(caption, start);
+    return QFileDialog::getExistingDirectory(parent, caption, start);
+}
+
 void SetMessageResponder(MessageResponder responder) { messageResponder() = std::move(responder); }
 
 void SetOpenFileResponder(OpenFileResponder responder) { fileResponder() = std::move(responder); }
 
-ScriptedDialogs::ScriptedDialogs() : m_previousMessages(messageResponder()), m_previousFiles(fileResponder()) {
+void SetFolderResponder(FolderResponder responder) { folderResponder() = std::move(responder); }
+
+ScriptedDialogs::ScriptedDialogs()
+    : m_previousMessages(messageResponder()), m_previousFiles(fileResponder()), m_previousFolders(folderResponder()) {
     SetMessageResponder([this](const MessageRequest& request) {
         m_messages << request;
         if (!m_answers.isEmpty()) {
@@ -91,15 +105,18 @@ ScriptedDialogs::ScriptedDialogs() : m_previousMessages(messageResponder()), m_p
             return QMessageBox::Ok;
         return QMessageBox::NoButton;
     });
-    SetOpenFileResponder([this](const QString&, const QString&) {
+    const auto nextPath = [this](const QString&, const QString&) {
         ++m_fileDialogs;
         return m_files.isEmpty() ? QString() : m_files.takeFirst();
-    });
+    };
+    SetOpenFileResponder(nextPath);
+    SetFolderResponder(nextPath);
 }
 
 ScriptedDialogs::~ScriptedDialogs() {
     SetMessageResponder(std::move(m_previousMessages));
     SetOpenFileResponder(std::move(m_previousFiles));
+    SetFolderResponder(std::move(m_previousFolders));
 }
 
 QStringList ScriptedDialogs::texts() const {

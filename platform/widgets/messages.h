@@ -51,16 +51,20 @@ bool AskYesNo(QWidget* parent, const QString& text, MessageKind kind = MessageKi
 // A file-open dialog; the chosen path, or "" when cancelled. An empty filter
 // lists every file.
 QString ChooseOpenFile(QWidget* parent, const QString& caption = {}, const QString& filter = {});
+// A folder dialog opening at start; the chosen folder, or "" when cancelled.
+QString ChooseFolder(QWidget* parent, const QString& caption = {}, const QString& start = {});
 
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest&)>;
 using OpenFileResponder = std::function<QString(const QString& caption, const QString& filter)>;
+using FolderResponder = std::function<QString(const QString& caption, const QString& start)>;
 // An empty function brings back the real dialogs.
 void SetMessageResponder(MessageResponder responder);
 void SetOpenFileResponder(OpenFileResponder responder);
+void SetFolderResponder(FolderResponder responder);
 
 // For tests: while it lives, message boxes are recorded and answered from a
 // queue of buttons (Yes, then the box's default when the queue is empty), and
-// file dialogs answer from a queue of paths ("" = cancelled). When it ends,
+// file and folder dialogs answer from one queue of paths ("" = cancelled). When it ends,
 // the responders that were in place before it come back.
 class ScriptedDialogs {
 public:
@@ -85,6 +89,7 @@ private:
     int m_fileDialogs = 0;
     MessageResponder m_previousMessages;
     OpenFileResponder m_previousFiles;
+    FolderResponder m_previousFolders;
 };
 
 } // namespace widgets
