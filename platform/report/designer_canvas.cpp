@@ -2,7 +2,10 @@
 
 #include "platform/report/prepared_report.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,6 +32,7 @@ DesignerCanvas::DesignerCanvas(DesignerDocument* document, int page, QWidget* pa
     : QWidget(parent), m_document(document), m_page(page) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
     refresh();
 }
 
@@ -209,14 +213,16 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QPointF delta = event->position() - m_pressPoint;
     QRectF g = m_pressGeometry;
+    // On the grid, the moved corner lands on the nearest grid line.
+    const auto snap = [this](double v) { return m_grid > 0 ? std::round(v / m_grid) * m_grid : std::round(v); };
     if (m_drag == Drag::Move) {
         // Objects stay right of their band's left edge; the top is settled
         // on release, when the object may have gone into another band.
-        const double dx = std::max(delta.x(), -g.normalized().left());
-        g.translate(std::round(dx), std::round(delta.y()));
+        const double left = std::max(0.0, snap(g.left() + delta.x()));
+        g.moveTopLeft(QPointF(left, snap(g.top() + delta.y())));
     } else {
-        g.setWidth(std::max(0.0, std::round(g.width() + delta.x())));
-        g.setHeight(std::max(0.0, std::round(g.height() + delta.y())));
+        g.setWidth(std::max(0.0, snap(g.right() + delta.x()) - g.left()));
+        g.setHeight(std::max(0.0, snap(g.bottom() + delta.y()) - g.top()));
     }
     if (g == o->geometry)
         return;
@@ -224,6 +230,42 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
     o->geometry = g;
     update();
     emit geometryEdited();
+}
+
+int DesignerCanvas::bandAt(QPointF point, QPointF* inBand) const {
+    const Page* p = m_document->page(m_page);
+    if (!p)
+        return -1;
+    const PageLayout layout = layoutPage(*p);
+    for (int b = 0; b < layout.bands.size(); ++b) {
+        if (layout.bands[b].body.contains(point)) {
+            if (inBand)
+                *inBand = point - layout.bands[b].body.topLeft();
+            return b;
+        }
+    }
+    return -1;
+}
+
+void DesignerCanvas::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void DesignerCanvas::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasText() && bandAt(event->position()) >= 0)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DesignerCanvas::dropEvent(QDropEvent* event) {
+    QPointF at;
+    const int band = bandAt(event->position(), &at);
+    if (band < 0 || !event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+    emit fieldDropped(band, at, event->mimeData()->text());
 }
 
 void DesignerCanvas::mouseReleaseEvent(QMouseEvent*) {

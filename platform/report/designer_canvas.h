@@ -7,6 +7,10 @@
 // the selection one unit, with Shift they resize it, with Ctrl they go ten
 // units. Delete removes the selected object.
 //
+// With a grid set, moved and resized objects snap to it. A dataset field
+// dragged from the designer's field list (a text such as [<Sorgu."Ad">]) and
+// dropped on a band asks for a new text object there.
+//
 // One design unit is one pixel: the canvas is as large as the paper.
 
 #include "platform/report/designer_document.h"
@@ -33,6 +37,12 @@ public:
 
     // The document changed from outside: sizes and drawing are brought up to date.
     void refresh();
+    // Grid step in design units for moving and resizing; 0 turns snapping off.
+    void setGrid(double step) { m_grid = step; }
+    double grid() const { return m_grid; }
+    // The band whose body holds the canvas point, and the point in its units;
+    // -1 when the point lies on no band.
+    int bandAt(QPointF point, QPointF* inBand = nullptr) const;
 
     QSize sizeHint() const override;
 
@@ -41,6 +51,8 @@ signals:
     // An object's geometry changed by mouse or keyboard.
     void geometryEdited();
     void deleteRequested();
+    // A field text was dropped at `at` (band units) on `band`.
+    void fieldDropped(int band, QPointF at, const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +60,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     enum class Drag { None, Move, Resize, BandHeight };
@@ -67,6 +82,7 @@ private:
     QRectF m_pressGeometry;
     double m_pressHeight = 0;
     int m_dragCount = 0;
+    double m_grid = 0;
 };
 
 } // namespace report
