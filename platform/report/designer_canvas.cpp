@@ -53,14 +53,26 @@ QPointF DesignerCanvas::objectOrigin(int band, int object) const {
     const ReportObject* o = m_document->object(m_page, band, object);
     if (!o)
         return {};
-    return bandBody(band).topLeft() + o->geometry.topLeft();
+    return (body(band).topLeft() + o->geometry.topLeft()) * m_zoom;
 }
 
 QRectF DesignerCanvas::bandBody(int band) const {
+    const QRectF b = body(band);
+    return QRectF(b.topLeft() * m_zoom, b.size() * m_zoom);
+}
+
+QRectF DesignerCanvas::body(int band) const {
     const Page* p = m_document->page(m_page);
     if (!p || band < 0 || band >= p->bands.size())
         return {};
     return layoutPage(*p).bands[band].body;
+}
+
+void DesignerCanvas::setZoom(double zoom) {
+    if (zoom <= 0 || zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    refresh();
 }
 
 void DesignerCanvas::refresh() {
@@ -72,7 +84,7 @@ void DesignerCanvas::refresh() {
     else if (!m_document->object(m_page, band, object))
         m_object = -1;
     if (const Page* p = m_document->page(m_page))
-        setFixedSize(layoutPage(*p).paper.size().toSize() + QSize(1, 1));
+        setFixedSize((layoutPage(*p).paper.size() * m_zoom).toSize() + QSize(1, 1));
     update();
     if (band != m_band || object != m_object)
         emit selectionChanged(m_band, m_object);
@@ -80,11 +92,11 @@ void DesignerCanvas::refresh() {
 
 QSize DesignerCanvas::sizeHint() const {
     const Page* p = m_document->page(m_page);
-    return p ? layoutPage(*p).paper.size().toSize() : QSize(200, 200);
+    return p ? (layoutPage(*p).paper.size() * m_zoom).toSize() : QSize(200, 200);
 }
 
 QRectF DesignerCanvas::objectRect(int band, const ReportObject& object) const {
-    return object.geometry.normalized().translated(bandBody(band).topLeft());
+    return object.geometry.normalized().translated(body(band).topLeft());
 }
 
 QRectF DesignerCanvas::handleRect(int band, const ReportObject& object) const {
@@ -100,6 +112,7 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
     const Page* p = m_document->page(m_page);
     if (!p)
         return;
+    painter.scale(m_zoom, m_zoom);
     const PageLayout layout = layoutPage(*p);
     painter.fillRect(layout.paper, Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -152,7 +165,7 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
         return;
     setFocus(Qt::MouseFocusReason);
     m_document->closeStep();
-    const QPointF at = event->position();
+    const QPointF at = event->position() / m_zoom;
     const Page* p = m_document->page(m_page);
     if (!p)
         return;
@@ -199,7 +212,8 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
 void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (m_drag == Drag::BandHeight) {
         Band* band = m_document->band(m_page, m_band);
-        const double height = std::max(0.0, std::round(m_pressHeight + event->position().y() - m_pressPoint.y()));
+        const double height =
+            std::max(0.0, std::round(m_pressHeight + event->position().y() / m_zoom - m_pressPoint.y()));
         if (!band || height == band->height)
             return;
         m_document->recordChange(QStringLiteral("drag"));
@@ -211,7 +225,7 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
     ReportObject* o = selected();
     if (m_drag == Drag::None || !o)
         return;
-    const QPointF delta = event->position() - m_pressPoint;
+    const QPointF delta = event->position() / m_zoom - m_pressPoint;
     QRectF g = m_pressGeometry;
     // On the grid, the moved corner lands on the nearest grid line.
     const auto snap = [this](double v) { return m_grid > 0 ? std::round(v / m_grid) * m_grid : std::round(v); };
@@ -253,7 +267,7 @@ void DesignerCanvas::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void DesignerCanvas::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasText() && bandAt(event->position()) >= 0)
+    if (event->mimeData()->hasText() && bandAt(event->position() / m_zoom) >= 0)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -261,7 +275,7 @@ void DesignerCanvas::dragMoveEvent(QDragMoveEvent* event) {
 
 void DesignerCanvas::dropEvent(QDropEvent* event) {
     QPointF at;
-    const int band = bandAt(event->position(), &at);
+    const int band = bandAt(event->position() / m_zoom, &at);
     if (band < 0 || !event->mimeData()->hasText())
         return;
     event->acceptProposedAction();
@@ -283,7 +297,7 @@ void DesignerCanvas::settleDraggedObject() {
     // The band under the object's top edge takes it; above every band it
     // stays at the top of its own.
     const QRectF rect = o->geometry.normalized();
-    const double top = bandBody(m_band).top() + rect.top();
+    const double top = body(m_band).top() + rect.top();
     const PageLayout layout = layoutPage(*p);
     int target = m_band;
     for (int b = 0; b < layout.bands.size(); ++b)

@@ -11,7 +11,8 @@
 // dragged from the designer's field list (a text such as [<Sorgu."Ad">]) and
 // dropped on a band asks for a new text object there.
 //
-// One design unit is one pixel: the canvas is as large as the paper.
+// At zoom 1 one design unit is one pixel: the canvas is as large as the
+// paper; a zoom scales the drawing and the mouse alike.
 
 #include "platform/report/designer_document.h"
 
@@ -31,7 +32,8 @@ public:
     int selectedObject() const { return m_object; }
     void select(int band, int object);
 
-    // Canvas position of an object's or a band body's top-left corner.
+    // Canvas position (in pixels, zoom applied) of an object's or a band
+    // body's top-left corner.
     QPointF objectOrigin(int band, int object) const;
     QRectF bandBody(int band) const;
 
@@ -39,8 +41,11 @@ public:
     void refresh();
     // Grid step in design units for moving and resizing; 0 turns snapping off.
     void setGrid(double step) { m_grid = step; }
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
     double grid() const { return m_grid; }
-    // The band whose body holds the canvas point, and the point in its units;
+    // The band whose body holds the point (design units), and the point in
+    // the band's units;
     // -1 when the point lies on no band.
     int bandAt(QPointF point, QPointF* inBand = nullptr) const;
 
@@ -69,6 +74,8 @@ private:
     // The object's rectangle on the canvas, normalised.
     QRectF objectRect(int band, const ReportObject& object) const;
     QRectF handleRect(int band, const ReportObject& object) const;
+    // A band's body in design units.
+    QRectF body(int band) const;
     ReportObject* selected() const;
     // After a drag: the object goes into the band under its top edge.
     void settleDraggedObject();
@@ -83,6 +90,7 @@ private:
     double m_pressHeight = 0;
     int m_dragCount = 0;
     double m_grid = 0;
+    double m_zoom = 1;
 };
 
 } // namespace report

@@ -49,6 +49,7 @@ const Qt::Alignment verticalAlignments[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::
 constexpr int rotations[] = {0, 90, 180, 270};
 // Snapping grid: 8 units, about 2 mm.
 constexpr double gridStep = 8;
+constexpr int zoomSteps[] = {50, 75, 100, 125, 150, 200};
 constexpr FrameSide frameSides[] = {FrameLeft, FrameTop, FrameRight, FrameBottom};
 constexpr ShapeKind shapes[] = {ShapeKind::Rectangle, ShapeKind::Ellipse, ShapeKind::RoundRect};
 
@@ -220,6 +221,16 @@ void DesignerDialog::buildToolbar(QBoxLayout* rows) {
             c->setGrid(on ? gridStep : 0);
     });
     layout->addWidget(m_snap);
+    m_zoom = combo(QStringLiteral("zoomBox"), {}, this);
+    for (int percent : zoomSteps)
+        m_zoom->addItem(QStringLiteral("%%1").arg(percent), percent / 100.0);
+    m_zoom->setCurrentIndex(indexOf(zoomSteps, 100));
+    connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] {
+        for (DesignerCanvas* c : std::as_const(m_canvases))
+            c->setZoom(m_zoom->currentData().toDouble());
+    });
+    layout->addWidget(new QLabel(QStringLiteral("Yakınlık:"), this));
+    layout->addWidget(m_zoom);
     layout->addSpacing(12);
     add(QStringLiteral("previewButton"), QStringLiteral("Önizleme"), [this] { preview(); });
     layout->addStretch();
@@ -554,6 +565,7 @@ void DesignerDialog::recreateCanvases(int currentTab) {
         auto* canvas = new DesignerCanvas(&m_document, i, scroll);
         canvas->setObjectName(QStringLiteral("canvas%1").arg(i));
         canvas->setGrid(m_snap->isChecked() ? gridStep : 0);
+        canvas->setZoom(m_zoom->currentData().toDouble());
         connect(canvas, &DesignerCanvas::fieldDropped, this, &DesignerDialog::addFieldText);
         scroll->setWidget(canvas);
         m_canvases.append(canvas);

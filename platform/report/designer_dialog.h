@@ -20,7 +20,8 @@
 //     addPictureButton, deleteObjectButton, bandTypeBox, addBandButton,
 //     deleteBandButton, addPageButton, deletePageButton
 //   toolbar, second row: undoButton, redoButton, copyButton, pasteButton,
-//     snapCheck (snap to an 8-unit grid; off at first), previewButton
+//     snapCheck (snap to an 8-unit grid; off at first), zoomBox (%50 to
+//     %200), previewButton
 //   fieldList: the fields of every report dataset as [<Dataset."Field">];
 //     drag one onto a band (or double-click it for the selected band) to add
 //     a text object that prints it
@@ -151,6 +152,7 @@ private:
     QPushButton* m_undo;
     QPushButton* m_redo;
     QCheckBox* m_snap;
+    QComboBox* m_zoom;
     std::optional<ReportObject> m_clipboard;
     QGroupBox* m_pageGroup;
     QComboBox* m_orientation;

@@ -97,6 +97,7 @@ private slots:
     void newObjectsGoBesideOthers();
     void copyPasteUndoRedo();
     void snapsToTheGrid();
+    void zoomScalesDrawingAndMouse();
     void fieldDroppedOnABandPrintsIt();
 };
 
@@ -880,6 +881,37 @@ void TestDesignerDialog::snapsToTheGrid() {
     QTest::mouseMove(c, again + QPoint(3, 1));
     QTest::mouseRelease(c, Qt::LeftButton, {}, again + QPoint(3, 1));
     QCOMPARE(objectNamed(*d, "Title").geometry.topLeft(), QPointF(27, 9));
+}
+
+// At %200 the canvas doubles, a click finds the object where it is drawn and
+// a drag of 20 pixels moves it 10 units; back at %100 nothing else changed.
+void TestDesignerDialog::zoomScalesDrawingAndMouse() {
+    auto d = openDesigner();
+    DesignerCanvas* c = canvas(*d);
+    const QSize normal = c->size();
+    auto* zoom = control<QComboBox>(d.get(), "zoomBox");
+    QCOMPARE(zoom->currentText(), QStringLiteral("%100"));
+    zoom->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(zoom, Qt::Key_Down);
+    QCOMPARE(zoom->currentText(), QStringLiteral("%200"));
+    QCOMPARE(c->zoom(), 2.0);
+    QVERIFY(qAbs(c->width() - 2 * normal.width()) <= 2);
+    const QImage drawn = c->grab().toImage();
+    // The red box of the data band is drawn at twice its place.
+    const QPointF box = c->objectOrigin(1, 1) + QPointF(60, 24);
+    QCOMPARE(drawn.pixelColor(box.toPoint()), QColor(255, 0, 0));
+    QTest::mouseClick(c, Qt::LeftButton, {}, box.toPoint());
+    QCOMPARE(control<QLineEdit>(d.get(), "objectNameEdit")->text(), QStringLiteral("Box"));
+    const QPoint start = objectPoint(*d, 0, 0, {10, 10});
+    QTest::mousePress(c, Qt::LeftButton, {}, start);
+    QTest::mouseMove(c, start + QPoint(20, 10));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, start + QPoint(20, 10));
+    QCOMPARE(objectNamed(*d, "Title").geometry, QRectF(20, 10, 200, 20));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(zoom, Qt::Key_Up);
+    QCOMPARE(c->zoom(), 1.0);
+    QCOMPARE(c->size(), normal);
 }
 
 // A field dragged from the list onto a band becomes a text that prints it,
