@@ -41,10 +41,11 @@ void DesignerCanvas::select(int band, int object) {
         band = object = -1;
     else if (!m_document->object(m_page, band, object))
         object = -1;
-    if (band == m_band && object == m_object)
+    if (band == m_band && object == m_object && m_others.isEmpty())
         return;
     m_band = band;
     m_object = object;
+    m_others.clear();
     update();
     emit selectionChanged(m_band, m_object);
 }
@@ -106,6 +107,16 @@ QRectF DesignerCanvas::handleRect(int band, const ReportObject& object) const {
 
 ReportObject* DesignerCanvas::selected() const { return m_document->object(m_page, m_band, m_object); }
 
+QList<int> DesignerCanvas::selectedObjects() const {
+    if (!selected())
+        return {};
+    QList<int> all{m_object};
+    for (int i : m_others)
+        if (m_document->object(m_page, m_band, i))
+            all << i;
+    return all;
+}
+
 void DesignerCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(160, 160, 160));
@@ -155,6 +166,9 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
     if (const ReportObject* o = selected()) {
         painter.setPen(QPen(QColor(0, 90, 220), 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
+        for (int i : m_others)
+            if (const ReportObject* other = m_document->object(m_page, m_band, i))
+                painter.drawRect(objectRect(m_band, *other));
         painter.drawRect(objectRect(m_band, *o));
         painter.fillRect(handleRect(m_band, *o), QColor(0, 90, 220));
     }
@@ -192,6 +206,13 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
         const QList<ReportObject>& objects = p->bands[b].objects;
         for (int i = objects.size() - 1; i >= 0; --i) {
             if (objectRect(b, objects[i]).adjusted(-hitSlack, -hitSlack, hitSlack, hitSlack).contains(at)) {
+                if (event->modifiers() & Qt::ControlModifier && b == m_band && m_object >= 0) {
+                    // Ctrl+click gathers objects of the band for aligning.
+                    if (i != m_object && !m_others.removeOne(i))
+                        m_others << i;
+                    update();
+                    return;
+                }
                 select(b, i);
                 m_drag = Drag::Move;
                 m_pressPoint = at;

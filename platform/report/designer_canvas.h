@@ -30,6 +30,9 @@ public:
     int page() const { return m_page; }
     int selectedBand() const { return m_band; }
     int selectedObject() const { return m_object; }
+    // Every selected object of the selected band: the one selected first,
+    // then those Ctrl+click added (Ctrl+click again takes one away).
+    QList<int> selectedObjects() const;
     void select(int band, int object);
 
     // Canvas position (in pixels, zoom applied) of an object's or a band
@@ -84,6 +87,7 @@ private:
     int m_page;
     int m_band = -1;
     int m_object = -1;
+    QList<int> m_others; // added with Ctrl+click, in the same band
     Drag m_drag = Drag::None;
     QPointF m_pressPoint;
     QRectF m_pressGeometry;

@@ -197,6 +197,7 @@ void DesignerDialog::buildToolbar(QBoxLayout* rows) {
     layout->addSpacing(12);
     add(QStringLiteral("addPageButton"), QStringLiteral("Sayfa Ekle"), [this] { addPage(); });
     add(QStringLiteral("deletePageButton"), QStringLiteral("Sayfayı Sil"), [this] { deletePage(); });
+
     layout->addStretch();
     layout = second;
     m_undo = add(QStringLiteral("undoButton"), QStringLiteral("Geri Al"), [this] { undo(); });
@@ -231,6 +232,14 @@ void DesignerDialog::buildToolbar(QBoxLayout* rows) {
     });
     layout->addWidget(new QLabel(QStringLiteral("Yakınlık:"), this));
     layout->addWidget(m_zoom);
+    layout->addSpacing(12);
+    using A = DesignerDocument::Arrange;
+    add(QStringLiteral("alignLeftButton"), QStringLiteral("Sola Yasla"), [this] { arrange(A::Left); });
+    add(QStringLiteral("alignRightButton"), QStringLiteral("Sağa Yasla"), [this] { arrange(A::Right); });
+    add(QStringLiteral("alignTopButton"), QStringLiteral("Üste Yasla"), [this] { arrange(A::Top); });
+    add(QStringLiteral("alignBottomButton"), QStringLiteral("Alta Yasla"), [this] { arrange(A::Bottom); });
+    add(QStringLiteral("sameWidthButton"), QStringLiteral("Aynı Genişlik"), [this] { arrange(A::SameWidth); });
+    add(QStringLiteral("sameHeightButton"), QStringLiteral("Aynı Yükseklik"), [this] { arrange(A::SameHeight); });
     layout->addSpacing(12);
     add(QStringLiteral("previewButton"), QStringLiteral("Önizleme"), [this] { preview(); });
     layout->addStretch();
@@ -952,6 +961,19 @@ void DesignerDialog::redo() {
 void DesignerDialog::copyObject() {
     if (const ReportObject* o = selectedObject())
         m_clipboard = *o;
+}
+
+void DesignerDialog::arrange(DesignerDocument::Arrange how) {
+    DesignerCanvas* c = currentCanvas();
+    const QList<int> objects = c ? c->selectedObjects() : QList<int>();
+    if (!c || !m_document.arrange(c->page(), c->selectedBand(), objects, how)) {
+        QMessageBox::warning(
+            this, title, QStringLiteral("Hizalamak için bir nesne seçip Ctrl ile tıklayarak başka nesneler ekleyin."));
+        return;
+    }
+    m_undo->setEnabled(true);
+    c->refresh();
+    showSelection();
 }
 
 void DesignerDialog::pasteObject() {

@@ -21,7 +21,9 @@
 //     deleteBandButton, addPageButton, deletePageButton
 //   toolbar, second row: undoButton, redoButton, copyButton, pasteButton,
 //     snapCheck (snap to an 8-unit grid; off at first), zoomBox (%50 to
-//     %200), previewButton
+//     %200), alignLeftButton, alignRightButton, alignTopButton,
+//     alignBottomButton, sameWidthButton, sameHeightButton (for objects
+//     gathered with Ctrl+click, after the first one), previewButton
 //   fieldList: the fields of every report dataset as [<Dataset."Field">];
 //     drag one onto a band (or double-click it for the selected band) to add
 //     a text object that prints it
@@ -90,6 +92,8 @@ public slots:
     void undo();
     void redo();
     void copyObject();
+    // Lines the Ctrl+click selection up with the object selected first.
+    void arrange(DesignerDocument::Arrange how);
     void pasteObject();
     // Adds a text object printing `text` to `band` of the page shown, at
     // `at` or the nearest free spot.

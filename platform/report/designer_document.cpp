@@ -203,6 +203,40 @@ int DesignerDocument::addObject(int page, int band, ObjectType type, QPointF at)
     return b->objects.size() - 1;
 }
 
+bool DesignerDocument::arrange(int page, int band, const QList<int>& objects, Arrange how) {
+    if (objects.size() < 2)
+        return false;
+    for (int i : objects)
+        if (!object(page, band, i))
+            return false;
+    recordChange();
+    const QRectF anchor = object(page, band, objects.first())->geometry;
+    for (int i : objects.mid(1)) {
+        QRectF& g = object(page, band, i)->geometry;
+        switch (how) {
+        case Arrange::Left:
+            g.moveLeft(anchor.left());
+            break;
+        case Arrange::Right:
+            g.moveRight(anchor.right());
+            break;
+        case Arrange::Top:
+            g.moveTop(anchor.top());
+            break;
+        case Arrange::Bottom:
+            g.moveBottom(anchor.bottom());
+            break;
+        case Arrange::SameWidth:
+            g.setWidth(anchor.width());
+            break;
+        case Arrange::SameHeight:
+            g.setHeight(anchor.height());
+            break;
+        }
+    }
+    return true;
+}
+
 int DesignerDocument::pasteObject(int page, int band, const ReportObject& object) {
     Band* b = this->band(page, band);
     if (!b)

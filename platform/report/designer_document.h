@@ -57,6 +57,12 @@ public:
     bool objectNameFree(const QString& name, const ReportObject* except) const;
     bool bandNameFree(const QString& name, const Band* except) const;
 
+    // Lines the objects of a band up with the first of them: their left,
+    // right, top or bottom edges, or gives them its width or height. One
+    // undo step; false when fewer than two objects are named.
+    enum class Arrange { Left, Right, Top, Bottom, SameWidth, SameHeight };
+    bool arrange(int page, int band, const QList<int>& objects, Arrange how);
+
     // The free spot nearest `at` for a rectangle of `size` in the band: it
     // overlaps no object there and stays right of the band's left edge and
     // below its top; `at` itself when that is free.

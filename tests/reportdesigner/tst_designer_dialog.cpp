@@ -98,6 +98,7 @@ private slots:
     void copyPasteUndoRedo();
     void snapsToTheGrid();
     void zoomScalesDrawingAndMouse();
+    void alignAndSameSizeForSeveralObjects();
     void fieldDroppedOnABandPrintsIt();
 };
 
@@ -912,6 +913,45 @@ void TestDesignerDialog::zoomScalesDrawingAndMouse() {
         QTest::keyClick(zoom, Qt::Key_Up);
     QCOMPARE(c->zoom(), 1.0);
     QCOMPARE(c->size(), normal);
+}
+
+// Objects gathered with Ctrl+click line up with the one clicked first.
+void TestDesignerDialog::alignAndSameSizeForSeveralObjects() {
+    auto d = openDesigner();
+    DesignerCanvas* c = canvas(*d);
+    // One object alone cannot be aligned.
+    QTest::mouseClick(c, Qt::LeftButton, {}, objectPoint(*d, 1, 0));
+    QString message;
+    answerMessageBox(QMessageBox::Ok, &message);
+    click(*d, "alignTopButton");
+    QCOMPARE(message, QStringLiteral("Hizalamak için bir nesne seçip Ctrl ile tıklayarak başka nesneler ekleyin."));
+
+    QTest::mouseClick(c, Qt::LeftButton, Qt::ControlModifier, objectPoint(*d, 1, 1));
+    QCOMPARE(c->selectedObjects(), (QList<int>{0, 1}));
+    click(*d, "alignTopButton");
+    QCOMPARE(objectNamed(*d, "Box").geometry, QRectF(300, 0, 60, 24));
+    click(*d, "sameWidthButton");
+    click(*d, "sameHeightButton");
+    QCOMPARE(objectNamed(*d, "Box").geometry, QRectF(300, 0, 150, 18));
+    click(*d, "alignRightButton");
+    QCOMPARE(objectNamed(*d, "Box").geometry, QRectF(0, 0, 150, 18));
+    click(*d, "alignBottomButton");
+    click(*d, "alignLeftButton");
+    QCOMPARE(objectNamed(*d, "Ad").geometry, QRectF(0, 0, 150, 18));
+    QCOMPARE(c->selectedObjects(), (QList<int>{0, 1}));
+    for (int step = 0; step < 6; ++step)
+        click(*d, "undoButton");
+    QCOMPARE(objectNamed(*d, "Box").geometry, QRectF(300, 2, 60, 24));
+    // Ctrl+click again takes the object out of the gathering; a plain click
+    // starts anew.
+    c = canvas(*d);
+    QTest::mouseClick(c, Qt::LeftButton, {}, objectPoint(*d, 1, 0));
+    QTest::mouseClick(c, Qt::LeftButton, Qt::ControlModifier, objectPoint(*d, 1, 1));
+    QTest::mouseClick(c, Qt::LeftButton, Qt::ControlModifier, objectPoint(*d, 1, 1));
+    QCOMPARE(c->selectedObjects(), QList<int>{0});
+    QTest::mouseClick(c, Qt::LeftButton, Qt::ControlModifier, objectPoint(*d, 1, 1));
+    QTest::mouseClick(c, Qt::LeftButton, {}, objectPoint(*d, 1, 1));
+    QCOMPARE(c->selectedObjects(), QList<int>{1});
 }
 
 // A field dragged from the list onto a band becomes a text that prints it,
