@@ -91,7 +91,11 @@ TFormlar::TFormlar(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     connect(ui->Button3, &QPushButton::clicked, this, &TFormlar::Button3Click);
 }
 
-TFormlar::~TFormlar() = default;
+TFormlar::~TFormlar() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 int TFormlar::kodItemIndex() const { return m_kod->checkedId(); }
 

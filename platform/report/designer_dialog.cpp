@@ -168,6 +168,12 @@ DesignerDialog::DesignerDialog(const ReportTemplate& content, QWidget* parent)
     rebuildTabs(0);
 }
 
+DesignerDialog::~DesignerDialog() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
+
 void DesignerDialog::buildToolbar(QBoxLayout* rows) {
     // Two rows, so the buttons fit a laptop screen's width.
     auto* layout = new QHBoxLayout;

@@ -105,6 +105,12 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     render();
 }
 
+PreviewDialog::~PreviewDialog() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
+
 void PreviewDialog::showPage(int index) {
     if (m_report.pageCount() == 0)
         return;

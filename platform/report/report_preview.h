@@ -34,6 +34,7 @@ class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewDialog(const PreparedReport& report, QWidget* parent = nullptr);
+    ~PreviewDialog() override;
 
     int currentPage() const { return m_page; }
     double zoom() const { return m_zoom; }
