@@ -66,8 +66,16 @@ void pick(QComboBox* combo, const QStringList& row) {
         }
         if (shown.mid(0, row.size()) == row) {
             view->scrollTo(first);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
-            QVERIFY(QTest::qWaitFor([view] { return !view->isVisible(); }));
+            // As a hand does: onto the row, then a click; a busy machine may
+            // still be settling the list, so a click it ignored is repeated.
+            bool closed = false;
+            for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+                const QPoint at = view->visualRect(first).center();
+                QTest::mouseMove(view->viewport(), at);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                closed = QTest::qWaitFor([view] { return !view->isVisible(); }, 1000);
+            }
+            QVERIFY(closed);
             return;
         }
     }
