@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class TAyar;
 }
@@ -32,7 +34,7 @@ protected:
 private:
     void setDistrictVisible(bool visible);
 
-    Ui::TAyar* ui;
+    std::unique_ptr<Ui::TAyar> ui;
 };
 
 // The filter of table ilkod that lists the districts of one city.

@@ -33,6 +33,8 @@ public slots:
     void DersExit();
 
 private:
+    // Saves the definition when its checks pass; false when one refused it.
+    bool checkAndSave();
     void filterByLesson(QString (*filterOf)(const QString&));
     void showList();
     void showDetail();

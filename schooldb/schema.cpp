@@ -244,7 +244,8 @@ TableSchema smsSablon() {
 
 TableSchema smsUser() {
     return {QStringLiteral("SMSUSER"),
-            {str("BASLIK", 15), str("SIFRE", 20), str("XML", 250), integer("KONTUR"), str("GID", 50), str("KAD", 20)},
+            {str("BASLIK", 15), str("SIFRE", 20), str("XML", 250), integer("KONTUR"), str("GID", 50), str("KAD", 20),
+             str("SUNUCU", 100)},
             {},
             {}};
 }

@@ -62,6 +62,9 @@ OkuForm::OkuForm(QWidget* parent) : QWidget(parent), Timer1(new QTimer(this)), T
 }
 
 OkuForm::~OkuForm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
     Timer1->stop();
     Timer2->stop();
     if (m_source)

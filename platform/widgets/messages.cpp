@@ -50,11 +50,22 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, co
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(iconOf(kind), QApplication::applicationDisplayName(), shown, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());
 }
 
 void ShowMessage(QWidget* parent, const QString& text, MessageKind kind) {
     ShowMessageBox(parent, kind, text, QMessageBox::Ok);
+}
+
+QString ShownOutsideText(const OutsideText& outside) {
+    if (outside.text.size() <= OutsideTextLimit)
+        return outside.text;
+    return outside.text.left(OutsideTextLimit) + QChar(0x2026);
+}
+
+void ShowMessage(QWidget* parent, const QString& own, const OutsideText& outside, MessageKind kind) {
+    ShowMessageBox(parent, kind, own + ShownOutsideText(outside), QMessageBox::Ok);
 }
 
 bool AskYesNo(QWidget* parent, const QString& text, MessageKind kind) {

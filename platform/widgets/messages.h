@@ -24,11 +24,27 @@ struct MessageRequest {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
 };
 
+// Every box shows its text as plain text, never as rich text or HTML. The
+// program's own words are shown whole; text that comes from outside the
+// program (a server's reply, a file) is marked as OutsideText and cut after
+// OutsideTextLimit characters, so no reply can make a box larger than the
+// screen.
+struct OutsideText {
+    QString text;
+};
+inline constexpr int OutsideTextLimit = 500;
+// The outside text as it is shown: at most OutsideTextLimit characters, and
+// "…" where it was cut.
+QString ShownOutsideText(const OutsideText& outside);
+
 // Shows a modal message box and returns the button pressed.
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, const QString& text,
                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 // A box with the text and an OK button.
 void ShowMessage(QWidget* parent, const QString& text, MessageKind kind = MessageKind::Plain);
+// The program's own words followed by text from outside.
+void ShowMessage(QWidget* parent, const QString& own, const OutsideText& outside,
+                 MessageKind kind = MessageKind::Plain);
 // A box with Yes and No buttons; true for Yes.
 bool AskYesNo(QWidget* parent, const QString& text, MessageKind kind = MessageKind::Confirmation);
 

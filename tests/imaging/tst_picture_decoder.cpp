@@ -8,31 +8,6 @@
 
 using namespace imaging;
 
-namespace {
-
-// A JPEG whose EXIF block asks for the given orientation (6: turn a quarter
-// clockwise to show it upright).
-QByteArray jpegWithOrientation(QSize stored, quint16 orientation) {
-    const QByteArray plain = encodedImage("jpeg", stored, Qt::gray);
-    QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);
-    auto be16 = [](quint16 v) {
-        QByteArray b(2, 0);
-        qToBigEndian(v, b.data());
-        return b;
-    };
-    auto be32 = [](quint32 v) {
-        QByteArray b(4, 0);
-        qToBigEndian(v, b.data());
-        return b;
-    };
-    tiff += be16(1) + be16(0x0112) + be16(3) + be32(1) + be16(orientation) + be16(0) + be32(0);
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const QByteArray app1 = QByteArray("\xFF\xE1", 2) + be16(quint16(payload.size() + 2)) + payload;
-    return plain.left(2) + app1 + plain.mid(2);
-}
-
-} // namespace
-
 class PictureDecoderTest : public QObject {
     Q_OBJECT
 private slots:
