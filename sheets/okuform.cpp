@@ -6,10 +6,13 @@
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/table.h"
 #include "platform/widgets/dbedit.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/lamp.h"
+#include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
+#include "schooldb/settingsrow.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -157,6 +160,7 @@ void OkuForm::CamOnClick() {
     Timer2->stop();
     ImageEn2->clear();
     Led->setActive(false);
+    setChoicesEnabled(true);
     scanningStopped(true);
 }
 
@@ -185,7 +189,34 @@ void OkuForm::BaslaClick() {
     startScanning();
 }
 
+void OkuForm::setChoicesEnabled(bool enabled) {
+    for (QWidget* control : choiceControls())
+        control->setEnabled(enabled);
+}
+
+QString OkuForm::loadChosenExam() {
+    const widgets::LookupComboBox* combo = examCombo();
+    if (!combo->hasChoice())
+        return QStringLiteral("Öncelikle Sınav Seçiniz.");
+    const db::Table& shared = definitionTable();
+    if (!m_exam) {
+        m_exam = new db::Table(this);
+        m_exam->setDatabase(shared.database());
+        m_exam->setTableName(shared.TableName());
+        m_exam->setDefinitions(shared.definitions());
+    }
+    m_exam->Close();
+    m_exam->setFilter(QStringLiteral("REF = ") + QString::number(combo->chosenKey().value(0).toLongLong()));
+    m_exam->setFiltered(true);
+    if (!m_exam->Open())
+        return m_exam->lastError();
+    if (m_exam->IsEmpty())
+        return QStringLiteral("Seçilen sınavın tanımı bulunamadı; silinmiş olabilir. Lütfen sınavı yeniden seçiniz.");
+    return {};
+}
+
 void OkuForm::startScanning() {
+    setChoicesEnabled(false);
     SetImageIndex(Basla, ImgScanRunning);
     Basla->setText(runningCaption());
     ensureCameraRunning();
@@ -198,6 +229,7 @@ void OkuForm::stopScanning(bool withFormType) {
     Basla->setText(stoppedCaption());
     Timer1->stop();
     Led->setActive(false);
+    setChoicesEnabled(true);
     scanningStopped(withFormType);
 }
 
@@ -219,6 +251,7 @@ void OkuForm::cameraFailed() {
     if (cameraFailureStopsPreview())
         Timer2->stop();
     Led->setActive(false);
+    setChoicesEnabled(true);
     inform(cameraFailureText());
 }
 
@@ -279,7 +312,7 @@ void OkuForm::DeleteAllClick() {
     deleteExamResults();
 }
 
-void OkuForm::inform(const QString& text) { widgets::ShowMessage(this, text, widgets::MessageKind::Confirmation); }
+void OkuForm::inform(const QString& text, widgets::MessageKind kind) { widgets::ShowMessage(this, text, kind); }
 
 bool OkuForm::confirm(const QString& text) {
     // Only a clear Yes deletes; a box closed any other way is a No.
@@ -325,11 +358,11 @@ bool OkuForm::readFrame(const QImage& frame) {
     return true;
 }
 
-bool OkuForm::setTableFilter(db::Dataset& table, const QString& filter) {
-    table.setFiltered(false);
-    if (!table.setFilter(filter))
-        return false;
-    return filter.isEmpty() || table.setFiltered(true);
+bool OkuForm::setTableFilter(db::Dataset& table, const QString& filter) { return m_filters.set(table, filter); }
+
+void OkuForm::closeEvent(QCloseEvent* event) {
+    m_filters.restore();
+    QWidget::closeEvent(event);
 }
 
 QString OkuForm::Q(const QString& value) { return db::quoteString(value); }
@@ -365,11 +398,14 @@ bool OkuForm::locateStudent(const QString& number) {
 
 reader::ReadSettings OkuForm::readSettings() const {
     reader::ReadSettings settings;
-    // Without a settings row the reader keeps its defaults (10 and 3), the
-    // values the settings window gives a new row.
+    // Without a settings row, or with a threshold left empty, the reader
+    // keeps its defaults, the values a new settings row gets: an empty
+    // field read as 0 would read every double mark as a letter.
     if (DM->TAyar->rowCount() > 0) {
-        settings.MinOkuma = DM->TAyar->FieldByName(QStringLiteral("MinOkuma"))->AsInteger();
-        settings.Ciftark = DM->TAyar->FieldByName(QStringLiteral("Ciftark"))->AsInteger();
+        if (const db::Field* f = DM->TAyar->FieldByName(QStringLiteral("MinOkuma")); !f->IsNull())
+            settings.MinOkuma = f->AsInteger();
+        if (const db::Field* f = DM->TAyar->FieldByName(QStringLiteral("Ciftark")); !f->IsNull())
+            settings.Ciftark = f->AsInteger();
     }
     settings.contrast = contrastAmount();
     settings.DKaydir = verticalShift();
@@ -377,16 +413,15 @@ reader::ReadSettings OkuForm::readSettings() const {
     return settings;
 }
 
+// The panel edits the settings row, which is created whole when missing.
 void OkuForm::SettingsPanelClick() {
-    if (!DM->TAyar->isEditing())
-        DM->TAyar->Edit();
+    editSettingsRow(*DM->TAyar);
     RzPanel6->setVisible(!RzPanel6->isVisible());
 }
 
 // Saves the thresholds typed in the panel and closes it.
 void OkuForm::SpeedButton8Click() {
-    if (!DM->TAyar->isEditing())
-        DM->TAyar->Edit();
+    editSettingsRow(*DM->TAyar);
     if (!DM->TAyar->Post())
         inform(DM->TAyar->lastError());
     RzPanel6->hide();

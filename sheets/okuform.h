@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/messages.h"
+#include "platform/widgets/sharedfilters.h"
 #include "sheets/reader/pipeline.h"
 
 #include <QImage>
@@ -18,7 +20,12 @@ class VideoSource;
 namespace db {
 class Dataset;
 class Field;
+class Table;
 } // namespace db
+
+namespace widgets {
+class LookupComboBox;
+} // namespace widgets
 
 // What the three reading windows share: the camera and its on/off button,
 // the start/stop button, the 100 ms preview and the 1000 ms reading tick,
@@ -93,6 +100,20 @@ protected:
 
     // The kind of sheet the window reads.
     virtual reader::SheetKind sheetKind() const = 0;
+
+    // The choices of what is read (lesson, exam, class, branch): disabled
+    // while scanning runs, so the rows stored match what the window shows.
+    virtual QList<QWidget*> choiceControls() const = 0;
+    // The exam choice and the shared definition table its list comes from.
+    virtual widgets::LookupComboBox* examCombo() const = 0;
+    virtual db::Table& definitionTable() const = 0;
+
+    // Reads the definition row chosen in the exam combo into the window's
+    // own copy, chosenExam(): the shared table's current row is moved by
+    // other windows and filters. Returns the reason when it cannot (no exam
+    // chosen, or its definition is gone), else empty.
+    QString loadChosenExam();
+    db::Table& chosenExam() const { return *m_exam; }
     // Checks an accepted sheet's session marker before the lookup; false
     // stops scanning (the window said why) and the sheet goes no further.
     virtual bool sessionAllowed();
@@ -133,7 +154,8 @@ protected:
 
     // Sets a filter on a shared table in three steps: filtering off, the
     // new text, filtering on. An empty text leaves the table unfiltered.
-    static bool setTableFilter(db::Dataset& table, const QString& filter);
+    // Closing the window puts back what the table had before.
+    bool setTableFilter(db::Dataset& table, const QString& filter);
     // Text in single quotes with inner quotes doubled, for filters and SQL.
     static QString Q(const QString& value);
 
@@ -145,8 +167,8 @@ protected:
     // refreshes the result table; a failure is shown and changes nothing.
     bool runDelete(const QStringList& lines, db::Dataset& results);
 
-    // Message boxes of the window.
-    void inform(const QString& text);
+    // Message boxes of the window: confirmation-style unless said otherwise.
+    void inform(const QString& text, widgets::MessageKind kind = widgets::MessageKind::Confirmation);
     bool confirm(const QString& text);
 
     // The last accepted sheet, shown in ImageEn3.
@@ -179,10 +201,14 @@ protected:
     virtual void tickDone(qint64 milliseconds);
 
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ensureCameraRunning();
+    void setChoicesEnabled(bool enabled);
 
     QPointer<VideoSource> m_source;
+    db::Table* m_exam = nullptr;
+    widgets::SharedFilters m_filters;
     int m_ticksWithoutFrame = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
 #include "sheets/kttoku.h"
+#include "tests/common/controls.h"
 #include "tests/common/images.h"
 #include "ui_kttoku.h"
 
@@ -41,19 +42,17 @@ private:
 
     db::Table& results() { return *f->dm->TSnvSonuc; }
 
+    // The reading window is a top-level window of its own.
     void openWindow(const QList<QImage>& frames) {
         w = new TKTTOkuFrm;
         source = new ImageSource(frames);
         w->setVideoSource(source);
-        w->show();
+        QVERIFY(showActive(w));
     }
 
-    static void choose(widgets::LookupComboBox* combo, const QString& text) {
-        const int index = combo->findItem(text);
-        QVERIFY2(index >= 0, qPrintable(text));
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        combo->hidePopup();
+    // Chooses as the teacher does: the list opened, a click on the item.
+    static void choose(QComboBox* combo, const QString& text, int occurrence = 0) {
+        QVERIFY2(clickItem(combo, text, occurrence), qPrintable(text));
     }
 
     void chooseExam(const QString& lesson = "Matematik", const QString& code = "M1") {
@@ -100,9 +99,11 @@ private slots:
         for (int row = 0; row < 2; ++row)
             pairs << w->ui->SubeCombo->listRow(row).join('/');
         QCOMPARE(pairs, QSet<QString>({"A/7", "B/7"}));
-        choose(w->ui->SubeCombo, "B");
-        QCOMPARE(w->ui->SubeCombo->value(), QString("B"));
-        QCOMPARE(f->dm->QSube->FieldByName("Sinif")->AsString(), QString("7"));
+        // The box shows class and branch of the chosen pair.
+        choose(w->ui->SubeCombo, "7/B");
+        QCOMPARE(w->ui->SubeCombo->currentText(), QString("7/B"));
+        QCOMPARE(w->ui->SubeCombo->chosenText("Sube"), QString("B"));
+        QCOMPARE(w->ui->SubeCombo->chosenText("Sinif"), QString("7"));
     }
 
     // The main road: a sheet held for three seconds is one row, written as
@@ -168,7 +169,7 @@ private slots:
     void branchNarrowsTheLookup() {
         openWindow({kttSheet("0043", "A", Answers42)});
         chooseExam();
-        choose(w->ui->SubeCombo, "A");
+        choose(w->ui->SubeCombo, "7/A");
         w->BaslaClick();
         w->Timer1Timer();
         QCOMPARE(w->ui->LOgrAd->text(), QString("43 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
@@ -523,7 +524,7 @@ private slots:
     void closingRemovesTheStudentAndResultFilters() {
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
-        choose(w->ui->SubeCombo, "A");
+        choose(w->ui->SubeCombo, "7/A");
         w->BaslaClick();
         QVERIFY(f->dm->Togrenci->Filtered());
         w->close();

@@ -1,4 +1,5 @@
 #include "readwinfixture.h"
+#include "tests/common/controls.h"
 #include "sheetpicture.h"
 
 #include "platform/capture/image_source.h"
@@ -29,12 +30,9 @@ QImage lgsSheet(const QString& number, const QString& session, const QStringList
     return sheetPicture(reader::SheetKind::LGS, {number, session, "A", blocks});
 }
 
-template <class Combo> void choose(Combo* combo, const QString& text) {
-    const int index = combo->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-    combo->hidePopup();
+// Chooses as the teacher does: the list opened, a click on the item.
+void choose(QComboBox* combo, const QString& text, int occurrence = 0) {
+    QVERIFY2(clickItem(combo, text, occurrence), qPrintable(text));
 }
 
 } // namespace
@@ -52,14 +50,14 @@ private:
     TSBSOku* openSbs(const QList<QImage>& frames) {
         sbs = new TSBSOku;
         sbs->setVideoSource(new ImageSource(frames));
-        sbs->show();
+        showActive(sbs);
         return sbs;
     }
 
     TLgsOku* openLgs(const QList<QImage>& frames) {
         lgs = new TLgsOku;
         lgs->setVideoSource(new ImageSource(frames));
-        lgs->show();
+        showActive(lgs);
         return lgs;
     }
 
@@ -372,9 +370,10 @@ private slots:
         QVERIFY(f->dm->Togrenci->Filtered());
         QVERIFY(f->dm->TLgsSnv->Filtered());
         lgs->close();
+        // Every filter the window set goes with it, the result table's too.
         QVERIFY(!f->dm->Togrenci->Filtered());
         QVERIFY(!f->dm->TLgsSnv->Filtered());
-        QVERIFY(f->dm->TLgsSonuc->Filtered());
+        QVERIFY(!f->dm->TLgsSonuc->Filtered());
     }
 };
 

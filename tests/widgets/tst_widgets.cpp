@@ -122,7 +122,9 @@ void TestWidgets::caseRules_data() {
     QTest::newRow("upper i") << "istanbul ılgaz" << int(CharCase::Upper) << "İSTANBUL ILGAZ";
     QTest::newRow("upper keeps others") << "çağrı şükrü ödev" << int(CharCase::Upper) << "ÇAĞRI ŞÜKRÜ ÖDEV";
     QTest::newRow("lower dotless") << "ISPARTA İZMİR" << int(CharCase::Lower) << "ısparta izmir";
-    QTest::newRow("lower mail") << "ALI@OKUL.K12.TR" << int(CharCase::Lower) << "alı@okul.k12.tr";
+    QTest::newRow("lower Turkish I") << "ALI@OKUL.K12.TR" << int(CharCase::Lower) << "alı@okul.k12.tr";
+    QTest::newRow("e-mail ASCII") << "ALI.VELI@OKUL.K12.TR" << int(CharCase::AsciiLower) << "ali.veli@okul.k12.tr";
+    QTest::newRow("e-mail keeps others") << "İz_Çağ@X.TR" << int(CharCase::AsciiLower) << "İz_Çağ@x.tr";
     QTest::newRow("normal") << "Ali ılık" << int(CharCase::Normal) << "Ali ılık";
 }
 
@@ -265,35 +267,35 @@ void TestWidgets::dateEditComplainsAboutNoDate() {
 
 void TestWidgets::lookupChoiceMovesLookupAndWritesField() {
     FIXTURE(f);
-    LookupComboBox combo;
-    combo.setLookup(&f.cities, "Ad");
-    combo.bind(&f.source, "Il");
-    QCOMPARE(combo.count(), 4);
-    QCOMPARE(combo.currentText(), QString());
-    QSignalSpy chosen(&combo, &LookupComboBox::valueChosen);
+    QWidget window;
+    auto* combo = new LookupComboBox(&window);
+    combo->setLookup(&f.cities, "Ad");
+    combo->bind(&f.source, "Il");
+    QVERIFY(showActive(&window));
+    QCOMPARE(combo->count(), 4);
+    QCOMPARE(combo->currentText(), QString());
+    QSignalSpy chosen(combo, &LookupComboBox::valueChosen);
     QStringList seenAtCloseUp;
-    connect(&combo, &CloseUpComboBox::closedUp, [&] { seenAtCloseUp << combo.value(); });
+    connect(combo, &CloseUpComboBox::closedUp,
+            [&](bool withChoice) { seenAtCloseUp << combo->value() + (withChoice ? "" : " (none)"); });
 
     // A click on an item closes the list before the combo takes the item;
     // the close-up notice still sees the item chosen.
-    combo.hidePopup();
-    emit combo.activated(2);
-    QVERIFY(seenAtCloseUp.isEmpty());
-    QCoreApplication::processEvents();
+    QVERIFY(clickItem(combo, 2));
     QCOMPARE(seenAtCloseUp, QStringList({"İZMİR"}));
     QCOMPARE(f.cities.RecNo(), 3);
     QCOMPARE(f.cities.FieldByName("Bolge")->AsString(), QString("E"));
     QCOMPARE(f.table.FieldByName("Il")->AsString(), QString("İZMİR"));
-    QCOMPARE(combo.value(), QString("İZMİR"));
+    QCOMPARE(combo->value(), QString("İZMİR"));
     QCOMPARE(chosen.size(), 1);
 
     // Another row shows its own value; a value outside the list still shows.
     QVERIFY(f.table.Post());
     QVERIFY(f.table.Next());
-    QCOMPARE(combo.currentText(), QString());
+    QCOMPARE(combo->currentText(), QString());
     QVERIFY(f.table.Edit());
     QVERIFY(f.table.FieldByName("Il")->setAsString("VAN"));
-    QCOMPARE(combo.currentText(), QString("VAN"));
+    QCOMPARE(combo->currentText(), QString("VAN"));
 }
 
 void TestWidgets::lookupTypedTextAndClearKey() {
