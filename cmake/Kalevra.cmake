@@ -1,3 +1,13 @@
+# Warnings for every target of the project. Missing field initializers stay off:
+# aggregates set in part, the rest left at their defaults, are a habit of ours.
+# CI asks for -Werror (KALEVRA_WERROR=ON); a newcomer's build does not, so a newer
+# compiler's new warning never stops a school from building.
+option(KALEVRA_WERROR "Treat compiler warnings as errors" OFF)
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+if(KALEVRA_WERROR)
+  add_compile_options(-Werror)
+endif()
+
 # kalevra_library(<target> [SOURCES extra...] [LIBS libs...])
 # A static library of every .cpp/.h in the calling folder (main.cpp left out),
 # includes rooted at the top of the tree: #include "platform/db/table.h".

@@ -280,7 +280,7 @@ TableSchema lgsSonuc() {
     for (const QString& p : {QStringLiteral("Soz"), QStringLiteral("Say")})
         f << smallint(qPrintable(p + "SS")) << smallint(qPrintable(p + "D")) << smallint(qPrintable(p + "Y"))
           << real(qPrintable(p + "N")) << real(qPrintable(p + "P"));
-    for (const QString& p : {"Tur", "Sos", "Din", "ing", "Mat", "Fen", "Top"})
+    for (const QString p : {"Tur", "Sos", "Din", "ing", "Mat", "Fen", "Top"})
         f << integer(qPrintable(p + "SS")) << integer(qPrintable(p + "D")) << integer(qPrintable(p + "Y"))
           << real(qPrintable(p + "N"));
     f << str("KT", 1);

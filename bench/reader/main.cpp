@@ -1,7 +1,9 @@
-// Times the sheet reader on synthetic camera frames of three sizes: the
-// whole pipeline and each stage, median of several runs on one core, the
-// best whole run, and the median processor time of a whole run (what the
-// pipeline costs when other programs share the machine).
+// Times the sheet reader on synthetic camera frames of four sizes, from
+// 640 x 480 to 3840 x 2160: the whole pipeline and each stage, median of
+// several runs on one core, the best whole run, and the median processor
+// time of a whole run (what the pipeline costs when other programs share
+// the machine). The sheets are drawn at the printed geometry, not at the
+// reader's tables, so a mismatch between the two shows as a wrong read.
 // Each sheet is shown as the tick sees it while a hand holds it: the first
 // of a few slightly different frames that the reader accepts is timed.
 // With --write DIR the timed frames are saved, for sheetread.
@@ -9,6 +11,7 @@
 #include "bench/reader/sheetimage.h"
 #include "sheets/reader/pipeline.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -61,17 +64,33 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const qsizetype writeAt = args.indexOf(QStringLiteral("--write"));
-    const QString writeDir = writeAt > 0 ? args.value(writeAt + 1) : QString();
+    QCoreApplication::setApplicationName(QStringLiteral("bench_reader"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Okuyucuyu 640x480, 1280x720, 1920x1080 ve 3840x2160 boyutlarında, basılı yerleşimle çizilmiş kâğıtlarla "
+        "ölçer: aşama aşama ortanca süreler (ms), en iyi süre, işlemci süresi ve okumanın doğruluğu."));
+    parser.addHelpOption();
+    const QCommandLineOption writeOption(QStringLiteral("write"),
+                                         QStringLiteral("Ölçülen kareleri bu klasöre PNG olarak yazar."),
+                                         QStringLiteral("klasör"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Her kare için ölçüm sayısı (31)."),
+                                        QStringLiteral("N"), QStringLiteral("31"));
+    parser.addOptions({writeOption, runsOption});
+    parser.process(app);
+    const QString writeDir = parser.value(writeOption);
     if (!writeDir.isEmpty())
         QDir().mkpath(writeDir);
-    const int runs = 31;
+    bool validRuns = false;
+    const int runs = parser.value(runsOption).toInt(&validRuns);
+    if (!validRuns || runs < 1) {
+        QTextStream(stderr) << "--runs bir pozitif tam sayı olmalıdır.\n";
+        return 2;
+    }
 
     QTextStream out(stdout);
     out << "frame      sheet  cleanup    skew   frame   marks   total    best     cpu   (ms, median of " << runs
         << " runs)  read\n";
-    const QList<QSize> sizes{{640, 480}, {1280, 720}, {1920, 1080}};
+    const QList<QSize> sizes{{640, 480}, {1280, 720}, {1920, 1080}, {3840, 2160}};
     const Case cases[] = {{"ktt", SheetForm::Questions40}, {"sbs", SheetForm::SBS}, {"lgs", SheetForm::LGS}};
     for (const QSize& size : sizes) {
         for (const Case& c : cases) {
@@ -83,7 +102,7 @@ int main(int argc, char* argv[]) {
             options.lightFrom = 0.8;
             options.lightTo = 1.05;
             const SheetKind kind = kindOf(c.form);
-            const QList<QImage> held = heldSheet(c.form, marks, options);
+            const QList<QImage> held = heldSheet(c.form, marks, options, Placement::Printed);
             QImage frame = held.first();
             for (const QImage& candidate : held) {
                 SheetTexts texts;

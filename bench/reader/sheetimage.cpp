@@ -278,15 +278,41 @@ void drawSheet(QPainter& p, SheetForm form, const SheetMarks& marks, double s, P
 QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& o, Placement placement) {
     QImage view(o.size, QImage::Format_RGB32);
     view.fill(o.background);
+    if (o.texture) {
+        for (int y = 0; y < view.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(view.scanLine(y));
+            for (int x = 0; x < view.width(); ++x) {
+                const double wave = std::sin(x * 37.0 / view.width()) * std::cos(y * 29.0 / view.height());
+                const int d = int(wave * o.texture);
+                line[x] = qRgb(std::clamp(o.background.red() + d, 0, 255), std::clamp(o.background.green() + d, 0, 255),
+                               std::clamp(o.background.blue() + d, 0, 255));
+            }
+        }
+    }
     {
         const PrintedGeometry g = printedGeometry(form);
         QPainter p(&view);
         p.setRenderHint(QPainter::Antialiasing);
         const double scale = o.sheetHeight * o.size.height() / (g.frameHeight + 2 * paperMargin);
-        p.translate(o.size.width() / 2.0, o.size.height() / 2.0);
-        p.rotate(o.angle);
-        p.scale(scale, scale);
-        p.translate(-g.frameWidth / 2, -g.frameHeight / 2);
+        QTransform t;
+        t.translate(o.size.width() / 2.0, o.size.height() / 2.0);
+        t.rotate(o.angle);
+        t.scale(scale, scale);
+        t.translate(-g.frameWidth / 2, -g.frameHeight / 2);
+        if (o.keystone != 0) {
+            // The paper's corners as the plain view places them, the top
+            // two moved towards each other.
+            const QRectF paper(-paperMargin, -paperMargin, g.frameWidth + 2 * paperMargin,
+                               g.frameHeight + 2 * paperMargin);
+            const QPolygonF flat(paper);
+            QPolygonF seen = t.map(flat);
+            const QPointF in = (seen[1] - seen[0]) * (o.keystone / 2);
+            seen[0] += in;
+            seen[1] -= in;
+            QTransform::quadToQuad(QPolygonF{flat[0], flat[1], flat[2], flat[3]},
+                                   QPolygonF{seen[0], seen[1], seen[2], seen[3]}, t);
+        }
+        p.setTransform(t);
         drawSheet(p, form, marks, scale, placement);
     }
     const int w = view.width(), h = view.height();

@@ -74,7 +74,14 @@ struct CameraOptions {
     double lightFrom = 1.0;   // light at the left edge ...
     double lightTo = 1.0;     // ... and at the right edge
     int noise = 0;            // uniform noise of +- noise per channel
+    // The sheet tilted away at its top: the top edge is shorter than the
+    // bottom one by this share of the sheet's width (each top corner moves
+    // in by half of it), as a sheet leaning back from the camera is seen.
+    double keystone = 0;
     QColor background{168, 160, 150};
+    // Blobs of light and shade on the background, as a wooden or cloth desk
+    // shows them: up to +- texture gray levels around its colour.
+    int texture = 0;
     quint32 seed = 1;
 };
 

@@ -1,11 +1,13 @@
 // sheetread: reads answer-sheet images as the reading window of the chosen
 // kind would with the student found, one JSON object per file and line.
 
+#include "platform/imaging/picture_decoder.h"
 #include "sheets/reader/pipeline.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QImageReader>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,39 +30,30 @@ std::optional<SheetKind> kindFromText(const QString& text) {
     return std::nullopt;
 }
 
-QString readerError(QImageReader::ImageReaderError error) {
-    switch (error) {
-    case QImageReader::FileNotFoundError:
-        return QStringLiteral("Resim okunamadı: dosya bulunamadı.");
-    case QImageReader::UnsupportedFormatError:
-        return QStringLiteral("Resim okunamadı: resim biçimi tanınmıyor.");
-    case QImageReader::InvalidDataError:
-        return QStringLiteral("Resim okunamadı: resim verisi bozuk.");
-    case QImageReader::DeviceError:
-        return QStringLiteral("Resim okunamadı: dosya açılamadı.");
-    default:
-        return QStringLiteral("Resim okunamadı.");
-    }
-}
-
-QJsonObject readFile(const QString& file, SheetKind kind, const ReadSettings& settings) {
+QJsonObject readFile(const QString& file, SheetKind kind, const ReadSettings& settings, const QString& saveDir) {
     QJsonObject out{{QStringLiteral("file"), file}};
-    QImageReader imageReader(file);
-    const QImage frame = imageReader.read();
-    if (frame.isNull()) {
-        out.insert(QStringLiteral("error"), readerError(imageReader.error()));
+    const imaging::DecodedPicture picture = imaging::DecodePictureFile(file, imaging::FrameLimits());
+    if (!picture.ok()) {
+        out.insert(QStringLiteral("error"), picture.errorText);
         return out;
     }
     SheetTexts texts;
-    SheetHead head = readSheetHead(frame, kind, settings, texts);
+    SheetHead head = readSheetHead(picture.image, kind, settings, texts);
     if (head.cameraFailure) {
         out.insert(QStringLiteral("error"), QStringLiteral("Resimde kullanılabilir görüntü yok."));
         return out;
     }
     readSheetBody(head, kind, settings, texts);
+    if (!saveDir.isEmpty()) {
+        const QString base = saveDir + u'/' + QFileInfo(file).completeBaseName();
+        picture.image.save(base + QStringLiteral("-frame.png"));
+        if (!head.working.isNull())
+            head.working.save(base + QStringLiteral("-sheet.png"));
+    }
     out.insert(QStringLiteral("accepted"), head.accepted);
     out.insert(QStringLiteral("ratio"), head.ratio);
     out.insert(QStringLiteral("skew"), head.skew);
+    out.insert(QStringLiteral("lineCover"), head.lineCover);
     out.insert(QStringLiteral("box"), QJsonArray{head.box.X1, head.box.Y1, head.box.X2, head.box.Y2});
     out.insert(QStringLiteral("SheetNumber"), texts.SheetNumber);
     out.insert(QStringLiteral("SheetBooklet"), texts.SheetBooklet);
@@ -101,19 +94,32 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     const QCommandLineOption kindOption(QStringLiteral("kind"), QStringLiteral("Sınav türü: ktt, sbs veya lgs."),
                                         QStringLiteral("tür"));
-    const QCommandLineOption minOption(QStringLiteral("min-okuma"), QStringLiteral("Minimum okuma değeri (10)."),
-                                       QStringLiteral("N"), QStringLiteral("10"));
-    const QCommandLineOption ciftOption(QStringLiteral("ciftark"), QStringLiteral("Çift işaret fark değeri (3)."),
-                                        QStringLiteral("N"), QStringLiteral("3"));
-    const QCommandLineOption contrastOption(QStringLiteral("contrast"), QStringLiteral("Kontrast değeri (20)."),
-                                            QStringLiteral("N"), QStringLiteral("20"));
+    // The defaults are those of a new settings row and of a newly opened
+    // reading window.
+    const ReadSettings defaults;
+    const QString minText = QString::number(defaults.MinOkuma);
+    const QString ciftText = QString::number(defaults.Ciftark);
+    const QString contrastText = QString::number(defaults.contrast);
+    const QCommandLineOption minOption(QStringLiteral("min-okuma"),
+                                       QStringLiteral("Minimum okuma değeri (%1).").arg(minText), QStringLiteral("N"),
+                                       minText);
+    const QCommandLineOption ciftOption(QStringLiteral("ciftark"),
+                                        QStringLiteral("Çift işaret fark değeri (%1).").arg(ciftText),
+                                        QStringLiteral("N"), ciftText);
+    const QCommandLineOption contrastOption(QStringLiteral("contrast"),
+                                            QStringLiteral("Kontrast değeri (%1).").arg(contrastText),
+                                            QStringLiteral("N"), contrastText);
     const QCommandLineOption dOption(QStringLiteral("dkaydir"),
                                      QStringLiteral("Sütunlara eklenen kaydırma, piksel (0)."), QStringLiteral("N"),
                                      QStringLiteral("0"));
     const QCommandLineOption yOption(QStringLiteral("ykaydir"),
                                      QStringLiteral("Satırlara eklenen kaydırma, piksel (0)."), QStringLiteral("N"),
                                      QStringLiteral("0"));
-    parser.addOptions({kindOption, minOption, ciftOption, contrastOption, dOption, yOption});
+    const QCommandLineOption saveOption(
+        QStringLiteral("save"),
+        QStringLiteral("Her resmi ve okunan kâğıdı (örneklenen noktalar boyalı) bu klasöre PNG olarak yazar."),
+        QStringLiteral("klasör"));
+    parser.addOptions({kindOption, minOption, ciftOption, contrastOption, dOption, yOption, saveOption});
     parser.addPositionalArgument(QStringLiteral("dosya"), QStringLiteral("Okunacak resimler."),
                                  QStringLiteral("DOSYA..."));
     parser.process(app);
@@ -152,9 +158,15 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    const QString saveDir = parser.value(saveOption);
+    if (!saveDir.isEmpty() && !QDir().mkpath(saveDir)) {
+        err << "Klasör oluşturulamadı: " << saveDir << '\n';
+        return 2;
+    }
+
     QTextStream out(stdout);
     for (const QString& file : parser.positionalArguments()) {
-        out << QJsonDocument(readFile(file, *kind, settings)).toJson(QJsonDocument::Compact) << '\n';
+        out << QJsonDocument(readFile(file, *kind, settings, saveDir)).toJson(QJsonDocument::Compact) << '\n';
         out.flush();
     }
     return 0;

@@ -221,13 +221,273 @@ void blankSurroundings(QImage& image) {
     columnRuns(h - 1, -1);
 }
 
+// The sheet's paper, found on a grid of small blocks by their mean gray:
+// an automatic threshold splits bright blocks from dark ones, the dark
+// blocks reachable from the image's edge through dark blocks are the
+// background (the paper's bright margin stops that walk before any print),
+// and the largest connected region of what is left is the paper.
+class PaperFinder {
+public:
+    explicit PaperFinder(const QImage& image)
+        : w(image.width()), h(image.height()), block(std::max(4, (std::max(w, h) + 159) / 160)),
+          cols((w + block - 1) / block), rows((h + block - 1) / block), mean(size_t(cols) * rows),
+          label(size_t(cols) * rows, 0) {
+        measure(image);
+    }
+
+    // False when paper and background cannot be told apart: the two sides
+    // of the threshold lie close together, nothing dark touches the edge,
+    // or what is left is too small or the whole image.
+    bool find() {
+        const int t = otsuThreshold();
+        if (t < 0)
+            return false;
+        threshold = t;
+        // Background: dark blocks reachable from the edge.
+        std::vector<int> stack;
+        auto push = [&](int c, int r) {
+            const size_t i = size_t(r) * cols + c;
+            if (label[i] == 0 && mean[i] <= threshold) {
+                label[i] = background;
+                stack.push_back(int(i));
+            }
+        };
+        for (int c = 0; c < cols; ++c) {
+            push(c, 0);
+            push(c, rows - 1);
+        }
+        for (int r = 0; r < rows; ++r) {
+            push(0, r);
+            push(cols - 1, r);
+        }
+        if (stack.empty())
+            return false;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int c = i % cols, r = i / cols;
+            if (c > 0)
+                push(c - 1, r);
+            if (c + 1 < cols)
+                push(c + 1, r);
+            if (r > 0)
+                push(c, r - 1);
+            if (r + 1 < rows)
+                push(c, r + 1);
+        }
+        // The largest connected region of the rest.
+        int bestSize = 0;
+        int next = firstRegion;
+        for (size_t start = 0; start < label.size(); ++start) {
+            if (label[start] != 0)
+                continue;
+            const int region = next++;
+            int size = 0;
+            int c0 = cols, r0 = rows, c1 = -1, r1 = -1;
+            label[start] = region;
+            stack.push_back(int(start));
+            while (!stack.empty()) {
+                const int i = stack.back();
+                stack.pop_back();
+                const int c = i % cols, r = i / cols;
+                ++size;
+                c0 = std::min(c0, c);
+                c1 = std::max(c1, c);
+                r0 = std::min(r0, r);
+                r1 = std::max(r1, r);
+                auto visit = [&](int cc, int rr) {
+                    const size_t j = size_t(rr) * cols + cc;
+                    if (label[j] == 0) {
+                        label[j] = region;
+                        stack.push_back(int(j));
+                    }
+                };
+                if (c > 0)
+                    visit(c - 1, r);
+                if (c + 1 < cols)
+                    visit(c + 1, r);
+                if (r > 0)
+                    visit(c, r - 1);
+                if (r + 1 < rows)
+                    visit(c, r + 1);
+            }
+            if (size > bestSize) {
+                bestSize = size;
+                paperStart = start;
+                blocks = QRect(QPoint(c0, r0), QPoint(c1, r1));
+            }
+        }
+        // At least a tenth of the image, and not all of it.
+        if (10 * bestSize < int(label.size()) || blocks == QRect(0, 0, cols, rows))
+            return false;
+        paperLabel = label[paperStart];
+        return true;
+    }
+
+    // The paper's bounding box in pixels.
+    QRect bounds() const {
+        return QRect(blocks.left() * block, blocks.top() * block, blocks.width() * block, blocks.height() * block)
+            .intersected(QRect(0, 0, w, h));
+    }
+
+    // Paints everything of `image` (cut to bounds()) that is not paper in the
+    // paper's gray: whole blocks off the paper, and the pixels darker than
+    // the threshold in paper blocks beside them, where the paper's edge
+    // crosses a block.
+    void paintOutside(QImage& image, const QPoint& origin) const {
+        qint64 sum = 0, n = 0;
+        for (size_t i = 0; i < label.size(); ++i)
+            if (isPaper(i) && mean[i] > threshold) {
+                sum += mean[i];
+                ++n;
+            }
+        const int paper = n ? int(sum / n) : 255;
+        const QRgb fill = qRgb(paper, paper, paper);
+        uchar* bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        for (int r = blocks.top(); r <= blocks.bottom(); ++r)
+            for (int c = blocks.left(); c <= blocks.right(); ++c) {
+                const size_t i = size_t(r) * cols + c;
+                const bool off = !isPaper(i);
+                if (!off && !besideOff(c, r))
+                    continue;
+                const int x0 = c * block - origin.x(), y0 = r * block - origin.y();
+                const int x1 = std::min(x0 + block, image.width()), y1 = std::min(y0 + block, image.height());
+                for (int y = std::max(0, y0); y < y1; ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+                    for (int x = std::max(0, x0); x < x1; ++x)
+                        if (off || grayOf(line[x]) <= threshold)
+                            line[x] = fill;
+                }
+            }
+    }
+
+private:
+    static constexpr int background = 1;
+    static constexpr int firstRegion = 2;
+
+    bool isPaper(size_t i) const { return label[i] == paperLabel; }
+
+    bool besideOff(int c, int r) const {
+        auto off = [&](int cc, int rr) {
+            return cc >= 0 && rr >= 0 && cc < cols && rr < rows && !isPaper(size_t(rr) * cols + cc);
+        };
+        return off(c - 1, r) || off(c + 1, r) || off(c, r - 1) || off(c, r + 1);
+    }
+
+    void measure(const QImage& image) {
+        std::vector<int> sums(static_cast<size_t>(cols));
+        const uchar* bits = image.constBits();
+        const qsizetype stride = image.bytesPerLine();
+        for (int r = 0; r < rows; ++r) {
+            std::fill(sums.begin(), sums.end(), 0);
+            const int y0 = r * block, y1 = std::min(h, y0 + block);
+            for (int y = y0; y < y1; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride);
+                for (int c = 0, x = 0; c < cols; ++c) {
+                    int sum = 0;
+                    for (const int x1 = std::min(w, x + block); x < x1; ++x)
+                        sum += grayOf(line[x]);
+                    sums[size_t(c)] += sum;
+                }
+            }
+            for (int c = 0; c < cols; ++c) {
+                const int x0 = c * block, x1 = std::min(w, x0 + block);
+                mean[size_t(r) * cols + c] = uchar(sums[size_t(c)] / ((x1 - x0) * (y1 - y0)));
+            }
+        }
+    }
+
+    // Otsu's threshold over the block means; -1 when the two classes' means
+    // lie less than 40 gray levels apart.
+    int otsuThreshold() const {
+        std::array<int, 256> histogram{};
+        for (uchar m : mean)
+            ++histogram[m];
+        const double total = double(mean.size());
+        double sumAll = 0;
+        for (int v = 0; v < 256; ++v)
+            sumAll += double(v) * histogram[size_t(v)];
+        double weightLow = 0, sumLow = 0, bestSpread = -1;
+        int best = -1;
+        double bestLowMean = 0, bestHighMean = 0;
+        for (int t = 0; t < 255; ++t) {
+            weightLow += histogram[size_t(t)];
+            sumLow += double(t) * histogram[size_t(t)];
+            const double weightHigh = total - weightLow;
+            if (weightLow == 0 || weightHigh == 0)
+                continue;
+            const double lowMean = sumLow / weightLow, highMean = (sumAll - sumLow) / weightHigh;
+            const double spread = weightLow * weightHigh * (highMean - lowMean) * (highMean - lowMean);
+            if (spread > bestSpread) {
+                bestSpread = spread;
+                best = t;
+                bestLowMean = lowMean;
+                bestHighMean = highMean;
+            }
+        }
+        return best >= 0 && bestHighMean - bestLowMean >= 40 ? best : -1;
+    }
+
+    int w, h, block, cols, rows;
+    std::vector<uchar> mean;
+    std::vector<int> label; // 0 unvisited, 1 background, else a region
+    int threshold = 0;
+    size_t paperStart = 0;
+    int paperLabel = 0;
+    QRect blocks; // the paper's bounding box in blocks
+};
+
 } // namespace
+
+QImage ReduceToWorkingSize(const QImage& frame, int maxWidth) {
+    if (frame.isNull() || maxWidth <= 0 || frame.width() <= maxWidth)
+        return frame;
+    const int f = (frame.width() + maxWidth - 1) / maxWidth;
+    const QImage rgb = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32
+                           ? frame
+                           : frame.convertToFormat(QImage::Format_RGB32);
+    const int w = rgb.width() / f, h = std::max(1, rgb.height() / f);
+    QImage out(w, h, QImage::Format_RGB32);
+    // The mean by a multiplication in 16.16 fixed point.
+    const quint32 scale = (65536u + quint32(f * f) / 2) / quint32(f * f);
+    std::vector<quint32> r(static_cast<size_t>(w)), g(static_cast<size_t>(w)), b(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        std::fill(r.begin(), r.end(), 0u);
+        std::fill(g.begin(), g.end(), 0u);
+        std::fill(b.begin(), b.end(), 0u);
+        for (int dy = 0; dy < f; ++dy) {
+            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(std::min(y * f + dy, rgb.height() - 1)));
+            for (int x = 0; x < w; ++x)
+                for (int dx = 0; dx < f; ++dx) {
+                    const QRgb p = *line++;
+                    r[size_t(x)] += (p >> 16) & 0xff;
+                    g[size_t(x)] += (p >> 8) & 0xff;
+                    b[size_t(x)] += p & 0xff;
+                }
+        }
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            dst[x] = pack(int((r[size_t(x)] * scale) >> 16), int((g[size_t(x)] * scale) >> 16),
+                          int((b[size_t(x)] * scale) >> 16));
+    }
+    return out;
+}
 
 QRect AutoCrop2(QImage& image, double BorderRate, bool DoCrop) {
     if (!makeRgb32(image))
         return {};
     const int w = image.width(), h = image.height();
     const QRect whole(0, 0, w, h);
+    PaperFinder paper(image);
+    if (paper.find()) {
+        const QRect kept = paper.bounds();
+        if (DoCrop) {
+            image = image.copy(kept);
+            paper.paintOutside(image, kept.topLeft());
+        }
+        return kept;
+    }
     auto rows = [&](int y) { return rowStats(image, y, 0, w); };
     const int top = borderEnd(0, h, BorderRate, rows);
     if (top == h)

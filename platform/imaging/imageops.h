@@ -16,14 +16,34 @@ namespace imaging {
 
 enum class AntiAliasMode { Fast };
 
-// Cuts off a border of nearly one colour from every side. A line (row or
-// column) belongs to the border while the standard deviation of its gray
-// values is at most BorderRate and its mean lies within BorderRate of the
-// mean of the outermost line of that side. An image that is one colour all
-// over keeps its size. What is left of the surroundings, when they differ
-// clearly from the middle of the image (the wedges of a desk in the corners
-// of a slanted sheet), is painted in the middle's gray wherever it reaches
-// an end of a row or column: gray within 24 of the outermost ring's median.
+// A camera frame at the reader's working size: a frame wider than maxWidth
+// is reduced by the smallest whole factor f that brings it to maxWidth or
+// less, each pixel the mean of an f x f square (the last width % f columns
+// and height % f rows are dropped; a frame less than f rows high keeps one
+// row); a narrower frame comes back as it is.
+// A 3840 x 2160 frame becomes 1280 x 720, a 1920 x 1080 one 960 x 540.
+QImage ReduceToWorkingSize(const QImage& frame, int maxWidth);
+
+// Cuts the image to the sheet's paper. The image is seen as blocks of
+// about 1/160 of its longer side (4 pixels at least) with their mean gray
+// (21 R + 71 G + 8 B) / 100; Otsu's threshold on those means splits bright
+// blocks from dark ones. The dark blocks reachable from the image's edge
+// through dark blocks are the background: the walk stops at the paper's
+// bright margin, so print inside the sheet is never reached. The largest
+// connected region of the other blocks is the paper: the image is cut to
+// its bounding box, and what lies off the paper in the cut (whole blocks,
+// and the pixels at or below the threshold in paper blocks next to them) is
+// painted in the paper's gray, the mean of its bright blocks.
+// Where paper and background cannot be told apart (the two sides of the
+// threshold less than 40 gray levels apart, no dark block at the edge, or a
+// paper region under a tenth of the image or filling all of it) the uniform
+// border is cut as before: a line (row or column) belongs to the border
+// while the standard deviation of its gray values is at most BorderRate and
+// its mean lies within BorderRate of the mean of the outermost line of that
+// side. An image that is one colour all over keeps its size. What is left
+// of the surroundings, when they differ clearly from the middle of the
+// image, is painted in the middle's gray wherever it reaches an end of a
+// row or column: gray within 24 of the outermost ring's median.
 // With DoCrop false nothing is cut or painted. Returns the part of the
 // image that was kept, in the coordinates of the image before.
 QRect AutoCrop2(QImage& image, double BorderRate, bool DoCrop);

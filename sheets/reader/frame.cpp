@@ -1,6 +1,8 @@
 #include "sheets/reader/frame.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace reader {
 
@@ -49,36 +51,212 @@ void CalcDensityHistogram(const QImage& image, std::vector<int>& vertHist, std::
 }
 
 FramePeaks FindFrameLines(const std::vector<int>& profile) {
-    FramePeaks peaks;
+    // Every peak, in order: a kept entry that a rise reached and that is
+    // followed by a kept entry not greater than it, or by a run of skipped
+    // entries (a valley: on a clean sheet everything between the two frame
+    // lines is skipped, and so is the blank margin after the last line once
+    // the surroundings are cut away). A rise whose top is the profile's last
+    // entry is no peak.
+    struct Peak {
+        int at;
+        int value;
+    };
+    std::vector<Peak> found;
+    const int n = int(profile.size());
     int prev = 0;
     int trend = 0;
-    for (int i = 0; i < int(profile.size()); ++i) {
+    bool skipped = false; // entries were skipped since the last kept one
+    bool kept = false;    // a kept entry was seen
+    for (int i = 0; i < n; ++i) {
         const int v = profile[size_t(i)];
-        if (v <= 6 || v >= 255)
+        if (v <= 6 || v >= 255) {
+            skipped = kept;
             continue;
+        }
+        const bool afterValley = skipped;
+        skipped = false;
+        kept = true;
+        if (afterValley) {
+            if (trend == 1)
+                found.push_back({prev, profile[size_t(prev)]});
+            trend = 1;
+            prev = i;
+            continue;
+        }
         if (profile[size_t(prev)] < v) {
             trend = 1;
             prev = i;
             continue;
         }
-        if (trend == 1) {
-            const int p = profile[size_t(prev)];
-            if (p > peaks.best2) {
-                if (p > peaks.best1) {
-                    peaks.idx2 = peaks.idx1;
-                    peaks.best2 = peaks.best1;
-                    peaks.idx1 = prev;
-                    peaks.best1 = p;
-                } else {
-                    peaks.idx2 = prev;
-                    peaks.best2 = p;
-                }
-            }
-        }
+        if (trend == 1)
+            found.push_back({prev, profile[size_t(prev)]});
         prev = i;
         trend = -1;
     }
+    if (skipped && trend == 1)
+        found.push_back({prev, profile[size_t(prev)]});
+    // The strongest peak, then the strongest at least a quarter of the
+    // profile away from it: one thick or noisy line gives two neighbouring
+    // peaks, and the second frame line lies far from the first. Of equal
+    // peaks the first wins.
+    FramePeaks peaks;
+    for (const Peak& p : found)
+        if (p.value > peaks.best1) {
+            peaks.best1 = p.value;
+            peaks.idx1 = p.at;
+        }
+    for (const Peak& p : found)
+        if (p.value > peaks.best2 && 4 * std::abs(p.at - peaks.idx1) >= n) {
+            peaks.best2 = p.value;
+            peaks.idx2 = p.at;
+        }
     return peaks;
+}
+
+FrameProfiles CalcFrameProfiles(const QImage& image, int norm) {
+    FrameProfiles p;
+    const int w = image.isNull() ? 0 : image.width();
+    const int h = image.isNull() ? 0 : image.height();
+    for (auto* v : {&p.rows, &p.rowsLeft, &p.rowsRight})
+        v->assign(size_t(h), 0);
+    for (auto* v : {&p.columns, &p.columnsTop, &p.columnsBottom})
+        v->assign(size_t(w), 0);
+    if (w == 0 || h == 0)
+        return p;
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const auto rowCount = static_cast<size_t>(h), columnCount = static_cast<size_t>(w);
+    std::vector<qint64> left(rowCount), right(rowCount), top(columnCount), bottom(columnCount);
+    const int midX = w / 2, midY = h / 2;
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        qint64* columns = (y < midY ? top : bottom).data();
+        auto sum = [&](int x0, int x1) {
+            qint64 s = 0;
+            for (int x = x0; x < x1; ++x) {
+                const QRgb px = line[x];
+                const int gray = (21 * qRed(px) + 71 * qGreen(px) + 8 * qBlue(px)) / 100;
+                s += gray;
+                columns[x] += gray;
+            }
+            return s;
+        };
+        left[size_t(y)] = sum(0, midX);
+        right[size_t(y)] = sum(midX, w);
+    }
+    std::vector<qint64> rows(rowCount), columns(columnCount);
+    for (size_t y = 0; y < rowCount; ++y)
+        rows[y] = left[y] + right[y];
+    for (size_t x = 0; x < columnCount; ++x)
+        columns[x] = top[x] + bottom[x];
+    scaleProfile(rows, p.rows, norm);
+    scaleProfile(columns, p.columns, norm);
+    scaleProfile(left, p.rowsLeft, norm);
+    scaleProfile(right, p.rowsRight, norm);
+    scaleProfile(top, p.columnsTop, norm);
+    scaleProfile(bottom, p.columnsBottom, norm);
+    return p;
+}
+
+FrameQuad FrameQuad::translated(double dx, double dy) const {
+    const QPointF d(dx, dy);
+    return {topLeft + d, topRight + d, bottomLeft + d, bottomRight + d};
+}
+
+FrameQuad FrameQuad::inset(double by) const {
+    return {topLeft + QPointF(by, by), topRight + QPointF(-by, by), bottomLeft + QPointF(by, -by),
+            bottomRight + QPointF(-by, -by)};
+}
+
+QRect FrameQuad::bounds() const {
+    const double left = std::min(topLeft.x(), bottomLeft.x()), right = std::max(topRight.x(), bottomRight.x());
+    const double top = std::min(topLeft.y(), topRight.y()), bottom = std::max(bottomLeft.y(), bottomRight.y());
+    const int x1 = int(std::floor(left)), y1 = int(std::floor(top));
+    return QRect(x1, y1, int(std::ceil(right)) - x1, int(std::ceil(bottom)) - y1);
+}
+
+namespace {
+
+// A frame line known at two points: position `a` at `atA` along the line
+// and `b` at `atB` (x of a vertical line at two heights, or y of a
+// horizontal one at two places across).
+struct Line {
+    double a, atA, b, atB;
+
+    double at(double t) const { return atB == atA ? a : a + (b - a) * (t - atA) / (atB - atA); }
+};
+
+bool twoLines(const std::vector<int>& profile, int& first, int& second) {
+    const FramePeaks p = FindFrameLines(profile);
+    if (!p.hasTwoPeaks())
+        return false;
+    first = std::min(p.idx1, p.idx2);
+    second = std::max(p.idx1, p.idx2);
+    return true;
+}
+
+} // namespace
+
+std::optional<FrameQuad> findFrameQuad(const FrameProfiles& profiles, QSize imageSize) {
+    int leftTop, rightTop, leftBottom, rightBottom, topLeft, bottomLeft, topRight, bottomRight;
+    if (!twoLines(profiles.columnsTop, leftTop, rightTop) ||
+        !twoLines(profiles.columnsBottom, leftBottom, rightBottom) ||
+        !twoLines(profiles.rowsLeft, topLeft, bottomLeft) || !twoLines(profiles.rowsRight, topRight, bottomRight))
+        return std::nullopt;
+    // Each half holds its part of a line from the frame's edge to the
+    // image's middle: the position found is taken at that part's middle.
+    const double midX = imageSize.width() / 2, midY = imageSize.height() / 2;
+    const double frameTop = (topLeft + topRight) / 2.0, frameBottom = (bottomLeft + bottomRight) / 2.0;
+    const double frameLeft = (leftTop + leftBottom) / 2.0, frameRight = (rightTop + rightBottom) / 2.0;
+    const double upper = (frameTop + midY) / 2, lower = (midY + frameBottom) / 2;
+    const double leftPart = (frameLeft + midX) / 2, rightPart = (midX + frameRight) / 2;
+    const Line left{double(leftTop), upper, double(leftBottom), lower};
+    const Line right{double(rightTop), upper, double(rightBottom), lower};
+    const Line top{double(topLeft), leftPart, double(topRight), rightPart};
+    const Line bottom{double(bottomLeft), leftPart, double(bottomRight), rightPart};
+    // Where a vertical and a horizontal line meet; the lines are near
+    // upright, so a few rounds of alternating settle it.
+    auto meet = [](const Line& vertical, const Line& horizontal) {
+        double x = vertical.a, y = horizontal.a;
+        for (int i = 0; i < 4; ++i) {
+            x = vertical.at(y);
+            y = horizontal.at(x);
+        }
+        return QPointF(x, y);
+    };
+    return FrameQuad{meet(left, top), meet(right, top), meet(left, bottom), meet(right, bottom)};
+}
+
+double frameLineCover(const QImage& inverted, const FrameQuad& q) {
+    if (inverted.isNull())
+        return 0;
+    const QImage rgb =
+        inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32);
+    const int w = rgb.width(), h = rgb.height();
+    auto bright = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return false;
+        const QRgb p = reinterpret_cast<const QRgb*>(rgb.constScanLine(y))[x];
+        return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100 >= 128;
+    };
+    // Points every 2 pixels between the corners, leaving out 3 % at each end.
+    auto cover = [&](QPointF from, QPointF to, bool vertical) {
+        const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+        const int n = std::max(2, int(length / 2));
+        int dark = 0, all = 0;
+        for (int i = 0; i <= n; ++i) {
+            const double t = 0.03 + 0.94 * i / n;
+            const int x = int(std::lround(from.x() + (to.x() - from.x()) * t));
+            const int y = int(std::lround(from.y() + (to.y() - from.y()) * t));
+            bool found = false;
+            for (int d = -3; d <= 3 && !found; ++d)
+                found = vertical ? bright(x + d, y) : bright(x, y + d);
+            dark += found;
+            ++all;
+        }
+        return double(dark) / all;
+    };
+    return std::min({cover(q.topLeft, q.bottomLeft, true), cover(q.topRight, q.bottomRight, true),
+                     cover(q.topLeft, q.topRight, false), cover(q.bottomLeft, q.bottomRight, false)});
 }
 
 FrameBox frameBoxFromPeaks(FramePeaks columns, FramePeaks rows, QSize controlSize) {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
+#include <QRect>
 #include <QSize>
+
+#include <optional>
 
 #include <vector>
 
@@ -32,9 +36,13 @@ struct FramePeaks {
     bool hasTwoPeaks() const { return best2 > 0; }
 };
 
-// The strongest and the second strongest peak of one profile. Entries of 6
-// or less (and 255 or more) are passed over; a peak needs a kept entry not
-// greater than it after it; on a plateau its first entry is the peak.
+// The two frame lines of one profile. Entries of 6 or less (and 255 or
+// more) are passed over. A peak is the top of a rise that is followed by a
+// kept entry not greater than it, or by a run of passed-over entries (a
+// valley; a kept entry after it starts a new rise); a rise whose top is the
+// profile's last entry is no peak, and on a plateau its first entry is the
+// peak. idx1 is the strongest peak, idx2 the strongest of those at least a
+// quarter of the profile's length away from it; equal peaks go to the first.
 FramePeaks FindFrameLines(const std::vector<int>& profile);
 
 struct FrameBox {
@@ -51,5 +59,45 @@ struct FrameBox {
 // a second line falls back to the control size of the working view for its
 // far line (640 x 480 in the reading windows).
 FrameBox frameBoxFromPeaks(FramePeaks columns, FramePeaks rows, QSize controlSize);
+
+// A held sheet is seen in perspective, so its frame is a quadrilateral.
+// Every profile is also taken over each half of the image in the other
+// direction: the column profiles of the top and the bottom half give each
+// vertical frame line twice, the row profiles of the left and the right
+// half each horizontal one. All come from one pass over the image and are
+// scaled like the whole-image profiles (each to its own largest entry).
+struct FrameProfiles {
+    std::vector<int> rows;                      // the whole image, as CalcDensityHistogram
+    std::vector<int> columns;                   // the whole image
+    std::vector<int> columnsTop, columnsBottom; // rows y < H / 2, rows y >= H / 2
+    std::vector<int> rowsLeft, rowsRight;       // columns x < W / 2, columns x >= W / 2
+};
+
+FrameProfiles CalcFrameProfiles(const QImage& image, int norm);
+
+// Corners of a quadrilateral, in pixels.
+struct FrameQuad {
+    QPointF topLeft, topRight, bottomLeft, bottomRight;
+
+    // The same corners moved by (dx, dy).
+    FrameQuad translated(double dx, double dy) const;
+    // Each corner moved by `by` pixels towards the inside along x and y.
+    FrameQuad inset(double by) const;
+    // The smallest rectangle of whole pixels holding the four corners.
+    QRect bounds() const;
+};
+
+// The four frame lines from the half profiles: each line at the two
+// positions found in the two halves, taken at the middle of the part of
+// the line that each half holds, and the corners where the lines meet.
+// Empty when a half profile shows no two frame lines.
+std::optional<FrameQuad> findFrameQuad(const FrameProfiles& profiles, QSize imageSize);
+
+// The share (0 to 1) of the points along each of the four lines between
+// their corners where the straightened, inverted image is bright (the
+// printed line dark) within 3 pixels across the line; the least of the four
+// is returned. A true frame line is dark along all its length; a text line,
+// a rule or an edge of the desk taken for one is not.
+double frameLineCover(const QImage& inverted, const FrameQuad& lines);
 
 } // namespace reader

@@ -13,6 +13,13 @@ QList<int> placeGrid(const QList<double>& percents, int extent, int shift) {
     return grid;
 }
 
+QPoint BubbleGrid::at(double p, double q) const {
+    const QPointF top = box.topLeft + (box.topRight - box.topLeft) * p / 100.0;
+    const QPointF bottom = box.bottomLeft + (box.bottomRight - box.bottomLeft) * p / 100.0;
+    const QPointF centre = top + (bottom - top) * q / 100.0;
+    return QPoint(int(std::nearbyint(centre.x())) + DKaydir, int(std::nearbyint(centre.y())) + YKaydir);
+}
+
 MarkSampler::MarkSampler(const QImage& readCopy, QImage* working)
     : source(readCopy.format() == QImage::Format_RGB32 ? readCopy : readCopy.convertToFormat(QImage::Format_RGB32)),
       paint(working) {
@@ -98,6 +105,18 @@ QString ReadMarkColumns(MarkSampler& sampler, const QList<int>& gridX, const QLi
                         int minOkuma, int ciftark, int columnCount) {
     return readLines(sampler, alphabet, minOkuma, ciftark, columnCount,
                      [&](int column, int k) { return QPoint(gridX.value(column), gridY.value(k)); });
+}
+
+QString ReadMarkRows(MarkSampler& sampler, const BubbleGrid& grid, const QList<double>& columns,
+                     const QList<double>& rows, const QString& alphabet, int minOkuma, int ciftark) {
+    return readLines(sampler, alphabet, minOkuma, ciftark, int(rows.size()),
+                     [&](int row, int k) { return grid.at(columns.value(k), rows[row]); });
+}
+
+QString ReadMarkColumns(MarkSampler& sampler, const BubbleGrid& grid, const QList<double>& columns,
+                        const QList<double>& rows, const QString& alphabet, int minOkuma, int ciftark) {
+    return readLines(sampler, alphabet, minOkuma, ciftark, int(columns.size()),
+                     [&](int column, int k) { return grid.at(columns[column], rows.value(k)); });
 }
 
 int bookletMatches(const QString& key, const QString& answers) {

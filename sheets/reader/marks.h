@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheets/reader/frame.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -10,6 +12,20 @@ namespace reader {
 // Pixel positions of bubble centres along one side of the frame box:
 // Round(extent * percent / 100) + shift, halves going to the even neighbour.
 QList<int> placeGrid(const QList<double>& percents, int extent, int shift);
+
+// Bubble centres on a frame seen in perspective: the point at p percent of
+// the way from the left edge to the right and q percent from the top to
+// the bottom, mixed bilinearly from the four corners of the box, rounded
+// (halves to even) and shifted by the spinners. For an upright box with
+// its top-left corner at the origin this is placeGrid's
+// Round(width * p / 100) + DKaydir and Round(height * q / 100) + YKaydir.
+struct BubbleGrid {
+    FrameQuad box;
+    int DKaydir = 0;
+    int YKaydir = 0;
+
+    QPoint at(double p, double q) const;
+};
 
 // Counts the dark pixels (red below 128) of the 11 x 11 window around a
 // bubble centre in the reading copy, and paints every sampled pixel of the
@@ -43,6 +59,14 @@ QString ReadMarkRows(MarkSampler& sampler, const QList<int>& gridX, const QList<
 // k-th alphabet character of column c is at (gridX[c], gridY[k]).
 QString ReadMarkColumns(MarkSampler& sampler, const QList<int>& gridX, const QList<int>& gridY, const QString& alphabet,
                         int minOkuma, int ciftark, int columnCount);
+
+// As ReadMarkRows and ReadMarkColumns, with the bubbles of the k-th
+// alphabet character of a row (column) at grid.at(columns[k], rows[j])
+// (grid.at(columns[c], rows[k])).
+QString ReadMarkRows(MarkSampler& sampler, const BubbleGrid& grid, const QList<double>& columns,
+                     const QList<double>& rows, const QString& alphabet, int minOkuma, int ciftark);
+QString ReadMarkColumns(MarkSampler& sampler, const BubbleGrid& grid, const QList<double>& columns,
+                        const QList<double>& rows, const QString& alphabet, int minOkuma, int ciftark);
 
 // The booklet whose key matches the answers in the most positions, letters
 // compared without regard to case. Four keys: "A" unless a later key has

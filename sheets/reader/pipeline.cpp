@@ -1,12 +1,14 @@
 #include "sheets/reader/pipeline.h"
 
 #include "platform/imaging/imageops.h"
+#include "platform/imaging/picture_decoder.h"
 #include "sheets/reader/marks.h"
 #include "sheets/reader/skew.h"
 
 #include <QElapsedTimer>
 
-#include <vector>
+#include <cmath>
+#include <optional>
 
 namespace reader {
 
@@ -39,30 +41,25 @@ void resetOnAcceptance(SheetKind kind, SheetTexts& texts) {
     }
 }
 
-// Grid positions on the sheet cut to the box of `head`.
+// Bubble places on the sheet cut to the frame of `head`.
 struct Grid {
     const KindLayout& layout;
-    const FrameBox& box;
-    const ReadSettings& settings;
+    BubbleGrid bubbles;
 
-    QList<int> columns(const QList<double>& percents) const {
-        return placeGrid(percents, box.width(), settings.DKaydir);
-    }
-    QList<int> rows(int first, int count) const {
-        return placeGrid(layout.rows.mid(first - 1, count), box.height(), settings.YKaydir);
-    }
+    QList<double> rows(int first, int count) const { return layout.rows.mid(first - 1, count); }
 };
 
-QString readOneRow(MarkSampler& sampler, const Grid& grid, int row, const QString& alphabet) {
-    return ReadMarkRows(sampler, grid.columns(grid.layout.numberColumns), grid.rows(row, 1), alphabet,
-                        grid.settings.MinOkuma, grid.settings.Ciftark, 1)
+QString readOneRow(MarkSampler& sampler, const Grid& grid, const ReadSettings& settings, int row,
+                   const QString& alphabet) {
+    return ReadMarkRows(sampler, grid.bubbles, grid.layout.numberColumns, grid.rows(row, 1), alphabet,
+                        settings.MinOkuma, settings.Ciftark)
         .trimmed();
 }
 
-QString readBlock(MarkSampler& sampler, const Grid& grid, int block) {
+QString readBlock(MarkSampler& sampler, const Grid& grid, const ReadSettings& settings, int block) {
     const KindLayout& l = grid.layout;
-    return ReadMarkRows(sampler, grid.columns(l.answerColumns[block]), grid.rows(1, l.answerRowCount), l.answerAlphabet,
-                        grid.settings.MinOkuma, grid.settings.Ciftark, l.answerRowCount);
+    return ReadMarkRows(sampler, grid.bubbles, l.answerColumns[block], grid.rows(1, l.answerRowCount), l.answerAlphabet,
+                        settings.MinOkuma, settings.Ciftark);
 }
 
 } // namespace
@@ -86,7 +83,10 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     whole.start();
     stage.start();
 
-    QImage work = frame;
+    // A frame larger than the working size is read at that size: a pencil
+    // mark then covers the same few pixels as on a 720p camera, and time
+    // and memory stay bounded.
+    QImage work = ReduceToWorkingSize(frame, FrameWorkingWidth);
     AutoCrop2(work, 6.0, true);
     QImage readCopy = work;
     Intensity(work, 80, 255, 100, true, true, true, true);
@@ -100,35 +100,54 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     Negative(work);
     head.times.cleanup += lap(stage);
 
-    std::vector<int> vertHist, horizHist;
-    CalcDensityHistogram(work, vertHist, horizHist, 50, 50);
-    const FramePeaks columns = FindFrameLines(horizHist);
-    const FramePeaks rows = FindFrameLines(vertHist);
+    const FrameProfiles profiles = CalcFrameProfiles(work, 50);
+    const FramePeaks columns = FindFrameLines(profiles.columns);
+    const FramePeaks rows = FindFrameLines(profiles.rows);
     head.box = frameBoxFromPeaks(columns, rows, controlSize);
-    head.frameFound = columns.hasTwoPeaks() && rows.hasTwoPeaks();
+    // The four frame lines, each found in two halves of the image, give the
+    // corners of the frame as a held sheet shows it; the box is then the
+    // mean of its sides, 5 pixels inside the lines.
+    const std::optional<FrameQuad> lines = findFrameQuad(profiles, work.size());
+    if (lines) {
+        head.lineCover = frameLineCover(work, *lines);
+        const FrameQuad inside = lines->inset(5);
+        head.box = {int(std::lround((inside.topLeft.x() + inside.bottomLeft.x()) / 2)),
+                    int(std::lround((inside.topLeft.y() + inside.topRight.y()) / 2)),
+                    int(std::lround((inside.topRight.x() + inside.bottomRight.x()) / 2)),
+                    int(std::lround((inside.bottomLeft.y() + inside.bottomRight.y()) / 2))};
+        head.cut = inside.bounds();
+        head.corners = inside.translated(-head.cut.x(), -head.cut.y());
+    }
+    head.frameFound = lines && head.lineCover >= minimumLineCover;
     head.times.frame += lap(stage);
 
     // The working image is not cut to the box and turned back to normal
     // polarity here: it is replaced by the reading copy once that is ready.
-    const FrameBox& b = head.box;
     if (!AdjustGainOffset(readCopy)) {
         head.cameraFailure = true;
         head.times.cleanup += lap(stage);
         head.times.total = lap(whole);
         return head;
     }
+    if (!lines) {
+        const FrameBox& b = head.box;
+        head.cut = QRect(b.X1, b.Y1, b.width(), b.height());
+        head.corners = {QPointF(0, 0), QPointF(b.width(), 0), QPointF(0, b.height()), QPointF(b.width(), b.height())};
+    }
     Rotate(readCopy, head.skew, AntiAliasMode::Fast, -1);
     // White balance three times and the contrast, then the cut: the tables
     // come from the whole turned copy and are applied to the part kept
     // (what the cut adds beyond the copy's edges stays white).
     const ChannelTables tables = compose(WhiteBalanceTables(readCopy, 3), ContrastTables(settings.contrast));
-    const QRect fromCopy = QRect(b.X1, b.Y1, b.width(), b.height()).intersected(readCopy.rect());
-    Crop(readCopy, b.X1, b.Y1, b.X2, b.Y2);
-    ApplyTables(readCopy, tables, fromCopy.translated(-b.X1, -b.Y1));
+    const QRect& cut = head.cut;
+    const QRect fromCopy = cut.intersected(readCopy.rect());
+    Crop(readCopy, cut.left(), cut.top(), cut.left() + cut.width(), cut.top() + cut.height());
+    ApplyTables(readCopy, tables, fromCopy.translated(-cut.topLeft()));
     head.readCopy = readCopy;
     head.working = readCopy;
     head.times.cleanup += lap(stage);
 
+    const FrameBox& b = head.box;
     if (b.height() > 0) {
         head.ratio = double(b.width()) / double(b.height());
         head.accepted = head.frameFound && ratioAccepted(kind, head.ratio);
@@ -136,13 +155,13 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     if (head.accepted) {
         resetOnAcceptance(kind, texts);
         const KindLayout& layout = kindLayout(kind);
-        const Grid grid{layout, head.box, settings};
+        const Grid grid{layout, {head.corners, settings.DKaydir, settings.YKaydir}};
         MarkSampler sampler(head.readCopy, &head.working);
-        texts.SheetNumber = normaliseSheetNumber(
-            ReadMarkColumns(sampler, grid.columns(layout.numberColumns), grid.rows(1, layout.numberRowCount),
-                            numberAlphabet, settings.MinOkuma, settings.Ciftark, layout.numberColumns.size()));
+        texts.SheetNumber = normaliseSheetNumber(ReadMarkColumns(sampler, grid.bubbles, layout.numberColumns,
+                                                                 grid.rows(1, layout.numberRowCount), numberAlphabet,
+                                                                 settings.MinOkuma, settings.Ciftark));
         if (layout.sessionRow > 0)
-            texts.SheetSession = readOneRow(sampler, grid, layout.sessionRow, layout.sessionAlphabet);
+            texts.SheetSession = readOneRow(sampler, grid, settings, layout.sessionRow, layout.sessionAlphabet);
         head.times.marks += lap(stage);
     }
     head.times.total = lap(whole);
@@ -155,27 +174,29 @@ void readSheetBody(SheetHead& head, SheetKind kind, const ReadSettings& settings
     QElapsedTimer timer;
     timer.start();
     const KindLayout& layout = kindLayout(kind);
-    const Grid grid{layout, head.box, settings};
+    const Grid grid{layout, {head.corners, settings.DKaydir, settings.YKaydir}};
     MarkSampler sampler(head.readCopy, &head.working);
-    auto booklet = [&] { texts.SheetBooklet = readOneRow(sampler, grid, layout.bookletRow, layout.bookletAlphabet); };
+    auto booklet = [&] {
+        texts.SheetBooklet = readOneRow(sampler, grid, settings, layout.bookletRow, layout.bookletAlphabet);
+    };
     switch (kind) {
     case SheetKind::KTT:
         booklet();
-        texts.SheetAnswers = readBlock(sampler, grid, 0) + readBlock(sampler, grid, 1);
+        texts.SheetAnswers = readBlock(sampler, grid, settings, 0) + readBlock(sampler, grid, settings, 1);
         break;
     case SheetKind::SBS:
-        texts.SheetBlock1 = readBlock(sampler, grid, 0);
-        texts.SheetBlock2 = readBlock(sampler, grid, 1);
-        texts.SheetBlock3 = readBlock(sampler, grid, 2);
-        texts.SheetBlock4 = readBlock(sampler, grid, 3);
-        texts.SheetBlock5 = readBlock(sampler, grid, 4);
+        texts.SheetBlock1 = readBlock(sampler, grid, settings, 0);
+        texts.SheetBlock2 = readBlock(sampler, grid, settings, 1);
+        texts.SheetBlock3 = readBlock(sampler, grid, settings, 2);
+        texts.SheetBlock4 = readBlock(sampler, grid, settings, 3);
+        texts.SheetBlock5 = readBlock(sampler, grid, settings, 4);
         booklet();
         break;
     case SheetKind::LGS:
         if (texts.SheetSession == u"1" || texts.SheetSession.isEmpty())
-            texts.SheetVerbal = readBlock(sampler, grid, 0) + readBlock(sampler, grid, 1);
+            texts.SheetVerbal = readBlock(sampler, grid, settings, 0) + readBlock(sampler, grid, settings, 1);
         if (texts.SheetSession == u"2" || texts.SheetSession.isEmpty())
-            texts.SheetNumerical = readBlock(sampler, grid, 3) + readBlock(sampler, grid, 4);
+            texts.SheetNumerical = readBlock(sampler, grid, settings, 3) + readBlock(sampler, grid, settings, 4);
         booklet();
         break;
     }

@@ -17,7 +17,13 @@ namespace reader {
 // settings row and the spinners of the reading panel.
 struct ReadSettings {
     int MinOkuma = 10;
-    int Ciftark = 3;
+    // Two equal pencil marks fill their 11 x 11 windows to within a few
+    // pixels of each other only when both windows sit squarely on them; on
+    // camera frames they differ by up to a dozen pixels, while a single mark
+    // stands clear of its row's empty bubbles. At 15 (12 % of the window)
+    // every double mark of clean and lightly disturbed frames reads "*" and
+    // no single mark of them does.
+    int Ciftark = 15;
     double contrast = 20;
     int DKaydir = 0; // added to every grid column, pixels
     int YKaydir = 0; // added to every grid row, pixels
@@ -52,18 +58,32 @@ struct SheetHead {
     // No usable picture came from the camera: nothing else below is set.
     bool cameraFailure = false;
     bool accepted = false;
-    // Both profiles showed two frame lines; without them the box is only the
-    // fall-back to the control size, and the frame is rejected.
+    // Every half profile showed two frame lines, and each of the four lines
+    // is dark along its length; otherwise the frame is rejected.
     bool frameFound = false;
-    double ratio = 0; // (X2 - X1) / (Y2 - Y1); 0 when the height is 0 or less
-    double skew = 0;  // degrees; positive: the sheet descended to the right
-    FrameBox box;     // in the straightened image
+    double lineCover = 0; // frameLineCover of the four lines found; 0 when not found
+    double ratio = 0;     // (X2 - X1) / (Y2 - Y1); 0 when the height is 0 or less
+    double skew = 0;      // degrees; positive: the sheet descended to the right
+    // The box in the straightened image: each side the mean of the frame's
+    // two corners on it, 5 pixels inside the lines (without four lines, the
+    // box of the whole-image profiles with its fall-back to the control size).
+    FrameBox box;
+    // The part of the straightened image that readCopy holds (the smallest
+    // rectangle around the frame's inner corners), and those corners in it.
+    QRect cut;
+    FrameQuad corners;
     // The straightened colour sheet cut to the box: the marks are sampled
     // from readCopy and painted on working (red dark, yellow light).
     QImage readCopy;
     QImage working;
     StageTimes times;
 };
+
+// The least share of each frame line that must be dark along its length
+// (frameLineCover) for a frame to be accepted. The printed line is dark all
+// along; a line found in the wrong place (a column of marks, an edge of a
+// shadow) has gaps, and a frame read from it stores wrong answers.
+inline constexpr double minimumLineCover = 0.98;
 
 // The control size of the reading windows' working view, which the frame
 // finder falls back to when a profile shows no second line.

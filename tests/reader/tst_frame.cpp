@@ -33,8 +33,18 @@ void TestFrame::findFrameLines_data() {
     QTest::newRow("peak equal to the second is ignored")
         << QList<int>{30, 50, 30, 40, 30, 40, 30} << 50 << 1 << 40 << 3;
     QTest::newRow("plateau: its first entry is the peak") << QList<int>{10, 40, 40, 40, 10} << 40 << 1 << 0 << 0;
-    QTest::newRow("entries of 6 or less between lines hide the fall")
-        << QList<int>{0, 40, 0, 0, 50, 0} << 0 << 0 << 0 << 0;
+    QTest::newRow("a run of low entries between kept ones is a valley")
+        << QList<int>{0, 40, 0, 0, 50, 0, 0, 0, 0, 30} << 50 << 4 << 40 << 1;
+    QTest::newRow("clean sheet: only the two frame lines are kept")
+        << QList<int>{0, 0, 50, 3, 3, 3, 3, 3, 3, 3, 3, 3, 50, 2, 2, 9} << 50 << 2 << 50 << 12;
+    QTest::newRow("low entries at the end close a rise: the blank margin after the last line")
+        << QList<int>{0, 40, 0, 0, 50, 0} << 50 << 4 << 40 << 1;
+    QTest::newRow("a thick line's twin peak is passed for the far line")
+        << QList<int>{10, 50, 30, 48, 10, 8, 8, 8, 8, 8, 8, 8, 8, 8, 40, 10} << 50 << 1 << 40 << 14;
+    QTest::newRow("the second line is the strongest far from the first")
+        << QList<int>{10, 30, 10, 8, 8, 50, 10, 8, 8, 8, 8, 8, 8, 20, 10, 8, 8, 8, 8, 35, 10} << 50 << 5 << 35 << 19;
+    QTest::newRow("a peak nearer than a quarter is never the second")
+        << QList<int>{10, 50, 10, 45, 10, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8} << 50 << 1 << 0 << 0;
     QTest::newRow("255 and above are passed over") << QList<int>{10, 300, 20, 255, 10} << 20 << 2 << 0 << 0;
     QTest::newRow("a level step on a rising flank closes a peak")
         << QList<int>{10, 49, 49, 50, 10} << 50 << 3 << 49 << 1;

@@ -13,6 +13,8 @@ private slots:
     void autoCropKeepsAOneColourImage();
     void autoCropWithoutCropOnlyMeasures();
     void autoCropBlanksTheCornersOfASlantedSheet();
+    void autoCropFindsThePaperOnATexturedDesk_data();
+    void autoCropFindsThePaperOnATexturedDesk();
     void intensityPullsTheSidesOfTheLimitApart_data();
     void intensityPullsTheSidesOfTheLimitApart();
     void intensityOnChosenChannels();
@@ -107,6 +109,66 @@ void TestImaging::autoCropBlanksTheCornersOfASlantedSheet() {
         for (int x = 0; x < image.width(); ++x)
             dark += gray(x, y) < 60;
     QVERIFY2(dark > 2 * (220 + 130) * 2, qPrintable(QString::number(dark)));
+}
+
+void TestImaging::autoCropFindsThePaperOnATexturedDesk_data() {
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("darkest"); // of the desk's blobs
+    QTest::addColumn<int>("lightest");
+    QTest::newRow("level, dark blobs") << 0.0 << 30 << 120;
+    QTest::newRow("turned 5 degrees") << 5.0 << 40 << 140;
+    QTest::newRow("turned -8 degrees, lighter blobs") << -8.0 << 60 << 160;
+}
+
+void TestImaging::autoCropFindsThePaperOnATexturedDesk() {
+    // Blobs of light and shade across the desk, as a wooden or cloth
+    // surface shows them; a sheet lies off-centre with a frame line inside
+    // its margin. The border test alone cuts nothing here.
+    QFETCH(double, angle);
+    QFETCH(int, darkest);
+    QFETCH(int, lightest);
+    QImage image = filled(400, 300, 0);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const double wave = (std::sin(x / 23.0) * std::cos(y / 17.0) + 1) / 2;
+            const int v = darkest + int(wave * (lightest - darkest));
+            image.setPixel(x, y, qRgb(v, v * 9 / 10, v * 8 / 10));
+        }
+    const QRectF sheet(-110, -90, 220, 180);
+    const QPointF centre(230, 140);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(centre);
+        p.rotate(angle);
+        p.fillRect(sheet, QColor(228, 228, 222));
+        p.setPen(QPen(QColor(20, 20, 20), 3));
+        p.drawRect(sheet.adjusted(18, 18, -18, -18));
+    }
+    const QRectF paper = QTransform().translate(centre.x(), centre.y()).rotate(angle).mapRect(sheet);
+    const QRect kept = AutoCrop2(image, 6.0, true);
+    // Cut to the paper, to within a few pixels.
+    QVERIFY2(
+        std::abs(kept.left() - paper.left()) <= 6 && std::abs(kept.right() - paper.right()) <= 6 &&
+            std::abs(kept.top() - paper.top()) <= 6 && std::abs(kept.bottom() - paper.bottom()) <= 6,
+        qPrintable(
+            QStringLiteral("kept %1,%2 %3x%4").arg(kept.left()).arg(kept.top()).arg(kept.width()).arg(kept.height())));
+    // Nothing of the desk is left darker than the paper's shade...
+    auto gray = [&](int x, int y) { return qGray(image.pixel(x, y)); };
+    const QTransform toImage = QTransform().translate(centre.x() - kept.left(), centre.y() - kept.top()).rotate(angle);
+    const QPolygonF frameLine = toImage.map(QPolygonF(sheet.adjusted(14, 14, -14, -14)));
+    int deskLeft = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!frameLine.containsPoint(QPointF(x, y), Qt::OddEvenFill) && gray(x, y) < 160)
+                ++deskLeft;
+    QVERIFY2(deskLeft < 40, qPrintable(QString::number(deskLeft)));
+    // ... and the frame line is whole.
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += gray(x, y) < 60;
+    QVERIFY2(dark > 2 * (184 + 144) * 2, qPrintable(QString::number(dark)));
 }
 
 void TestImaging::intensityPullsTheSidesOfTheLimitApart_data() {

@@ -19,6 +19,14 @@ private slots:
     void readsOnADarkDesk();
     void readsThePrintedPlacesToo_data();
     void readsThePrintedPlacesToo();
+    void readsACleanUprightSheetOnGrey_data();
+    void readsACleanUprightSheetOnGrey();
+    void readsOnATexturedDesk_data();
+    void readsOnATexturedDesk();
+    void readsASheetInPerspective_data();
+    void readsASheetInPerspective();
+    void reads4KFramesAsThe720pOnes_data();
+    void reads4KFramesAsThe720pOnes();
     void ratioBoundsAreStrict_data();
     void ratioBoundsAreStrict();
     void sheetNumberIsNormalised_data();
@@ -142,11 +150,8 @@ void TestPipeline::readsSyntheticSheetsBack() {
     options.blurRadius = blur;
     options.noise = blur ? 3 : 0;
     options.lightFrom = blur ? 0.8 : 1.0;
-    // A window that clips the edge of one of two full marks counts a few
-    // pixels less; the double-mark gap allows for it.
-    ReadSettings settings;
-    if (doubles)
-        settings.Ciftark = 15;
+    // Double marks read "*" at the default settings of a new settings row.
+    const ReadSettings settings;
     const SheetKind kind = kindOf(form);
     const ExpectedTexts expected = expectedTexts(form, marks);
     int accepted = 0;
@@ -201,6 +206,115 @@ void TestPipeline::readsThePrintedPlacesToo() {
     CameraOptions options;
     options.angle = 1.5;
     QVERIFY(readsAsMarked(heldSheet(form, marks, options, Placement::Printed), form, marks) > 0);
+}
+
+void TestPipeline::readsACleanUprightSheetOnGrey_data() {
+    QTest::addColumn<SheetForm>("form");
+    QTest::newRow("KTT") << SheetForm::Questions40;
+    QTest::newRow("SBS") << SheetForm::SBS;
+    QTest::newRow("TEOG 1") << SheetForm::TEOG1;
+    QTest::newRow("LGS") << SheetForm::LGS;
+    QTest::newRow("LGS 2") << SheetForm::LGS2;
+}
+
+void TestPipeline::readsACleanUprightSheetOnGrey() {
+    // The easiest frame there is: upright, sharp, on plain grey. After the
+    // clean-up every row and column between the two frame lines is passed
+    // over by the frame finder; the lines must still be found.
+    QFETCH(SheetForm, form);
+    const SheetMarks marks = sampleMarks(form, QStringLiteral("0615"), u'B');
+    CameraOptions options;
+    options.size = QSize(640, 480);
+    options.sheetHeight = 0.85;
+    options.blurRadius = 0;
+    options.background = QColor(128, 128, 128);
+    SheetTexts texts;
+    const SheetHead head = read(cameraShot(form, marks, options, Placement::Printed), kindOf(form), texts);
+    QVERIFY(head.accepted);
+    QVERIFY2(std::abs(head.skew) <= 0.2, qPrintable(QString::number(head.skew)));
+    compareTexts(texts, expectedTexts(form, marks), kindOf(form));
+}
+
+void TestPipeline::readsOnATexturedDesk_data() {
+    QTest::addColumn<SheetForm>("form");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("KTT +4, 640x480") << SheetForm::Questions40 << 4.0 << QSize(640, 480);
+    QTest::newRow("SBS -5, 1280x720") << SheetForm::SBS << -5.0 << QSize(1280, 720);
+    QTest::newRow("LGS 1 +2, 640x480") << SheetForm::LGS1 << 2.0 << QSize(640, 480);
+}
+
+void TestPipeline::readsOnATexturedDesk() {
+    // A darker desk with blobs of light and shade all round the sheet,
+    // slightly blurred and noisy: inverted, the blobs outweigh the frame
+    // lines unless the paper is cut out first. Every frame of the held sheet
+    // is taken and reads exactly.
+    QFETCH(SheetForm, form);
+    QFETCH(double, angle);
+    QFETCH(QSize, size);
+    const SheetMarks marks = sampleMarks(form, QStringLiteral("2709"), u'A');
+    CameraOptions options;
+    options.size = size;
+    options.angle = angle;
+    options.sheetHeight = 0.8;
+    options.background = QColor(95, 80, 65);
+    options.texture = 45;
+    options.noise = 5;
+    options.lightFrom = 0.85;
+    const QList<QImage> frames = heldSheet(form, marks, options, Placement::Printed);
+    QCOMPARE(readsAsMarked(frames, form, marks), int(frames.size()));
+}
+
+void TestPipeline::readsASheetInPerspective_data() {
+    QTest::addColumn<SheetForm>("form");
+    QTest::addColumn<double>("keystone");
+    QTest::addColumn<double>("angle");
+    QTest::newRow("KTT leaning back") << SheetForm::Questions40 << 0.04 << 0.0;
+    QTest::newRow("SBS leaning forward, turned") << SheetForm::SBS << -0.04 << 3.0;
+    QTest::newRow("LGS leaning back, turned") << SheetForm::LGS << 0.035 << -4.0;
+    QTest::newRow("TEOG 2 leaning back") << SheetForm::TEOG2 << 0.04 << 1.0;
+}
+
+void TestPipeline::readsASheetInPerspective() {
+    // A sheet tilted towards or away from the camera is a trapezium: the
+    // bubbles near the short edge lie several pixels off a rectangular grid.
+    QFETCH(SheetForm, form);
+    QFETCH(double, keystone);
+    QFETCH(double, angle);
+    const SheetMarks marks = sampleMarks(form, QStringLiteral("5038"), u'B');
+    CameraOptions options;
+    options.size = QSize(1280, 720);
+    options.sheetHeight = 0.9;
+    options.keystone = keystone;
+    options.angle = angle;
+    options.noise = 3;
+    const QList<QImage> frames = heldSheet(form, marks, options, Placement::Printed);
+    QCOMPARE(readsAsMarked(frames, form, marks), int(frames.size()));
+}
+
+void TestPipeline::reads4KFramesAsThe720pOnes_data() {
+    QTest::addColumn<SheetForm>("form");
+    QTest::newRow("KTT") << SheetForm::Questions40;
+    QTest::newRow("SBS") << SheetForm::SBS;
+}
+
+void TestPipeline::reads4KFramesAsThe720pOnes() {
+    // A pencil mark on a 4K frame is wider than the light correction's
+    // regions; read at the working size it reads as on a 720p camera.
+    QFETCH(SheetForm, form);
+    const SheetMarks marks = sampleMarks(form, QStringLiteral("7341"), u'A');
+    for (const QSize size : {QSize(1280, 720), QSize(3840, 2160)}) {
+        CameraOptions options;
+        options.size = size;
+        options.angle = 2.0;
+        options.noise = 4;
+        options.blurRadius = size.width() / 1280;
+        SheetTexts texts;
+        const SheetHead head = read(cameraShot(form, marks, options, Placement::Printed), kindOf(form), texts);
+        QVERIFY2(head.accepted, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QVERIFY(head.cut.right() < 1280);
+        compareTexts(texts, expectedTexts(form, marks), kindOf(form));
+    }
 }
 
 void TestPipeline::ratioBoundsAreStrict_data() {
@@ -301,16 +415,18 @@ void TestPipeline::anEmptyFrameIsNoSheet() {
 }
 
 void TestPipeline::aBoxWithoutHeightIsRejectedWithoutDivision() {
-    // Two frame lines across, but only one along, near the top: the rows
-    // give the box 5 .. 3 - 5.
-    QImage frame = filled(QSize(320, 240), qRgb(250, 250, 250));
-    for (int y = 0; y < 240; ++y)
-        for (int x : {40, 41, 42, 280, 281, 282})
+    // A sheet on a desk with two frame lines across, but only one along,
+    // just below the paper's top edge: the rows give the box 5 .. 4 - 5.
+    QImage frame = filled(QSize(320, 240), qRgb(60, 60, 60));
+    for (int y = 8; y < 232; ++y)
+        for (int x = 8; x < 312; ++x)
+            frame.setPixel(x, y, qRgb(250, 250, 250));
+    for (int y = 12; y < 228; ++y)
+        for (int x : {48, 49, 50, 288, 289, 290})
             frame.setPixel(x, y, qRgb(0, 0, 0));
-    for (int x = 0; x < 320; ++x)
-        for (int y : {2, 3, 4})
+    for (int x = 48; x <= 290; ++x)
+        for (int y : {12, 13, 14})
             frame.setPixel(x, y, qRgb(0, 0, 0));
-    frame.setPixel(0, 239, qRgb(40, 40, 40)); // keeps the border from being cut
     SheetTexts texts;
     const SheetHead head = read(frame, SheetKind::SBS, texts);
     QVERIFY(head.box.height() <= 0);
@@ -397,7 +513,7 @@ void TestPipeline::samplesArePaintedOnTheWorkingImage() {
     SheetTexts texts;
     const SheetHead head = read(acceptedFrame(SheetForm::Questions40, marks), SheetKind::KTT, texts);
     QVERIFY(head.accepted);
-    QCOMPARE(head.working.size(), QSize(head.box.width(), head.box.height()));
+    QCOMPARE(head.working.size(), head.cut.size());
     QCOMPARE(head.readCopy.size(), head.working.size());
     int red = 0, yellow = 0, readCopyPainted = 0;
     for (int y = 0; y < head.working.height(); ++y)

@@ -32,15 +32,6 @@ MemoryDataset* resultRows() {
     return ds;
 }
 
-QStringList allTexts(const PreparedReport& r) {
-    QStringList out;
-    for (const PreparedPage& p : r.pages)
-        for (const PreparedItem& i : p.items)
-            if (i.object.type == ObjectType::Text)
-                out << i.object.text;
-    return out;
-}
-
 QList<const PreparedItem*> itemsNamed(const PreparedReport& r, const QString& name) {
     QList<const PreparedItem*> out;
     for (const PreparedPage& p : r.pages)
