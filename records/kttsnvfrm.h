@@ -33,6 +33,7 @@ public slots:
     void DersExit();
 
 private:
+    void layOut();
     void filterByLesson(QString (*filterOf)(const QString&));
     void showList();
     void showDetail();

@@ -239,17 +239,26 @@ void TSeviyeRapor::RzToolButton5Click() {
         return;
     const SeviyeReportChoices c = choices();
     // The keys come from the definition of the exam chosen, of its class:
-    // one exam code may serve several classes, each with its own key.
-    db::Table* exams = examTable();
-    if (!positionExam()) {
+    // one exam code may serve several classes, each with its own key. It is
+    // read into the window's own table, whatever filter another window has
+    // put on the shared one.
+    db::Table* shared = examTable();
+    db::Table definition;
+    definition.setDatabase(shared->database());
+    definition.setTableName(shared->TableName());
+    definition.setDefinitions(shared->definitions());
+    definition.setFilter("Sinif =" + db::quoteString(c.classValue) + " And SinavKd =" + db::quoteString(c.examText));
+    definition.setFiltered(true);
+    if (!definition.Open() || definition.IsEmpty()) {
         widgets::ShowMessage(this, QStringLiteral("Seçilen sınavın tanımı bulunamadı: %1").arg(c.examText));
         return;
     }
+    positionExam();
     const int lesson = ui->Ders->currentIndex();
     const SeviyeLessonFields fields = m_kind == SeviyeKind::Sbs ? SbsLessonFields(lesson) : LgsLessonFields(lesson);
     if (!RunFrekans(SeviyeFrekansSql(m_kind, c),
-                    SeviyeFrekansReader(exams, fields.answers, fields.keyPrefix, fields.length), FrekansRule::Seviye,
-                    ui->Gauge1, this))
+                    SeviyeFrekansReader(&definition, fields.answers, fields.keyPrefix, fields.length),
+                    FrekansRule::Seviye, ui->Gauge1, this))
         return;
     ShowKindReport(flag("SBSSoru", "LgsSoru"), ui->RaporAd, this, {{QStringLiteral("Ders"), ui->Ders->currentText()}});
 }

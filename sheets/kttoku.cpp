@@ -49,6 +49,7 @@ TKTTOkuFrm::TKTTOkuFrm(QWidget* parent)
     // The grid's current row is the row that delete-one removes.
     ui->RzDBGrid1->setDataSource(DM->DTSnvSonuc);
     ui->RzDBGrid1->setReadOnly(true);
+    ui->RzDBGrid1->setFitToWidth(true);
     ui->RzDBGrid1->setColumns(
         {GridColumn::chars(QStringLiteral("OgrNo"), 5, QStringLiteral("No")),
          GridColumn::chars(QStringLiteral("Ad"), 10), GridColumn::chars(QStringLiteral("Soyad"), 10),

@@ -53,6 +53,7 @@ void SinifOkuForm::bindSinifControls(QAbstractButton* cameraSettings, QAbstractB
     auto* grid = findChild<widgets::DBGrid*>(QStringLiteral("RzDBGrid1"));
     grid->setDataSource(resultSource());
     grid->setReadOnly(true);
+    grid->setFitToWidth(true);
     using widgets::GridColumn;
     grid->setColumns({GridColumn::chars(QStringLiteral("Sinif"), 3, QStringLiteral("Snf")),
                       GridColumn::chars(QStringLiteral("Sube"), 3, QStringLiteral("Şb")),

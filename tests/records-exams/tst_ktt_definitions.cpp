@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include "examfixture.h"
+#include "tests/common/mdihost.h"
+#include "tests/common/readable.h"
 #include "platform/widgets/dbgrid.h"
 #include "records/derstan.h"
 #include "records/examrules.h"
@@ -287,6 +289,25 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Delete);
         QCOMPARE(fx->count("SnvTanim"), 0);
         QCOMPARE(fx->count("SnvSonuc"), 1);
+    }
+
+    // In the MDI area of a main window 1024 pixels wide the window takes the
+    // area's width: "ÇIKIŞ" stays in sight, every text of the list page can
+    // be read, and the list grows with the window.
+    void listPageFitsANarrowMainWindow() {
+        MdiHost mdi;
+        mdi.main.resize(1024, 700);
+        auto* hosted = new TKTTSNVFRM;
+        mdi.host(*hosted);
+        QWidget* exit = control<QWidget>(hosted, "RzToolButton5");
+        const QRect exitArea(exit->mapTo(mdi.area->viewport(), QPoint(0, 0)), exit->size());
+        QVERIFY(mdi.area->viewport()->rect().contains(exitArea));
+        const QStringList unreadable = unreadableTexts(hosted);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+        const int gridWidth = control<QWidget>(hosted, "RzDBGrid1")->width();
+        mdi.main.resize(1366, 768);
+        QTRY_VERIFY(control<QWidget>(hosted, "RzDBGrid1")->width() > gridWidth);
+        hosted->close();
     }
 
     void lessonFilterFollowsTheComboAndOutlivesTheWindow() {

@@ -378,6 +378,8 @@ void TestReportWindows::sbsRankListToPages() {
 
 void TestReportWindows::sbsFrequencyToPages() {
     WindowFixture f;
+    // The same code in class 7, with another key, defined first.
+    f.addSbsExam("7", "D1", {"DDDD"});
     f.addSbsExam("8", "D1", {"ABCD"});
     f.dm->TSbsSnv->Edit();
     f.dm->TSbsSnv->FieldByName("TurkceB")->setValue("DCBA");
@@ -389,8 +391,12 @@ void TestReportWindows::sbsFrequencyToPages() {
     f.host(w);
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SinavCombo", "D1");
-    // The definition table moved after the choice: the keys still come from D1.
+    // The definition table moved, and another window filtered it to class 7,
+    // after the choice: the keys still come from class 8's D1.
     f.dm->TSbsSnv->Last();
+    f.dm->TSbsSnv->setFiltered(false);
+    f.dm->TSbsSnv->setFilter("Sinif = '7'");
+    f.dm->TSbsSnv->setFiltered(true);
     press(&w, "RzToolButton5");
     QVERIFY2(f.dialogs.texts().isEmpty(), qPrintable(f.dialogs.texts().join('\n')));
     QCOMPARE(f.previews, 1);

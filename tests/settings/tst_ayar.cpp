@@ -81,7 +81,7 @@ void TestSettings::firstOpeningCreatesTheRow() {
     }
     QCOMPARE(f.count(), 1);
     QCOMPARE(f.stored("MinOkuma").toInt(), 10);
-    QCOMPARE(f.stored("Ciftark").toInt(), 3);
+    QCOMPARE(f.stored("Ciftark").toInt(), reader::ReadSettings{}.Ciftark);
     QCOMPARE(f.stored("Sesuyari").toString(), QString("False"));
     QCOMPARE(f.stored("OgrKayit").toString(), QString("False"));
     for (const QString& grade : gradePictureFields())
