@@ -125,10 +125,14 @@ void TKTTSNVFRM::showDetail() { ui->Page->setCurrentWidget(ui->TabSheet2); }
 
 void TKTTSNVFRM::filterByLesson(QString (*filterOf)(const QString&)) {
     const QString lesson = ui->Ders->currentText();
-    if (lesson.isEmpty())
-        records::RemoveFilter(DM->TSnvTanim);
-    else
-        records::ApplyFilter(DM->TSnvTanim, filterOf(lesson));
+    m_filters.set(*DM->TSnvTanim, lesson.isEmpty() ? QString() : filterOf(lesson));
+}
+
+// The lesson filter goes with the window: the reading and report windows
+// list the exams of every lesson again.
+void TKTTSNVFRM::closeEvent(QCloseEvent* event) {
+    m_filters.restore();
+    QWidget::closeEvent(event);
 }
 
 void TKTTSNVFRM::DersCloseUp() { filterByLesson(records::LessonFilter); }

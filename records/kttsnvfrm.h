@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/widgets/sharedfilters.h"
+
 namespace Ui {
 class TKTTSNVFRM;
 }
@@ -32,6 +34,9 @@ public slots:
     void DersCloseUp();
     void DersExit();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void layOut();
     void filterByLesson(QString (*filterOf)(const QString&));
@@ -39,4 +44,5 @@ private:
     void showDetail();
 
     std::unique_ptr<Ui::TKTTSNVFRM> ui;
+    widgets::SharedFilters m_filters;
 };

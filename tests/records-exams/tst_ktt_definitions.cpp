@@ -310,7 +310,7 @@ private slots:
         hosted->close();
     }
 
-    void lessonFilterFollowsTheComboAndOutlivesTheWindow() {
+    void lessonFilterFollowsTheComboAndGoesWithTheWindow() {
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "MATEMATİK"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         db::Table* exams = fx->dm->TSnvTanim;
@@ -334,12 +334,13 @@ private slots:
         QVERIFY(!exams->Filtered());
         QCOMPARE(exams->RecordCount(), 2);
 
+        // Closing the window puts back the table as it found it.
         pick(window.get(), "Ders", "MATEMATİK");
+        QCOMPARE(exams->RecordCount(), 1);
         window->close();
         window.reset();
-        QVERIFY(exams->Filtered());
-        QCOMPARE(exams->RecordCount(), 1);
-        QCOMPARE(exams->FieldByName("Ders")->AsString(), QStringLiteral("MATEMATİK"));
+        QVERIFY(!exams->Filtered());
+        QCOMPARE(exams->RecordCount(), 2);
     }
 
     void lessonListOpensModallyAndIsFreed() {
