@@ -1,9 +1,8 @@
 #include "app/appupdate.h"
 
 #include "app/makerserver.h"
-#include "app/updatefrm.h"
 #include "app/versionfile.h"
-#include "platform/net/reachability.h"
+#include "platform/net/httpclient.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +11,8 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
 
 namespace {
 
@@ -26,10 +27,40 @@ QString Unquoted(const QString& value) {
     return value;
 }
 
+// Windows-1254 from 0x80 to 0x9F; 0 where the code page has no character.
+constexpr char16_t cp1254High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0,      0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0,      0x0178,
+};
+
+QString FromWindows1254(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const uchar b = uchar(ch);
+        char16_t u = b;
+        if (b >= 0x80 && b <= 0x9F)
+            u = cp1254High[b - 0x80] ? cp1254High[b - 0x80] : char16_t(0xFFFD);
+        else if (b == 0xD0)
+            u = u'Ğ';
+        else if (b == 0xDD)
+            u = u'İ';
+        else if (b == 0xDE)
+            u = u'Ş';
+        else if (b == 0xF0)
+            u = u'ğ';
+        else if (b == 0xFD)
+            u = u'ı';
+        else if (b == 0xFE)
+            u = u'ş';
+        text.append(QChar(u));
+    }
+    return text;
+}
+
 IniSections ParseIni(const QByteArray& bytes) {
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QString text = DecodeVersionFile(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
@@ -67,6 +98,23 @@ ProgramStarter& starter() {
 
 } // namespace
 
+QString DecodeVersionFile(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        const QByteArray mark = encoding == QStringConverter::Utf16LE ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        if (bytes.startsWith(mark)) {
+            QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+            return decoder.decode(bytes.mid(2));
+        }
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return FromWindows1254(bytes);
+}
+
 UpdateInfo ParseUpdateInfo(const QByteArray& text) {
     const IniSections ini = ParseIni(text);
     UpdateInfo info;
@@ -83,13 +131,6 @@ UpdateInfo ParseUpdateInfo(const QByteArray& text) {
     return info;
 }
 
-UpdateInfo ReadUpdateInfo(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return UpdateInfo();
-    return ParseUpdateInfo(file.readAll());
-}
-
 QString ParseField(const QString& text, QChar separator, int n) {
     if (n < 1)
         return {};
@@ -104,6 +145,9 @@ QString ParseField(const QString& text, QChar separator, int n) {
 }
 
 QString LocalPathInFolder(const QString& folder, const QString& localName) {
+    for (const QChar c : localName)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return {};
     QString name = localName.trimmed();
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
@@ -117,13 +161,6 @@ QString LocalPathInFolder(const QString& folder, const QString& localName) {
     if (!path.startsWith(root + QLatin1Char('/')))
         return {};
     return path;
-}
-
-QString PercentText(qint64 value, qint64 maximum) {
-    if (maximum <= 0 || value > maximum)
-        return {};
-    const qint64 percent = qRound64(double(value) * 100.0 / double(maximum));
-    return QStringLiteral("%1 %").arg(percent, 2, 10, QLatin1Char('0'));
 }
 
 QString ProgressText(qint64 total, qint64 received, const QLocale& locale) {
@@ -168,14 +205,108 @@ bool StartInstalledProgram(const QString& program) {
     return QProcess::startDetached(program, {}, QDir::currentPath());
 }
 
-bool RunAppUpdate(QWidget* owner, qint32 installedVersion, const QString& programFile) {
-    if (!net::MayBeOnline())
-        return false;
-    TUpdateFrm dialog(owner);
-    dialog.SetProgramFile(programFile);
-    dialog.EskiVersiyon = installedVersion;
-    dialog.AUrl = VersionFileUrl();
-    if (dialog.GetUpdateEp())
-        dialog.exec();
-    return dialog.Installed();
+QString EntryRefusal(const QString& entry, const QString& siteRoot, const QString& programRoot) {
+    if (!entry.contains(QLatin1Char(';')))
+        return QStringLiteral("yerel dosya adı yok (\";\" ile ayrılmalı)");
+    const QString remote = ParseField(entry, QLatin1Char(';'), 1);
+    const QString local = ParseField(entry, QLatin1Char(';'), 2);
+    if (remote.trimmed().isEmpty())
+        return QStringLiteral("indirilecek dosyanın adı boş");
+    if (local.trimmed().isEmpty())
+        return QStringLiteral("yerel dosya adı boş");
+    if (local.contains(QChar(0)))
+        return QStringLiteral("yerel dosya adında geçersiz karakter (NUL) var");
+    if (LocalPathInFolder(programRoot, local).isEmpty())
+        return QStringLiteral("yerel dosya program klasörünün dışını ya da geçersiz bir yolu gösteriyor");
+    if (!net::IsWebAddress(QUrl(siteRoot + remote)))
+        return QStringLiteral("adres http ya da https değil");
+    return {};
+}
+
+RefusedEntry FirstRefusedEntry(const UpdateInfo& info, const QString& programFile) {
+    const QString program = QFileInfo(programFile).absoluteFilePath();
+    const QString programRoot = QFileInfo(program).absolutePath() + QLatin1Char('/');
+    QStringList entries = info.Dosyalar;
+    if (!info.AnaProgramUrl.trimmed().isEmpty())
+        entries << info.AnaProgramUrl.trimmed();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& entry = entries.at(i);
+        QString reason = EntryRefusal(entry, info.SiteRoot, programRoot);
+        const bool listedFile = i < info.Dosyalar.size();
+        const QString target = LocalPathInFolder(programRoot, ParseField(entry, QLatin1Char(';'), 2));
+        if (reason.isEmpty() && listedFile && (target == program || target == BackupPathOf(program)))
+            reason = QStringLiteral("çalışan programın yerine yalnız denenmiş yeni program (AnaProgram) konabilir");
+        if (!reason.isEmpty())
+            return {entry, reason};
+    }
+    return {};
+}
+
+QString RefusedUpdateMessage(const RefusedEntry& refused) {
+    QString entry = refused.entry;
+    entry.replace(QChar(0), QStringLiteral("\\0"));
+    if (entry.size() > 200)
+        entry = entry.left(200) + QChar(0x2026);
+    return QStringLiteral("Programın yeni sürümü kurulmadı: sürüm dosyasındaki bir girdi geçersiz.\n\n"
+                          "Girdi: %1\nNeden: %2")
+        .arg(entry, refused.reason);
+}
+
+bool LooksLikeHtml(const QByteArray& head, const QByteArray& contentType) {
+    const QByteArray type = contentType.trimmed().toLower();
+    if (type.startsWith("text/html") || type.startsWith("application/xhtml"))
+        return true;
+    QByteArray start = head.left(1024).trimmed().toLower();
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start = start.mid(3).trimmed();
+    return start.startsWith("<!doctype html") || start.startsWith("<html") || start.startsWith("<head") ||
+           start.startsWith("<body") || (start.startsWith("<") && start.contains("<html"));
+}
+
+bool IsHtmlName(const QString& localName) {
+    const QString suffix = QFileInfo(localName.trimmed()).suffix().toLower();
+    return suffix == QLatin1String("htm") || suffix == QLatin1String("html");
+}
+
+QString VersionText(qint32 version) {
+    return QStringLiteral("%1.%2").arg(version / 100).arg(version % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString StagingPathOf(const QString& target) { return target + QStringLiteral(".yeni"); }
+
+QString ReplaceFiles(const QList<StagedFile>& files) {
+    struct Done {
+        QString target;
+        QString aside; // the old file kept aside; empty when there was none
+    };
+    QList<Done> done;
+    const auto rollBack = [&done] {
+        for (auto it = done.crbegin(); it != done.crend(); ++it) {
+            QFile::remove(it->target);
+            if (!it->aside.isEmpty())
+                QFile::rename(it->aside, it->target);
+        }
+    };
+    for (const StagedFile& file : files) {
+        Done step{file.target, {}};
+        if (QFile::exists(file.target)) {
+            step.aside = file.target + QStringLiteral(".eski");
+            QFile::remove(step.aside);
+            if (!QFile::rename(file.target, step.aside)) {
+                rollBack();
+                return QStringLiteral("Dosya değiştirilemedi: %1").arg(QDir::toNativeSeparators(file.target));
+            }
+        }
+        if (!QFile::rename(file.staged, file.target)) {
+            if (!step.aside.isEmpty())
+                QFile::rename(step.aside, file.target);
+            rollBack();
+            return QStringLiteral("Dosya yerine konamadı: %1").arg(QDir::toNativeSeparators(file.target));
+        }
+        done << step;
+    }
+    for (const Done& step : std::as_const(done))
+        if (!step.aside.isEmpty())
+            QFile::remove(step.aside);
+    return {};
 }

@@ -7,11 +7,9 @@
 
 #include <functional>
 
-class QWidget;
-
-// The version check against the maker's server and the rules of the remote
-// version file. The dialog that downloads and installs an update is
-// TUpdateFrm (app/updatefrm.h).
+// The rules of the remote version file and of installing what it lists. The
+// check at start is app/updatecheck.h; the dialog that downloads and
+// installs an update is TUpdateFrm (app/updatefrm.h), which uses these.
 
 // What the remote version file announces.
 struct UpdateInfo {
@@ -21,12 +19,15 @@ struct UpdateInfo {
     QStringList Dosyalar;    // Files/Dosya1..Dosya400: non-blank entries, trimmed, in key order
 };
 
+// The text of a version file: UTF-8 or UTF-16 when a byte-order mark says
+// so, UTF-8 when the bytes are valid UTF-8, Windows-1254 (the Turkish code
+// page) otherwise.
+QString DecodeVersionFile(const QByteArray& bytes);
+
 // Reads the version file's text the way an INI file is read on the maker's
 // side: section and key names without regard to case, the first of a
 // repeated key wins, values trimmed and freed of enclosing quotes.
 UpdateInfo ParseUpdateInfo(const QByteArray& text);
-// The same from a file; a file that cannot be read gives the defaults.
-UpdateInfo ReadUpdateInfo(const QString& path);
 
 // Field n (from 1) of text split at separator. A field followed by a
 // separator is returned as it stands, even when empty; the last field is cut
@@ -34,12 +35,40 @@ UpdateInfo ReadUpdateInfo(const QString& path);
 QString ParseField(const QString& text, QChar separator, int n);
 
 // The local name of an entry ("Data\sorular.dat") as a path inside folder, or
-// an empty text when the name is blank, absolute, or climbs out of folder.
+// an empty text when the name is blank, absolute, climbs out of folder, or
+// holds a control character (a NUL would cut the path short).
 QString LocalPathInFolder(const QString& folder, const QString& localName);
 
-// "00 %" for 0 of 1, "100 %" for 1 of 1; empty when value is beyond maximum or
-// the maximum is not above 0.
-QString PercentText(qint64 value, qint64 maximum);
+// Why an entry of the version file cannot be installed; empty when it can.
+// siteRoot + its remote name must be an http or https address and its local
+// name a path inside programRoot.
+QString EntryRefusal(const QString& entry, const QString& siteRoot, const QString& programRoot);
+
+struct RefusedEntry {
+    QString entry; // empty when every entry can be installed
+    QString reason;
+};
+// The first entry of the update (files, then the main program) that cannot
+// be installed. One bad entry refuses the whole update. A listed file may
+// not take the running program's place: only the main program entry does,
+// after it has been tried.
+RefusedEntry FirstRefusedEntry(const UpdateInfo& info, const QString& programFile);
+// The message that tells the teacher which entry refused the update, and why.
+QString RefusedUpdateMessage(const RefusedEntry& refused);
+
+// Whether a received file is a web page: its Content-Type says so, or its
+// first bytes open an HTML document. School web filters and captive portals
+// answer with such pages in place of the file asked for.
+bool LooksLikeHtml(const QByteArray& head, const QByteArray& contentType);
+// Whether a local name is itself a web page (".htm", ".html").
+bool IsHtmlName(const QString& localName);
+
+// "2.06" for version 206: what "kalevra --version" of that version prints.
+QString VersionText(qint32 version);
+
+// Where a file of the update waits, beside its target, until every file has
+// arrived.
+QString StagingPathOf(const QString& target);
 
 // "Yükleniyor: <total Kb> >> <received Kb> Kb", the amounts with two decimals
 // and the locale's thousands separators.
@@ -66,9 +95,11 @@ using ProgramStarter = std::function<bool(const QString& program)>;
 void SetProgramStarter(ProgramStarter starter);
 bool StartInstalledProgram(const QString& program);
 
-// The check run while the main window is created: when the system does not
-// report the machine offline, asks the maker's server for the version file and,
-// when it announces a version newer than installedVersion, runs the update
-// dialog. programFile is the running program. Returns true when an update has
-// been installed and started: the running program is to end.
-bool RunAppUpdate(QWidget* owner, qint32 installedVersion, const QString& programFile);
+// Puts each staged file in place of its target, in order. A target that
+// exists is kept aside until all are in place; when one fails, those
+// already moved are put back. Returns an empty text, or why it failed.
+struct StagedFile {
+    QString staged;
+    QString target;
+};
+QString ReplaceFiles(const QList<StagedFile>& files);

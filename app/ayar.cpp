@@ -54,7 +54,11 @@ TAyar::TAyar(QWidget* parent) : QDialog(parent), ui(new Ui::TAyar) {
     FormCreate();
 }
 
-TAyar::~TAyar() { delete ui; }
+TAyar::~TAyar() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 void TAyar::FormCreate() {
     db::Table* ayar = DM->TAyar;

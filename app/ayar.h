@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class TAyar;
 }
@@ -33,7 +35,7 @@ protected:
 private:
     void setDistrictVisible(bool visible);
 
-    Ui::TAyar* ui;
+    std::unique_ptr<Ui::TAyar> ui;
 };
 
 // The filter of table ilkod that lists the districts of one city.

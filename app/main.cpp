@@ -4,7 +4,16 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char* argv[]) {
+    // Answered before anything starts: an update tries a new program this way
+    // before it replaces the running one.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", ProgramVersionText);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle);
 

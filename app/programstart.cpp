@@ -1,6 +1,7 @@
 #include "app/programstart.h"
 
 #include "schooldb/tdm.h"
+#include "app/qtturkish.h"
 #include "app/tmain.h"
 #include "platform/widgets/messages.h"
 #include "reports/reportkinds.h"
@@ -11,6 +12,8 @@
 #include <QPointer>
 
 TMain* StartProgram(const QString& programFolder, ShellServices* services) {
+    // Qt's standard texts in Turkish before the first box can show.
+    InstallQtTurkish();
     // The data module comes first: every window reaches the tables through
     // it. The program goes on with the tables that did open.
     DM = new TDM(programFolder);

@@ -4,3 +4,8 @@
 
 // Application title and caption of the main window.
 inline const QString ProgramTitle = QStringLiteral("Kalevra İlköğretim");
+
+// The version of this program, as "kalevra --version" prints it: the
+// version number of the version files (206) with its last two digits as
+// the fraction.
+inline const char* const ProgramVersionText = "2.06";

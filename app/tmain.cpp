@@ -2,6 +2,7 @@
 #include "ui_main.h"
 
 #include "app/appupdate.h"
+#include "app/updatecheck.h"
 #include "app/backup.h"
 #include "schooldb/programvalues.h"
 #include "schooldb/tdm.h"
@@ -12,6 +13,7 @@
 #include "app/programtitle.h"
 #include "app/shellservices.h"
 #include "app/versionfile.h"
+#include "platform/net/httpclient.h"
 #include "platform/widgets/messages.h"
 
 #include <QApplication>
@@ -19,9 +21,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
-#include <QNetworkAccessManager>
 #include <QNetworkInformation>
-#include <QNetworkReply>
 
 TMain* Main = nullptr;
 
@@ -44,6 +44,9 @@ TMain::TMain(const QString& programFolder, ShellServices* services, QWidget* par
 }
 
 TMain::~TMain() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
     if (Main == this)
         Main = nullptr;
 }
@@ -124,9 +127,9 @@ void TMain::FormCreate() {
 }
 
 void TMain::AppUpdate() {
-    // An installed update has started the new program; this one ends.
-    if (RunAppUpdate(this, LocalVersionNo, RunningProgramFile(ExeDir)))
-        TerminateApplication();
+    // The check runs beside the window; an installed update has started the
+    // new program, and this one ends.
+    StartAppUpdate(this, LocalVersionNo, RunningProgramFile(ExeDir), [this] { TerminateApplication(); });
 }
 
 void TMain::showEvent(QShowEvent* event) {
@@ -151,13 +154,16 @@ void TMain::FormShow() {
 }
 
 void TMain::NavigateWeb1(const QUrl& url) {
-    if (!FWebAccess)
-        FWebAccess = new QNetworkAccessManager(this);
-    QNetworkReply* reply = FWebAccess->get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() == QNetworkReply::NoError)
-            ui->web1->setHtml(QString::fromUtf8(reply->readAll()));
+    if (!FWebAccess) {
+        // The strip is an extra: a slow or huge page never costs the window.
+        FWebAccess = new net::HttpClient(this);
+        FWebAccess->setLimits({30000, 0, 1024 * 1024});
+    }
+    net::HttpRequest* request = FWebAccess->get(url, this);
+    connect(request, &net::HttpRequest::finished, this, [this, request] {
+        request->deleteLater();
+        if (request->result().ok())
+            ui->web1->setHtml(QString::fromUtf8(request->result().body));
     });
 }
 

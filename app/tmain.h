@@ -7,13 +7,16 @@
 class QButtonGroup;
 class QMdiArea;
 class QMenu;
-class QNetworkAccessManager;
 class QTextBrowser;
 class QUrl;
 class ShellServices;
 
 namespace Ui {
 class TMain;
+}
+
+namespace net {
+class HttpClient;
 }
 
 // The main window: MDI frame of the program, exam-kind choice and launchers
@@ -77,7 +80,7 @@ private:
     QString FProgramFolder;
     QButtonGroup* FRGsnvGroup = nullptr;
     QMenu* FPopupMenu2 = nullptr;
-    QNetworkAccessManager* FWebAccess = nullptr;
+    net::HttpClient* FWebAccess = nullptr;
     bool FTerminated = false;
     bool FShown = false;
 };

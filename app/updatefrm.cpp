@@ -1,7 +1,6 @@
 #include "app/updatefrm.h"
 #include "ui_updatefrm.h"
 
-#include "app/appupdate.h"
 #include "platform/net/filedownload.h"
 #include "platform/widgets/messages.h"
 
@@ -9,27 +8,41 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
+#include <QProcess>
 #include <QTimer>
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
+int& trialTimeout() {
+    static int value = 5000;
+    return value;
+}
+
+// Update files may be large: a download ends only when 30 s pass without a
+// byte, or when it passes 200 MB.
+net::Limits DownloadLimits() { return net::Limits{0, 30000, qint64(200) * 1024 * 1024}; }
+
 } // namespace
 
 TUpdateFrm::TUpdateFrm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TUpdateFrm>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // The dialog grows with its text, so a failure is read whole.
+    ui->Layout->setSizeConstraint(QLayout::SetFixedSize);
+    ui->LStatus->setTextFormat(Qt::PlainText);
+    ui->LDosya->setTextFormat(Qt::PlainText);
+    ui->LStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     http = new net::HttpClient(this);
     http->setObjectName(QStringLiteral("http"));
     http->setUserAgent("Mozilla/3.0 (compatible; Indy Library)");
     http->setAccept("text/html, */*");
-    http->setHeader("Content-Type", "*/*");
-    connect(http, &net::HttpClient::progress, this, &TUpdateFrm::ShowProgress);
+    http->setLimits(DownloadLimits());
 
     FDownload = new net::FileDownload(http, this);
+    connect(FDownload, &net::FileDownload::progress, this, &TUpdateFrm::ShowProgress);
     connect(FDownload, &net::FileDownload::finished, this, &TUpdateFrm::DownloadTerminated);
 
     Timer1 = new QTimer(this);
@@ -37,112 +50,62 @@ TUpdateFrm::TUpdateFrm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TUpdateFrm::Timer1Timer);
 
+    FTrialTimer = new QTimer(this);
+    FTrialTimer->setSingleShot(true);
+    connect(FTrialTimer, &QTimer::timeout, this, [this] {
+        if (FTrial)
+            FTrial->kill();
+    });
+
     connect(ui->Button1, &QPushButton::clicked, this, &TUpdateFrm::Button1Click);
     connect(ui->BKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     SetProgramFile(QCoreApplication::applicationFilePath());
 }
 
-TUpdateFrm::~TUpdateFrm() = default;
+TUpdateFrm::~TUpdateFrm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+    Timer1->stop();
+    FDownload->abort();
+    if (FTrial) {
+        FTrial->disconnect(this);
+        FTrial->kill();
+        FTrial->waitForFinished(1000);
+    }
+    if (!FInstalled)
+        RemoveStaged();
+}
 
-void TUpdateFrm::SetProgramFile(const QString& path) { FProgramFile = QFileInfo(path).absoluteFilePath(); }
+void TUpdateFrm::SetProgramFile(const QString& path) {
+    FProgramFile = QFileInfo(path).absoluteFilePath();
+    ProgramRoot = QFileInfo(FProgramFile).absolutePath() + QLatin1Char('/');
+}
 
 QString TUpdateFrm::ProgramFile() const { return FProgramFile; }
 
 bool TUpdateFrm::Installed() const { return FInstalled; }
 
-bool TUpdateFrm::GetUpdateEp() {
-    bool result = false;
+void TUpdateFrm::SetProgramTrialTimeout(int msecs) { trialTimeout() = msecs; }
+
+void TUpdateFrm::Start(const UpdateInfo& info) {
+    YeniVersiyon = info.YeniVersiyon;
+    SiteRoot = info.SiteRoot;
+    AnaProgramUrl = info.AnaProgramUrl;
+    Dosyalar = info.Dosyalar;
+    ui->PGenel->setRange(0, Dosyalar.size() + 1);
+    ui->PGenel->setValue(0);
     ui->LPosition->setVisible(true);
     ui->PDosya->setVisible(true);
-    ProgramRoot = QFileInfo(FProgramFile).absolutePath() + QLatin1Char('/');
-
-    const QString text = DownloadPage(AUrl);
-    if (DownloadState != net::RequestState::Finished) {
-        ui->LStatus->setText(QStringLiteral(" Web sitesine bağlanılamıyor!") + CrLf + CrLf +
-                             QStringLiteral(" Lütfen Internet bağlantınızı kontrol ediniz."));
-    } else {
-        // The version file passes through "tmp.ini" in the program folder; a
-        // folder that cannot take it still gets the check from the text.
-        const QString tmpIni = ProgramRoot + QStringLiteral("tmp.ini");
-        UpdateInfo info;
-        QFile file(tmpIni);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0 && file.flush()) {
-            file.close();
-            info = ReadUpdateInfo(tmpIni);
-        } else {
-            info = ParseUpdateInfo(text.toUtf8());
-        }
-        file.close();
-        QFile::remove(tmpIni);
-
-        YeniVersiyon = info.YeniVersiyon;
-        SiteRoot = info.SiteRoot;
-        AnaProgramUrl = info.AnaProgramUrl;
-        Dosyalar = info.Dosyalar;
-        ui->PGenel->setRange(0, Dosyalar.size() + 1);
-        ui->PGenel->setValue(0);
-
-        const QString invalid = FirstInvalidEntry();
-        if (YeniVersiyon == 0) {
-            ui->LStatus->setText(QStringLiteral(" Güncelleme değerleri bulunamıyor!") + CrLf + CrLf +
-                                 QStringLiteral(" Lütfen programın sürüm kontrol dosyasını kontrol edin.") + CrLf +
-                                 CrLf + QStringLiteral(" (") + AUrl + QStringLiteral(")"));
-        } else if (EskiVersiyon < YeniVersiyon && !invalid.isNull()) {
-            // A name outside the program folder, or none at all: nothing of
-            // this update is downloaded.
-            ui->LStatus->setText(QStringLiteral(" Güncelleme dosya listesi geçersiz:") + CrLf + QLatin1Char(' ') +
-                                 invalid);
-        } else if (EskiVersiyon < YeniVersiyon) {
-            result = true;
-            ui->Button1->hide();
-            ui->Button1->click();
-            ui->LStatus->setText(QStringLiteral(" Programın yeni bir sürümü mevcut.") + CrLf +
-                                 QStringLiteral(" Bilgisayarınıza indirmek için lütfen \"Yükle\" butonuna tıklayın.") +
-                                 CrLf + CrLf + Dosyalar.join(CrLf));
-        } else {
-            ui->LStatus->setText(QStringLiteral(" Program Zaten Güncel"));
-        }
-    }
+    ui->LStatus->setText(QStringLiteral(" Programın yeni bir sürümü mevcut.") + CrLf +
+                         QStringLiteral(" Bilgisayarınıza indirmek için lütfen \"Yükle\" butonuna tıklayın.") + CrLf +
+                         CrLf + Dosyalar.join(CrLf));
+    // The downloads start at once; the button stays hidden.
+    DownloadState = net::RequestState::Finished;
+    ui->Button1->hide();
+    ui->Button1->click();
     ui->PDosya->setValue(0);
-    return result;
-}
-
-QString TUpdateFrm::FirstInvalidEntry() const {
-    for (const QString& entry : Dosyalar) {
-        if (LocalPathInFolder(ProgramRoot, ParseField(entry, QLatin1Char(';'), 2)).isEmpty())
-            return entry;
-    }
-    const QString program = AnaProgramUrl.trimmed();
-    if (!program.isEmpty() && LocalPathInFolder(ProgramRoot, ParseField(program, QLatin1Char(';'), 2)).isEmpty())
-        return program;
-    return {};
-}
-
-QString TUpdateFrm::DownloadPage(const QString& address) {
-    QString result;
-    SetMaximum(1);
-    SetIntProgress(0);
-    Execute();
-    QCoreApplication::processEvents();
-
-    DownloadState = net::RequestState::Busy;
-    SetIntProgress(1);
-    const net::HttpResult reply = http->get(QUrl(address));
-    DownloadState = reply.state;
-    PageText.clear();
-    ui->LPosition->clear();
-    if (reply.state == net::RequestState::Finished) {
-        PageText = QString::fromUtf8(reply.body);
-        result = PageText;
-        result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        result.replace(QLatin1Char('\n'), CrLf);
-    } else if (reply.state == net::RequestState::Failed) {
-        widgets::ShowMessage(this, reply.error, widgets::MessageKind::Error);
-    }
-    QCoreApplication::processEvents();
-    return result;
 }
 
 void TUpdateFrm::StartFileDownload(const QString& address, const QString& localPath) {
@@ -153,20 +116,40 @@ void TUpdateFrm::StartFileDownload(const QString& address, const QString& localP
 
 void TUpdateFrm::DownloadTerminated() {
     DownloadState = FDownload->state();
-    PageText.clear();
     ui->LPosition->clear();
-    if (DownloadState == net::RequestState::Finished)
+    if (DownloadState == net::RequestState::Finished) {
+        QFile file(FDownload->path());
+        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(1024) : QByteArray();
+        file.close();
+        // A web filter's or captive portal's page is not the file asked for.
+        const bool programEntry = FDownload->path() == FNewProgram;
+        if (LooksLikeHtml(head, FDownload->contentType()) && (programEntry || !IsHtmlName(FLocalName))) {
+            DownloadState = net::RequestState::Failed;
+            Fail(QStringLiteral(" Güncelleme tamamlanamadı.") + CrLf + QStringLiteral(" İndirilemeyen dosya: ") +
+                 FLocalName + CrLf +
+                 QStringLiteral(" Dosya yerine bir web sayfası geldi (bir web filtresi ya da giriş sayfası "
+                                "olabilir). Hiçbir dosya değiştirilmedi."));
+        }
         return;
-    if (DownloadState == net::RequestState::Failed)
-        widgets::ShowMessage(this, FDownload->error(), widgets::MessageKind::Error);
+    }
     Fail(QStringLiteral(" Güncelleme tamamlanamadı.") + CrLf + QStringLiteral(" İndirilemeyen dosya: ") + FLocalName +
-         CrLf + QLatin1Char(' ') + FDownload->error());
+         CrLf + QLatin1Char(' ') + widgets::ShownOutsideText({FDownload->error()}) + CrLf +
+         QStringLiteral(" Hiçbir dosya değiştirilmedi."));
 }
 
 void TUpdateFrm::Fail(const QString& text) {
     Timer1->stop();
+    FDownload->abort();
+    RemoveStaged();
     ui->LStatus->setText(text);
     ui->BKapat->show();
+}
+
+void TUpdateFrm::RemoveStaged() {
+    for (const StagedFile& file : std::as_const(FStaged))
+        QFile::remove(file.staged);
+    if (!FNewProgram.isEmpty())
+        QFile::remove(FNewProgram);
 }
 
 void TUpdateFrm::Button1Click() {
@@ -185,8 +168,9 @@ void TUpdateFrm::Timer1Timer() {
         const QString entry = Dosyalar.at(InenDosya);
         FLocalName = ParseField(entry, QLatin1Char(';'), 2);
         ui->LDosya->setText(FLocalName);
-        StartFileDownload(SiteRoot + ParseField(entry, QLatin1Char(';'), 1),
-                          LocalPathInFolder(ProgramRoot, FLocalName));
+        const QString target = LocalPathInFolder(ProgramRoot, FLocalName);
+        FStaged.append({StagingPathOf(target), target});
+        StartFileDownload(SiteRoot + ParseField(entry, QLatin1Char(';'), 1), FStaged.last().staged);
         ++InenDosya;
         ui->PGenel->setValue(InenDosya);
         if (InenDosya >= Dosyalar.size())
@@ -196,17 +180,14 @@ void TUpdateFrm::Timer1Timer() {
     if (InenDosya == MainProgramNext) {
         if (AnaProgramUrl.trimmed().isEmpty()) {
             Timer1->stop();
-            accept();
+            PutInPlace();
+            if (ui->BKapat->isHidden())
+                accept();
             return;
         }
-        QThread::msleep(1000);
         ui->LDosya->setText(QStringLiteral("Programın son hali indirilirken lütfen bekleyiniz."));
         FLocalName = ParseField(AnaProgramUrl, QLatin1Char(';'), 2);
-        FNewProgram = LocalPathInFolder(ProgramRoot, FLocalName);
-        // Saved under another name when it is to have the running program's:
-        // the running file must still be there to become the .BAK.
-        if (FNewProgram == FProgramFile)
-            FNewProgram += QStringLiteral(".new");
+        FNewProgram = StagingPathOf(FProgramFile);
         StartFileDownload(SiteRoot + ParseField(AnaProgramUrl, QLatin1Char(';'), 1), FNewProgram);
         InenDosya = MainProgramLoaded;
         return;
@@ -220,6 +201,48 @@ void TUpdateFrm::InstallNewVersion() {
         Fail(QStringLiteral(" Yeni program dosyası bulunamadı: ") + FLocalName);
         return;
     }
+    // The new program is tried before anything is replaced.
+    QFile::setPermissions(FNewProgram, QFile::permissions(FNewProgram) | QFile::ExeOwner | QFile::ExeUser |
+                                           QFile::ReadOwner | QFile::ReadUser);
+    ui->LDosya->setText(QStringLiteral("Yeni sürüm deneniyor…"));
+    FTrial = new QProcess(this);
+    FTrial->setProgram(FNewProgram);
+    FTrial->setArguments({QStringLiteral("--version")});
+    FTrial->setProcessChannelMode(QProcess::SeparateChannels);
+    connect(FTrial, &QProcess::finished, this, &TUpdateFrm::TrialEnded);
+    connect(FTrial, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            TrialEnded();
+    });
+    FTrialTimer->start(trialTimeout());
+    FTrial->start();
+}
+
+void TUpdateFrm::TrialEnded() {
+    FTrialTimer->stop();
+    QProcess* trial = FTrial;
+    FTrial = nullptr;
+    trial->disconnect(this);
+    trial->deleteLater();
+    const QString expected = VersionText(YeniVersiyon);
+    const QString printed = QString::fromUtf8(trial->readAllStandardOutput()).trimmed();
+    const bool ran = trial->error() != QProcess::FailedToStart && trial->exitStatus() == QProcess::NormalExit &&
+                     trial->state() == QProcess::NotRunning;
+    if (!ran || trial->exitCode() != 0 || printed != expected) {
+        QString reason;
+        if (trial->error() == QProcess::FailedToStart)
+            reason = QStringLiteral("çalıştırılamadı");
+        else if (!ran)
+            reason = QStringLiteral("süresi içinde yanıt vermedi");
+        else
+            reason = QStringLiteral("beklenen sürümü (%1) bildirmedi").arg(expected);
+        Fail(QStringLiteral(" Yeni sürüm kurulmadı: indirilen program ") + reason +
+             QStringLiteral(". Hiçbir dosya değiştirilmedi."));
+        return;
+    }
+    PutInPlace();
+    if (!ui->BKapat->isHidden())
+        return;
     const QString error = ReplaceProgramFile(FProgramFile, FNewProgram);
     if (!error.isEmpty()) {
         Fail(QStringLiteral(" Yeni sürüm kurulamadı.") + CrLf + QLatin1Char(' ') + error);
@@ -233,47 +256,30 @@ void TUpdateFrm::InstallNewVersion() {
     accept();
 }
 
-void TUpdateFrm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TUpdateFrm::FormShow() {
-    // The shown dialog checks again and shows its own result; when that finds
-    // nothing to install the downloads do not go on.
-    if (!GetUpdateEp()) {
-        Timer1->stop();
-        ui->BKapat->show();
+void TUpdateFrm::PutInPlace() {
+    const QString error = ReplaceFiles(FStaged);
+    if (!error.isEmpty()) {
+        Fail(QStringLiteral(" Güncelleme tamamlanamadı.") + CrLf + QLatin1Char(' ') + error);
+        return;
     }
+    FStaged.clear();
 }
 
 void TUpdateFrm::reject() {
     // Escape cannot break off an update under way.
-    if (Timer1->isActive() || DownloadState == net::RequestState::Busy)
+    if (Timer1->isActive() || DownloadState == net::RequestState::Busy || FTrial)
         return;
     QDialog::reject();
 }
 
 void TUpdateFrm::ShowProgress(qint64 received, qint64 total) {
-    if (!isVisible())
-        return;
     if (ui->PDosya->value() <= 1 && total > 0)
         SetMaximum(int(qMin<qint64>(total, INT_MAX)));
     ui->PDosya->setValue(int(qMin<qint64>(received, ui->PDosya->maximum())));
     ui->LPosition->setText(ProgressText(qMax<qint64>(total, 0), received));
-    QCoreApplication::processEvents();
 }
 
 void TUpdateFrm::SetMaximum(int maximum) { ui->PDosya->setMaximum(maximum); }
-
-void TUpdateFrm::SetIntProgress(int value) {
-    const int maximum = ui->PDosya->maximum();
-    if (maximum <= 0 || value > maximum)
-        return;
-    ui->LPosition->setText(PercentText(value, maximum));
-    ui->PDosya->setValue(value);
-    QCoreApplication::processEvents();
-}
 
 void TUpdateFrm::Execute() {
     ui->PDosya->setRange(0, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/appupdate.h"
 #include "platform/net/httpclient.h"
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+class QProcess;
 class QTimer;
 
 namespace net {
@@ -18,13 +20,15 @@ namespace Ui {
 class TUpdateFrm;
 }
 
-// The update dialog: checks the announced version and, when it is newer,
-// downloads the listed files into the program folder one after another
-// (polled by a 500 ms timer), then the new main program, puts it in place of
-// the running program (which stays as .BAK) and starts it. A failed step
-// shows what failed and a "Kapat" button; start-up then goes on with the
-// running program and nothing already in place is overwritten by a partial
-// file.
+// The update dialog: downloads the files a version file lists, one after
+// another (polled by a 500 ms timer), each beside its target, then the new
+// main program. Nothing is replaced until every file has arrived whole and
+// none is a web page sent in place of a file; then the new program is tried
+// ("--version" must print the announced version and end within 5 s). Only
+// then are the files put in place, the running program replaced (it stays
+// as .BAK) and the new one started. A failed step removes what was
+// downloaded, shows the whole reason and a "Kapat" button; start-up then
+// goes on with the running program.
 class TUpdateFrm : public QDialog {
     Q_OBJECT
 
@@ -47,19 +51,14 @@ public:
     QStringList Dosyalar;
     int InenDosya = 0;
     net::RequestState DownloadState = net::RequestState::None;
-    QString PageText;
 
     // The running program file; ProgramRoot is its folder. The program's own
     // file unless set.
     void SetProgramFile(const QString& path);
     QString ProgramFile() const;
 
-    // The check; true when a newer version is announced, which also starts the
-    // downloads.
-    bool GetUpdateEp();
-    // Fetches a page, waiting with window messages running; its text with
-    // every line break as CR LF, or empty when the request did not finish.
-    QString DownloadPage(const QString& address);
+    // Takes the checked version file and starts the downloads.
+    void Start(const UpdateInfo& info);
     // Starts a file download and returns at once.
     void StartFileDownload(const QString& address, const QString& localPath);
     void Timer1Timer();
@@ -70,26 +69,32 @@ public:
     // is to end.
     bool Installed() const;
 
+    // How long the new program may take to answer "--version" (5 s unless
+    // set; tests shorten it).
+    static void SetProgramTrialTimeout(int msecs);
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void reject() override;
 
 private:
-    void FormShow();
     void DownloadTerminated();
     void ShowProgress(qint64 received, qint64 total);
     void SetMaximum(int maximum);
-    void SetIntProgress(int value);
     void Execute();
     void Fail(const QString& text);
-    QString FirstInvalidEntry() const;
+    void TrialEnded();
+    void PutInPlace();
+    void RemoveStaged();
 
     std::unique_ptr<Ui::TUpdateFrm> ui;
     net::HttpClient* http;
     net::FileDownload* FDownload;
     QTimer* Timer1;
+    QTimer* FTrialTimer;
+    QProcess* FTrial = nullptr;
     QString FProgramFile;
     QString FLocalName;  // local name of the file being downloaded
-    QString FNewProgram; // where the new main program is saved
+    QString FNewProgram; // where the new main program waits
+    QList<StagedFile> FStaged;
     bool FInstalled = false;
 };

@@ -111,24 +111,30 @@ void ClassExamEditor::SnfComboCloseUp() {
 }
 
 void ClassExamEditor::RzToolButton1Click() {
+    if (!checkAndSave())
+        // Seen refused, the row is dropped rather than saved by the next move.
+        definitions()->MarkRefused();
+}
+
+bool ClassExamEditor::checkAndSave() {
     if (m_head.SnfCombo->value().isEmpty()) {
         widgets::ShowMessage(this, QStringLiteral("Lütfen Öncelikle Sınıf Seçiniz."));
         m_head.SnfCombo->setFocus();
-        return;
+        return false;
     }
     if (m_head.SinavKd->text().trimmed().isEmpty()) {
         widgets::ShowMessage(this, QStringLiteral("Lütfen Öncelikle Sınav Kodunu Giriniz"));
         m_head.SinavKd->setFocus();
-        return;
+        return false;
     }
     if (m_head.SinavAdi->text().trimmed().isEmpty()) {
         widgets::ShowMessage(this, QStringLiteral("Lütfen Öncelikle Sınav Adını Giriniz"));
         m_head.SinavAdi->setFocus();
-        return;
+        return false;
     }
     if (m_head.firstKey->text().trimmed().isEmpty()) {
         widgets::ShowMessage(this, QStringLiteral("Lütfen Öncelikle Cevap Anahtarlarını Giriniz."));
-        return;
+        return false;
     }
     db::Table* exams = definitions();
     if (exams->state() == db::Dataset::State::Insert) {
@@ -137,14 +143,15 @@ void ClassExamEditor::RzToolButton1Click() {
         if (records::SelectFindsRow(DM->Query1, select)) {
             widgets::ShowMessage(this, records::ClassExamDuplicateMessage());
             m_head.SinavKd->setFocus();
-            return;
+            return false;
         }
     }
     if (exams->isEditing() && !exams->Post()) {
         reportFailure(this, exams->lastError());
-        return;
+        return true; // the database refused it, not the check: the row stays
     }
     close();
+    return true;
 }
 
 void ClassExamEditor::Image3Click() {
@@ -198,7 +205,9 @@ ClassExamEditor* ClassExamList::showEditor() {
 void ClassExamList::RzBitBtn1Click() {
     db::Table* exams = definitions();
     // A new definition still open in the editor is brought back rather than
-    // posted unchecked by the next append.
+    // posted unchecked by the next append; one that was refused is dropped.
+    if (exams->Refused())
+        exams->Cancel();
     if (exams->state() != db::Dataset::State::Insert) {
         if (!exams->Append()) {
             reportFailure(this, exams->lastError());
@@ -223,6 +232,10 @@ void ClassExamList::RzBitBtn2Click() {
 
 void ClassExamList::RzBitBtn3Click() {
     db::Table* exams = definitions();
+    // A delete acts on stored rows only: a new or changed row not saved is
+    // dropped first, so that the stored definition's code and class are the
+    // ones asked about and whose results are deleted.
+    exams->Cancel();
     const QString code = exams->FieldByName(QStringLiteral("SinavKd"))->AsString();
     if (!widgets::AskYesNo(this, records::ClassExamDeleteQuestion(code), MessageKind::Warning))
         return;

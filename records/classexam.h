@@ -73,6 +73,8 @@ protected:
     db::DataSource* source() const { return DM->*m_kind.source; }
     // After the class list closed and the defaults were copied.
     virtual void classListClosed() {}
+    // Saves the definition when its checks pass; false when one refused it.
+    bool checkAndSave();
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -41,7 +41,11 @@ TDersTan::TDersTan(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     updateNavigator();
 }
 
-TDersTan::~TDersTan() = default;
+TDersTan::~TDersTan() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 void TDersTan::updateNavigator() {
     const db::Dataset* lessons = DM->TDers;

@@ -4,6 +4,7 @@
 
 #include <QRegularExpressionValidator>
 
+#include "platform/db/transaction.h"
 #include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
 #include "records/examrules.h"
@@ -54,7 +55,7 @@ QString StudentExistsQuestion(const QString& key) {
 records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const StudentImport& import,
                                      db::Dataset* students, const records::ImportQuestion& ask) {
     records::ImportResult result;
-    const auto column = [&](const QString& field) { return import.columns.value(field, 100); };
+    const auto column = [&](const QString& field) { return import.columns.value(field, 0); };
     const auto cell = [&](int row, const QString& field) { return sheet.cellText(row - 1, column(field) - 1); };
     const auto fail = [&](const QString& message) {
         result.ok = false;
@@ -78,15 +79,26 @@ records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const Stud
     }
 
     records::UnfilteredView everyStudent(students);
+    // The rows are written in one transaction, at once rather than one disk
+    // write each; what was written before a failing row is kept.
+    db::Transaction batch(students->database());
     for (int row = import.firstRow; row <= import.lastRow; ++row) {
         const QString key = cell(row, QStringLiteral("OgrNo")).trimmed();
-        if (key.isEmpty())
+        if (key.isEmpty()) {
+            bool anything = false;
+            for (const StudentImportField& f : StudentImportFields())
+                anything = anything || !cell(row, f.field).trimmed().isEmpty();
+            if (anything)
+                result.skipped << records::SkippedRow{row, QStringLiteral("Öğrenci Numarası Boş.")};
             continue;
+        }
         const qint64 number = *records::WholeNumber(key);
         const bool found = students->Locate(QStringLiteral("OgrNo"), number);
         if (found) {
-            if (!ask(StudentExistsQuestion(key)))
+            if (!ask(StudentExistsQuestion(key))) {
+                result.skipped << records::SkippedRow{row, QStringLiteral("Öğrenci Zaten Mevcut; Değiştirilmedi.")};
                 continue;
+            }
             students->Edit();
         } else {
             students->Append();
@@ -100,11 +112,14 @@ records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const Stud
         if (!written) {
             const QString reason = students->lastError();
             students->Cancel();
+            batch.commit();
             return fail(QStringLiteral("%1. Satırdaki Öğrenci Kaydedilemedi.").arg(row) + records::MessageLineBreak +
                         reason);
         }
         ++(found ? result.updated : result.inserted);
     }
+    if (!batch.commit())
+        return fail(QStringLiteral("Öğrenciler Kaydedilemedi.") + records::MessageLineBreak + batch.error());
     return result;
 }
 
@@ -134,7 +149,14 @@ TExcelToOgr::TExcelToOgr(QWidget* parent) : QDialog(parent), ui(std::make_unique
     ui->RzBitBtn2->setAutoDefault(false);
 }
 
-TExcelToOgr::~TExcelToOgr() = default;
+TExcelToOgr::~TExcelToOgr() {
+    // Children going down after us must not call back into a half-destroyed window,
+    // nor make the sheet choice read the workbook and report on it.
+    for (auto* c : findChildren<QObject*>()) {
+        c->disconnect(this);
+        c->disconnect(m_choice);
+    }
+}
 
 void TExcelToOgr::Run(QWidget* parent) {
     TExcelToOgr window(parent);
@@ -195,6 +217,8 @@ void TExcelToOgr::RzBitBtn1Click() {
         ShowMessage(this, result.error, widgets::MessageKind::Error);
         return;
     }
+    ShowMessage(this, records::ImportSummary(result),
+                result.skipped.isEmpty() ? widgets::MessageKind::Information : widgets::MessageKind::Warning);
     accept();
 }
 

@@ -25,11 +25,6 @@ QString KttExistsQuestion(const QString& code) {
            QStringLiteral("Bu Kaydı Degiştirmek İstiyormusunuz ?");
 }
 
-QString SkippedExamRowsMessage(const QStringList& rows) {
-    return QStringLiteral("Sınav Kodu ya da Cevap Anahtarı Boş Olan Satırlar Aktarılmadı:") +
-           records::MessageLineBreak + rows.join(QStringLiteral(", "));
-}
-
 records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import, db::Dataset* definitions,
                                     const records::ImportQuestion& ask, const QDate& today) {
     records::ImportResult result;
@@ -49,14 +44,25 @@ records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyIm
         // definition window refuses both, and so does the import.
         if (code.isEmpty() || key.isEmpty()) {
             if (!code.isEmpty() || !name.isEmpty() || !key.isEmpty())
-                result.skipped << QString::number(row);
+                result.skipped << records::SkippedRow{row, QStringLiteral("Sınav Kodu ya da Cevap Anahtarı Boş.")};
+            continue;
+        }
+        // A key cut to its field would score the exam against another key.
+        const int keySize = definitions->FieldByName(QStringLiteral("CevapA"))->Size();
+        if (keySize > 0 && key.size() > keySize) {
+            result.skipped << records::SkippedRow{
+                row, QStringLiteral("Cevap Anahtarı %1 Karakter; En Çok %2 Karakter Olabilir.")
+                         .arg(key.size())
+                         .arg(keySize)};
             continue;
         }
         const bool found = definitions->Locate(QStringLiteral("Ders;SinavKd"),
                                                QVariantList{lesson, stored(QStringLiteral("SinavKd"), code)});
         if (found) {
-            if (!ask(KttExistsQuestion(code)))
+            if (!ask(KttExistsQuestion(code))) {
+                result.skipped << records::SkippedRow{row, QStringLiteral("Sınav Zaten Mevcut; Değiştirilmedi.")};
                 continue;
+            }
             definitions->Edit();
         } else {
             definitions->Append();
@@ -94,7 +100,14 @@ TExcelToSnv::TExcelToSnv(QWidget* parent) : QDialog(parent), ui(std::make_unique
     ui->RzBitBtn6->setAutoDefault(false);
 }
 
-TExcelToSnv::~TExcelToSnv() = default;
+TExcelToSnv::~TExcelToSnv() {
+    // Children going down after us must not call back into a half-destroyed window,
+    // nor make the sheet choice read the workbook and report on it.
+    for (auto* c : findChildren<QObject*>()) {
+        c->disconnect(this);
+        c->disconnect(m_choice);
+    }
+}
 
 void TExcelToSnv::Run(QWidget* parent) {
     TExcelToSnv window(parent);
@@ -143,7 +156,7 @@ void TExcelToSnv::RzBitBtn6Click() {
         ShowMessage(this, result.error, widgets::MessageKind::Error);
         return;
     }
-    if (!result.skipped.isEmpty())
-        ShowMessage(this, SkippedExamRowsMessage(result.skipped), widgets::MessageKind::Warning);
+    ShowMessage(this, records::ImportSummary(result),
+                result.skipped.isEmpty() ? widgets::MessageKind::Information : widgets::MessageKind::Warning);
     accept();
 }

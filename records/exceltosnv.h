@@ -60,8 +60,9 @@ struct KeyImport {
 // yet append one; a pair that exists is asked about and, on Yes, rewritten.
 // Either way Ders, DY 0, MaxPuan 100, SinavTar today, SinavKd, SinavAdi and
 // CevapA (the row's key, in place of any stored one) are written; keys B to D
-// are left as they are. A row without a code or without a key is left out
-// and named in skipped (blank rows are left out silently). definitions is the
+// are left as they are. A row without a code or without a key, or with a key
+// longer than CevapA holds, is left out and named in skipped (blank rows are
+// left out silently). definitions is the
 // shared definition dataset; the lookups see every definition, whatever
 // filter it has.
 records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import, db::Dataset* definitions,
@@ -69,5 +70,3 @@ records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyIm
 
 // The question asked before a definition with this code is rewritten.
 QString KttExistsQuestion(const QString& code);
-// The note shown after an import that left rows out.
-QString SkippedExamRowsMessage(const QStringList& rows);

@@ -115,6 +115,9 @@ TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
 }
 
 TKTTSNVFRM::~TKTTSNVFRM() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
     // The controls go before this object does; they must not report leaving.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
@@ -143,7 +146,10 @@ void TKTTSNVFRM::RzToolButton1Click() {
     showDetail();
     db::Table* exams = DM->TSnvTanim;
     // A closed window leaves its new definition pending on the shared
-    // dataset; it is brought back rather than posted unchecked by an append.
+    // dataset; it is brought back rather than posted unchecked by an append,
+    // unless it was refused.
+    if (exams->Refused())
+        exams->Cancel();
     if (exams->state() == db::Dataset::State::Insert)
         return;
     if (!exams->Append()) {
@@ -165,23 +171,29 @@ void TKTTSNVFRM::RzToolButton2Click() {
 }
 
 void TKTTSNVFRM::RzToolButton7Click() {
+    if (!checkAndSave())
+        // Seen refused, the row is dropped rather than saved by the next move.
+        DM->TSnvTanim->MarkRefused();
+}
+
+bool TKTTSNVFRM::checkAndSave() {
     db::Table* exams = DM->TSnvTanim;
     if (ui->snvtur->currentText().isEmpty()) {
         widgets::ShowMessage(this, QStringLiteral("Lütfen Ders Seçin"));
         ui->snvtur->setFocus();
         ui->snvtur->showPopup();
-        return;
+        return false;
     }
     if (ui->SinavKd->text().trimmed().isEmpty()) {
         widgets::ShowMessageBox(this, widgets::MessageKind::Confirmation,
                                 QStringLiteral("Öncelikle Sınav Kodu Girmelisiniz."), QMessageBox::Ok);
         ui->SinavKd->setFocus();
-        return;
+        return false;
     }
     if (ui->ACEVAP->text().trimmed().isEmpty()) {
         widgets::ShowMessage(this, QStringLiteral("Lütfen Sınav Cevap Anahtarını Giriniz"));
         ui->ACEVAP->setFocus();
-        return;
+        return false;
     }
     // The lesson as the row stores it: a lesson name longer than the field is
     // kept cut, and the test must compare what is stored. A stored definition
@@ -196,19 +208,20 @@ void TKTTSNVFRM::RzToolButton7Click() {
     if (records::SelectFindsRow(DM->Query1, select)) {
         widgets::ShowMessage(this, records::KttDuplicateMessage(ui->snvtur->currentText(), code));
         ui->SinavKd->setFocus();
-        return;
+        return false;
     }
     if (!exams->isEditing() && !exams->Edit()) {
         widgets::ShowMessage(this, exams->lastError(), widgets::MessageKind::Error);
-        return;
+        return true;
     }
     db::Field* maxPuan = exams->FieldByName(QStringLiteral("MaxPuan"));
     maxPuan->setAsFloat(records::KttMaxPoint(maxPuan->AsFloat()));
     if (!exams->Post()) {
         widgets::ShowMessage(this, exams->lastError(), widgets::MessageKind::Error);
-        return;
+        return true;
     }
     showList();
+    return true;
 }
 
 void TKTTSNVFRM::RzToolButton8Click() {
@@ -218,6 +231,10 @@ void TKTTSNVFRM::RzToolButton8Click() {
 
 void TKTTSNVFRM::RzToolButton3Click() {
     db::Table* exams = DM->TSnvTanim;
+    // A delete acts on stored rows only: a new or changed row not saved is
+    // dropped first, so that the stored definition's code is the one whose
+    // results are deleted.
+    exams->Cancel();
     if (exams->IsEmpty())
         return;
     if (!widgets::AskYesNo(this, QStringLiteral("Kaydı Silinecek Onaylıyormusunuz")))

@@ -39,6 +39,8 @@ protected:
 
 private:
     void layOut();
+    // Saves the definition when its checks pass; false when one refused it.
+    bool checkAndSave();
     void filterByLesson(QString (*filterOf)(const QString&));
     void showList();
     void showDetail();

@@ -11,7 +11,11 @@ TLgsSnv::TLgsSnv(QWidget* parent) : ClassExamList(LgsExamKind(), parent), ui(std
     connect(ui->RzToolButton1, &QAbstractButton::clicked, this, &TLgsSnv::RzToolButton5Click);
 }
 
-TLgsSnv::~TLgsSnv() = default;
+TLgsSnv::~TLgsSnv() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 void TLgsSnv::RzToolButton5Click() { close(); }
 

@@ -18,7 +18,11 @@ TLgsSnvAlt::TLgsSnvAlt(QWidget* parent)
         key->installEventFilter(this);
 }
 
-TLgsSnvAlt::~TLgsSnvAlt() = default;
+TLgsSnvAlt::~TLgsSnvAlt() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 bool TLgsSnvAlt::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease)

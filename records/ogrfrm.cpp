@@ -6,7 +6,10 @@
 #include <QStyle>
 
 #include "schooldb/tdm.h"
+#include "platform/db/controlsguard.h"
+#include "platform/db/ordering.h"
 #include "platform/db/sqltext.h"
+#include "platform/text/turkish.h"
 #include "platform/widgets/messages.h"
 #include "records/exceltoogr.h"
 #include "ui_ogrfrm.h"
@@ -36,10 +39,16 @@ QString StudentSearchFilter(const QString& edit, const QString& text) {
         const std::optional<qint64> number = wholeNumber(text);
         return number ? QStringLiteral("OgrNo=") + QString::number(*number) : QString();
     }
+    // Names are matched without regard to case by Turkish rules, so "ALİ"
+    // typed finds "Ali'nin" imported.
+    const auto folded = [&](const char* column) {
+        return QStringLiteral("%1(%2) Like ").arg(QLatin1String(db::FoldFunction), QLatin1String(column)) +
+               db::quoteString(text::turkishFold(text) + QLatin1Char('%'));
+    };
     if (edit == QLatin1String("adara"))
-        return QStringLiteral("Ad Like ") + db::quoteString(text + QLatin1Char('%'));
+        return folded("Ad");
     if (edit == QLatin1String("soyadara"))
-        return QStringLiteral("SoyAd Like ") + db::quoteString(text + QLatin1Char('%'));
+        return folded("SoyAd");
     return QString();
 }
 
@@ -48,6 +57,16 @@ QString StudentNumberSql(qint64 number, std::optional<qint64> ownRef) {
     if (ownRef)
         sql += QStringLiteral(" And REF<>") + QString::number(*ownRef);
     return sql;
+}
+
+QString InvalidNumberMessage(const QString& numberText) {
+    return numberText + QStringLiteral(" Geçerli Bir Öğrenci Numarası Değil.") + QLatin1Char('\r') +
+           QStringLiteral("Öğrenci Numarası En Çok 10 Haneli (2147483647'ye Kadar) Bir Tam Sayı Olabilir.");
+}
+
+QString NumberBeyondSheetsWarning(const QString& numberText) {
+    return QStringLiteral("Öğrenci Numarası 9999'dan Büyük (%1).").arg(numberText) + QLatin1Char('\r') +
+           QStringLiteral("Cevap Formları Yalnızca 9999'a Kadar Olan Numaralar İçin Ön Kodlanabilir ve Okunabilir.");
 }
 
 QString DuplicateNumberMessage(const QString& numberText) {
@@ -129,7 +148,11 @@ TOgrFrm::TOgrFrm(QWidget* parent) : QWidget(parent), ui(new Ui::TOgrFrm) {
     showPage(0);
 }
 
-TOgrFrm::~TOgrFrm() { delete ui; }
+TOgrFrm::~TOgrFrm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 void TOgrFrm::showPage(int page) { ui->Page->setCurrentIndex(page); }
 
@@ -165,12 +188,13 @@ void TOgrFrm::SpeedButton5Click() {
                              QStringLiteral("Onaylıyor musunuz? ......");
     if (!widgets::AskYesNo(this, question, widgets::MessageKind::Warning))
         return;
-    students->DisableControls();
-    students->First();
     bool ok = true;
-    while (ok && students->RecordCount() > 0)
-        ok = students->Delete();
-    students->EnableControls();
+    {
+        db::ControlsGuard quiet(*students);
+        students->First();
+        while (ok && students->RecordCount() > 0)
+            ok = students->Delete();
+    }
     if (!ok)
         ShowMessage(this, students->lastError(), widgets::MessageKind::Error);
 }
@@ -180,7 +204,9 @@ void TOgrFrm::SpeedButton4Click() { TExcelToOgr::Run(this); }
 bool TOgrFrm::numberAccepted(const QString& numberText, std::optional<qint64> ownRef, QWidget* focusBack) {
     const std::optional<qint64> number = wholeNumber(numberText.trimmed());
     if (!number) {
-        ShowMessage(this, QStringLiteral("Lütfen Öğrenci Numarası Giriniz"));
+        // Say what is wrong: a number too long is not a number left out.
+        ShowMessage(this, numberText.trimmed().isEmpty() ? QStringLiteral("Lütfen Öğrenci Numarası Giriniz")
+                                                         : InvalidNumberMessage(numberText.trimmed()));
         focusBack->setFocus();
         return false;
     }
@@ -198,6 +224,8 @@ bool TOgrFrm::numberAccepted(const QString& numberText, std::optional<qint64> ow
         focusBack->setFocus();
         return false;
     }
+    if (*number > LargestSheetNumber)
+        ShowMessage(this, NumberBeyondSheetsWarning(numberText.trimmed()), widgets::MessageKind::Warning);
     return true;
 }
 
@@ -207,8 +235,11 @@ void TOgrFrm::RzBitBtn1Click() {
     std::optional<qint64> ownRef;
     if (students->state() != db::Dataset::State::Insert && students->currentIndex() >= 0)
         ownRef = students->FieldByName(QStringLiteral("REF"))->AsLargeInt();
-    if (!numberAccepted(number, ownRef, ui->RzDBEdit1))
+    if (!numberAccepted(number, ownRef, ui->RzDBEdit1)) {
+        // Seen refused, the row is dropped rather than saved by the next move.
+        students->MarkRefused();
         return;
+    }
     if (!students->Edit() || !students->Post()) {
         ShowMessage(this, students->lastError(), widgets::MessageKind::Error);
         return;
@@ -223,8 +254,12 @@ void TOgrFrm::RzBitBtn2Click() {
 
 void TOgrFrm::SpeedButton7Click() {
     const QString path = widgets::ChooseOpenFile(this);
-    if (!path.isEmpty())
-        ui->imageEn1->loadPictureFile(path); // a file that is no picture changes nothing
+    if (path.isEmpty())
+        return;
+    // A file that is no picture changes nothing, and the teacher hears why.
+    QString error;
+    if (!ui->imageEn1->loadPictureFile(path, &error) && !error.isEmpty())
+        ShowMessage(this, error, widgets::MessageKind::Error);
 }
 
 void TOgrFrm::SpeedButton11Click() { ui->imageEn1->clearPicture(); }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace Ui {
@@ -47,7 +48,7 @@ private:
     // student has; ownRef is the row's REF when it is stored already.
     bool numberAccepted(const QString& numberText, std::optional<qint64> ownRef, QWidget* focusBack);
 
-    Ui::TOgrFrm* ui;
+    std::unique_ptr<Ui::TOgrFrm> ui;
 };
 
 // The filter a search edit sets on Togrenci for the typed text; empty when
@@ -61,3 +62,9 @@ QString StudentNumberSql(qint64 number, std::optional<qint64> ownRef);
 
 // The refusal of a number another student has.
 QString DuplicateNumberMessage(const QString& numberText);
+// The refusal of a typed number that is no whole number the field holds.
+QString InvalidNumberMessage(const QString& numberText);
+// Answer sheets carry four digits of the number: a larger number is stored,
+// but the teacher is told that its sheets cannot be pre-coded or read.
+inline constexpr qint64 LargestSheetNumber = 9999;
+QString NumberBeyondSheetsWarning(const QString& numberText);

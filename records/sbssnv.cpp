@@ -12,7 +12,11 @@ TSBSSnv::TSBSSnv(QWidget* parent) : ClassExamList(SbsExamKind(), parent), ui(std
     connect(ui->Image3, &widgets::PictureBox::clicked, this, &TSBSSnv::Image3Click);
 }
 
-TSBSSnv::~TSBSSnv() = default;
+TSBSSnv::~TSBSSnv() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 void TSBSSnv::Image3Click() { close(); }
 

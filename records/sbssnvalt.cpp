@@ -37,7 +37,11 @@ TSBSSnvAlt::TSBSSnvAlt(QWidget* parent)
     ui->LPuan->setCursor(Qt::PointingHandCursor);
 }
 
-TSBSSnvAlt::~TSBSSnvAlt() = default;
+TSBSSnvAlt::~TSBSSnvAlt() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 bool TSBSSnvAlt::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->LPuan && event->type() == QEvent::MouseButtonRelease) {

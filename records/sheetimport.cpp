@@ -23,8 +23,25 @@ std::optional<qint64> WholeNumber(const QString& text) {
 int ColumnNumber(const QString& text) {
     const std::optional<qint64> number = WholeNumber(text);
     if (!number || *number < 1 || *number > std::numeric_limits<int>::max())
-        return 100;
+        return 0;
     return int(*number);
+}
+
+QString ImportSummary(const ImportResult& result) {
+    QString text = QStringLiteral("Aktarım Tamamlandı.") + QLatin1Char('\r') +
+                   QStringLiteral("%1 Kayıt Eklendi, %2 Kayıt Güncellendi, %3 Satır Aktarılmadı.")
+                       .arg(result.inserted)
+                       .arg(result.updated)
+                       .arg(result.skipped.size());
+    // A box cannot show thousands of lines: the first ones tell the teacher
+    // what to look for.
+    constexpr int Shown = 30;
+    for (int i = 0; i < result.skipped.size() && i < Shown; ++i)
+        text += QLatin1Char('\r') +
+                QStringLiteral("%1. Satır: %2").arg(result.skipped[i].row).arg(result.skipped[i].reason);
+    if (result.skipped.size() > Shown)
+        text += QLatin1Char('\r') + QStringLiteral("... ve %1 satır daha.").arg(result.skipped.size() - Shown);
+    return text;
 }
 
 int RowNumber(const QString& text) {
@@ -39,17 +56,19 @@ int MappedColumn(const QString& text) {
     return number > 0 ? number : 0;
 }
 
-const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, int sheetNumber,
+const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, const QString& sheetNumber,
                                           QString* error) {
     if (!book.open(file)) {
         *error = book.error();
         return nullptr;
     }
-    const spreadsheet::Sheet* sheet = book.sheet(sheetNumber - 1);
+    const std::optional<qint64> number = WholeNumber(sheetNumber);
+    const spreadsheet::Sheet* sheet =
+        number && *number >= 1 && *number <= book.sheetCount() ? book.sheet(int(*number - 1)) : nullptr;
     if (!sheet) {
         *error = QStringLiteral("Excel Dosyasında %1 Numaralı Çalışma Sayfası Yok.\r"
                                 "Dosyada %2 Çalışma Sayfası Var.")
-                     .arg(sheetNumber)
+                     .arg(sheetNumber.trimmed().isEmpty() ? QStringLiteral("0") : sheetNumber.trimmed())
                      .arg(book.sheetCount());
     }
     return sheet;
@@ -176,7 +195,7 @@ void SheetChoice::load() {
 
 const spreadsheet::Sheet* SheetChoice::open(spreadsheet::Workbook& book) const {
     QString error;
-    const spreadsheet::Sheet* sheet = OpenImportSheet(book, fileName(), RowNumber(m_sheetNumber->text()), &error);
+    const spreadsheet::Sheet* sheet = OpenImportSheet(book, fileName(), m_sheetNumber->text(), &error);
     if (!sheet)
         widgets::ShowMessage(m_window, error, widgets::MessageKind::Error);
     return sheet;

@@ -22,8 +22,8 @@ class QTableView;
 namespace records {
 
 // The sheet column (from 1) that a column edit names: its text as a whole
-// number, or 100 (a column expected to be empty) when the text is "0", empty
-// or no whole number.
+// number, or 0 (no column: the field is read as empty) when the text is "0",
+// empty or no whole number.
 int ColumnNumber(const QString& text);
 
 // A whole number typed or read from a cell, blanks around it ignored.
@@ -34,14 +34,22 @@ int RowNumber(const QString& text);
 // or no whole number.
 int MappedColumn(const QString& text);
 
-// Opens the workbook and gives its sheet number sheetNumber (from 1); nullptr
-// with the message to show in *error when the file cannot be read or has no
-// such sheet.
-const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, int sheetNumber,
+// Opens the workbook and gives the sheet whose number (from 1) the text
+// holds; nullptr with the message to show in *error when the file cannot be
+// read or has no such sheet (a number too long for any sheet is named as
+// typed).
+const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, const QString& sheetNumber,
                                           QString* error);
 
 // The answer of the teacher to a question of an import: true for Yes.
 using ImportQuestion = std::function<bool(const QString& question)>;
+
+// A row that an import left out, and why.
+struct SkippedRow {
+    int row = 0; // from 1
+    QString reason;
+    bool operator==(const SkippedRow&) const = default;
+};
 
 // How an import ended. A failed import keeps the rows written before the
 // failing one; error says what stopped it.
@@ -50,8 +58,12 @@ struct ImportResult {
     QString error;
     int inserted = 0;
     int updated = 0;
-    QStringList skipped; // rows left out, as the window should name them
+    QList<SkippedRow> skipped;
 };
+
+// The summary shown at the end of an import: rows added, updated and left
+// out, each of these with its row and reason.
+QString ImportSummary(const ImportResult& result);
 
 // While it lives the dataset shows every row: lookups of an import must see
 // the whole table whatever filter another window left on it. The filter is

@@ -53,7 +53,11 @@ TKTTRAPFrm::TKTTRAPFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     connect(ui->RaporAd, &ReportDesignEdit::buttonClicked, this, &TKTTRAPFrm::RaporAdButtonClick);
 }
 
-TKTTRAPFrm::~TKTTRAPFrm() = default;
+TKTTRAPFrm::~TKTTRAPFrm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 KttReportChoices TKTTRAPFrm::choices() const {
     KttReportChoices c;

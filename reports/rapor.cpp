@@ -43,7 +43,11 @@ TRapor::TRapor(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TRapo
     connect(ui->RxDBGrid1, &QAbstractItemView::doubleClicked, this, &TRapor::RxDBGrid1DblClick);
 }
 
-TRapor::~TRapor() = default;
+TRapor::~TRapor() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 bool TRapor::eventFilter(QObject* watched, QEvent* event) {
     // The list sees Enter and Esc before its grid does.

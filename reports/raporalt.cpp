@@ -17,7 +17,11 @@ TRaporAlt::TRaporAlt(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     connect(ui->BitBtn3, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
-TRaporAlt::~TRaporAlt() = default;
+TRaporAlt::~TRaporAlt() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 void TRaporAlt::setName(const QString& name) { ui->Edit1->setText(name.left(DesignNameLength)); }
 

@@ -26,12 +26,12 @@ bool refuse(QWidget* parent, const QString& message) {
     return false;
 }
 
-// Adds the first design of a kind: the component's design (the built-in
-// template unless a design of the kind was loaded into it) under the default
-// name.
+// Adds the first design of a kind: the built-in template under the default
+// name, also when the user deleted every design of the kind and the
+// component still holds the last one loaded.
 bool seed(const QString& K, report::Report* T, const QString& N, QWidget* parent) {
     QString error;
-    if (!EnsureDesign(T, K, &error))
+    if (!LoadBuiltInDesign(T, K, &error))
         return refuse(parent, error);
     db::Table* designs = DM->TRapor;
     if (!designs->Append())

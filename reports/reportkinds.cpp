@@ -56,8 +56,10 @@ void SetBuiltInTemplateSource(BuiltInTemplateSource templates) { source() = std:
 bool BuiltInTemplate(const QString& flag, report::ReportTemplate* out) { return source() && source()(flag, out); }
 
 bool EnsureDesign(report::Report* component, const QString& flag, QString* error) {
-    if (!component->content().pages.isEmpty())
-        return true;
+    return !component->content().pages.isEmpty() || LoadBuiltInDesign(component, flag, error);
+}
+
+bool LoadBuiltInDesign(report::Report* component, const QString& flag, QString* error) {
     report::ReportTemplate builtIn;
     if (!BuiltInTemplate(flag, &builtIn) || builtIn.pages.isEmpty()) {
         if (error)
@@ -65,5 +67,6 @@ bool EnsureDesign(report::Report* component, const QString& flag, QString* error
         return false;
     }
     component->content() = builtIn;
+    component->clearMemoTexts();
     return true;
 }

@@ -40,3 +40,7 @@ bool BuiltInTemplate(const QString& flag, report::ReportTemplate* out);
 // with a Turkish message in *error, and the component stays empty: a blank
 // design is never passed on as if it were real.
 bool EnsureDesign(report::Report* component, const QString& flag, QString* error = nullptr);
+// Replaces the component's design with the built-in template of its kind,
+// whatever design it held. False, with a Turkish message and the component
+// as it was, for a kind without one.
+bool LoadBuiltInDesign(report::Report* component, const QString& flag, QString* error = nullptr);

@@ -41,6 +41,8 @@ bool ShowKindReport(const QString& K, ReportDesignEdit* RaporAd, QWidget* parent
     if (!SelectReportDesign(K, RaporAd, parent))
         return false;
     report::Report* T = RM->KindTemplate(K);
+    // Texts of an earlier report (a branch line) must not print in this one.
+    T->clearMemoTexts();
     for (const auto& [name, text] : memos)
         TRM::SetFrMemo(T, name, text);
     return ShowReportPreview(T, parent);

@@ -1,5 +1,6 @@
 #include "reports/reportsql.h"
 
+#include "platform/db/ordering.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 
@@ -54,8 +55,15 @@ QString StudentNumberText(const QString& text, bool* ok) {
     return *ok ? QString::number(value) : QString();
 }
 
+namespace {
+
+// Names are put in Turkish alphabetical order.
+QString nameOrder(const QString& column) { return column + QStringLiteral(" COLLATE ") + db::TurkishCollation; }
+
+} // namespace
+
 QString KttOrderLine(int index) {
-    static const QStringList values{"OgrNo", "ad", "Soyad", "N", "Puan", "Yuzde"};
+    static const QStringList values{"OgrNo", nameOrder("ad"), nameOrder("Soyad"), "N", "Puan", "Yuzde"};
     if (index < 0 || index >= values.size())
         return {};
     return "Order By " + values.at(index) + (index >= 3 ? QStringLiteral(" Desc") : QString());
@@ -110,7 +118,8 @@ QStringList KttFrekansSql(const KttReportChoices& c) {
 }
 
 QString SeviyeOrderLine(SeviyeKind kind, int index) {
-    const QStringList values{"OgrNo", "OgrAd", "OgrSoyad", kind == SeviyeKind::Sbs ? "SbsPuan" : "LgsPuan", "TopN"};
+    const QStringList values{"OgrNo", nameOrder("OgrAd"), nameOrder("OgrSoyad"),
+                             kind == SeviyeKind::Sbs ? "SbsPuan" : "LgsPuan", "TopN"};
     if (index < 0 || index >= values.size())
         return {};
     return "Order By " + values.at(index) + (index >= 3 ? QStringLiteral(" Desc") : QString());

@@ -89,7 +89,11 @@ TSeviyeRapor::TSeviyeRapor(SeviyeKind kind, QWidget* parent)
     connect(ui->Image2, &widgets::PictureBox::clicked, this, &TSeviyeRapor::Image2Click);
 }
 
-TSeviyeRapor::~TSeviyeRapor() = default;
+TSeviyeRapor::~TSeviyeRapor() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 TSBSRapor::TSBSRapor(QWidget* parent) : TSeviyeRapor(SeviyeKind::Sbs, parent) {}
 

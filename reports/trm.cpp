@@ -1,6 +1,7 @@
 #include "reports/trm.h"
 
 #include "schooldb/tdm.h"
+#include "platform/db/query.h"
 #include "platform/report/db_dataset.h"
 #include "platform/report/report_export.h"
 #include "reports/exposeddataset.h"
@@ -24,6 +25,8 @@ FieldList sameNames(const QStringList& names) {
 const QStringList ClassExamFields = {"SinavKd", "SinavAdi", "SinavTar", "REF",   "TurkceA", "MatA",  "MatB", "FenA",
                                      "FenB",    "SosA",     "SosB",     "ingA",  "ingB",    "Taban", "TK",   "MK",
                                      "SK",      "FK",       "ingK",     "Sinif", "TurkceB", "DY"};
+
+const QString StudentPhotoField = QStringLiteral("<Ogrenci Bilgileri.\"RESIMJPG\">");
 
 // Templates whose student photo follows the printed result row.
 const char* const PhotoTemplates[] = {"RKarne", "ROgrTS", "ROgrSBSTS", "ROgrLgsTS", "RSBSKarne", "RLgsKarne"};
@@ -106,13 +109,34 @@ void TRM::SetFrMemo(report::Report* Report, const QString& ObjName, const QStrin
         Report->setMemoText(ObjName, Value);
 }
 
+QByteArray TRM::StudentPhoto(const QString& number) {
+    bool isNumber = false;
+    const qlonglong n = number.trimmed().toLongLong(&isNumber);
+    if (!isNumber)
+        return {};
+    db::Query photo;
+    photo.setDatabase(DM->Data);
+    photo.setText(QStringLiteral("Select RESIMJPG From Ogrenci Where OgrNo = %1").arg(n));
+    if (!photo.Open() || photo.RecordCount() == 0)
+        return {};
+    return photo.FieldByName(QStringLiteral("RESIMJPG"))->AsBytes();
+}
+
 void TRM::RKarneBeforePrint(report::ReportObject& sender) {
+    db::Field* number = DM->Query1->field(QStringLiteral("OgrNo"));
+    const QString text = number ? number->AsString().trimmed() : QString();
+    if (sender.type == report::ObjectType::Picture &&
+        sender.dataField.compare(StudentPhotoField, Qt::CaseInsensitive) == 0) {
+        // The photo is the printed row's student's, read from the whole
+        // student table: a filter another window left on the table, or a
+        // student deleted since, must not show someone else's face.
+        sender.dataField.clear();
+        sender.pictureData = StudentPhoto(text);
+    }
     if (sender.name != QLatin1String("Picture1"))
         return;
-    db::Field* number = DM->Query1->field(QStringLiteral("OgrNo"));
-    // A row without a student number names no student: the photo stays on
-    // the student the table stands on.
-    const QString text = number ? number->AsString().trimmed() : QString();
+    // A row without a student number names no student: the table stays on
+    // the student it stands on.
     if (text.isEmpty())
         return;
     DM->Togrenci->Locate(QStringLiteral("OgrNo"), text);

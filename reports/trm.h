@@ -36,11 +36,18 @@ public:
     // kind of object is left alone.
     static void SetFrMemo(report::Report* Report, const QString& ObjName, const QString& Value);
 
-    // Before each object of a report card or student history prints: when it
-    // is "Picture1", moves the student table to the student of the result row
-    // being printed (field OgrNo of Query1), so the student's photo prints.
-    // A number that finds no student leaves the table where it stood.
+    // Before each object of a report card or student history prints: a
+    // picture of the student photo field <Ogrenci Bilgileri."RESIMJPG"> gets
+    // the photo of the student of the result row being printed (field OgrNo
+    // of Query1), whatever filter the student table has; no photo when no
+    // such student exists. "Picture1" also moves the student table to that
+    // student, for the other student fields an edited design may print; a
+    // number that finds no student leaves the table where it stood.
     void RKarneBeforePrint(report::ReportObject& sender);
+
+    // The stored photo of the student numbered `number` in the whole student
+    // table; empty when there is none.
+    static QByteArray StudentPhoto(const QString& number);
 
 private:
     void addDataset(const QString& userName, std::unique_ptr<report::Dataset> dataset);

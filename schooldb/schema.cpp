@@ -66,6 +66,8 @@ TableSchema ayar() {
                       str("EPosta1", 50),  str("Eposta2", 50),  str("Adres1", 100),  blob("logo"),
                       str("Brans", 50),    str("ZumreB", 10),   str("KTT1", 150),    str("KTT2", 150),
                       str("SBS1", 150),    str("SBS2", 150),    str("ACK2", 50),     str("ACK3", 50)};
+    // The image folder that the reading windows read as a camera.
+    f << str("ResimKlasoru", 255);
     return {QStringLiteral("Ayar"), f, {}, {}};
 }
 
@@ -242,7 +244,8 @@ TableSchema smsSablon() {
 
 TableSchema smsUser() {
     return {QStringLiteral("SMSUSER"),
-            {str("BASLIK", 15), str("SIFRE", 20), str("XML", 250), integer("KONTUR"), str("GID", 50), str("KAD", 20)},
+            {str("BASLIK", 15), str("SIFRE", 20), str("XML", 250), integer("KONTUR"), str("GID", 50), str("KAD", 20),
+             str("SUNUCU", 100)},
             {},
             {}};
 }

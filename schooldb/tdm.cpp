@@ -6,6 +6,7 @@
 #include "schooldb/seed.h"
 #include "schooldb/settingsrow.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 
 TDM* DM = nullptr;
 
@@ -22,6 +23,8 @@ const QList<QStringList>& upgradeScripts() {
               "FP Float,", "SP Float,", "ingP Float,", "DinP Float"})
             sbsSonuc << QStringLiteral("Add Column IF NOT EXISTS ") + QString::fromLatin1(column);
         return QList<QStringList>{
+            // The image folder that the reading windows read as a camera.
+            {QStringLiteral("Alter Table Ayar"), QStringLiteral("Add Column IF NOT EXISTS ResimKlasoru varchar(255)")},
             {QStringLiteral("Alter Table SnvSonuc"), QStringLiteral("Drop Column IF EXISTS VeliAdi")},
             {QStringLiteral("Alter Table SBSFormul"), QStringLiteral("Add Column IF NOT EXISTS DinK Float,"),
              QStringLiteral("Add Column IF NOT EXISTS DinSS Integer")},
@@ -36,6 +39,9 @@ const QList<QStringList>& upgradeScripts() {
              QStringLiteral("Add Column IF NOT EXISTS TDK Float,"),
              QStringLiteral("Add Column IF NOT EXISTS DinSS Integer")},
             sbsSonuc,
+            // The host of an SMS gateway that has moved. Last: on a new
+            // database the table does not exist yet and is made with it.
+            {QStringLiteral("Alter Table SMSUSER"), QStringLiteral("Add Column IF NOT EXISTS SUNUCU varchar(100)")},
         };
     }();
     return scripts;
@@ -221,26 +227,20 @@ void TDM::runUpgrades() {
 
 bool TDM::installTables() {
     QString error;
-    if (!Data->transaction())
-        return stop(Data->lastError());
+    db::Transaction work(Data);
+    if (!work.begun())
+        return stop(work.error());
     for (const TableSchema& schema : installedTables()) {
         db::Table* table = tableByName(schema.name);
-        if (!table->CreateTable()) {
-            Data->rollback();
+        if (!table->CreateTable())
             return stop(table->lastError());
-        }
     }
     for (const InstalledSeed& seed : installedSeeds) {
-        if (!seedTable(Data, QString::fromLatin1(seed.table), QString::fromLatin1(seed.file), &error)) {
-            Data->rollback();
+        if (!seedTable(Data, QString::fromLatin1(seed.table), QString::fromLatin1(seed.file), &error))
             return stop(error);
-        }
     }
-    if (!Data->commit()) {
-        const QString commitError = Data->lastError();
-        Data->rollback();
-        return stop(commitError);
-    }
+    if (!work.commit())
+        return stop(work.error());
     return true;
 }
 
@@ -266,8 +266,9 @@ bool TDM::openLaterTables() {
         if (!table->Exists()) {
             // Creation and seeding form one step: a table whose seeding
             // failed is not left behind empty, so the next start tries again.
-            if (!Data->transaction())
-                return stop(Data->lastError());
+            db::Transaction work(Data);
+            if (!work.begun())
+                return stop(work.error());
             QString error;
             bool ok = table->CreateTable();
             if (!ok)
@@ -276,12 +277,10 @@ bool TDM::openLaterTables() {
                 ok = runScript(smsTemplateSeed(), &error);
             if (ok && table == TLgsFormul)
                 ok = runScript(lgsFormulSeed(), &error);
-            if (!ok || !Data->commit()) {
-                if (ok)
-                    error = Data->lastError();
-                Data->rollback();
+            if (!ok)
                 return stop(error);
-            }
+            if (!work.commit())
+                return stop(work.error());
         }
         if (!table->Open())
             return stop(table->lastError());

@@ -35,8 +35,9 @@ QString uncodedMessage(const QStringList& numbers) {
     for (const QString& n : numbers)
         shown << (n.isEmpty() ? QStringLiteral("(boş)") : n);
     return QStringLiteral("Şu öğrenci numaraları forma kodlanamadı: %1\r"
-                          "Numara boş ya da dört haneden uzun. Bu öğrencilerin formları numarasız basıldı;\r"
-                          "numarayı öğrenci kendisi kodlamalıdır.")
+                          "Numara boş ya da 9999'dan büyük. Bu öğrencilerin formları numarasız basıldı;\r"
+                          "okuyucu bu formları öğrencileriyle eşleştiremez.\r"
+                          "Bu öğrencilere 1 ile 9999 arasında bir numara veriniz.")
         .arg(shown.join(QStringLiteral(", ")));
 }
 
@@ -90,7 +91,11 @@ TFormlar::TFormlar(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     connect(ui->Button3, &QPushButton::clicked, this, &TFormlar::Button3Click);
 }
 
-TFormlar::~TFormlar() = default;
+TFormlar::~TFormlar() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 int TFormlar::kodItemIndex() const { return m_kod->checkedId(); }
 

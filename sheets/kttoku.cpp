@@ -60,7 +60,11 @@ TKTTOkuFrm::TKTTOkuFrm(QWidget* parent)
          GridColumn::chars(QStringLiteral("Puan"), 5)});
 }
 
-TKTTOkuFrm::~TKTTOkuFrm() = default;
+TKTTOkuFrm::~TKTTOkuFrm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 QString TKTTOkuFrm::stoppedCaption() const { return QStringLiteral("TARAMAYI BAŞLAT"); }
 

@@ -14,7 +14,11 @@ TLgsOku::TLgsOku(QWidget* parent) : SinifOkuForm(parent), ui(std::make_unique<Ui
     FormCreate();
 }
 
-TLgsOku::~TLgsOku() = default;
+TLgsOku::~TLgsOku() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 db::Table& TLgsOku::definitions() const { return *DM->TLgsSnv; }
 

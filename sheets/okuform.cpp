@@ -15,6 +15,7 @@
 #include "schooldb/settingsrow.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -25,6 +26,37 @@
 #include <algorithm>
 #include <exception>
 
+FolderSource::Outcome folderOutcome(FrameRead read) {
+    switch (read) {
+    case FrameRead::Stored:
+        return FolderSource::Outcome::Stored;
+    case FrameRead::NoPicture:
+    case FrameRead::NotASheet:
+    case FrameRead::StudentNotFound:
+        return FolderSource::Outcome::NotRead;
+    case FrameRead::NotStored:
+    case FrameRead::Stopped:
+        break;
+    }
+    return FolderSource::Outcome::Kept;
+}
+
+QString folderReason(FrameRead read, const QString& sheetNumber) {
+    switch (read) {
+    case FrameRead::NoPicture:
+        return QStringLiteral("Resimde okunacak bir görüntü yok.");
+    case FrameRead::NotASheet:
+        return QStringLiteral("Resimde bir cevap kağıdı bulunamadı.");
+    case FrameRead::StudentNotFound:
+        return sheetNumber + QStringLiteral(" numaralı öğrenci seçilen öğrenciler arasında bulunamadı.");
+    case FrameRead::Stored:
+    case FrameRead::NotStored:
+    case FrameRead::Stopped:
+        break;
+    }
+    return {};
+}
+
 OkuForm::OkuForm(QWidget* parent) : QWidget(parent), Timer1(new QTimer(this)), Timer2(new QTimer(this)) {
     Timer1->setInterval(1000);
     Timer2->setInterval(100);
@@ -33,10 +65,15 @@ OkuForm::OkuForm(QWidget* parent) : QWidget(parent), Timer1(new QTimer(this)), T
 }
 
 OkuForm::~OkuForm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
     Timer1->stop();
     Timer2->stop();
     if (m_source)
         m_source->disconnectInput();
+    if (m_folder)
+        m_folder->disconnectInput();
 }
 
 QString OkuForm::cameraFailureText() {
@@ -60,6 +97,44 @@ VideoSource* OkuForm::videoSource() {
     if (!m_source)
         setVideoSource(new CameraSource(this));
     return m_source;
+}
+
+FolderSource* OkuForm::folderSource() {
+    if (!m_folder)
+        m_folder = new FolderSource(storedFolder(), this);
+    return m_folder;
+}
+
+int OkuForm::folderItemIndex() const { return ComboBox1->findData(FolderSource::inputName()); }
+
+bool OkuForm::isFolderChosen() const {
+    return ComboBox1->currentIndex() >= 0 && ComboBox1->currentIndex() == folderItemIndex();
+}
+
+VideoSource* OkuForm::currentSource() {
+    if (isFolderChosen())
+        return folderSource();
+    return videoSource();
+}
+
+QString OkuForm::storedFolder() const {
+    if (DM->TAyar->rowCount() == 0)
+        return {};
+    const db::Field* field = DM->TAyar->field(QStringLiteral("ResimKlasoru"));
+    return field ? field->AsString() : QString();
+}
+
+// An empty folder remembers that a camera was chosen last.
+void OkuForm::storeFolder(const QString& folder) {
+    db::Table& ayar = *DM->TAyar;
+    db::Field* field = ayar.field(QStringLiteral("ResimKlasoru"));
+    if (ayar.rowCount() == 0 || !field || field->AsString() == folder)
+        return;
+    if (!ayar.isEditing())
+        ayar.Edit();
+    field->setValue(folder.isEmpty() ? QVariant() : QVariant(folder));
+    if (!ayar.Post())
+        inform(ayar.lastError());
 }
 
 void OkuForm::bindSharedControls(QAbstractButton* cameraSettings, QAbstractButton* settingsPanel,
@@ -88,6 +163,7 @@ void OkuForm::bindSharedControls(QAbstractButton* cameraSettings, QAbstractButto
     RzPanel6->hide();
     Led->setActive(false);
 
+    connect(ComboBox1, &QComboBox::activated, this, &OkuForm::ComboBox1Select);
     connect(CamOn, &QAbstractButton::clicked, this, &OkuForm::CamOnClick);
     connect(Basla, &QAbstractButton::clicked, this, &OkuForm::BaslaClick);
     connect(cameraSettings, &QAbstractButton::clicked, this, &OkuForm::CameraSettingsClick);
@@ -102,15 +178,16 @@ bool OkuForm::isCameraOn() const { return ImageIndex(CamOn) == ImgCameraOn; }
 
 bool OkuForm::isScanning() const { return ImageIndex(Basla) != ImgScanStopped; }
 
-void OkuForm::Connect() {
-    VideoSource* source = videoSource();
+bool OkuForm::Connect() {
+    VideoSource* source = currentSource();
     if (source->isConnected())
-        return;
-    source->selectVideoInput(ComboBox1->currentIndex());
-    source->connectInput();
+        return true;
+    if (!isFolderChosen())
+        source->selectVideoInput(ComboBox1->currentIndex());
+    return source->connectInput();
 }
 
-void OkuForm::Disconnect() { videoSource()->disconnectInput(); }
+void OkuForm::Disconnect() { currentSource()->disconnectInput(); }
 
 bool OkuForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
@@ -126,26 +203,96 @@ void OkuForm::FormActivate() {
     // camera button showing "on" while the tick reads a stale frame.
     if (isCameraOn())
         return;
-    VideoSource* source = videoSource();
     // The input the teacher chose stays chosen while it is still there, so
-    // a message box closing does not switch cameras.
+    // a message box closing does not switch cameras. At first the folder
+    // remembered from the last start is chosen, else the first camera; with
+    // neither nothing is chosen.
     const QString chosen = ComboBox1->currentText();
     ComboBox1->clear();
-    ComboBox1->addItems(source->videoInputs());
-    ComboBox1->setCurrentIndex(std::max(0, ComboBox1->findText(chosen)));
-    Connect();
-    Disconnect();
+    ComboBox1->addItems(videoSource()->videoInputs());
+    ComboBox1->addItem(FolderSource::inputName(), FolderSource::inputName());
+    int index = ComboBox1->findText(chosen);
+    if (index < 0)
+        index = !storedFolder().isEmpty() ? folderItemIndex() : (ComboBox1->count() > 1 ? 0 : -1);
+    ComboBox1->setCurrentIndex(index);
+    m_chosenInput = index;
+    if (!isFolderChosen() && index >= 0) {
+        Connect();
+        Disconnect();
+    }
+    showUnreadCount();
 }
 
-void OkuForm::Timer2Timer() { showImage(ImageEn2, videoSource()->previewFrame()); }
+void OkuForm::ComboBox1Select(int index) {
+    const bool folderItem = index >= 0 && index == folderItemIndex();
+    QString folder = folderSource()->folder();
+    if (folderItem) {
+        const QString picked =
+            widgets::ChooseFolder(this, QStringLiteral("Okunacak Resimlerin Klasörü"), folderSource()->folder());
+        if (picked.isEmpty()) {
+            // Cancelled: the input chosen before stays.
+            ComboBox1->setCurrentIndex(m_chosenInput);
+            return;
+        }
+        folder = picked;
+    }
+    if (index == m_chosenInput && (!folderItem || folder == folderSource()->folder()))
+        return;
+    // The input in use is switched off before another one opens.
+    if (isCameraOn()) {
+        ComboBox1->setCurrentIndex(m_chosenInput);
+        CamOnClick();
+        ComboBox1->setCurrentIndex(index);
+    }
+    if (folderItem)
+        folderSource()->setFolder(folder);
+    m_chosenInput = index;
+    storeFolder(folderItem ? folder : QString());
+    showUnreadCount();
+}
+
+void OkuForm::showUnreadCount() {
+    if (!m_unreadLabel) {
+        // Written over the live preview's corner, so the count stays in
+        // sight wherever the window lays out its controls.
+        m_unreadLabel = new QLabel(ImageEn2);
+        m_unreadLabel->setObjectName(QStringLiteral("LOkunamadi"));
+        m_unreadLabel->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 200); padding: 2px;"));
+        m_unreadLabel->move(2, 2);
+    }
+    if (!isFolderChosen()) {
+        m_unreadLabel->hide();
+        return;
+    }
+    m_unreadLabel->setText(QStringLiteral("okunamadi klasörüne taşınan resim: %1").arg(folderSource()->unreadCount()));
+    m_unreadLabel->setToolTip(QDir::toNativeSeparators(folderSource()->folder()));
+    m_unreadLabel->adjustSize();
+    m_unreadLabel->show();
+}
+
+void OkuForm::Timer2Timer() { showImage(ImageEn2, currentSource()->previewFrame()); }
+
+bool OkuForm::switchCameraOn() {
+    VideoSource* source = currentSource();
+    if (!Connect() || !source->run()) {
+        QString reason = source->errorText();
+        // Only the folder item in the list: the computer has no camera.
+        if (!isFolderChosen() && ComboBox1->count() == 1)
+            reason += QStringLiteral("\nKamera yerine bir klasördeki resimleri okutmak için kamera listesinden "
+                                     "\"Resim Klasörü…\" seçiniz.");
+        source->disconnectInput();
+        inform(reason);
+        return false;
+    }
+    SetImageIndex(CamOn, ImgCameraOn);
+    CamOn->setText(QStringLiteral("Kamerayı KAPAT"));
+    Timer2->start();
+    return true;
+}
 
 void OkuForm::CamOnClick() {
     if (!isCameraOn()) {
-        SetImageIndex(CamOn, ImgCameraOn);
-        CamOn->setText(QStringLiteral("Kamerayı KAPAT"));
-        Connect();
-        videoSource()->run();
-        Timer2->start();
+        switchCameraOn();
         return;
     }
     SetImageIndex(Basla, ImgScanStopped);
@@ -164,19 +311,19 @@ void OkuForm::CamOnClick() {
     scanningStopped(true);
 }
 
-void OkuForm::ensureCameraRunning() {
-    VideoSource* source = videoSource();
+bool OkuForm::ensureCameraRunning() {
+    VideoSource* source = currentSource();
     if (source->isConnected() && source->isRunning())
-        return;
+        return true;
     if (!isCameraOn()) {
         CamOnClick();
-        return;
+        return isCameraOn();
     }
-    // The button says "on" but the camera was lost: open it again rather
-    // than switching it off.
-    Connect();
-    source->run();
-    Timer2->start();
+    // The button says "on" but the camera was lost: open it again, and
+    // when that fails the button shows it off.
+    SetImageIndex(CamOn, ImgCameraOff);
+    CamOn->setText(QStringLiteral("Kamerayı AÇ"));
+    return switchCameraOn();
 }
 
 void OkuForm::BaslaClick() {
@@ -216,10 +363,14 @@ QString OkuForm::loadChosenExam() {
 }
 
 void OkuForm::startScanning() {
+    // No picture source, no scanning: the start button keeps its stopped state.
+    if (!ensureCameraRunning()) {
+        stopScanning(true);
+        return;
+    }
     setChoicesEnabled(false);
     SetImageIndex(Basla, ImgScanRunning);
     Basla->setText(runningCaption());
-    ensureCameraRunning();
     m_ticksWithoutFrame = 0;
     Timer1->start();
 }
@@ -241,7 +392,7 @@ void OkuForm::CameraSettingsClick() {
     if (Timer2->isActive())
         BaslaClick();
     Connect();
-    videoSource()->showSettings(this);
+    currentSource()->showSettings(this);
 }
 
 void OkuForm::cameraFailed() {
@@ -268,15 +419,31 @@ void OkuForm::Timer1Timer() {
     QElapsedTimer elapsed;
     elapsed.start();
     try {
-        const QImage frame = videoSource()->newestFrame();
-        if (frame.isNull() && videoSource()->isRunning() && m_ticksWithoutFrame < StartupTicks) {
+        VideoSource* source = currentSource();
+        const QImage frame = source->newestFrame();
+        if (isFolderChosen()) {
+            // A folder with no image waiting is not failing: the next file
+            // may arrive at any moment.
+            if (frame.isNull()) {
+                Led->setActive(false);
+                showUnreadCount();
+                return;
+            }
+            readFolderFrame(frame);
+            tickDone(elapsed.elapsed());
+            return;
+        }
+        if (frame.isNull() && source->isRunning() && m_ticksWithoutFrame < StartupTicks) {
             // A camera that has just started may need a moment before its
             // first picture.
             ++m_ticksWithoutFrame;
             Led->setActive(false);
             return;
         }
-        if (frame.isNull() || !readFrame(frame)) {
+        // A camera whose newest frame is older than two ticks has stopped
+        // sending: reading it again would score a sheet no longer there.
+        const bool stale = source->frameAge() > 2 * Timer1->interval();
+        if (frame.isNull() || stale || readFrame(frame) == FrameRead::NoPicture) {
             cameraFailed();
             return;
         }
@@ -289,6 +456,15 @@ void OkuForm::Timer1Timer() {
         return;
     }
     tickDone(elapsed.elapsed());
+}
+
+void OkuForm::readFolderFrame(const QImage& frame) {
+    FolderSource* folder = folderSource();
+    const FrameRead read = readFrame(frame);
+    const bool settled = folder->settleSheet(folderOutcome(read), folderReason(read, texts.SheetNumber));
+    showUnreadCount();
+    if (!settled)
+        tickFailed(folder->errorText());
 }
 
 void OkuForm::DeleteOneClick() {
@@ -337,25 +513,27 @@ double OkuForm::contrastAmount() const { return ContrastSpin->value(); }
 
 bool OkuForm::sessionAllowed() { return true; }
 
-bool OkuForm::readFrame(const QImage& frame) {
+FrameRead OkuForm::readFrame(const QImage& frame) {
     reader::SheetHead head = reader::readSheetHead(frame, sheetKind(), readSettings(), texts);
     if (head.cameraFailure)
-        return false;
+        return FrameRead::NoPicture;
     if (!head.accepted) {
         Led->setActive(false);
-        return true;
+        return FrameRead::NotASheet;
     }
     Led->setActive(true);
+    FrameRead read = FrameRead::Stopped;
     if (sessionAllowed()) {
         if (locateStudent(texts.SheetNumber)) {
             reader::readSheetBody(head, sheetKind(), readSettings(), texts);
-            Hesapla();
+            read = Hesapla() ? FrameRead::Stored : FrameRead::NotStored;
         } else {
             studentNotFound();
+            read = FrameRead::StudentNotFound;
         }
     }
     showLastSheet(head.working);
-    return true;
+    return read;
 }
 
 bool OkuForm::setTableFilter(db::Dataset& table, const QString& filter) { return m_filters.set(table, filter); }

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/messages.h"
 #include "platform/widgets/sharedfilters.h"
+#include "platform/capture/folder_source.h"
 #include "sheets/reader/pipeline.h"
 
 #include <QImage>
@@ -27,6 +28,23 @@ namespace widgets {
 class LookupComboBox;
 } // namespace widgets
 
+// What became of one frame in the reading tick.
+enum class FrameRead {
+    NoPicture,       // the frame holds no usable picture
+    NotASheet,       // no answer sheet was taken from it
+    StudentNotFound, // a sheet whose number is not among the chosen students
+    Stored,          // read, scored and its result stored
+    NotStored,       // read, but its result was not stored (the window said why)
+    Stopped,         // scanning stopped on it (a form-type mismatch)
+};
+
+// Where a folder's image goes after the tick read it: a stored sheet is
+// done, a picture that gave no sheet or no student goes aside, and a sheet
+// that stored nothing stays to be read again.
+FolderSource::Outcome folderOutcome(FrameRead read);
+// Why a picture went aside, as written beside it; empty when it did not.
+QString folderReason(FrameRead read, const QString& sheetNumber);
+
 // What the three reading windows share: the camera and its on/off button,
 // the start/stop button, the 100 ms preview and the 1000 ms reading tick,
 // the lamp, the reading settings panel and the two delete buttons. Each
@@ -50,6 +68,11 @@ public:
     // it opens the system's cameras on first use.
     void setVideoSource(VideoSource* source);
     VideoSource* videoSource();
+    // The image folder offered after the cameras, as "Resim Klasörü…".
+    FolderSource* folderSource();
+    // The source of the input chosen in the camera list: the folder or the camera.
+    VideoSource* currentSource();
+    bool isFolderChosen() const;
 
     bool isCameraOn() const;
     bool isScanning() const;
@@ -65,9 +88,12 @@ public:
     void FormActivate();
     void DeleteOneClick();
     void DeleteAllClick();
+    // An input chosen in the camera list; the folder item asks for a folder.
+    void ComboBox1Select(int index);
 
-    // Opens the chosen video input unless it is open already.
-    void Connect();
+    // Opens the chosen video input unless it is open already; false when it
+    // cannot be opened (the source's errorText() says why).
+    bool Connect();
     void Disconnect();
 
     QTimer* Timer1;
@@ -124,9 +150,8 @@ protected:
     // stored (the window has then said why).
     virtual bool Hesapla() = 0;
 
-    // The reading of one frame: everything after the frame copy. False when
-    // the camera gave no usable picture.
-    bool readFrame(const QImage& frame);
+    // The reading of one frame: everything after the frame copy.
+    FrameRead readFrame(const QImage& frame);
     // Finds the student of the read number among the students chosen when
     // scanning started, making that row current.
     bool locateStudent(const QString& number);
@@ -204,10 +229,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void ensureCameraRunning();
+    // Switches the camera (or folder) on; false, with the reason shown and
+    // the button left off, when it cannot be opened or run.
+    bool switchCameraOn();
+    bool ensureCameraRunning();
+    // A frame taken from the folder: read, then moved where its outcome says.
+    void readFolderFrame(const QImage& frame);
+    void showUnreadCount();
+    int folderItemIndex() const;
+    // The folder remembered in the settings row.
+    QString storedFolder() const;
+    void storeFolder(const QString& folder);
     void setChoicesEnabled(bool enabled);
 
     QPointer<VideoSource> m_source;
+    FolderSource* m_folder = nullptr;
+    QLabel* m_unreadLabel = nullptr;
+    int m_chosenInput = -1;
     db::Table* m_exam = nullptr;
     widgets::SharedFilters m_filters;
     int m_ticksWithoutFrame = 0;

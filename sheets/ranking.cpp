@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "sheets/scoring/ranking.h"
 
 namespace ranking {
@@ -40,6 +41,25 @@ bool writeRanks(db::Table& results, const scoring::RankResult& rank) {
         return true;
     return results.Edit() && general->setAsInteger(rank.GnlSira) && branch->setAsInteger(rank.SubeSira) &&
            results.Post();
+}
+
+// Writes every rank in one transaction: a class is ranked whole or not at
+// all, and the rows are written at once rather than one disk write each.
+// Returns the reason of a failure, after which nothing of it is kept.
+QString writeAllRanks(db::Table& results, const QList<scoring::RankResult>& ranks) {
+    db::Transaction work(results.database());
+    if (!work.begun())
+        return work.error();
+    for (const scoring::RankResult& rank : ranks) {
+        if (!writeRanks(results, rank)) {
+            const QString error = results.lastError();
+            results.Cancel();
+            return error.isEmpty() ? QStringLiteral("Sıra yazılamadı.") : error;
+        }
+    }
+    if (!work.commit())
+        return work.error();
+    return QString();
 }
 
 } // namespace
@@ -102,28 +122,14 @@ RankOutcome rankExam(db::Table& results, db::Query& query1, ResultKind kind, con
         results.Next();
     }
 
-    // One transaction: a class is ranked whole or not at all, and the rows
-    // are written at once rather than one disk write each.
-    db::Database* database = results.database();
-    if (!database->transaction()) {
-        outcome.error = database->lastError();
-        return outcome;
-    }
-    const auto undo = [&](const QString& error) {
-        outcome.error = error;
-        outcome.rows = 0;
-        results.Cancel();
-        database->rollback();
+    const QList<scoring::RankResult> ranks = scoring::rankResults(entries);
+    outcome.error = writeAllRanks(results, ranks);
+    if (!outcome.error.isEmpty()) {
+        // The view still shows what the rolled-back writes put into it.
         results.Refresh();
         return outcome;
-    };
-    for (const scoring::RankResult& rank : scoring::rankResults(entries)) {
-        if (!writeRanks(results, rank))
-            return undo(results.lastError());
-        ++outcome.rows;
     }
-    if (!database->commit())
-        return undo(database->lastError());
+    outcome.rows = int(ranks.size());
     results.First();
 
     // The report and SMS windows read the ranked rows from the scratch query.

@@ -29,7 +29,11 @@ TSBSOku::TSBSOku(QWidget* parent) : SinifOkuForm(parent), ui(std::make_unique<Ui
     FormCreate();
 }
 
-TSBSOku::~TSBSOku() = default;
+TSBSOku::~TSBSOku() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 QColor TSBSOku::panelColor() { return QColor(11, 102, 131); }
 

@@ -320,8 +320,10 @@ private:
                   true});
         for (int r = 0; r < block.rows; ++r) {
             const double y = block.firstRow + r * block.pitch;
+            // Right-aligned beside the bubbles, with room on the left for
+            // two digits at the size they print.
             text({QStringLiteral("Soru%1_%2").arg(b + 1).arg(r + 1),
-                  {numbers, y - 6, 14, 12},
+                  {numbers - 4, y - 6, 18, 12},
                   QString::number(block.firstQuestion + r),
                   0,
                   6,

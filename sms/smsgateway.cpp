@@ -16,11 +16,6 @@ QString& netGsmHost() {
     return value;
 }
 
-int& readTimeout() {
-    static int value = 30000;
-    return value;
-}
-
 const QChar Q = QLatin1Char('"');
 
 // The six letters where ISO-8859-9 differs from Latin-1.
@@ -46,14 +41,18 @@ QString NetGsmHost() { return netGsmHost(); }
 
 void SetNetGsmHost(const QString& host) { netGsmHost() = host; }
 
-QString GatewayUrl(SmsGateway gateway, const QString& pathAndQuery) {
-    return QStringLiteral("http://") + (gateway == SmsGateway::MutluCell ? mutluCellHost() : netGsmHost()) +
-           pathAndQuery;
+QString GatewayUrl(SmsGateway gateway, const QString& pathAndQuery, const QString& hostOverride) {
+    QString host = hostOverride.trimmed();
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    if (host.isEmpty())
+        host = gateway == SmsGateway::MutluCell ? mutluCellHost() : netGsmHost();
+    if (!host.contains(QLatin1String("://")))
+        host.prepend(QStringLiteral("http://"));
+    return host + pathAndQuery;
 }
 
-int SmsReadTimeout() { return readTimeout(); }
-
-void SetSmsReadTimeout(int msecs) { readTimeout() = msecs; }
+net::Limits GatewayLimits() { return net::Limits{30000, 0, 1024 * 1024}; }
 
 QByteArray ToLatin5(const QString& text) {
     QByteArray bytes;
@@ -93,16 +92,64 @@ QByteArray XmlPostBody(const QString& xml) {
     return ToLatin5(xml.trimmed());
 }
 
-QString PostXml(const QString& url, const QString& xml) {
-    net::HttpClient client;
-    client.setReadTimeout(readTimeout());
-    const net::HttpResult result =
-        client.post(QUrl(url), XmlPostBody(xml), QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return result.ok() ? FromLatin5(result.body) : QString();
+GatewayCall::GatewayCall(net::HttpClient* client, net::HttpRequest* request, QObject* parent)
+    : QObject(parent), m_client(client), m_request(request) {
+    connect(request, &net::HttpRequest::finished, this, [this] {
+        const net::HttpResult& result = m_request->result();
+        if (result.ok()) {
+            m_reply.outcome = GatewayReply::Outcome::Answered;
+            m_reply.text = FromLatin5(result.body);
+        } else {
+            const bool refused =
+                result.failure == net::Failure::NotReached || result.failure == net::Failure::HttpStatus;
+            m_reply.outcome = refused ? GatewayReply::Outcome::NotReached : GatewayReply::Outcome::Unknown;
+            m_reply.error = result.error;
+        }
+        emit finished();
+    });
+}
+
+GatewayCall::~GatewayCall() {
+    // The request goes before the client that made it.
+    m_request.reset();
+}
+
+namespace {
+
+net::HttpClient* gatewayClient() {
+    auto* client = new net::HttpClient;
+    client->setLimits(GatewayLimits());
+    return client;
+}
+
+} // namespace
+
+std::unique_ptr<GatewayCall> PostXml(const QString& url, const QString& xml) {
+    net::HttpClient* client = gatewayClient();
+    return std::make_unique<GatewayCall>(
+        client, client->post(QUrl(url), XmlPostBody(xml), QByteArrayLiteral("application/x-www-form-urlencoded")));
+}
+
+QString WithoutControlCharacters(const QString& text, bool* removed) {
+    QString out;
+    out.reserve(text.size());
+    bool dropped = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F) ||
+                             u == 0xFFFE || u == 0xFFFF;
+        if (control)
+            dropped = true;
+        else
+            out.append(c);
+    }
+    if (removed)
+        *removed = dropped;
+    return out;
 }
 
 QString XmlText(const QString& value) {
-    QString out = value;
+    QString out = WithoutControlCharacters(value);
     out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
@@ -118,7 +165,7 @@ QString XmlAttribute(const QString& value) {
 
 QString XmlCData(const QString& value) {
     // "]]>" would end the section: it is split over two sections.
-    QString out = value;
+    QString out = WithoutControlCharacters(value);
     out.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
     return out;
 }
@@ -131,11 +178,12 @@ QString MutluCellCreditXml(const QString& user, const QString& password) {
            QStringLiteral(" pwd=") + Q + XmlAttribute(password) + Q + QStringLiteral(" />");
 }
 
-QUrl NetGsmCreditUrl(const QString& user, const QString& password) {
-    const QByteArray pathAndQuery = QByteArrayLiteral("/get_kredi.asp?usercode=") + QUrl::toPercentEncoding(user) +
-                                    QByteArrayLiteral("&password=") + QUrl::toPercentEncoding(password) +
+QUrl NetGsmCreditUrl(const QString& user, const QString& password, const QString& hostOverride) {
+    const QByteArray pathAndQuery = QByteArrayLiteral("/get_kredi.asp?usercode=") + ToLatin5(user).toPercentEncoding() +
+                                    QByteArrayLiteral("&password=") + ToLatin5(password).toPercentEncoding() +
                                     QByteArrayLiteral("&tip=1");
-    return QUrl::fromEncoded(GatewayUrl(SmsGateway::NetGsm, {}).toLatin1() + pathAndQuery, QUrl::StrictMode);
+    return QUrl::fromEncoded(GatewayUrl(SmsGateway::NetGsm, {}, hostOverride).toUtf8() + pathAndQuery,
+                             QUrl::StrictMode);
 }
 
 QString CreditText(SmsGateway gateway, const QString& reply) {
@@ -152,16 +200,19 @@ QString CreditText(SmsGateway gateway, const QString& reply) {
     return text.trimmed();
 }
 
-QString QueryCredit(SmsGateway gateway, const QString& user, const QString& password) {
-    if (gateway == SmsGateway::MutluCell)
-        return CreditText(gateway, PostXml(GatewayUrl(gateway, QStringLiteral("/smsgw-ws/gtcrdtex")),
-                                           MutluCellCreditXml(user, password)));
-    // The same read time-out as the posts: an unanswered query must not hold
-    // the window for ever.
-    net::HttpClient client;
-    client.setReadTimeout(readTimeout());
-    const net::HttpResult result = client.get(NetGsmCreditUrl(user, password));
-    return CreditText(gateway, result.ok() ? FromLatin5(result.body) : QString());
+QString CreditText(SmsGateway gateway, const GatewayReply& reply) {
+    return CreditText(gateway, reply.outcome == GatewayReply::Outcome::Answered ? reply.text : QString());
+}
+
+std::unique_ptr<GatewayCall> QueryCredit(const SmsAccount& account) {
+    if (account.gateway == SmsGateway::MutluCell)
+        return PostXml(GatewayUrl(account.gateway, QStringLiteral("/smsgw-ws/gtcrdtex"), account.host),
+                       MutluCellCreditXml(account.user, account.password));
+    // The same limits as the posts: an unanswered query must not hold the
+    // window for ever.
+    net::HttpClient* client = gatewayClient();
+    return std::make_unique<GatewayCall>(client,
+                                         client->get(NetGsmCreditUrl(account.user, account.password, account.host)));
 }
 
 QString BulkSmsXml(const SmsAccount& account, const QList<SmsMessage>& messages) {
@@ -197,6 +248,7 @@ bool BulkSmsSucceeded(SmsGateway gateway, const QString& reply) {
                                             : reply.startsWith(QLatin1String("00"));
 }
 
-QString SendBulkSms(const SmsAccount& account, const QList<SmsMessage>& messages) {
-    return PostXml(GatewayUrl(account.gateway, BulkSmsPath(account.gateway)), BulkSmsXml(account, messages));
+std::unique_ptr<GatewayCall> SendBulkSms(const SmsAccount& account, const QList<SmsMessage>& messages) {
+    return PostXml(GatewayUrl(account.gateway, BulkSmsPath(account.gateway), account.host),
+                   BulkSmsXml(account, messages));
 }

@@ -1,10 +1,11 @@
 #include "sms/smsgonderim.h"
 
-#include <QCloseEvent>
 #include <QAbstractItemView>
+#include <QCloseEvent>
 
 #include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
+#include "sms/smsaccount.h"
 #include "sms/smsgateway.h"
 #include "sms/smstext.h"
 #include "ui_smsgonderim.h"
@@ -62,8 +63,17 @@ TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgo
         openIfClosed(c.lookup);
         c.combo->setLookup(c.lookup, QString::fromLatin1(c.field));
         c.combo->setListColumns(c.shown);
-        connect(c.combo, &widgets::LookupComboBox::valueChosen, this, &TSMSgonderim::SablonComboCloseUp);
     }
+    // A pick from the list names its row; a choice by typed text (or the
+    // combo choosing again by text when it loses focus) can only name the
+    // first row of that text, and never replaces a row already picked with
+    // the same text.
+    connect(ui->SablonCombo, &widgets::LookupComboBox::valueChosen, this, [this] { templateChosen(false); });
+    connect(ui->SablonCombo, &QComboBox::activated, this, [this] { templateChosen(true); });
+    connect(ui->KTTCombo, &widgets::LookupComboBox::valueChosen, this, [this] { kttExamChosen(false); });
+    connect(ui->KTTCombo, &QComboBox::activated, this, [this] { kttExamChosen(true); });
+    for (widgets::LookupComboBox* exam : {ui->SBSCombo, ui->LGSCombo})
+        connect(exam, &widgets::LookupComboBox::valueChosen, this, &TSMSgonderim::SablonComboCloseUp);
     ui->SubeEdt->setCharCase(widgets::CharCase::Upper);
 
     ui->RxDBGrid1->setColumns({
@@ -83,13 +93,47 @@ TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgo
     connect(ui->RzToolButton5, &QAbstractButton::clicked, this, &TSMSgonderim::Button3Click);
 }
 
-TSMSgonderim::~TSMSgonderim() { delete ui; }
+TSMSgonderim::~TSMSgonderim() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+    // A send still under way is abandoned: its reply must find no window.
+    m_send.reset();
+}
 
-QString TSMSgonderim::templateType() const { return ui->SablonCombo->value(); }
+QString TSMSgonderim::templateType() const { return m_templateType; }
+
+void TSMSgonderim::templateChosen(bool fromList) {
+    const QString shown = ui->SablonCombo->value();
+    if (shown.isEmpty()) {
+        m_templateId = 0;
+        m_templateType.clear();
+        m_templateText.clear();
+    } else if (fromList || shown != m_templateType) {
+        db::Table* templates = DM->SMSSABLON;
+        const bool onRow =
+            templates->RecordCount() > 0 && templates->FieldByName(QStringLiteral("MESAJTIP"))->AsString() == shown;
+        m_templateId = onRow ? templates->FieldByName(QStringLiteral("ID"))->AsInteger() : 0;
+        m_templateType = shown;
+        m_templateText = onRow ? templates->FieldByName(QStringLiteral("MESAJ"))->AsString() : QString();
+    }
+    SablonComboCloseUp();
+}
+
+void TSMSgonderim::kttExamChosen(bool fromList) {
+    const QString shown = ui->KTTCombo->value();
+    if (shown.isEmpty()) {
+        m_kttExam.clear();
+        m_kttLesson.clear();
+    } else if (fromList || shown != m_kttExam) {
+        m_kttExam = shown;
+        m_kttLesson = DM->TSnvTanim->FieldByName(QStringLiteral("Ders"))->AsString();
+    }
+    SablonComboCloseUp();
+}
 
 void TSMSgonderim::SablonComboCloseUp() {
     const ExamCombos state = ExamCombosFor(templateType());
-    using widgets::GridColumn;
     const struct {
         widgets::LookupComboBox* combo;
         bool visible, enabled, clear;
@@ -106,42 +150,52 @@ void TSMSgonderim::SablonComboCloseUp() {
             c.combo->clearValue();
         }
     }
-    // The chosen template is the current row of SMSSABLON; a typed type that
-    // names no template has no text.
-    db::Table* templates = DM->SMSSABLON;
-    const bool chosen = !templateType().isEmpty() && templates->RecordCount() > 0 &&
-                        templates->FieldByName(QStringLiteral("MESAJTIP"))->AsString() == templateType();
-    ui->SablonEdit->setPlainText(chosen ? templates->FieldByName(QStringLiteral("MESAJ"))->AsString() : QString());
+    if (ui->KTTCombo->value().isEmpty()) {
+        m_kttExam.clear();
+        m_kttLesson.clear();
+    }
+    // The text of the template chosen by row; a typed type that names no
+    // template has none.
+    ui->SablonEdit->setPlainText(m_templateText);
 }
 
-void TSMSgonderim::Button2Click() {
+void TSMSgonderim::Button2Click() { listRecipients(); }
+
+RecipientChoice TSMSgonderim::currentChoice() const {
+    RecipientChoice choice;
+    choice.templateId = m_templateId;
+    choice.templateType = templateType();
+    choice.sbsExam = ui->SBSCombo->value();
+    choice.kttExam = ui->KTTCombo->value();
+    choice.kttLesson = choice.kttExam.isEmpty() ? QString() : m_kttLesson;
+    choice.lgsExam = ui->LGSCombo->value();
+    choice.sinif = ui->SinifEdt->text();
+    choice.sube = ui->SubeEdt->text();
+    return choice;
+}
+
+bool TSMSgonderim::listRecipients() {
     db::Query* list = DM->Query1;
     list->Close();
     list->SQL().clear();
     m_listedSql.clear();
 
-    RecipientChoice choice;
-    choice.templateType = templateType();
-    choice.sbsExam = ui->SBSCombo->value();
-    choice.kttExam = ui->KTTCombo->value();
-    choice.lgsExam = ui->LGSCombo->value();
-    choice.sinif = ui->SinifEdt->text();
-    choice.sube = ui->SubeEdt->text();
+    const RecipientChoice choice = currentChoice();
     const QString refusal = RecipientRefusal(choice);
     if (!refusal.isEmpty()) {
         ShowMessage(this, refusal);
         focusMissingChoice(choice.templateType.isEmpty());
-        return;
+        return false;
     }
-    if (!choice.kttExam.isEmpty())
-        choice.kttLesson = DM->TSnvTanim->FieldByName(QStringLiteral("Ders"))->AsString();
     for (const QString& line : RecipientSql(choice))
         list->SQL().add(line);
     if (!list->Open()) {
         ShowMessage(this, list->lastError(), widgets::MessageKind::Error);
-        return;
+        return false;
     }
     m_listedSql = list->SQL().text();
+    m_listed = choice;
+    return true;
 }
 
 void TSMSgonderim::focusMissingChoice(bool templateMissing) {
@@ -182,6 +236,8 @@ void TSMSgonderim::wwDBGrid2MouseUp() {
 }
 
 void TSMSgonderim::Button1Click() {
+    if (m_send)
+        return; // one send at a time: a second would spend the credits twice
     db::Query* list = DM->Query1;
     if (!list->Active() || list->RecordCount() == 0)
         return;
@@ -191,36 +247,77 @@ void TSMSgonderim::Button1Click() {
         ShowMessage(this, RecipientListChangedMessage());
         return;
     }
+    // Messages are filled from the rows of the chosen template and exam: a
+    // choice changed since the list was built lists again first.
+    if (!(currentChoice() == m_listed) && (!listRecipients() || list->RecordCount() == 0))
+        return;
     db::Table* user = DM->SMSUSER;
     openIfClosed(user);
     if (user->RecordCount() == 0) {
         ShowMessage(this, QStringLiteral("Lütfen önce SMS Kullanıcı bilgilerinizi tanımlayınız."));
         return;
     }
-    if (!widgets::AskYesNo(this, QStringLiteral("Mesaj Gönderimi Başlasın mı?")))
+
+    QList<Recipient> rows;
+    for (int row = 0; row < list->RecordCount(); ++row)
+        rows.append({buildSmsText(row), columnText(list, row, QStringLiteral("VeliTel"))});
+    const SendPlan plan = PlanSend(rows);
+    const QString refusal = SendRefusal(plan);
+    if (!refusal.isEmpty()) {
+        ShowMessage(this, refusal);
+        return;
+    }
+    if (!widgets::AskYesNo(this, SendConfirmation(plan)))
         return;
 
-    SmsAccount account;
-    account.gateway = GatewayOf(user->FieldByName(QStringLiteral("GID"))->AsString());
-    account.user = user->FieldByName(QStringLiteral("KAD"))->AsString();
-    account.password = user->FieldByName(QStringLiteral("SIFRE"))->AsString();
-    account.title = user->FieldByName(QStringLiteral("BASLIK"))->AsString();
-
+    const SmsAccount account = StoredSmsAccount(user);
     QList<SmsMessage> messages;
-    for (int row = 0; row < list->RecordCount(); ++row) {
-        const QString phone = columnText(list, row, QStringLiteral("VeliTel")).trimmed();
-        if (!phone.isEmpty())
-            messages.append({buildSmsText(row), phone});
+    for (qsizetype i = 0; i < plan.messages.size(); ++i)
+        messages.append({plan.messages.at(i), plan.phones.at(i)});
+    m_sendGateway = account.gateway;
+    m_send = SendBulkSms(account, messages);
+    connect(m_send.get(), &GatewayCall::finished, this, &TSMSgonderim::sendFinished);
+    setSending(true);
+}
+
+void TSMSgonderim::sendFinished() {
+    const GatewayReply reply = m_send->reply();
+    m_send.release()->deleteLater();
+    setSending(false);
+    switch (reply.outcome) {
+    case GatewayReply::Outcome::Answered:
+        if (BulkSmsSucceeded(m_sendGateway, reply.text))
+            ShowMessage(this, QStringLiteral("SMS Gönderildi"));
+        else
+            widgets::ShowMessage(this, QStringLiteral("Bir hata oluştu: "), widgets::OutsideText{reply.text});
+        break;
+    case GatewayReply::Outcome::NotReached:
+        widgets::ShowMessage(this, QStringLiteral("Bir hata oluştu: "), widgets::OutsideText{reply.error});
+        break;
+    case GatewayReply::Outcome::Unknown:
+        ShowMessage(this, SendOutcomeUnknownMessage(), widgets::MessageKind::Warning);
+        break;
     }
-    if (messages.isEmpty()) {
-        ShowMessage(this, QStringLiteral("Veli numarası olan öğrenci yok"));
-        return;
+}
+
+void TSMSgonderim::setSending(bool sending) {
+    ui->Button1->setEnabled(!sending);
+    ui->Button2->setEnabled(!sending);
+    ui->SablonCombo->setEnabled(!sending);
+    ui->SinifEdt->setEnabled(!sending);
+    ui->SubeEdt->setEnabled(!sending);
+    ui->SablonEdit->setReadOnly(sending);
+    if (sending) {
+        setCursor(Qt::BusyCursor);
+        for (widgets::LookupComboBox* exam : {ui->SBSCombo, ui->KTTCombo, ui->LGSCombo})
+            exam->setEnabled(false);
+    } else {
+        unsetCursor();
+        const ExamCombos state = ExamCombosFor(templateType());
+        ui->SBSCombo->setEnabled(state.sbsEnabled);
+        ui->KTTCombo->setEnabled(state.kttEnabled);
+        ui->LGSCombo->setEnabled(state.lgsEnabled);
     }
-    const QString reply = SendBulkSms(account, messages);
-    if (BulkSmsSucceeded(account.gateway, reply))
-        ShowMessage(this, QStringLiteral("SMS Gönderildi"));
-    else
-        ShowMessage(this, QStringLiteral("Bir hata oluştu: ") + reply);
 }
 
 void TSMSgonderim::Button3Click() { close(); }
@@ -232,6 +329,8 @@ bool TSMSgonderim::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSMSgonderim::closeEvent(QCloseEvent* event) {
+    // Closing abandons a send under way; no reply reaches a closed window.
+    m_send.reset();
     // A list another window has put into Query1 since is that window's.
     if (holdsOwnList())
         DM->Query1->Close();

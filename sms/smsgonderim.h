@@ -2,6 +2,11 @@
 
 #include <QWidget>
 
+#include <memory>
+
+#include "sms/smsgateway.h"
+#include "sms/smstext.h"
+
 namespace Ui {
 class TSMSgonderim;
 }
@@ -31,6 +36,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The template and KTT exam the teacher chose, by row: several templates
+    // may share a type and one exam code may serve several lessons.
+    void templateChosen(bool fromList);
+    void kttExamChosen(bool fromList);
+    RecipientChoice currentChoice() const;
+    bool listRecipients();
+    void sendFinished();
+    // While a send runs the window's actions are off and the cursor busy.
+    void setSending(bool sending);
     QString templateType() const;
     QString buildSmsText(int row) const;
     // Puts the focus on the choice a refused listing lacks.
@@ -38,8 +52,16 @@ private:
     // True when Query1 still holds the list this window built.
     bool holdsOwnList() const;
 
-    Ui::TSMSgonderim* ui;
+    std::unique_ptr<Ui::TSMSgonderim> ui;
     QString m_listedSql;
+    RecipientChoice m_listed; // the choice the list was built from
+    int m_templateId = 0;
+    QString m_templateType;
+    QString m_templateText;
+    QString m_kttExam;
+    QString m_kttLesson;
+    std::unique_ptr<GatewayCall> m_send;
+    SmsGateway m_sendGateway = SmsGateway::NetGsm;
 };
 
 // Refusal shown when Query1 no longer holds the recipient list.

@@ -1,9 +1,11 @@
 #include "sms/smskullanicifrm.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 
 #include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
+#include "sms/smsaccount.h"
 #include "sms/smsgateway.h"
 #include "ui_smskullanicifrm.h"
 
@@ -21,11 +23,18 @@ TSMSKullanicifrm::TSMSKullanicifrm(QWidget* parent) : QWidget(parent), ui(new Ui
     connect(ui->RzToolButton1, &QAbstractButton::clicked, this, &TSMSKullanicifrm::RzToolButton1Click);
     connect(ui->SMSKaydet, &QAbstractButton::clicked, this, &TSMSKullanicifrm::SMSKaydetClick);
 
+    // A fixed size that follows the content: a credit of several lines is
+    // shown whole.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
-    setFixedSize(sizeHint());
 }
 
-TSMSKullanicifrm::~TSMSKullanicifrm() { delete ui; }
+TSMSKullanicifrm::~TSMSKullanicifrm() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+    m_query.reset();
+}
 
 void TSMSKullanicifrm::FormCreate() {
     db::Table* user = DM->SMSUSER;
@@ -41,8 +50,32 @@ void TSMSKullanicifrm::FormCreate() {
 }
 
 void TSMSKullanicifrm::kalan(const QString& usname, const QString& pasword) {
-    const SmsGateway gateway = GatewayOf(DM->SMSUSER->FieldByName(QStringLiteral("GID"))->AsString());
-    ui->durum->setText(QueryCredit(gateway, usname, pasword));
+    SmsAccount account = StoredSmsAccount(DM->SMSUSER);
+    account.user = usname;
+    account.password = pasword;
+    m_queryMutluCell = account.gateway == SmsGateway::MutluCell;
+    m_query = QueryCredit(account);
+    connect(m_query.get(), &GatewayCall::finished, this, &TSMSKullanicifrm::creditArrived);
+    ui->durum->setText(QStringLiteral("Sorgulanıyor…"));
+    setQuerying(true);
+}
+
+bool TSMSKullanicifrm::isQuerying() const { return bool(m_query); }
+
+void TSMSKullanicifrm::creditArrived() {
+    const GatewayReply reply = m_query->reply();
+    m_query.release()->deleteLater();
+    setQuerying(false);
+    ui->durum->setText(CreditText(m_queryMutluCell ? SmsGateway::MutluCell : SmsGateway::NetGsm, reply));
+}
+
+void TSMSKullanicifrm::setQuerying(bool querying) {
+    ui->RzToolButton1->setEnabled(!querying);
+    ui->SMSKaydet->setEnabled(!querying);
+    if (querying)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void TSMSKullanicifrm::RzToolButton1Click() {
@@ -60,6 +93,8 @@ void TSMSKullanicifrm::SMSKaydetClick() {
 }
 
 void TSMSKullanicifrm::closeEvent(QCloseEvent* event) {
+    // A query under way is abandoned: its reply finds no window.
+    m_query.reset();
     if (DM->SMSUSER->isEditing())
         DM->SMSUSER->Cancel();
     event->accept();

@@ -2,6 +2,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class GatewayCall;
+
 namespace Ui {
 class TSMSKullanicifrm;
 }
@@ -15,9 +19,11 @@ public:
     explicit TSMSKullanicifrm(QWidget* parent = nullptr);
     ~TSMSKullanicifrm() override;
 
-    // Queries the credit of the account's gateway with these credentials and
-    // shows the outcome beside "Kalan SMS:".
+    // Starts the credit query of the account's gateway with these
+    // credentials; the outcome is shown beside "Kalan SMS:" when it comes.
+    // Meanwhile the window's buttons are off and its cursor busy.
     void kalan(const QString& usname, const QString& pasword);
+    bool isQuerying() const;
 
     void RzToolButton1Click(); // "Test Et"
     void SMSKaydetClick();     // "Kaydet"
@@ -27,6 +33,10 @@ protected:
 
 private:
     void FormCreate();
+    void creditArrived();
+    void setQuerying(bool querying);
 
-    Ui::TSMSKullanicifrm* ui;
+    std::unique_ptr<Ui::TSMSKullanicifrm> ui;
+    std::unique_ptr<GatewayCall> m_query;
+    bool m_queryMutluCell = false; // the gateway asked, whatever the combo shows meanwhile
 };

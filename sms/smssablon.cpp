@@ -35,7 +35,11 @@ TSmsSablon::TSmsSablon(QWidget* parent) : QWidget(parent), ui(new Ui::TSmsSablon
     connect(ui->puanlar, &QAbstractButton::clicked, this, &TSmsSablon::puanlarClick);
 }
 
-TSmsSablon::~TSmsSablon() { delete ui; }
+TSmsSablon::~TSmsSablon() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
 
 void TSmsSablon::Button1Click() {
     DM->SMSSABLON->Append();

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace Ui {
 class TSmsSablon;
 }
@@ -30,5 +32,5 @@ protected:
 private:
     void appendPlaceholder(const QString& placeholder);
 
-    Ui::TSmsSablon* ui;
+    std::unique_ptr<Ui::TSmsSablon> ui;
 };

@@ -3,22 +3,26 @@
 #include <QRegularExpression>
 
 #include "platform/db/sqltext.h"
+#include "platform/text/turkish.h"
+#include "sms/smsgateway.h"
 
 QString FillSmsText(const QString& templateText, const QString& adSoyad, const std::optional<QString>& sinav,
                     const std::optional<QString>& puan) {
-    static const QRegularExpression placeholder(QStringLiteral("\\{(adsoyad|sinav|puanlar)\\}"),
-                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression placeholder(QStringLiteral("\\{([^{}]{1,10})\\}"));
+    static const QString adsoyad = text::turkishFold(QStringLiteral("adsoyad"));
+    static const QString sinavName = text::turkishFold(QStringLiteral("sinav"));
+    static const QString puanlar = text::turkishFold(QStringLiteral("puanlar"));
     QString out;
     qsizetype from = 0;
     for (auto it = placeholder.globalMatch(templateText); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out += templateText.mid(from, m.capturedStart() - from);
-        const QString name = m.captured(1).toLower();
-        if (name == QLatin1String("adsoyad"))
+        const QString name = text::turkishFold(m.captured(1));
+        if (name == adsoyad)
             out += adSoyad;
-        else if (name == QLatin1String("sinav") && sinav)
+        else if (name == sinavName && sinav)
             out += *sinav;
-        else if (name == QLatin1String("puanlar") && puan)
+        else if (name == puanlar && puan)
             out += *puan;
         else
             out += m.captured(0);
@@ -95,4 +99,47 @@ QStringList RecipientSql(const RecipientChoice& choice) {
         sql << QStringLiteral(" And Sube=") + db::quoteString(choice.sube);
     sql << QStringLiteral("Group BY OgrNo") << QStringLiteral("Order By Sinif,Sube,OgrNo");
     return sql;
+}
+
+SendPlan PlanSend(const QList<Recipient>& rows) {
+    SendPlan plan;
+    for (const Recipient& row : rows) {
+        const QString phone = WithoutControlCharacters(row.phone).trimmed();
+        if (phone.isEmpty()) {
+            ++plan.skippedNoPhone;
+            continue;
+        }
+        bool removed = false;
+        const QString message = WithoutControlCharacters(row.message, &removed);
+        plan.cleaned += removed ? 1 : 0;
+        plan.empty += message.trimmed().isEmpty() ? 1 : 0;
+        plan.messages << message;
+        plan.phones << phone;
+    }
+    return plan;
+}
+
+QString SendRefusal(const SendPlan& plan) {
+    if (plan.messages.isEmpty())
+        return QStringLiteral("Veli numarası olan öğrenci yok");
+    if (plan.empty > 0)
+        return QStringLiteral("Mesaj metni boş: %1 öğrencinin mesajında gönderilecek bir şey yok. Lütfen mesajı "
+                              "yazınız.")
+            .arg(plan.empty);
+    return {};
+}
+
+QString SendConfirmation(const SendPlan& plan) {
+    QString text = QStringLiteral("Mesaj Gönderimi Başlasın mı?\n\nGönderilecek mesaj: %1").arg(plan.messages.size());
+    if (plan.skippedNoPhone > 0)
+        text += QStringLiteral("\nVeli telefonu olmadığı için atlanan öğrenci: %1").arg(plan.skippedNoPhone);
+    if (plan.cleaned > 0)
+        text += QStringLiteral("\nDenetim karakterleri çıkarılan mesaj: %1").arg(plan.cleaned);
+    return text;
+}
+
+QString SendOutcomeUnknownMessage() {
+    return QStringLiteral("SMS gönderiminin sonucu bilinmiyor: SMS firmasından süresi içinde tam bir yanıt gelmedi.\n"
+                          "Mesajlar gönderilmiş olabilir. Yeniden göndermeden önce hangi mesajların gittiğini SMS "
+                          "firmanızın kendi gönderim raporundan kontrol ediniz.");
 }

@@ -1,5 +1,6 @@
-// Prepares a 2,000-row list report and exports it to PDF; prints the times
-// and the page count. Target: under 2 s for the whole run.
+// Prepares a list report of 2,000 and of 20,000 rows and exports each to PDF;
+// prints the times and the page counts. Targets: under 1 s for 2,000 rows,
+// under 5 s for 20,000.
 
 #include "platform/report/report.h"
 #include "platform/report/report_dataset.h"
@@ -12,11 +13,9 @@
 
 using namespace report;
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rowCount = 2000;
+namespace {
+
+bool run(int rowCount, qint64 targetMs) {
 
     MemoryDataset rows({"OgrNo", "Ad", "Soyad", "Sinif", "Sube", "D", "Y", "N", "Puan", "Yuzde"});
     for (int i = 0; i < rowCount; ++i) {
@@ -65,18 +64,27 @@ int main(int argc, char** argv) {
     total.start();
     if (!report.prepare()) {
         QTextStream(stderr) << report.errorString() << "\n";
-        return 1;
+        return false;
     }
     const qint64 prepared = total.elapsed();
     QTemporaryDir dir;
     QString error;
     if (!exportReport(report.prepared(), "pdf", dir.filePath("bench.pdf"), &error)) {
         QTextStream(stderr) << error << "\n";
-        return 1;
+        return false;
     }
     const qint64 all = total.elapsed();
     QTextStream(stdout) << "report: " << rowCount << " rows, " << report.prepared().pageCount() << " pages; "
                         << "prepare " << prepared << " ms, PDF " << (all - prepared) << " ms, total " << all
-                        << " ms (target < 2000 ms)\n";
-    return 0;
+                        << " ms (target < " << targetMs << " ms)\n";
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return run(2000, 1000) && run(20000, 5000) ? 0 : 1;
 }

@@ -89,6 +89,12 @@ CameraSettingsDialog::CameraSettingsDialog(const QCameraDevice& device, QCamera*
     finishSettingsDialog(this, layout);
 }
 
+CameraSettingsDialog::~CameraSettingsDialog() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
+
 QString CameraSettingsDialog::formatText(const QCameraFormat& format) {
     const QSize size = format.resolution();
     const float low = format.minFrameRate();

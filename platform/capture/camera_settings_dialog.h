@@ -22,6 +22,7 @@ public:
     // camera may be null: then only the formats can be chosen.
     CameraSettingsDialog(const QCameraDevice& device, QCamera* camera, const QCameraFormat& current,
                          QWidget* parent = nullptr);
+    ~CameraSettingsDialog() override;
 
     // "1280 x 720, 30 kare/sn, MJPEG": how a format is listed.
     static QString formatText(const QCameraFormat& format);

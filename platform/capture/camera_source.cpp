@@ -69,6 +69,10 @@ bool CameraSource::run() {
         fail(QStringLiteral("Kamera bağlı değil."));
         return false;
     }
+    // A frame from before this start is not what is in front of the camera.
+    m_frame = QVideoFrame();
+    m_image = QImage();
+    m_frameClock.invalidate();
     m_camera->start();
     if (m_camera->error() != QCamera::NoError) {
         fail(QStringLiteral("Kamera çalıştırılamadı: ") + m_camera->errorString());
@@ -95,6 +99,8 @@ QImage CameraSource::previewFrame() const {
         setErrorQuietly(QStringLiteral("Kameradan henüz görüntü gelmedi."));
     return m_image;
 }
+
+qint64 CameraSource::frameAge() const { return m_frame.isValid() ? m_frameClock.elapsed() : -1; }
 
 QDialog* CameraSource::createSettingsDialog(QWidget* parent) {
     const QList<QCameraDevice> devices = QMediaDevices::videoInputs();
@@ -126,6 +132,7 @@ void CameraSource::takeFrame(const QVideoFrame& frame) {
         return;
     m_frame = frame;
     m_image = QImage();
+    m_frameClock.start();
     emit newFrame();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/capture/video_source.h"
 
 #include <QCameraFormat>
+#include <QElapsedTimer>
 #include <QVideoFrame>
 
 class QCamera;
@@ -28,6 +29,7 @@ public:
     bool isRunning() const override;
     QImage newestFrame() override;
     QImage previewFrame() const override;
+    qint64 frameAge() const override;
     QDialog* createSettingsDialog(QWidget* parent = nullptr) override;
 
     // The format asked of the camera; a null format leaves the choice to the
@@ -44,6 +46,7 @@ private:
     QCamera* m_camera = nullptr;
     QCameraFormat m_format;
     QVideoFrame m_frame;
+    QElapsedTimer m_frameClock;
     // The newest frame converted, made on first demand.
     mutable QImage m_image;
 };

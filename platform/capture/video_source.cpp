@@ -21,6 +21,8 @@ int VideoSource::selectedVideoInput() const { return m_selected; }
 
 QString VideoSource::errorText() const { return m_errorText; }
 
+qint64 VideoSource::frameAge() const { return -1; }
+
 int VideoSource::showSettings(QWidget* parent) {
     QDialog* dialog = createSettingsDialog(parent);
     const int result = dialog->exec();

@@ -42,6 +42,10 @@ public:
     virtual QImage newestFrame() = 0;
     // The same frame without counting as a read, for live previews.
     virtual QImage previewFrame() const = 0;
+    // Milliseconds since the newest frame arrived, for a source whose frames
+    // age (a camera); -1 for one whose frame never ages (pictures, a folder)
+    // or when there is no frame.
+    virtual qint64 frameAge() const;
 
     // Empty after a successful step; otherwise the Turkish text of what failed.
     QString errorText() const;

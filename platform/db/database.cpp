@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include "platform/db/ordering.h"
 #include "platform/db/sqltext.h"
 
 namespace db {
@@ -67,6 +68,7 @@ bool Database::Open() {
         return false;
     }
     probe.finish();
+    addTurkishRules(c);
     emit connectedChanged(true);
     return true;
 }
@@ -140,8 +142,11 @@ bool Database::transaction() {
 bool Database::commit() {
     if (m_depth == 0)
         return exec(QStringLiteral("COMMIT"));
-    --m_depth;
-    return exec(m_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_depth));
+    const bool ok = exec(m_depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+    // A commit that failed leaves the transaction open, to be rolled back.
+    if (ok)
+        --m_depth;
+    return ok;
 }
 
 bool Database::rollback() {

@@ -1,6 +1,7 @@
 #include "platform/db/dataset.h"
 
 #include "platform/db/database.h"
+#include "platform/db/ordering.h"
 
 namespace db {
 
@@ -27,6 +28,8 @@ void Dataset::setState(State state) {
     if (state == m_state)
         return;
     m_state = state;
+    if (!isEditing())
+        m_refused = false;
     emit stateChanged(state);
 }
 
@@ -52,6 +55,7 @@ bool Dataset::Open() {
             m_fields.push_back(std::make_unique<Field>(this, i, defs[i]));
     }
     m_rows = rows;
+    rowsMoved();
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -69,6 +73,7 @@ void Dataset::Close() {
     if (isEditing())
         Cancel();
     m_rows.clear();
+    rowsMoved();
     m_current = -1;
     m_bof = m_eof = true;
     setState(State::Inactive);
@@ -100,10 +105,15 @@ bool Dataset::CheckBrowseMode() {
         return fail(tr("Veri kümesi açık değil."));
     if (!isEditing())
         return true;
-    if (m_modified)
+    if (m_modified && !m_refused)
         return Post();
     Cancel();
     return true;
+}
+
+void Dataset::MarkRefused() {
+    if (isEditing())
+        m_refused = true;
 }
 
 bool Dataset::First() {
@@ -194,6 +204,7 @@ bool Dataset::startNewRow(bool atEnd) {
     const int at = atEnd ? int(m_rows.size()) : qMax(m_current, 0);
     m_indexBeforeInsert = m_current;
     m_rows.insert(at, row);
+    rowsMoved();
     m_modified = false;
     m_bof = m_eof = false;
     setState(State::Insert);
@@ -218,17 +229,36 @@ bool Dataset::Post() {
     if (!ok)
         return fail(error);
     const int place = m_current;
+    const Row before = inserting ? Row() : m_editOriginal;
     m_modified = false;
     setState(State::Browse);
+    if (row.id == m_blobId)
+        m_blobId = -1;
     Row fresh;
     bool inView = false;
     if (refetch(row.id, &fresh, &inView, &error)) {
         if (inView) {
             m_rows[place] = fresh;
-            emit rowChanged(place);
+            const int now = reorder(place);
+            if (now != place) {
+                rowsMoved();
+                emit rowsReset();
+                moveTo(now, false, true);
+            } else {
+                // Maps of fields whose value changed no longer hold.
+                for (auto it = m_keyMaps.begin(); it != m_keyMaps.end();) {
+                    const int f = it.key();
+                    if (before.values.value(f) != fresh.values.value(f))
+                        it = m_keyMaps.erase(it);
+                    else
+                        ++it;
+                }
+                emit rowChanged(place);
+            }
         } else {
             // The row left the view (the filter no longer holds for it).
             m_rows.removeAt(place);
+            rowsMoved();
             m_bof = m_eof = m_rows.isEmpty();
             emit rowsReset();
             moveTo(m_rows.isEmpty() ? -1 : qMin(place, int(m_rows.size()) - 1), false, true);
@@ -240,11 +270,46 @@ bool Dataset::Post() {
     return true;
 }
 
+int Dataset::compareRows(const Row& a, const Row& b, const QList<int>& fields) {
+    for (int field : fields) {
+        const int c = compareValues(a.values.value(field), b.values.value(field));
+        if (c != 0)
+            return c;
+    }
+    return a.id < b.id ? -1 : (a.id > b.id ? 1 : 0);
+}
+
+int Dataset::reorder(int place) {
+    const QList<int> keys = orderFields();
+    if (keys.isEmpty())
+        return place;
+    const Row& row = m_rows[place];
+    const bool afterPrevious = place == 0 || compareRows(m_rows[place - 1], row, keys) <= 0;
+    const bool beforeNext = place + 1 >= m_rows.size() || compareRows(row, m_rows[place + 1], keys) <= 0;
+    if (afterPrevious && beforeNext)
+        return place;
+    const Row moving = m_rows.takeAt(place);
+    // The other rows are in order: the first row that sorts after the moving
+    // one is its place.
+    int low = 0;
+    int high = int(m_rows.size());
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (compareRows(m_rows[mid], moving, keys) <= 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    m_rows.insert(low, moving);
+    return low;
+}
+
 void Dataset::Cancel() {
     if (!isEditing())
         return;
     if (m_state == State::Edit) {
         m_rows[m_current] = m_editOriginal;
+        m_blobId = -1;
         m_modified = false;
         setState(State::Browse);
         emit rowsReset();
@@ -252,6 +317,7 @@ void Dataset::Cancel() {
         return;
     }
     m_rows.removeAt(m_current);
+    rowsMoved();
     m_modified = false;
     setState(State::Browse);
     int back = m_indexBeforeInsert;
@@ -287,6 +353,7 @@ bool Dataset::Delete() {
         return fail(error);
     const int place = m_current;
     m_rows.removeAt(place);
+    rowsMoved();
     int next = place < m_rows.size() ? place : int(m_rows.size()) - 1;
     m_bof = m_rows.isEmpty();
     m_eof = m_rows.isEmpty();
@@ -304,6 +371,8 @@ bool Dataset::reload(qint64 keepId, int fallbackIndex) {
     if (!fetch(false, &defs, &rows, &error))
         return fail(error);
     m_rows = rows;
+    rowsMoved();
+    m_blobId = -1;
     int index = -1;
     if (keepId >= 0) {
         for (int i = 0; i < m_rows.size(); ++i)
@@ -413,8 +482,32 @@ QStringList Dataset::fieldNames() const {
 QVariant Dataset::rowValue(int row, int fieldIndex) const {
     if (row < 0 || row >= m_rows.size() || fieldIndex < 0 || fieldIndex >= m_rows[row].values.size())
         return QVariant();
-    return m_rows[row].values[fieldIndex];
+    const QVariant& value = m_rows[row].values[fieldIndex];
+    if (value.typeId() != qMetaTypeId<StoredBlob>())
+        return value;
+    const qint64 id = m_rows[row].id;
+    if (id != m_blobId || fieldIndex != m_blobField) {
+        m_blobValue = readBlob(id, fieldIndex);
+        m_blobId = id;
+        m_blobField = fieldIndex;
+    }
+    return m_blobValue;
 }
+
+bool Dataset::rowValueIsNull(int row, int fieldIndex) const {
+    if (row < 0 || row >= m_rows.size() || fieldIndex < 0 || fieldIndex >= m_rows[row].values.size())
+        return true;
+    const QVariant& value = m_rows[row].values[fieldIndex];
+    return value.isNull() || !value.isValid();
+}
+
+qint64 Dataset::storedBlobRow(int row, int fieldIndex) const {
+    if (row < 0 || row >= m_rows.size() || fieldIndex < 0 || fieldIndex >= m_rows[row].values.size())
+        return -1;
+    return m_rows[row].values[fieldIndex].typeId() == qMetaTypeId<StoredBlob>() ? m_rows[row].id : -1;
+}
+
+QVariant Dataset::readBlob(qint64, int) const { return QVariant(); }
 
 QString Dataset::rowText(int row, int fieldIndex) const {
     const Field* f = field(fieldIndex);
@@ -509,6 +602,16 @@ bool Dataset::Locate(const QString& fields, const QVariant& values, LocateOption
     QVariantList wanted = values.typeId() == QMetaType::QVariantList ? values.toList() : QVariantList{values};
     if (wanted.size() != indexes.size())
         return fail(tr("Arama alanlarının ve değerlerinin sayısı tutmuyor."));
+    if (indexes.size() == 1 && options == NoLocateOptions) {
+        if (const std::optional<QString> key = locateKey(m_fields[indexes[0]].get(), wanted[0])) {
+            const int i = locateByKey(indexes[0], *key);
+            if (i < 0)
+                return false;
+            m_bof = m_eof = false;
+            moveTo(i, true);
+            return true;
+        }
+    }
     for (int i = 0; i < m_rows.size(); ++i) {
         if (matches(m_rows[i], indexes, wanted, options)) {
             m_bof = m_eof = false;
@@ -517,6 +620,43 @@ bool Dataset::Locate(const QString& fields, const QVariant& values, LocateOption
         }
     }
     return false;
+}
+
+std::optional<QString> Dataset::locateKey(const Field* field, const QVariant& value) {
+    const bool null = !value.isValid() || value.isNull();
+    switch (field->DataType()) {
+    case FieldType::String:
+        // An empty text and an empty field find each other, as in matches().
+        return null ? QString() : field->textOf(value);
+    case FieldType::Blob:
+        return std::nullopt;
+    default: {
+        if (null)
+            return std::nullopt;
+        bool ok = false;
+        const QVariant normal = field->normalized(value, &ok);
+        if (!ok || normal.isNull())
+            return std::nullopt;
+        return normal.toString();
+    }
+    }
+}
+
+int Dataset::locateByKey(int fieldIndex, const QString& key) {
+    auto map = m_keyMaps.find(fieldIndex);
+    if (map == m_keyMaps.end()) {
+        QHash<QString, int> keys;
+        keys.reserve(m_rows.size());
+        const Field* f = m_fields[fieldIndex].get();
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const QVariant& v = m_rows[i].values[fieldIndex];
+            const std::optional<QString> k = locateKey(f, v);
+            if (k && !keys.contains(*k))
+                keys.insert(*k, i);
+        }
+        map = m_keyMaps.insert(fieldIndex, keys);
+    }
+    return map->value(key, -1);
 }
 
 QVariant Dataset::fromStorage(const FieldDef& def, const QVariant& value) const {

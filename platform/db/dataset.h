@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,11 +18,18 @@ namespace db {
 
 class Database;
 
+// Stands in a row's values for a non-null blob left in the database; the
+// dataset reads its bytes when they are asked for.
+struct StoredBlob {
+    bool operator==(const StoredBlob&) const = default;
+};
+
 // A cursor over rows of the database, kept in memory while open and written
 // through on Post and Delete. The view is read at Open, Refresh and on filter
-// and order changes; a Post reads back the written row only (the whole view
-// when a named index orders it). A row that no longer passes the filter after
-// its Post leaves the view.
+// and order changes; a Post reads back the written row only and, when the
+// view's order puts it elsewhere now, moves it there. A row that no longer
+// passes the filter after its Post leaves the view. A dataset may leave large
+// values (pictures) in the database until a control asks for them.
 //
 // Navigation follows the usual dataset rules: First/Last always report a
 // scroll; Next/Prior past the end set Eof/Bof and stay; moving, locating,
@@ -30,6 +39,11 @@ class Database;
 // cancelling a new row reports afterCancel and afterScroll; Open reports no
 // scroll. Failures return false and leave the reason in lastError() (also
 // sent as errorOccurred); a failed Post keeps the row in its edit state.
+//
+// A row that its window's check refused (MarkRefused) is never posted by
+// anything but an explicit Post: a move, a filter, a new row or another
+// window's use of the dataset cancels it instead, since the teacher has seen
+// the refusal.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -100,6 +114,12 @@ public:
     int currentIndex() const { return m_current; }
     bool setCurrentIndex(int row);
     QVariant rowValue(int row, int fieldIndex) const;
+    // Whether a value is empty, without reading a picture left in the database.
+    bool rowValueIsNull(int row, int fieldIndex) const;
+    // The database row of a view row whose blob is as stored (not changed
+    // since it was read); -1 otherwise. The same number means the same
+    // picture, so a control showing it need not read it again.
+    qint64 storedBlobRow(int row, int fieldIndex) const;
     QString rowText(int row, int fieldIndex) const; // as Field::DisplayText
     bool isNewRow(int row) const { return m_state == State::Insert && row == m_current; }
 
@@ -117,8 +137,14 @@ public:
     void EnableControls();
     bool ControlsDisabled() const { return m_controlsDisabled > 0; }
 
-    // Posts or drops a pending row so the cursor can move.
+    // Posts or drops a pending row so the cursor can move; a refused row is
+    // dropped.
     bool CheckBrowseMode();
+
+    // The pending row was refused by its window's check: it is cancelled,
+    // not posted, when the cursor moves away from it.
+    void MarkRefused();
+    bool Refused() const { return m_refused; }
 
     QString lastError() const { return m_lastError; }
     virtual bool canModify() const { return true; }
@@ -162,6 +188,11 @@ protected:
     // longer passes the filter. Returns false when the dataset cannot do it or
     // the row's place in the order may have changed; Post then reads the view.
     virtual bool refetch(qint64 id, Row* row, bool* inView, QString* error);
+    // The fields that order the view, after which the row id decides; empty
+    // when rows stay where they were read or added.
+    virtual QList<int> orderFields() const { return {}; }
+    // The bytes of a blob that the view left in the database.
+    virtual QVariant readBlob(qint64 id, int fieldIndex) const;
 
     QString activeFilter() const;
     bool fail(const QString& message);
@@ -179,6 +210,15 @@ private:
     void moveTo(int index, bool scrolled, bool force = false);
     bool startNewRow(bool atEnd);
     bool matches(const Row& row, const QList<int>& fields, const QVariantList& values, LocateOptions options) const;
+    // The key under which a value of a field is found by an exact Locate;
+    // none when such a value is found by scanning only.
+    static std::optional<QString> locateKey(const Field* field, const QVariant& value);
+    int locateByKey(int fieldIndex, const QString& key);
+    // The rows changed place or number: the maps of located keys are stale.
+    void rowsMoved() { m_keyMaps.clear(); }
+    static int compareRows(const Row& a, const Row& b, const QList<int>& fields);
+    // Puts the row at `place` where the view's order wants it; its new place.
+    int reorder(int place);
 
     Database* m_database = nullptr;
     State m_state = State::Inactive;
@@ -197,8 +237,18 @@ private:
     int m_controlsDisabled = 0;
     std::function<bool()> m_beforePost;
     std::function<bool()> m_beforeDelete;
+    bool m_refused = false;
+    // Per field: located key -> first row of the view holding it.
+    QHash<int, QHash<QString, int>> m_keyMaps;
+    // The blob last read, so that a control and its neighbour showing one
+    // picture read it once.
+    mutable qint64 m_blobId = -1;
+    mutable int m_blobField = -1;
+    mutable QVariant m_blobValue;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)
 
 } // namespace db
+
+Q_DECLARE_METATYPE(db::StoredBlob)

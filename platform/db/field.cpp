@@ -10,10 +10,7 @@ Field::Field(Dataset* dataset, int index, const FieldDef& def) : m_dataset(datas
 
 QVariant Field::Value() const { return isValid() ? m_dataset->currentValue(m_index) : QVariant(); }
 
-bool Field::IsNull() const {
-    const QVariant v = Value();
-    return v.isNull() || !v.isValid();
-}
+bool Field::IsNull() const { return !isValid() || m_dataset->rowValueIsNull(m_dataset->currentIndex(), m_index); }
 
 QString Field::textOf(const QVariant& v) const {
     if (v.isNull() || !v.isValid())

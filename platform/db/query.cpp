@@ -8,6 +8,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 
 namespace db {
 
@@ -211,20 +212,19 @@ bool Query::ExecSQL() {
     const QStringList statements = splitStatements(m_sql.text());
     if (statements.isEmpty())
         return fail(tr("Sorgu metni boş."));
-    if (!d->transaction())
-        return fail(d->lastError());
+    Transaction work(d);
+    if (!work.begun())
+        return fail(work.error());
     for (const QString& statement : statements) {
         QString error;
         if (!execStatement(statement, &error)) {
-            d->rollback();
             m_rowsAffected = 0;
             return fail(tr("SQL çalıştırılamadı: %1 (%2)").arg(error, statement.simplified()));
         }
     }
-    if (!d->commit()) {
-        const QString error = d->lastError();
-        d->rollback();
-        return fail(error);
+    if (!work.commit()) {
+        m_rowsAffected = 0;
+        return fail(work.error());
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 
 namespace db {
 
@@ -67,17 +68,15 @@ bool Table::CreateTable() {
                                cols.join(", "));
     }
     Database* d = database();
-    if (!d->transaction())
-        return fail(d->lastError());
+    Transaction work(d);
+    if (!work.begun())
+        return fail(work.error());
     for (const QString& sql : statements) {
-        if (!d->exec(sql)) {
-            const QString error = d->lastError();
-            d->rollback();
-            return fail(tr("%1 tablosu oluşturulamadı: %2").arg(m_tableName, error));
-        }
+        if (!d->exec(sql))
+            return fail(tr("%1 tablosu oluşturulamadı: %2").arg(m_tableName, d->lastError()));
     }
-    if (!d->commit())
-        return fail(d->lastError());
+    if (!work.commit())
+        return fail(work.error());
     d->registerFieldDefs(m_tableName, m_defs);
     return true;
 }
@@ -107,17 +106,66 @@ QList<FieldDef> Table::columnsToShow(QString* error) const {
     return out;
 }
 
-QString Table::orderClause() const {
-    QStringList keys;
+QStringList Table::indexFieldNames() const {
+    QStringList names;
     for (const IndexDef& idx : m_indexes) {
         if (idx.name.compare(m_indexName, Qt::CaseInsensitive) != 0 || m_indexName.isEmpty())
             continue;
         for (const QString& f : idx.fieldList())
             if (f.compare(QStringLiteral("RecordID"), Qt::CaseInsensitive) != 0)
-                keys << quoteIdentifier(f);
+                names << f;
     }
+    return names;
+}
+
+QString Table::orderClause() const {
+    QStringList keys;
+    for (const QString& f : indexFieldNames())
+        keys << quoteIdentifier(f);
     keys << QStringLiteral("rowid");
     return keys.join(", ");
+}
+
+QList<int> Table::orderFields() const {
+    QList<int> fields;
+    for (const QString& name : indexFieldNames())
+        if (const Field* f = field(name))
+            fields << f->Index();
+    return fields;
+}
+
+QString Table::selectList(const QList<FieldDef>& shown) {
+    QStringList cols;
+    for (const FieldDef& def : shown) {
+        const QString col = quoteIdentifier(def.name);
+        cols << (def.type == FieldType::Blob ? QStringLiteral("length(%1)").arg(col) : col);
+    }
+    return QStringLiteral("rowid, ") + cols.join(", ");
+}
+
+Table::Row Table::rowFrom(const QSqlQuery& q, const QList<FieldDef>& shown) const {
+    Row row;
+    row.id = q.value(0).toLongLong();
+    row.values.reserve(shown.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        const QVariant v = q.value(i + 1);
+        if (shown[i].type == FieldType::Blob)
+            row.values << (v.isNull() ? QVariant() : QVariant::fromValue(StoredBlob{}));
+        else
+            row.values << fromStorage(shown[i], v);
+    }
+    return row;
+}
+
+QVariant Table::readBlob(qint64 id, int fieldIndex) const {
+    QSqlQuery q(database()->connection());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                  .arg(quoteIdentifier(field(fieldIndex)->FieldName()), quoteIdentifier(m_tableName)));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return QVariant();
+    return fromStorage(field(fieldIndex)->def(), q.value(0));
 }
 
 bool Table::fetch(bool withDefs, QList<FieldDef>* defs, QList<Row>* rows, QString* error) {
@@ -129,10 +177,7 @@ bool Table::fetch(bool withDefs, QList<FieldDef>* defs, QList<Row>* rows, QStrin
             *error = tr("Tablo bulunamadı: %1").arg(m_tableName);
         return false;
     }
-    QStringList cols;
-    for (const FieldDef& def : shown)
-        cols << quoteIdentifier(def.name);
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(cols.join(", "), quoteIdentifier(m_tableName));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(shown), quoteIdentifier(m_tableName));
     const QString filter = activeFilter();
     if (!filter.isEmpty())
         sql += QStringLiteral(" WHERE (%1)").arg(filter);
@@ -144,45 +189,49 @@ bool Table::fetch(bool withDefs, QList<FieldDef>* defs, QList<Row>* rows, QStrin
                                   : tr("Süzgeç geçersiz: %1 (%2)").arg(filter, q.lastError().text());
         return false;
     }
-    while (q.next()) {
-        Row row;
-        row.id = q.value(0).toLongLong();
-        for (int i = 0; i < shown.size(); ++i)
-            row.values << fromStorage(shown[i], q.value(i + 1));
-        rows->append(row);
-    }
+    while (q.next())
+        rows->append(rowFrom(q, shown));
     *defs = shown;
     return true;
 }
 
-QString Table::selectList() const {
-    QStringList cols;
-    for (int i = 0; i < fieldCount(); ++i)
-        cols << quoteIdentifier(field(i)->FieldName());
-    return QStringLiteral("rowid, ") + cols.join(", ");
+QSqlQuery* Table::prepared(const QString& sql, QString* error) {
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return it->second.get();
+    if (m_statements.empty())
+        connect(database(), &Database::connectedChanged, this, &Table::dropStatements, Qt::UniqueConnection);
+    // Texts differ by filter and by the columns written; a few are enough.
+    if (m_statements.size() >= 16)
+        m_statements.clear();
+    auto q = std::make_unique<QSqlQuery>(database()->connection());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        *error = q->lastError().text();
+        return nullptr;
+    }
+    return m_statements.emplace(sql, std::move(q)).first->second.get();
 }
 
 bool Table::refetch(qint64 id, Row* row, bool* inView, QString* error) {
-    // Under a named index the row may belong elsewhere: the view is read again.
-    if (!m_indexName.isEmpty())
-        return false;
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), quoteIdentifier(m_tableName));
+    const QList<FieldDef> shown = fieldDefs();
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(shown), quoteIdentifier(m_tableName));
     const QString filter = activeFilter();
     if (!filter.isEmpty())
         sql += QStringLiteral(" AND (%1)").arg(filter);
-    QSqlQuery q(database()->connection());
-    q.prepare(sql);
-    q.addBindValue(id);
-    if (!q.exec()) {
-        *error = q.lastError().text();
+    QSqlQuery* q = prepared(sql, error);
+    if (!q)
+        return false;
+    q->addBindValue(id);
+    if (!q->exec()) {
+        *error = q->lastError().text();
         return false;
     }
-    *inView = q.next();
-    if (*inView) {
-        row->id = id;
-        for (int i = 0; i < fieldCount(); ++i)
-            row->values << fromStorage(field(i)->def(), q.value(i + 1));
-    }
+    *inView = q->next();
+    if (*inView)
+        *row = rowFrom(*q, shown);
+    q->finish();
     return true;
 }
 
@@ -230,20 +279,21 @@ bool Table::writeUpdate(const Row& before, const Row& after, QString* error) {
     }
     if (sets.isEmpty())
         return true;
-    QSqlQuery q(database()->connection());
-    if (!q.prepare(
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdentifier(m_tableName), sets.join(", ")))) {
-        *error = tr("Kayıt kaydedilemedi: %1").arg(q.lastError().text());
+    QString reason;
+    QSqlQuery* q = prepared(
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdentifier(m_tableName), sets.join(", ")), &reason);
+    if (!q) {
+        *error = tr("Kayıt kaydedilemedi: %1").arg(reason);
         return false;
     }
     for (const QVariant& v : values)
-        q.addBindValue(v);
-    q.addBindValue(after.id);
-    if (!q.exec()) {
-        *error = tr("Kayıt kaydedilemedi: %1").arg(q.lastError().text());
+        q->addBindValue(v);
+    q->addBindValue(after.id);
+    if (!q->exec()) {
+        *error = tr("Kayıt kaydedilemedi: %1").arg(q->lastError().text());
         return false;
     }
-    if (q.numRowsAffected() == 0) {
+    if (q->numRowsAffected() == 0) {
         *error = tr("Kayıt kaydedilemedi: kayıt artık tabloda yok.");
         return false;
     }

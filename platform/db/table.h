@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QSqlQuery>
+#include <map>
+#include <memory>
+
 #include "platform/db/dataset.h"
 
 namespace db {
@@ -35,17 +39,29 @@ protected:
     bool writeUpdate(const Row& before, const Row& after, QString* error) override;
     bool writeDelete(const Row& row, QString* error) override;
     bool refetch(qint64 id, Row* row, bool* inView, QString* error) override;
+    QList<int> orderFields() const override;
+    QVariant readBlob(qint64 id, int fieldIndex) const override;
 
 private:
     QList<FieldDef> columnsToShow(QString* error) const;
+    QStringList indexFieldNames() const;
     QString orderClause() const;
-    QString selectList() const;
+    // The columns read for a view: blobs only as their length, so that a
+    // picture stays in the database until it is shown.
+    static QString selectList(const QList<FieldDef>& shown);
+    Row rowFrom(const QSqlQuery& q, const QList<FieldDef>& shown) const;
+    // A statement prepared once and kept while the database stays open: a
+    // post reads its row back with a statement of a hundred columns, which
+    // costs more to prepare than to run.
+    QSqlQuery* prepared(const QString& sql, QString* error);
+    void dropStatements() { m_statements.clear(); }
 
     QString m_tableName;
     QList<FieldDef> m_defs;
     QList<IndexDef> m_indexes;
     QStringList m_fieldOrder;
     QString m_indexName;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
 };
 
 } // namespace db

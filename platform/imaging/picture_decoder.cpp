@@ -5,6 +5,8 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace imaging {
 
 namespace {
@@ -18,7 +20,9 @@ DecodedPicture failed(DecodeStatus status, const QString& text) {
     return out;
 }
 
-DecodedPicture decodeWith(QImageReader& reader, DecodeLimits limits) {
+DecodedPicture decodeWith(QImageReader& reader, DecodeLimits limits, int page = 0) {
+    if (page > 0 && !reader.jumpToImage(page))
+        return failed(DecodeStatus::NotFound, QStringLiteral("Resim okunamadı: dosyada %1. sayfa yok.").arg(page + 1));
     if (!reader.canRead())
         return failed(DecodeStatus::NotAPicture, QStringLiteral("Dosya bir resim değil."));
     const QSize stored = reader.size();
@@ -87,13 +91,23 @@ DecodedPicture DecodePictureBytes(const QByteArray& bytes, DecodeLimits limits, 
     return DecodePicture(&buffer, limits, formatHint);
 }
 
-DecodedPicture DecodePictureFile(const QString& path, DecodeLimits limits) {
+DecodedPicture DecodePictureFile(const QString& path, DecodeLimits limits, int page) {
     QFile file(path);
     if (!file.exists())
         return failed(DecodeStatus::NotFound, QStringLiteral("Resim okunamadı: dosya bulunamadı."));
     if (!file.open(QIODevice::ReadOnly))
         return failed(DecodeStatus::NotFound, QStringLiteral("Resim okunamadı: dosya açılamadı."));
-    return DecodePicture(&file, limits);
+    if (page == 0)
+        return DecodePicture(&file, limits);
+    QImageReader reader(&file);
+    return decodeWith(reader, limits, page);
+}
+
+int PictureFilePages(const QString& path) {
+    QImageReader reader(path);
+    if (!reader.canRead())
+        return 0;
+    return std::max(1, reader.imageCount());
 }
 
 } // namespace imaging

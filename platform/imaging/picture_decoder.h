@@ -52,6 +52,10 @@ QSize ReducedSize(QSize upright, DecodeLimits limits);
 
 DecodedPicture DecodePicture(QIODevice* device, DecodeLimits limits, const QByteArray& formatHint = {});
 DecodedPicture DecodePictureBytes(const QByteArray& bytes, DecodeLimits limits, const QByteArray& formatHint = {});
-DecodedPicture DecodePictureFile(const QString& path, DecodeLimits limits);
+// page counts the pictures of a multi-page file (a TIFF) from 0.
+DecodedPicture DecodePictureFile(const QString& path, DecodeLimits limits, int page = 0);
+// The number of pictures a file holds: 1 for a single picture, the page
+// count of a multi-page TIFF, 0 when it cannot be told.
+int PictureFilePages(const QString& path);
 
 } // namespace imaging

@@ -2,45 +2,68 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkReply>
 #include <QSaveFile>
+#include <QTimer>
 
 namespace net {
 
 FileDownload::FileDownload(HttpClient* client, QObject* parent) : QObject(parent), m_client(client) {}
 
-FileDownload::~FileDownload() {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+FileDownload::~FileDownload() { abort(); }
+
+void FileDownload::abort() {
+    m_request.reset();
+    if (m_file)
+        m_file->cancelWriting();
+    m_file.reset();
+    if (m_state == RequestState::Busy)
+        m_state = RequestState::Canceled;
 }
 
 void FileDownload::start(const QUrl& url, const QString& path) {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+    abort();
     m_path = path;
     m_error.clear();
+    m_contentType.clear();
     m_state = RequestState::Busy;
-    m_reply = m_client->startGet(url);
-    connect(m_reply, &QNetworkReply::finished, this, &FileDownload::onFinished);
+    const QString folder = QFileInfo(path).absolutePath();
+    m_file = std::make_unique<QSaveFile>(path);
+    if (!QDir().mkpath(folder) || !m_file->open(QIODevice::WriteOnly)) {
+        m_error =
+            QDir().exists(folder)
+                ? QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), m_file->errorString())
+                : QStringLiteral("Klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder));
+        m_file.reset();
+        // Reported from the event loop, like every other outcome.
+        QTimer::singleShot(0, this, [this] {
+            m_state = RequestState::Failed;
+            emit finished();
+        });
+        return;
+    }
+    m_request.reset(m_client->get(url));
+    m_request->setSink(m_file.get());
+    connect(m_request.get(), &HttpRequest::progress, this, &FileDownload::progress);
+    connect(m_request.get(), &HttpRequest::finished, this, &FileDownload::onFinished);
 }
 
 void FileDownload::onFinished() {
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    const HttpResult result = ResultOf(reply);
-    reply->deleteLater();
+    const HttpResult result = m_request->result();
+    m_request.release()->deleteLater();
+    m_contentType = result.contentType;
     if (!result.ok()) {
-        m_state = result.state;
+        m_file->cancelWriting();
+        m_file.reset();
+        m_state = result.failure == Failure::Other ? RequestState::Failed : result.state;
         m_error = result.error;
+    } else if (!m_file->commit()) {
+        m_state = RequestState::Failed;
+        m_error =
+            QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(m_path), m_file->errorString());
+        m_file.reset();
     } else {
-        m_error = WriteFileAtomically(m_path, result.body);
-        m_state = m_error.isEmpty() ? RequestState::Finished : RequestState::Failed;
+        m_file.reset();
+        m_state = RequestState::Finished;
     }
     emit finished();
 }
@@ -51,14 +74,6 @@ QString FileDownload::error() const { return m_error; }
 
 QString FileDownload::path() const { return m_path; }
 
-QString WriteFileAtomically(const QString& path, const QByteArray& data) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("Klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString());
-    return {};
-}
+QByteArray FileDownload::contentType() const { return m_contentType; }
 
 } // namespace net

@@ -139,6 +139,12 @@ DesignerDialog::DesignerDialog(const ReportTemplate& content, QWidget* parent)
     rebuildTabs(0);
 }
 
+DesignerDialog::~DesignerDialog() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
+
 void DesignerDialog::buildToolbar(QBoxLayout* layout) {
     const auto add = [&](const QString& name, const QString& text, auto slot) {
         QPushButton* b = button(name, text, this);

@@ -60,6 +60,7 @@ class DesignerDialog : public QDialog {
     Q_OBJECT
 public:
     explicit DesignerDialog(const ReportTemplate& content, QWidget* parent = nullptr);
+    ~DesignerDialog() override;
 
     // The edited template; what the caller stores after "Kaydet".
     const ReportTemplate& result() const { return m_document.content(); }

@@ -19,6 +19,14 @@ struct PreparedItem {
     QList<QPair<QString, double>> bars; // chart bars: category and value
 };
 
+// A text that did not fit its object even at the smallest size: it prints
+// cut. A sound template has none.
+struct CutText {
+    int page = 0;
+    QString object;
+    QString text;
+};
+
 struct PreparedPage {
     QSizeF size; // design units
     QList<PreparedItem> items;
@@ -27,9 +35,13 @@ struct PreparedPage {
 class PreparedReport {
 public:
     QList<PreparedPage> pages;
+    QList<CutText> cutTexts;
 
     int pageCount() const { return pages.size(); }
-    void clear() { pages.clear(); }
+    void clear() {
+        pages.clear();
+        cutTexts.clear();
+    }
 
     // Draws page `index` on a painter whose coordinates are design units.
     void paintPage(int index, QPainter* painter) const;

@@ -3,6 +3,7 @@
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_script.h"
+#include "platform/report/text_fit.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -28,7 +29,9 @@ struct ChartState {
 struct CompiledObject {
     QString source; // the text the template was parsed from
     TextTemplate text;
+    QString pictureSource; // the data field the picture was parsed from
     Expression picture;
+    QByteArray fixedBytes;
     QImage fixedPicture;
     std::shared_ptr<ChartState> chart;
 };
@@ -67,6 +70,9 @@ public:
         m_report.m_running = &m_work;
         const auto release = qScopeGuard([this] { m_report.m_running = nullptr; });
         try {
+            for (auto it = m_report.m_memoTexts.constBegin(); it != m_report.m_memoTexts.constEnd(); ++it)
+                if (ReportObject* o = m_work.findObject(it.key()); o && o->type == ObjectType::Text)
+                    o->text = it.value();
             for (const Variable& v : m_work.variables)
                 setVariable(v.name, v.value);
             compile();
@@ -287,9 +293,11 @@ private:
             break;
         }
         case ObjectType::Picture:
+            c.pictureSource = o.dataField;
             if (!o.dataField.isEmpty())
                 parseExpression(c.picture, o.dataField, context);
-            else if (!o.pictureData.isEmpty())
+            c.fixedBytes = o.pictureData;
+            if (!o.pictureData.isEmpty())
                 c.fixedPicture = QImage::fromData(o.pictureData);
             break;
         case ObjectType::Chart: {
@@ -560,6 +568,8 @@ private:
             ReportObject& o = band.objects[i];
             const QRectF geometry = o.geometry;
             const QString text = o.text;
+            const QString dataField = o.dataField;
+            const QByteArray pictureData = o.pictureData;
             if (m_report.m_beforePrint)
                 m_report.m_beforePrint(o);
             if (!m_work.onBeforePrint.isEmpty())
@@ -570,6 +580,8 @@ private:
                 page.items.append(prepareItem(o, info.objects[i], origin));
             o.geometry = geometry;
             o.text = text;
+            o.dataField = dataField;
+            o.pictureData = pictureData;
         }
         for (const auto& agg : info.owned)
             if (!agg->running)
@@ -595,15 +607,29 @@ private:
             if (c.text.hasExpressions() &&
                 !c.text.evaluate(*this, o.displayFormat, o.hideZeros, &item.object.text, &error))
                 throw Abort{error + where(o)};
+            if (!applyTextFit(item.object))
+                m_output.cutTexts.append({int(m_output.pages.size()) - 1, o.name, item.object.text});
             break;
         }
         case ObjectType::Picture:
+            if (o.dataField != c.pictureSource) {
+                // A handler gave the picture another source.
+                c.pictureSource = o.dataField;
+                c.picture = Expression();
+                if (!o.dataField.isEmpty()) {
+                    parseExpression(c.picture, o.dataField, where(o));
+                }
+            }
             if (!c.picture.isEmpty()) {
                 QVariant v;
                 if (!c.picture.evaluate(*this, &v, &error))
                     throw Abort{error + where(o)};
                 item.picture = QImage::fromData(v.toByteArray());
             } else {
+                if (o.pictureData != c.fixedBytes) {
+                    c.fixedBytes = o.pictureData;
+                    c.fixedPicture = QImage::fromData(o.pictureData);
+                }
                 item.picture = c.fixedPicture;
             }
             item.object.pictureData.clear();
@@ -644,7 +670,12 @@ private:
 Report::Report() = default;
 Report::~Report() = default;
 
-bool Report::loadFromBytes(const QByteArray& bytes, QString* error) { return m_content.fromXml(bytes, error); }
+bool Report::loadFromBytes(const QByteArray& bytes, QString* error) {
+    if (!m_content.fromXml(bytes, error))
+        return false;
+    m_memoTexts.clear();
+    return true;
+}
 
 ReportObject* Report::findObject(const QString& name) {
     return m_running ? m_running->findObject(name) : m_content.findObject(name);
@@ -654,8 +685,18 @@ bool Report::setMemoText(const QString& name, const QString& text) {
     ReportObject* o = findObject(name);
     if (!o || o->type != ObjectType::Text)
         return false;
-    o->text = text;
+    if (m_running)
+        o->text = text;
+    else
+        m_memoTexts.insert(name.toLower(), text);
     return true;
+}
+
+std::optional<QString> Report::memoText(const QString& name) const {
+    const auto it = m_memoTexts.constFind(name.toLower());
+    if (it == m_memoTexts.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 bool Report::prepare() {

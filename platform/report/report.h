@@ -13,8 +13,10 @@
 //
 // Preparing works on a copy of the template, so what scripts and handlers
 // change during a run never alters the template itself; findObject() and
-// setMemoText() reach that copy while a run is under way, the template
-// otherwise.
+// setMemoText() reach that copy while a run is under way. Between runs,
+// setMemoText() keeps a run-time text that the next runs print in place of
+// the memo's own; it never enters the template, so a design saved afterwards
+// holds none of them.
 
 #include "platform/report/prepared_report.h"
 #include "platform/report/report_template.h"
@@ -23,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace report {
 
@@ -42,9 +45,14 @@ public:
     QByteArray saveToBytes() const { return m_content.toXml(); }
 
     ReportObject* findObject(const QString& name);
-    // Sets the text of the text object `name`; any other object, or none of
-    // that name, is left alone and gives false.
+    // Sets the text of the text object `name` (see above: for the running
+    // copy, or as a run-time text); any other object, or none of that name,
+    // is left alone and gives false.
     bool setMemoText(const QString& name, const QString& text);
+    // The run-time text of memo `name`, when one is set.
+    std::optional<QString> memoText(const QString& name) const;
+    // Drops every run-time text; loading a design drops them too.
+    void clearMemoTexts() { m_memoTexts.clear(); }
 
     // Called for every object before it prints, with the object, ahead of the
     // template's own script events. It stays bound when new content loads.
@@ -75,6 +83,7 @@ private:
     PreparedReport m_prepared;
     QString m_error;
     QHash<QString, QVariant> m_variables;
+    QHash<QString, QString> m_memoTexts; // lower-case object name
     ReportTemplate* m_running = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/report/export_formats.h"
 
 #include <QBuffer>
+#include <QPageRanges>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QTextTable>
+
+#include <algorithm>
 
 namespace report {
 
@@ -43,25 +46,35 @@ QPageLayout pageLayout(const PreparedPage& page) {
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
-bool paintAll(const PreparedReport& report, QPagedPaintDevice* device, int resolution, QString* error) {
+bool paintPages(const PreparedReport& report, const QList<int>& pages, QPagedPaintDevice* device, int resolution,
+                QString* error) {
     if (report.pages.isEmpty())
         return fail(error, tr("Raporda sayfa yok"));
-    device->setPageLayout(pageLayout(report.pages.first()));
+    if (pages.isEmpty())
+        return fail(error, tr("Yazdırılacak sayfa yok"));
+    device->setPageLayout(pageLayout(report.pages[pages.first()]));
     QPainter painter;
     if (!painter.begin(device))
         return fail(error, tr("Çıktı başlatılamadı"));
-    for (int i = 0; i < report.pages.size(); ++i) {
+    for (int i = 0; i < pages.size(); ++i) {
         if (i > 0) {
-            device->setPageLayout(pageLayout(report.pages[i]));
+            device->setPageLayout(pageLayout(report.pages[pages[i]]));
             device->newPage();
         }
         painter.save();
         painter.scale(resolution / 96.0, resolution / 96.0);
-        report.paintPage(i, &painter);
+        report.paintPage(pages[i], &painter);
         painter.restore();
     }
     painter.end();
     return true;
+}
+
+bool paintAll(const PreparedReport& report, QPagedPaintDevice* device, int resolution, QString* error) {
+    QList<int> pages;
+    for (int i = 0; i < report.pages.size(); ++i)
+        pages << i;
+    return paintPages(report, pages, device, resolution, error);
 }
 
 QString xmlEscaped(const QString& s) { return s.toHtmlEscaped(); }
@@ -489,8 +502,34 @@ bool exportReport(const PreparedReport& report, const QString& id, const QString
     return e->write(report, path, error);
 }
 
-bool printReport(const PreparedReport& report, QPrinter* printer, QString* error) {
-    return paintAll(report, printer, printer->resolution(), error);
+QList<int> pagesToPrint(const QPrinter& printer, int pageCount, int currentPage) {
+    QList<int> once;
+    for (int i = 0; i < pageCount; ++i) {
+        const bool wanted = printer.printRange() == QPrinter::PageRange     ? printer.pageRanges().contains(i + 1)
+                            : printer.printRange() == QPrinter::CurrentPage ? i == currentPage
+                                                                            : true;
+        if (wanted)
+            once << i;
+    }
+    if (printer.supportsMultipleCopies())
+        return once;
+    // A printer that makes no copies itself gets them one after another.
+    const int copies = std::max(1, printer.copyCount());
+    QList<int> pages;
+    if (printer.collateCopies()) {
+        for (int c = 0; c < copies; ++c)
+            pages << once;
+    } else {
+        for (int i : once)
+            for (int c = 0; c < copies; ++c)
+                pages << i;
+    }
+    return pages;
+}
+
+bool printReport(const PreparedReport& report, QPrinter* printer, QString* error, int currentPage) {
+    return paintPages(report, pagesToPrint(*printer, report.pageCount(), currentPage), printer, printer->resolution(),
+                      error);
 }
 
 } // namespace report

@@ -46,8 +46,13 @@ DocumentInfo documentInfo();
 
 bool exportReport(const PreparedReport& report, const QString& id, const QString& path, QString* error = nullptr);
 
-// Prints every page on `printer`, page sizes and orientation following the
-// report's pages.
-bool printReport(const PreparedReport& report, QPrinter* printer, QString* error = nullptr);
+// The indexes of the pages `printer` asks for, in printing order: every page,
+// its page ranges (numbered from 1), or `currentPage`; each copy in turn when
+// the printer does not make copies itself.
+QList<int> pagesToPrint(const QPrinter& printer, int pageCount, int currentPage = 0);
+
+// Prints the pages `printer` asks for (see pagesToPrint), page sizes and
+// orientation following the report's pages.
+bool printReport(const PreparedReport& report, QPrinter* printer, QString* error = nullptr, int currentPage = 0);
 
 } // namespace report

@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -105,6 +105,12 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     render();
 }
 
+PreviewDialog::~PreviewDialog() {
+    // Children going down after us must not call back into a half-destroyed window.
+    for (auto* c : findChildren<QObject*>())
+        c->disconnect(this);
+}
+
 void PreviewDialog::showPage(int index) {
     if (m_report.pageCount() == 0)
         return;
@@ -173,14 +179,36 @@ void PreviewDialog::chooseExport(const QString& exporterId) {
         exportTo(exporterId, path);
 }
 
+namespace {
+
+PrintDialogHook& printDialogHook() {
+    static PrintDialogHook hook;
+    return hook;
+}
+
+bool systemPrintDialog(QPrinter& printer, int pageCount, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, pageCount);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+void setPrintDialogHook(PrintDialogHook hook) { printDialogHook() = std::move(hook); }
+
 void PreviewDialog::print() {
-    if (QPrinterInfo::defaultPrinter().isNull()) {
-        QMessageBox::warning(this, windowTitle(), tr("Varsayılan yazıcı bulunamadı."));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    const PrintDialogHook& hook = printDialogHook();
+    const int pages = m_report.pageCount();
+    if (!(hook ? hook(printer, pages, this) : systemPrintDialog(printer, pages, this)))
         return;
-    }
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     QString error;
-    if (!printReport(m_report, &printer, &error))
+    if (!printReport(m_report, &printer, &error, m_page))
         QMessageBox::warning(this, windowTitle(), error);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The modal preview of a prepared report: page navigation, zoom, find,
-// printing on the default printer and the export menu.
+// printing through the system's print dialog (printer, page range, copies)
+// and the export menu.
 //
 // Controls (objectName): firstButton, previousButton, nextButton, lastButton,
 // pageBox, pageCountLabel, zoomBox, findEdit, findButton, printButton,
@@ -10,7 +11,10 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
+class QPrinter;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -18,10 +22,19 @@ class QSpinBox;
 
 namespace report {
 
+// Asks the user how to print the report's pageCount pages: printer, page
+// range, copies; sets them on `printer`. Returns false when the user cancels.
+// By default it is the system's print dialog (Qt's).
+using PrintDialogHook = std::function<bool(QPrinter& printer, int pageCount, QWidget* parent)>;
+// Replaces the print dialog, for tests that print offscreen; an empty
+// function brings the dialog back.
+void setPrintDialogHook(PrintDialogHook hook);
+
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewDialog(const PreparedReport& report, QWidget* parent = nullptr);
+    ~PreviewDialog() override;
 
     int currentPage() const { return m_page; }
     double zoom() const { return m_zoom; }

@@ -1,5 +1,8 @@
 #include "platform/text/turkish.h"
 
+#include <QCollator>
+#include <QLocale>
+
 namespace text {
 
 QString turkishUpper(const QString& text) {
@@ -40,6 +43,15 @@ bool containsFolded(const QString& haystack, const QString& needle) {
 
 bool startsWithFolded(const QString& haystack, const QString& needle) {
     return turkishFold(haystack).startsWith(turkishFold(needle));
+}
+
+int turkishCompare(const QString& a, const QString& b) {
+    // A collator is not to be shared between threads: one per thread.
+    thread_local const QCollator collator(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const int order = collator.compare(a, b);
+    if (order != 0)
+        return order;
+    return a.compare(b);
 }
 
 } // namespace text

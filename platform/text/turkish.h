@@ -19,4 +19,10 @@ QString turkishFold(const QString& text);
 bool containsFolded(const QString& haystack, const QString& needle);
 bool startsWithFolded(const QString& haystack, const QString& needle);
 
+// Alphabetical order by Turkish rules: Ç after C, Ğ after G, ı before i, Ö
+// after O, Ş after S, Ü after U, so "Kılıç" comes before "Kurt". Negative,
+// zero or positive as a is before, equal to or after b; zero only for equal
+// texts, so the order is total.
+int turkishCompare(const QString& a, const QString& b);
+
 } // namespace text

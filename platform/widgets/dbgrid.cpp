@@ -107,7 +107,7 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
         if (f->DataType() == db::FieldType::Blob)
-            return dataset()->rowValue(index.row(), f->Index()).isNull() ? QString() : QStringLiteral("(resim)");
+            return dataset()->rowValueIsNull(index.row(), f->Index()) ? QString() : QStringLiteral("(resim)");
         return dataset()->rowText(index.row(), f->Index());
     case Qt::TextAlignmentRole:
         switch (f->DataType()) {

@@ -13,13 +13,34 @@ void DBImage::bind(db::DataSource* source, const QString& fieldName) {
     m_link.setDataSource(source);
 }
 
-void DBImage::reload() { GetJpegImageFromBlobField(this, m_link.hasRow() ? m_link.field() : nullptr); }
+void DBImage::reload() {
+    // A hidden view reads its picture when it is shown.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
+    db::Field* f = m_link.hasRow() ? m_link.field() : nullptr;
+    // A picture as stored, already shown, is not read and decoded again (a
+    // save of the row's other fields, for one).
+    const qint64 stored = f ? f->DataSet()->storedBlobRow(f->DataSet()->currentIndex(), f->Index()) : -1;
+    if (stored >= 0 && stored == m_shownRow)
+        return;
+    GetJpegImageFromBlobField(this, f);
+    m_shownRow = stored;
+}
 
-bool DBImage::loadPictureFile(const QString& path) {
+void DBImage::showEvent(QShowEvent* event) {
+    PictureBox::showEvent(event);
+    if (m_stale)
+        reload();
+}
+
+bool DBImage::loadPictureFile(const QString& path, QString* error) {
     if (m_readOnly || !m_link.field())
         return false;
     PictureBox loaded;
-    if (!loaded.loadFromFile(path))
+    if (!loaded.loadFromFile(path, error))
         return false;
     bool ok = false;
     const QByteArray bytes = loaded.toJpeg(&ok);

@@ -19,18 +19,25 @@ public:
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
-    // Reads the file, then writes its JPEG bytes into the field. A file that
-    // cannot be read, or a read-only view, changes nothing and gives false.
-    bool loadPictureFile(const QString& path);
+    // Reads the file, then writes its JPEG bytes into the field (see
+    // PictureBox for the turn and the reduction). A file that cannot be read,
+    // or a read-only view, changes nothing and gives false; *error then says
+    // why the file could not be read.
+    bool loadPictureFile(const QString& path, QString* error = nullptr);
     // Empties the field (null).
     bool clearPicture();
     QString lastError() const { return m_link.lastError(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void reload();
 
     FieldLink m_link;
     bool m_readOnly = false;
+    bool m_stale = false;   // the row changed while the view was hidden
+    qint64 m_shownRow = -1; // database row whose stored picture is shown
 };
 
 } // namespace widgets

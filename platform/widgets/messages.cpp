@@ -17,6 +17,11 @@ OpenFileResponder& fileResponder() {
     return responder;
 }
 
+FolderResponder& folderResponder() {
+    static FolderResponder responder;
+    return responder;
+}
+
 QMessageBox::Icon iconOf(MessageKind kind) {
     switch (kind) {
     case MessageKind::Plain:
@@ -45,11 +50,22 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, co
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(iconOf(kind), QApplication::applicationDisplayName(), shown, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());
 }
 
 void ShowMessage(QWidget* parent, const QString& text, MessageKind kind) {
     ShowMessageBox(parent, kind, text, QMessageBox::Ok);
+}
+
+QString ShownOutsideText(const OutsideText& outside) {
+    if (outside.text.size() <= OutsideTextLimit)
+        return outside.text;
+    return outside.text.left(OutsideTextLimit) + QChar(0x2026);
+}
+
+void ShowMessage(QWidget* parent, const QString& own, const OutsideText& outside, MessageKind kind) {
+    ShowMessageBox(parent, kind, own + ShownOutsideText(outside), QMessageBox::Ok);
 }
 
 bool AskYesNo(QWidget* parent, const QString& text, MessageKind kind) {
@@ -62,11 +78,20 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start) {
+    if (folderResponder())
+        return folderResponder()(caption, start);
+    return QFileDialog::getExistingDirectory(parent, caption, start);
+}
+
 void SetMessageResponder(MessageResponder responder) { messageResponder() = std::move(responder); }
 
 void SetOpenFileResponder(OpenFileResponder responder) { fileResponder() = std::move(responder); }
 
-ScriptedDialogs::ScriptedDialogs() : m_previousMessages(messageResponder()), m_previousFiles(fileResponder()) {
+void SetFolderResponder(FolderResponder responder) { folderResponder() = std::move(responder); }
+
+ScriptedDialogs::ScriptedDialogs()
+    : m_previousMessages(messageResponder()), m_previousFiles(fileResponder()), m_previousFolders(folderResponder()) {
     SetMessageResponder([this](const MessageRequest& request) {
         m_messages << request;
         if (!m_answers.isEmpty()) {
@@ -80,15 +105,18 @@ ScriptedDialogs::ScriptedDialogs() : m_previousMessages(messageResponder()), m_p
             return QMessageBox::Ok;
         return QMessageBox::NoButton;
     });
-    SetOpenFileResponder([this](const QString&, const QString&) {
+    const auto nextPath = [this](const QString&, const QString&) {
         ++m_fileDialogs;
         return m_files.isEmpty() ? QString() : m_files.takeFirst();
-    });
+    };
+    SetOpenFileResponder(nextPath);
+    SetFolderResponder(nextPath);
 }
 
 ScriptedDialogs::~ScriptedDialogs() {
     SetMessageResponder(std::move(m_previousMessages));
     SetOpenFileResponder(std::move(m_previousFiles));
+    SetFolderResponder(std::move(m_previousFolders));
 }
 
 QStringList ScriptedDialogs::texts() const {

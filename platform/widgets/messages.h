@@ -24,27 +24,47 @@ struct MessageRequest {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
 };
 
+// Every box shows its text as plain text, never as rich text or HTML. The
+// program's own words are shown whole; text that comes from outside the
+// program (a server's reply, a file) is marked as OutsideText and cut after
+// OutsideTextLimit characters, so no reply can make a box larger than the
+// screen.
+struct OutsideText {
+    QString text;
+};
+inline constexpr int OutsideTextLimit = 500;
+// The outside text as it is shown: at most OutsideTextLimit characters, and
+// "…" where it was cut.
+QString ShownOutsideText(const OutsideText& outside);
+
 // Shows a modal message box and returns the button pressed.
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, const QString& text,
                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 // A box with the text and an OK button.
 void ShowMessage(QWidget* parent, const QString& text, MessageKind kind = MessageKind::Plain);
+// The program's own words followed by text from outside.
+void ShowMessage(QWidget* parent, const QString& own, const OutsideText& outside,
+                 MessageKind kind = MessageKind::Plain);
 // A box with Yes and No buttons; true for Yes.
 bool AskYesNo(QWidget* parent, const QString& text, MessageKind kind = MessageKind::Confirmation);
 
 // A file-open dialog; the chosen path, or "" when cancelled. An empty filter
 // lists every file.
 QString ChooseOpenFile(QWidget* parent, const QString& caption = {}, const QString& filter = {});
+// A folder dialog opening at start; the chosen folder, or "" when cancelled.
+QString ChooseFolder(QWidget* parent, const QString& caption = {}, const QString& start = {});
 
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest&)>;
 using OpenFileResponder = std::function<QString(const QString& caption, const QString& filter)>;
+using FolderResponder = std::function<QString(const QString& caption, const QString& start)>;
 // An empty function brings back the real dialogs.
 void SetMessageResponder(MessageResponder responder);
 void SetOpenFileResponder(OpenFileResponder responder);
+void SetFolderResponder(FolderResponder responder);
 
 // For tests: while it lives, message boxes are recorded and answered from a
 // queue of buttons (Yes, then the box's default when the queue is empty), and
-// file dialogs answer from a queue of paths ("" = cancelled). When it ends,
+// file and folder dialogs answer from one queue of paths ("" = cancelled). When it ends,
 // the responders that were in place before it come back.
 class ScriptedDialogs {
 public:
@@ -69,6 +89,7 @@ private:
     int m_fileDialogs = 0;
     MessageResponder m_previousMessages;
     OpenFileResponder m_previousFiles;
+    FolderResponder m_previousFolders;
 };
 
 } // namespace widgets

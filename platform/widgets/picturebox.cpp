@@ -1,40 +1,14 @@
 #include "platform/widgets/picturebox.h"
 
+#include "platform/imaging/picture_decoder.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace widgets {
-
-namespace {
-
-bool decode(const QByteArray& bytes, const QByteArray& formatHint, QImage* image, QByteArray* format) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, formatHint);
-    reader.setAutoDetectImageFormat(true);
-    QImage out = reader.read();
-    if (out.isNull() && !formatHint.isEmpty()) {
-        // The extension lied about the content: let the content decide.
-        buffer.seek(0);
-        QImageReader byContent(&buffer);
-        out = byContent.read();
-        *format = byContent.format();
-    } else {
-        *format = reader.format();
-    }
-    if (out.isNull())
-        return false;
-    *image = out;
-    return true;
-}
-
-} // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {}
 
@@ -60,36 +34,41 @@ void PictureBox::setImage(const QImage& image) {
 }
 
 bool PictureBox::loadJpeg(const QByteArray& bytes) {
-    QImage image;
-    QByteArray format;
-    if (bytes.isEmpty() || !decode(bytes, "jpeg", &image, &format))
+    if (bytes.isEmpty())
         return false;
-    m_image = image;
-    m_jpeg = format == "jpeg" ? bytes : QByteArray();
+    // A stored phone photo is decoded at the size it is shown at, at most.
+    const imaging::DecodedPicture picture = imaging::DecodePictureBytes(bytes, imaging::PhotoLimits(), "jpeg");
+    if (!picture.ok())
+        return false;
+    m_image = picture.image;
+    m_jpeg = picture.unchanged() && picture.format == "jpeg" ? bytes : QByteArray();
     update();
     emit pictureChanged();
     return true;
 }
 
-bool PictureBox::readPictureFile(const QString& path, QImage* image, QByteArray* jpegBytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+bool PictureBox::readPictureFile(const QString& path, QImage* image, QByteArray* jpegBytes, QString* error) {
+    const imaging::DecodedPicture picture = imaging::DecodePictureFile(path, imaging::PhotoLimits());
+    if (!picture.ok()) {
+        if (error)
+            *error = picture.errorText;
         return false;
-    const QByteArray bytes = file.readAll();
-    QByteArray hint = QFileInfo(path).suffix().toLower().toLatin1();
-    if (hint == "jpg" || hint == "jpe" || hint == "jfif")
-        hint = "jpeg";
-    QByteArray format;
-    if (!decode(bytes, hint, image, &format))
-        return false;
-    *jpegBytes = format == "jpeg" ? bytes : QByteArray();
+    }
+    *image = picture.image;
+    jpegBytes->clear();
+    // A JPEG that needs no turn and no reduction is kept byte for byte.
+    if (picture.unchanged() && picture.format == "jpeg") {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            *jpegBytes = file.readAll();
+    }
     return true;
 }
 
-bool PictureBox::loadFromFile(const QString& path) {
+bool PictureBox::loadFromFile(const QString& path, QString* error) {
     QImage image;
     QByteArray jpeg;
-    if (!readPictureFile(path, &image, &jpeg))
+    if (!readPictureFile(path, &image, &jpeg, error))
         return false;
     m_image = image;
     m_jpeg = jpeg;

@@ -6,9 +6,11 @@
 
 namespace widgets {
 
-// A picture control. It holds one picture and remembers, when the picture
-// came from JPEG data (a .jpg file or a JPEG blob), those exact bytes, so the
-// picture can be stored again without re-encoding.
+// A picture control. Pictures are turned upright by their EXIF orientation
+// and reduced to at most 800 pixels on the longer side as they are decoded.
+// It remembers, when the picture came from JPEG data (a .jpg file or a JPEG
+// blob) that needed neither, those exact bytes, so the picture can be stored
+// again without re-encoding.
 class PictureBox : public QFrame {
     Q_OBJECT
 public:
@@ -30,9 +32,9 @@ public:
     void clear();
     void setImage(const QImage& image);     // a bitmap: no JPEG bytes kept
     bool loadJpeg(const QByteArray& bytes); // false leaves the picture as it was
-    // Loads any picture format Qt reads, chosen by the file's extension or,
-    // failing that, its content. False leaves the picture as it was.
-    bool loadFromFile(const QString& path);
+    // Loads any picture format Qt reads, told by the file's content. False
+    // leaves the picture as it was, with the reason for the teacher in *error.
+    bool loadFromFile(const QString& path, QString* error = nullptr);
 
     // The picture as JPEG bytes: the original bytes of a JPEG, else the
     // picture encoded at the default quality. Empty for an empty box; *ok is
@@ -40,7 +42,7 @@ public:
     QByteArray toJpeg(bool* ok = nullptr) const;
 
     // Reads a picture file without showing it; false when it cannot be read.
-    static bool readPictureFile(const QString& path, QImage* image, QByteArray* jpegBytes);
+    static bool readPictureFile(const QString& path, QImage* image, QByteArray* jpegBytes, QString* error = nullptr);
 
 signals:
     void pictureChanged();

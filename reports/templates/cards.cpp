@@ -123,8 +123,8 @@ ReportTemplate RSBSKarne() {
     b.text(card, {x, 0, w - x - 90, 20}, QStringLiteral("SBS - TEOG "), title());
     b.text(card, {x, 20, w - x - 90, 20}, QStringLiteral("ÖĞRENCİ KARNESİ"), title());
     Style info = cell().plain().left().heavy();
-    b.text(card, {0, 46, 260, 14}, QStringLiteral("Adı Soyadı : ") + sv("OgrAd") + " " + sv("OgrSoyad"), info);
-    b.text(card, {260, 46, 170, 14}, QStringLiteral("Sınıf / Şube : ") + sv("Sinif") + " / " + sv("Sube"), info);
+    b.text(card, {0, 46, 300, 14}, QStringLiteral("Adı Soyadı : ") + sv("OgrAd") + " " + sv("OgrSoyad"), info);
+    b.text(card, {300, 46, 130, 14}, QStringLiteral("Sınıf / Şube : ") + sv("Sinif") + " / " + sv("Sube"), info);
     b.text(card, {430, 46, w - 520, 14}, QStringLiteral("Numara : ") + sv("OgrNo"), info);
     b.text(card, {0, 62, 430, 14}, QStringLiteral("Sınav : ") + sv("SinavKd") + ":" + sv("Sinavadi"), info);
     b.text(card, {430, 62, w - 520, 14}, QStringLiteral("Tarih : ") + sv("SinavTar"), info);

@@ -32,9 +32,12 @@ struct Comparison {
 
 // An averaged column under the name the database gives Avg(X) without an
 // alias: "Average Of X".
+// Averages of counts and nets have two digits before the point.
 Column averaged(const QString& group, const QString& heading, const QString& averagedColumn, double width) {
-    return grouped(group, heading, show(C, QStringLiteral("Average Of ") + averagedColumn), width,
-                   QStringLiteral("0.00"));
+    Column c =
+        grouped(group, heading, show(C, QStringLiteral("Average Of ") + averagedColumn), width, QStringLiteral("0.00"));
+    c.widest = QStringLiteral("88.89");
+    return c;
 }
 
 ReportTemplate comparison(const Comparison& k) {
@@ -45,12 +48,12 @@ ReportTemplate comparison(const Comparison& k) {
     Band& head = b.band(BandType::PageHeader, QStringLiteral("PageHeader1"), 82);
     b.text(head, {0, 0, w, 22}, QString(), title(), QStringLiteral("Baslik"));
     b.text(head, {0, 22, w, 20}, QString(), title().big(10), QStringLiteral("Sube"));
-    Band& rows = b.data(QStringLiteral("MasterData1"), C, 16);
+    // Rows hold the code and a 50-character exam name on four lines.
+    Band& rows = b.data(QStringLiteral("MasterData1"), C, 40);
     QList<Column> columns;
     if (k.byBranch)
         columns << column(QStringLiteral("Sınav\nSayısı"), show(C, "SnvSay"), 32)
-                << column(QStringLiteral("Sınıf /\nŞube"),
-                          show(QStringLiteral("Ogrenci Bilgileri"), "Sinif") + " / " + show(C, "Sube"), 40);
+                << column(QStringLiteral("Sınıf /\nŞube"), show(C, "Sinif") + " / " + show(C, "Sube"), 40);
     else
         columns << column(QStringLiteral("S.N."), QStringLiteral("[Line#]"), 24)
                 << column(QStringLiteral("Sınav\nTarihi"), show(C, "SinavTar"), 52);
@@ -63,7 +66,9 @@ ReportTemplate comparison(const Comparison& k) {
             columns << averaged(group, suffix, prefix + suffix, k.width);
     for (const QString& suffix : k.totals)
         columns << averaged(QStringLiteral("Toplam"), suffix, "Top" + suffix, k.width + 4);
-    columns << column(QStringLiteral("PUAN"), show(C, "Puan"), 48, "0.00");
+    Column score = column(QStringLiteral("PUAN"), show(C, "Puan"), 34, "0.00");
+    score.widest = QStringLiteral("412.50");
+    columns << score;
     table(b, columns, 0, head, 50, 32, 14, rows);
     Band& foot = b.band(BandType::ColumnFooter, QStringLiteral("ColumnFooter1"), 214);
     b.chart(foot, QStringLiteral("Chart1"), {0, 8, w, 200}, field(C, k.category), field(C, k.value),
@@ -91,12 +96,13 @@ ReportTemplate RSnvCompare() {
     b.text(head, {x, 0, w - x, 22}, QStringLiteral("SINIFIN TÜM SINAV KARŞILAŞTIRMALARI"), title());
     b.text(head, {x, 22, w - x, 22}, QStringLiteral("DERS: [Uppercase(<Sınav Tanımları.\"Ders\">)]"), title());
     Band& lesson = b.group(QStringLiteral("GroupHeader1"), field(S, "Ders"), 44, false);
-    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    // Rows hold a long lesson or exam name on two lines.
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 20);
     Band& footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
         column(QStringLiteral("Sınav Tarihi"), show(S, "SinavTar"), 60),
-        column(QStringLiteral("Sınav Kodu"), show(S, "SinavKd"), 60),
+        column(QStringLiteral("Sınav Kodu"), show(S, "SinavKd"), 64),
         column(QStringLiteral("Sınav Adı"), show(S, "SinavAd"), 150),
         column(QStringLiteral("Soru Say."), show(S, "SoruSay"), 45, "0.00"),
         column(QStringLiteral("Doğru"), show(S, "Dogru"), 45, "0.00"),

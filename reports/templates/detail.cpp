@@ -63,9 +63,8 @@ QString script(const DetailKind& k) {
                             "  for (var i = 1; i <= Q; i++) if (get('B' + pad(i)) == rows) set('B' + pad(i), 0);\n"
                             "}\n");
     }
-    // The KTT bar's designed width stands for 100 %, the others' 131.53 pixels.
-    return s + barScript(QStringLiteral("grafikOnBeforePrint"), S, "Yuzde",
-                         k.ktt ? QStringLiteral("v / 100 * sender.width") : QStringLiteral("v * 131.53 / 100"));
+    // The bar's designed width stands for 100 %.
+    return s + barScript(QStringLiteral("grafikOnBeforePrint"), S, "Yuzde", QStringLiteral("v / 100 * sender.width"));
 }
 
 ReportTemplate detail(const DetailKind& k) {
@@ -99,16 +98,17 @@ ReportTemplate detail(const DetailKind& k) {
         b.text(head, {w * 0.5, 0, w * 0.25, 20}, QString(), title(), QStringLiteral("Ders"));
         b.text(head, {w * 0.75, 0, w * 0.25, 20}, QString(), title(), QStringLiteral("KT"));
     }
-    Band& rows = b.data(QStringLiteral("MasterData1"), S, 14);
+    // Rows hold a long name on two lines.
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 20);
     rows.onBeforePrint = QStringLiteral("MasterData1OnBeforePrint");
     // The percentages stand upright in a taller row to fit their cells.
-    const double percentRow = 32;
+    const double percentRow = 36;
     Band& summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 3 * 14 + percentRow + 4);
     if (k.ktt)
         summary.onBeforePrint = QStringLiteral("ReportSummary1OnBeforePrint");
 
     // Widths: the question cells share what the fixed columns leave.
-    const double number = k.ktt ? 22 : 0, name = 120, count = 24, net = 36, percent = 36, bar = k.ktt ? 100 : 131.53;
+    const double number = k.ktt ? 26 : 0, name = 120, count = 28, net = 44, percent = 40, bar = k.ktt ? 100 : 110;
     const double cellWidth =
         std::floor((w - number - name - 2 * count - net - percent - bar - 8) / k.questions * 10) / 10;
     const double top = 60, h = 18;
@@ -130,7 +130,9 @@ ReportTemplate detail(const DetailKind& k) {
     x += name;
     for (int i = 1; i <= k.questions; ++i) {
         const QRectF column(x, 0, cellWidth, 14);
-        b.text(head, {x, top, cellWidth, h}, QString::number(i), heading().big(6));
+        Style questionNumber = heading().big(6);
+        questionNumber.bold = false;
+        b.text(head, {x, top, cellWidth, h}, QString::number(i), questionNumber);
         b.text(head, {x, top + h, cellWidth, h}, QString(), cell().heavy(), "C" + QString::number(i));
         b.text(rows, column, QStringLiteral("[Copy(<Sorgu.\"Cevap\">, %1, 1)]").arg(i), cell());
         const QString n = two(i);

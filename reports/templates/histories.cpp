@@ -16,13 +16,14 @@ const QString Title = QStringLiteral("ÖĞRENCİNİN TÜM SINAVLARI");
 
 QString sv(const QString& name) { return show(S, name); }
 
-// Name, class and branch, and number of the student, from `ds`.
-void studentLines(Builder& b, Band& band, double x, double y, double width, const QString& ds) {
+// Name, class and branch, and number of the student, from the page's own
+// result rows, whose name fields are `first` and `last`.
+void studentLines(Builder& b, Band& band, double x, double y, double width, const QString& first, const QString& last) {
     Style info = cell().plain().left().heavy().big(10);
-    b.text(band, {x, y, width, 16}, QStringLiteral("Adı Soyadı : ") + show(ds, "Ad") + " " + show(ds, "Soyad"), info);
-    b.text(band, {x, y + 16, width, 16},
-           QStringLiteral("Sınıf / Şube : ") + show(ds, "Sinif") + " / " + show(ds, "Sube"), info);
-    b.text(band, {x, y + 16 * 2, width, 16}, QStringLiteral("Numara : ") + show(ds, "OgrNo"), info);
+    b.text(band, {x, y, width, 16}, QStringLiteral("Adı Soyadı : ") + show(S, first) + " " + show(S, last), info);
+    b.text(band, {x, y + 16, width, 16}, QStringLiteral("Sınıf / Şube : ") + show(S, "Sinif") + " / " + show(S, "Sube"),
+           info);
+    b.text(band, {x, y + 16 * 2, width, 16}, QStringLiteral("Numara : ") + show(S, "OgrNo"), info);
 }
 
 // The bar chart of the student's scores, one bar per exam.
@@ -40,21 +41,21 @@ ReportTemplate ROgrTS() {
     b.page(10, 10, 10, 10);
     const double w = b.width();
     Band& student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 112, true);
-    // The logo prints first: it moves the student table to this student, so
-    // the photo after it is the student's own.
+    // The report module gives the photo the group's student's picture.
     b.logo(student, {0, 0, mm(40), mm(11)}, QStringLiteral("Picture1"));
     b.picture(student, {w - 80, 0, 80, 100}, field(Students, "RESIMJPG"), QStringLiteral("Picture2"));
     b.text(student, {mm(40) + 8, 0, w - mm(40) - 96, 24}, Title, title());
-    studentLines(b, student, mm(40) + 8, 40, w - mm(40) - 96, S);
+    studentLines(b, student, mm(40) + 8, 40, w - mm(40) - 96, "Ad", "Soyad");
 
     Band& lesson = b.group(QStringLiteral("GroupHeader2"), field(S, "Ders"), 42, false);
     b.text(lesson, {0, 0, 300, 14}, QStringLiteral("[Uppercase(<Sorgu.\"Ders\">)]"), cell().plain().left().heavy());
-    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    // Rows hold a long lesson or exam name on two lines.
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 20);
     Band& footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 22);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
         column(QStringLiteral("DERS"), sv("Ders"), 80),
-        column(QStringLiteral("Sınav Kodu"), sv("SinavKd"), 60),
+        column(QStringLiteral("Sınav Kodu"), sv("SinavKd"), 64),
         column(QStringLiteral("Sınav Adı"), sv("SinavAd"), 150),
     };
     columns[3].leftAligned = true;
@@ -70,13 +71,14 @@ ReportTemplate ROgrSBSTS() {
     b.page(5, 5, 10, 10);
     const double w = b.width();
     Band& student = b.group(QStringLiteral("GroupHeader1"), field(S, "OgrNo"), 150, true);
-    // The photo itself is "Picture1": printing it first moves the student
-    // table to this student before the name lines read it.
+    // The photo itself is "Picture1"; the report module gives it the photo of
+    // the group's student. The name lines read the group's own rows.
     b.picture(student, {w - 80, 0, 80, 100}, field(Students, "RESIMJPG"), QStringLiteral("Picture1"));
     b.logo(student, {0, 0, mm(40), mm(11)});
     b.text(student, {mm(40) + 8, 0, w - mm(40) - 96, 24}, Title, title());
-    studentLines(b, student, mm(40) + 8, 40, w - mm(40) - 96, Students);
-    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    studentLines(b, student, mm(40) + 8, 40, w - mm(40) - 96, "OgrAd", "OgrSoyad");
+    // Rows hold the code and a 50-character exam name on four lines.
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 40);
     Band& footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line#]"), 24),
@@ -100,8 +102,9 @@ ReportTemplate ROgrLgsTS() {
     b.picture(student, {0, 0, 80, 100}, field(Students, "RESIMJPG"), QStringLiteral("Picture1"));
     b.logo(student, {w - logo, 0, logo, logo});
     b.text(student, {88, 0, w - logo - 96, 24}, Title, title());
-    studentLines(b, student, 88, 40, w - logo - 96, Students);
-    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    studentLines(b, student, 88, 40, w - logo - 96, "OgrAd", "OgrSoyad");
+    // Rows hold the code and a 50-character exam name on four lines.
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 40);
     Band& footer = b.band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 200);
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 24),

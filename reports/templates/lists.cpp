@@ -21,7 +21,7 @@ Column name(double width) {
     c.leftAligned = true;
     return c;
 }
-Column ranks() { return column(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 50); }
+Column ranks() { return column(QStringLiteral("GNL / Şube\nSırası"), sv("GnlSira") + " / " + sv("SubeSira"), 46); }
 
 // Logo and two title lines; the exam line below them. Gives the header band.
 Band& listHeader(Builder& b, const QString& line1, const QString& line2, double logoSize, const QString& examDataset,
@@ -52,7 +52,7 @@ ReportTemplate RGNLListe() {
     QList<Column> columns = {
         column(QStringLiteral("S.N."), QStringLiteral("[Line]"), 28),
         column(QStringLiteral("Öğr. No"), sv("OgrNo"), 45),
-        column(QStringLiteral("Ad Soyad"), sv("Ad") + " " + sv("SoyAd"), 170),
+        column(QStringLiteral("Ad Soyad"), sv("Ad") + " " + sv("SoyAd"), 196),
         column(QStringLiteral("Sınıf / Şube"), sv("sinif") + " / " + sv("sube"), 55),
     };
     columns[2].leftAligned = true;
@@ -73,10 +73,11 @@ ReportTemplate RSbsListe() {
     b.page(7.5, 7.5, 10, 10);
     Band& head = listHeader(b, QStringLiteral("SBS DERECE LİSTESİ "), sv("Sinif") + QStringLiteral(". SINIFLAR "), 0,
                             QStringLiteral("SBS Sınav Tanımları"), 98);
-    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    // Rows hold a long name on two lines.
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 20);
     Band& summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 24);
     QList<Column> columns = {number(), classBranch(), name(120)};
-    columns << sbsLessonColumns(18, 18, true);
+    columns << sbsLessonColumns(16, 18, true);
     Column score = column(QStringLiteral("PUAN"), sv("SBSPuan"), 50, "0.000");
     score.summary = average(S, "SBSPuan");
     columns << score << ranks();
@@ -101,7 +102,7 @@ ReportTemplate RLgsListe() {
     Band& head = lgsHeader(b, QStringLiteral("LGS DERECE LİSTESİ "));
     Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
     Band& summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 24);
-    QList<Column> columns = {number(), classBranch(), name(150)};
+    QList<Column> columns = {number(), classBranch(), name(196)};
     for (const auto& [session, p] :
          QList<QPair<QString, QString>>{{QStringLiteral("SÖZEL"), "Soz"}, {QStringLiteral("SAYISAL"), "Say"}}) {
         columns << grouped(session, "D", sv(p + "D"), 26) << grouped(session, "Y", sv(p + "Y"), 26)
@@ -123,20 +124,22 @@ ReportTemplate RLgsListeD() {
     Builder b(QStringLiteral("RLgsListeD"));
     b.page(5, 5, 10, 10);
     Band& head = lgsHeader(b, QStringLiteral("LGS DERS DERECE LİSTESİ"));
-    Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
+    // Rows hold a long name on two lines.
+    Band& rows = b.data(QStringLiteral("MasterData1"), S, 20);
     Band& summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 24);
-    QList<Column> columns = {number(), classBranch(), name(110)};
+    QList<Column> columns = {number(), classBranch(), name(118)};
+    columns[1].width = 32;
     const QList<QPair<QString, QString>> lessons = {
         {QStringLiteral("Türkçe"), "Tur"},  {QStringLiteral("Matematik"), "Mat"}, {QStringLiteral("Fen"), "Fen"},
         {QStringLiteral("Sosyal "), "Sos"}, {QStringLiteral("İngilizce"), "ing"}, {QStringLiteral("Din Kült."), "Din"}};
     for (const auto& [lesson, p] : lessons) {
-        columns << grouped(lesson, "D", sv(p + "D"), 17) << grouped(lesson, "Y", sv(p + "Y"), 17)
+        columns << grouped(lesson, "D", sv(p + "D"), 15) << grouped(lesson, "Y", sv(p + "Y"), 15)
                 << grouped(lesson, "N", sv(p + "N"), 26, "0.00", average(S, p + "N"));
     }
-    columns << grouped(QStringLiteral("Toplam"), "D", sv("TopD"), 22)
-            << grouped(QStringLiteral("Toplam"), "Y", sv("TopY"), 22)
+    columns << grouped(QStringLiteral("Toplam"), "D", sv("TopD"), 20)
+            << grouped(QStringLiteral("Toplam"), "Y", sv("TopY"), 20)
             << grouped(QStringLiteral("Toplam"), "N", sv("TopN"), 30, "0.00", average(S, "TopN"));
-    Column score = column(QStringLiteral("LGS\nPUAN"), sv("LgsPuan"), 50, "0.000");
+    Column score = column(QStringLiteral("LGS\nPUAN"), sv("LgsPuan"), 46, "0.000");
     score.summary = average(S, "LGSPuan");
     columns << score << ranks();
     table(b, columns, 0, head, 102, 30, 14, rows, &summary, 4);

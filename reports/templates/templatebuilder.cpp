@@ -116,13 +116,15 @@ void Builder::icons(Band& band, double x, double y) {
 }
 
 void Builder::examLine(Band& band, const QRectF& g, const QString& dataset) {
-    const double third = g.width() / 3;
+    // The name takes the room a 50-character exam name needs; the date and
+    // the code share the rest.
+    const double name = g.width() * 0.56, date = g.width() * 0.22;
     Style s = cell().plain().left();
-    text(band, {g.left(), g.top(), third, g.height()},
+    text(band, {g.left(), g.top(), name, g.height()},
          QStringLiteral("Sınav Adı : ") + show(dataset, QStringLiteral("SinavAdi")), s);
-    text(band, {g.left() + third, g.top(), third, g.height()},
+    text(band, {g.left() + name, g.top(), date, g.height()},
          QStringLiteral("Sınav Tarihi : ") + show(dataset, QStringLiteral("SinavTar")), s);
-    text(band, {g.left() + 2 * third, g.top(), third, g.height()},
+    text(band, {g.left() + name + date, g.top(), g.width() - name - date, g.height()},
          QStringLiteral("Sınav Kodu : ") + show(dataset, QStringLiteral("SinavKd")), s);
 }
 
@@ -210,12 +212,57 @@ QString barScript(const QString& function, const QString& dataset, const QString
 }
 
 namespace {
+// Text columns give up room down to MinFlexible.
+constexpr double MinFlexible = 90;
+
+// The narrowest cell that holds a number at the smallest print size: digits
+// and signs of about 5.15 design units (5.6 bold), points of 2.6 (3 bold),
+// the cell's inner gaps and a little to spare.
+double narrowestCell(const QString& number, bool bold) {
+    double width = 0;
+    for (const QChar c : number)
+        width += c.isDigit() || c == u'-' ? (bold ? 5.6 : 5.15) : (bold ? 3 : 2.6);
+    return std::ceil(width * 1.03 + 4);
+}
+
+QString widestNumber(const Column& c) {
+    if (!c.widest.isEmpty())
+        return c.widest;
+    if (c.format == QLatin1String("0.00"))
+        return QStringLiteral("100.00");
+    if (c.format == QLatin1String("0.000"))
+        return QStringLiteral("700.000");
+    return {};
+}
+
 // Averages print with two decimals; a column may ask for more.
 QString averageFormat(const Column& c) { return c.summaryFormat.isEmpty() ? QStringLiteral("0.00") : c.summaryFormat; }
 } // namespace
 
-double table(Builder& b, const QList<Column>& columns, double x, Band& head, double y, double headHeight,
+QList<Column> fittedColumns(QList<Column> columns, double room) {
+    double total = 0, flexible = 0;
+    for (Column& c : columns) {
+        const QString widest = widestNumber(c);
+        if (!widest.isEmpty())
+            c.width = std::max(c.width, narrowestCell(widest, !c.summary.isEmpty()));
+        total += c.width;
+        if (c.leftAligned)
+            flexible += c.width - MinFlexible;
+    }
+    // The room the numbers took comes from the text columns, which wrap.
+    const double excess = total - room;
+    if (excess > 0 && flexible > 0) {
+        const double share = std::min(1.0, excess / flexible);
+        for (Column& c : columns)
+            if (c.leftAligned)
+                c.width -= (c.width - MinFlexible) * share;
+    }
+    return columns;
+}
+
+double table(Builder& b, const QList<Column>& wanted, double x, Band& head, double y, double headHeight,
              double groupHeight, Band& rows, Band* summary, double summaryY) {
+    const QList<Column> columns = fittedColumns(wanted, b.width() - x);
     bool grouped = false;
     for (const Column& c : columns)
         grouped = grouped || !c.group.isEmpty();

@@ -118,6 +118,9 @@ struct Column {
     QString summary;
     QString summaryFormat; // empty: "0.00"
     bool leftAligned = false;
+    // The widest number the column prints; empty: by its format, "100.00"
+    // for two decimals and "700.000" for three.
+    QString widest;
 };
 
 Column column(const QString& heading, const QString& value, double width, const QString& format = {});
@@ -140,7 +143,12 @@ QList<Column> sbsLessonColumns(double countWidth, double pointsWidth, bool avera
 // sender; a value not above 0 gives no bar.
 QString barScript(const QString& function, const QString& dataset, const QString& name, const QString& width);
 
-// Lays the columns out from x: headings into `head` at y (group headings in
+// The columns as the table lays them out within `room`: a number cell is
+// widened to hold its widest value at the smallest print size, bold, and the
+// left-aligned text columns give up what the page lacks for that.
+QList<Column> fittedColumns(QList<Column> columns, double room);
+
+// Lays the columns out from x (see fittedColumns): headings into `head` at y (group headings in
 // a first row of `groupHeight` when any column has one), values into `rows`
 // at the top, summaries into `summary` at summaryY. Gives the right edge.
 double table(Builder& b, const QList<Column>& columns, double x, report::Band& head, double y, double headHeight,

@@ -97,6 +97,7 @@ void TestCameraSource::framesFromTheSinkBecomeTheNewestFrame() {
     auto* sink = source.findChild<QVideoSink*>();
     QVERIFY(sink);
     QSignalSpy frames(&source, &VideoSource::newFrame);
+    QCOMPARE(source.frameAge(), -1);
 
     const QVideoFrame frame = solidFrame(QSize(16, 12), qRgb(10, 200, 30));
     QVERIFY(frame.isValid());
@@ -117,10 +118,13 @@ void TestCameraSource::framesFromTheSinkBecomeTheNewestFrame() {
     QCOMPARE(frames.count(), 2);
     QCOMPARE(source.newestFrame().pixel(0, 0), qRgb(250, 0, 0));
 
-    // An empty frame from the back end does not wipe out the last picture.
+    // An empty frame from the back end does not wipe out the last picture,
+    // nor does it count as a new one: the picture ages from its arrival.
+    QTest::qWait(60);
     sink->setVideoFrame(QVideoFrame());
     QCOMPARE(frames.count(), 2);
     QCOMPARE(source.newestFrame().pixel(0, 0), qRgb(250, 0, 0));
+    QVERIFY(source.frameAge() >= 50);
 }
 
 void TestCameraSource::settingsWithoutCameraSayThereIsNothingToSet() {

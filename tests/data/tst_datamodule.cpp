@@ -26,9 +26,11 @@ const QString parentMessage =
     QStringLiteral("Sayın Veli, Öğrencimiz {adsoyad} {sinav} sınavından {puanlar} puan almıştır");
 
 // Turns a fresh database into the shape of an older installation: SnvSonuc
-// with VeliAdi, SBSFormul/SbsSnv/SBSSonuc without the added columns, rows in each.
+// with VeliAdi, Ayar/SBSFormul/SbsSnv/SBSSonuc without the added columns, rows in each.
 bool makeOldFormat(db::Database* d) {
     QStringList s;
+    s << "ALTER TABLE Ayar DROP COLUMN ResimKlasoru"
+      << "INSERT INTO Ayar (OKUL, MinOkuma) VALUES ('Eski Okul', 12)";
     s << "ALTER TABLE SnvSonuc ADD COLUMN VeliAdi VARCHAR(20)"
       << "INSERT INTO SnvSonuc (SinavKd, Ders, OgrNo, VeliAdi) VALUES ('K1', 'Fen', 7, 'Hasan')";
     s << "ALTER TABLE SBSFormul DROP COLUMN DinK"
@@ -293,6 +295,8 @@ void TestDataModule::oldFormatIsUpgraded() {
     QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
     QVERIFY(!dm.Data->columns("SnvSonuc").contains("VeliAdi"));
     QCOMPARE(scalar(dm.Data, "SELECT OgrNo FROM SnvSonuc WHERE SinavKd='K1'").toInt(), 7);
+    QVERIFY(dm.Data->columns("Ayar").contains("ResimKlasoru"));
+    QCOMPARE(scalar(dm.Data, "SELECT OKUL FROM Ayar").toString(), QString("Eski Okul"));
     for (const char* c : {"DinK", "DinSS"})
         QVERIFY(dm.Data->columns("SBSFormul").contains(c));
     QCOMPARE(dm.TSBSFormul->RecordCount(), 8);

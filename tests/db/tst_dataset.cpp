@@ -2,7 +2,10 @@
 #include <QTest>
 
 #include "fixture.h"
+#include "platform/db/controlsguard.h"
 #include "platform/db/datasource.h"
+#include "platform/db/ordering.h"
+#include "platform/db/transaction.h"
 
 using db::Dataset;
 using db::FieldType;
@@ -37,8 +40,18 @@ private slots:
     void failedPostStaysInEditState();
     void beforePostCanRefuse();
     void dataSourceFollowsDataset();
+    void controlsGuardReenablesOnEveryExit();
     void fieldsSurviveReopen();
     void editOnEmptyViewStartsNewRow();
+    void postUnderIndexReadsOwnRowOnly_data();
+    void postUnderIndexReadsOwnRowOnly();
+    void locateFollowsPostedRows();
+    void refusedRowIsCancelledByMoves_data();
+    void refusedRowIsCancelledByMoves();
+    void refusedRowPostsOnlyWhenAsked();
+    void blobsAreReadWhenShown();
+    void transactionRollsBackUnlessCommitted();
+    void turkishOrderAndFold();
 };
 
 void TestDataset::openReadsRowsInRowIdOrder() {
@@ -442,6 +455,43 @@ void TestDataset::dataSourceFollowsDataset() {
     QCOMPARE(current.count(), 2);
 }
 
+void TestDataset::controlsGuardReenablesOnEveryExit() {
+    FIXTURE(f);
+    db::DataSource source(&f.table);
+    QSignalSpy current(&source, &db::DataSource::currentRowChanged);
+    QSignalSpy reset(&source, &db::DataSource::rowsReset);
+    // A loop that leaves early, as a failed delete does, still gives the controls back.
+    const auto walk = [&](int stopAt) {
+        db::ControlsGuard quiet(f.table);
+        for (int row = 0; row < 3; ++row) {
+            if (row == stopAt)
+                return;
+            f.table.Next();
+        }
+    };
+    for (const int stopAt : {1, 5}) {
+        current.clear();
+        reset.clear();
+        walk(stopAt);
+        QVERIFY(!f.table.ControlsDisabled());
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(reset.count(), 1);
+    }
+    {
+        // Nested guards: the controls reload once, when the outer one goes.
+        current.clear();
+        db::ControlsGuard outer(f.table);
+        {
+            db::ControlsGuard inner(f.table);
+            f.table.Next();
+        }
+        QVERIFY(f.table.ControlsDisabled());
+        QCOMPARE(current.count(), 0);
+    }
+    QVERIFY(!f.table.ControlsDisabled());
+    QCOMPARE(current.count(), 1);
+}
+
 void TestDataset::fieldsSurviveReopen() {
     FIXTURE(f);
     db::Field* ad = f.table.FieldByName("Ad");
@@ -464,6 +514,223 @@ void TestDataset::editOnEmptyViewStartsNewRow() {
     QCOMPARE(f.table.rowCount(), 0);
     QVERIFY(!f.table.Delete());
     QCOMPARE(f.stored("SELECT count(*) FROM Ogr").toInt(), 5);
+}
+
+void TestDataset::postUnderIndexReadsOwnRowOnly_data() {
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<int>("from"); // OgrNo of the row edited; 0 appends a row
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("moves down") << "IDXNo" << 1 << 9 << QList<int>{2, 3, 4, 5, 9} << true;
+    QTest::newRow("moves up") << "IDXNo" << 5 << 0 << QList<int>{0, 1, 2, 3, 4} << true;
+    QTest::newRow("stays") << "IDXNo" << 3 << 3 << QList<int>{1, 2, 3, 4, 5} << false;
+    QTest::newRow("new row finds its place") << "IDXNo" << 0 << 0 << QList<int>{0, 1, 2, 3, 4, 5} << true;
+    QTest::newRow("last key field, same place") << "IDXSinif" << 1 << 6 << QList<int>{3, 5, 6, 2, 4} << false;
+    QTest::newRow("last key field, new place") << "IDXSinif" << 3 << 7 << QList<int>{5, 7, 1, 2, 4} << true;
+    QTest::newRow("no index keeps place") << "" << 1 << 9 << QList<int>{3, 9, 2, 5, 4} << false;
+}
+
+void TestDataset::postUnderIndexReadsOwnRowOnly() {
+    QFETCH(QString, index);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, order);
+    QFETCH(bool, moved);
+    FIXTURE(f);
+    QVERIFY(f.table.setIndexName(index));
+    if (from == 0) {
+        QVERIFY(f.table.Append());
+        f.table.FieldByName("Sinif")->setAsString("5");
+    } else {
+        QVERIFY(f.table.Locate("OgrNo", from));
+        QVERIFY(f.table.Edit());
+    }
+    f.table.FieldByName("OgrNo")->setAsInteger(to);
+    // A change made behind the view's back shows only after a refresh: the
+    // post reads its own row, not the whole view.
+    QSqlQuery q(f.database.connection());
+    QVERIFY(q.exec("UPDATE Ogr SET Ad='Başka' WHERE OgrNo=4"));
+    QSignalSpy reset(&f.table, &Dataset::rowsReset);
+    QVERIFY2(f.table.Post(), qPrintable(f.table.lastError()));
+    QCOMPARE(Fixture::numbers(f.table), order);
+    QCOMPARE(f.table.FieldByName("OgrNo")->AsInteger(), to);
+    QCOMPARE(f.table.state(), Dataset::State::Browse);
+    QVERIFY(f.table.Locate("OgrNo", 4));
+    QCOMPARE(f.table.FieldByName("Ad")->AsString(), QString("Zeki"));
+    QCOMPARE(reset.isEmpty(), !moved);
+}
+
+void TestDataset::locateFollowsPostedRows() {
+    FIXTURE(f);
+    QVERIFY(f.table.setIndexName("IDXNo"));
+    QVERIFY(f.table.Locate("OgrNo", 2));
+    QVERIFY(f.table.Edit());
+    f.table.FieldByName("OgrNo")->setAsInteger(20);
+    f.table.FieldByName("Ad")->setAsString("Can");
+    QVERIFY(f.table.Post());
+    QVERIFY(f.table.Locate("Ad", "Ali")); // a key of one field, then another
+    QCOMPARE(f.table.FieldByName("OgrNo")->AsInteger(), 3);
+    QVERIFY(!f.table.Locate("OgrNo", 2));
+    QVERIFY(!f.table.Locate("Ad", "O'Brien"));
+    QVERIFY(f.table.Locate("OgrNo", 20));
+    QCOMPARE(f.table.RecNo(), 5);
+    QVERIFY(f.table.Locate("Ad", "Can"));
+    QCOMPARE(f.table.FieldByName("OgrNo")->AsInteger(), 20);
+    // A change of a field that does not order the view keeps the row's place.
+    QVERIFY(f.table.Locate("OgrNo", 4));
+    QVERIFY(f.table.Edit());
+    f.table.FieldByName("Ad")->setAsString("Ali");
+    QVERIFY(f.table.Post());
+    QVERIFY(f.table.Locate("OgrNo", 5));
+    QVERIFY(f.table.Locate("Ad", "Ali"));
+    QCOMPARE(f.table.FieldByName("OgrNo")->AsInteger(), 3); // the first Ali in the view
+    QVERIFY(f.table.Delete());
+    QVERIFY(f.table.Locate("Ad", "Ali"));
+    QCOMPARE(f.table.FieldByName("OgrNo")->AsInteger(), 4);
+    QVERIFY(f.table.Locate("Tc", "")); // an empty text finds an empty field
+    QCOMPARE(f.table.RecNo(), 1);
+}
+
+void TestDataset::refusedRowIsCancelledByMoves_data() {
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<bool>("inserting");
+    for (bool inserting : {true, false}) {
+        const char* kind = inserting ? "new row, " : "changed row, ";
+        for (const char* move : {"Next", "First", "click", "Append", "Locate", "filter", "Refresh", "index"})
+            QTest::newRow((QByteArray(kind) + move).constData()) << QString(move) << inserting;
+    }
+}
+
+void TestDataset::refusedRowIsCancelledByMoves() {
+    QFETCH(QString, move);
+    QFETCH(bool, inserting);
+    FIXTURE(f);
+    QVERIFY(f.table.setIndexName("IDXNo"));
+    QVERIFY(f.table.Locate("OgrNo", 3));
+    QVERIFY(inserting ? f.table.Append() : f.table.Edit());
+    f.table.FieldByName("OgrNo")->setAsInteger(9);
+    f.table.FieldByName("Ad")->setAsString("Reddedilen");
+    f.table.MarkRefused();
+    QSignalSpy posted(&f.table, &Dataset::afterPost);
+    bool moved = false;
+    if (move == "Next")
+        moved = f.table.Next();
+    else if (move == "First")
+        moved = f.table.First();
+    else if (move == "click")
+        moved = f.table.setCurrentIndex(0);
+    else if (move == "Append")
+        moved = f.table.Append();
+    else if (move == "Locate")
+        moved = f.table.Locate("OgrNo", 1);
+    else if (move == "filter")
+        moved = f.table.setFilter("Sinif='5'") && f.table.setFiltered(true);
+    else if (move == "Refresh")
+        moved = f.table.Refresh();
+    else
+        moved = f.table.setIndexName("IDXSinif");
+    QVERIFY2(moved || move == "Next", qPrintable(f.table.lastError()));
+    QCOMPARE(posted.count(), 0);
+    QCOMPARE(f.stored("SELECT count(*) FROM Ogr WHERE Ad='Reddedilen' OR OgrNo=9").toInt(), 0);
+    QCOMPARE(f.stored("SELECT count(*) FROM Ogr").toInt(), 5);
+    QVERIFY(!f.table.Refused());
+}
+
+void TestDataset::refusedRowPostsOnlyWhenAsked() {
+    FIXTURE(f);
+    QVERIFY(f.table.Append());
+    f.table.FieldByName("OgrNo")->setAsInteger(9);
+    f.table.MarkRefused();
+    // A delete acts on stored rows only: the refused new row just goes.
+    QVERIFY(f.table.Delete());
+    QCOMPARE(f.stored("SELECT count(*) FROM Ogr").toInt(), 5);
+    // The window's own save, after its check has passed, posts the row.
+    QVERIFY(f.table.Append());
+    f.table.FieldByName("OgrNo")->setAsInteger(9);
+    f.table.MarkRefused();
+    f.table.FieldByName("OgrNo")->setAsInteger(10);
+    QVERIFY(f.table.Post());
+    QCOMPARE(f.stored("SELECT count(*) FROM Ogr WHERE OgrNo=10").toInt(), 1);
+    // The mark goes with its row: the next row is posted by a move as usual.
+    QVERIFY(f.table.Edit());
+    f.table.FieldByName("Ad")->setAsString("Yeni");
+    QVERIFY(f.table.First());
+    QCOMPARE(f.stored("SELECT Ad FROM Ogr WHERE OgrNo=10").toString(), QString("Yeni"));
+}
+
+void TestDataset::blobsAreReadWhenShown() {
+    FIXTURE(f);
+    QSqlQuery q(f.database.connection());
+    q.prepare("UPDATE Ogr SET Foto=? WHERE OgrNo=?");
+    q.addBindValue(QByteArray(5000, 'a'));
+    q.addBindValue(3);
+    QVERIFY(q.exec());
+    QVERIFY(f.table.Refresh());
+    QVERIFY(!f.table.FieldByName("Foto")->IsNull());
+    QVERIFY(f.table.Next());
+    QVERIFY(f.table.FieldByName("Foto")->IsNull());
+    QVERIFY(f.table.First());
+    // The picture is read when asked for, so a change stored since the view
+    // was read shows.
+    q.addBindValue(QByteArray(7000, 'b'));
+    q.addBindValue(3);
+    QVERIFY(q.exec());
+    QCOMPARE(f.table.FieldByName("Foto")->AsBytes(), QByteArray(7000, 'b'));
+    // Saving another field leaves the stored picture as it is.
+    QVERIFY(f.table.Edit());
+    f.table.FieldByName("Ad")->setAsString("Resimli");
+    QVERIFY(f.table.Post());
+    QCOMPARE(f.stored("SELECT length(Foto) FROM Ogr WHERE OgrNo=3").toInt(), 7000);
+    QCOMPARE(f.table.FieldByName("Foto")->AsBytes(), QByteArray(7000, 'b'));
+    // A new picture, then cancelling its change, shows the stored one again.
+    QVERIFY(f.table.Edit());
+    f.table.FieldByName("Foto")->setAsBytes("yeni");
+    QCOMPARE(f.table.FieldByName("Foto")->AsBytes(), QByteArray("yeni"));
+    f.table.Cancel();
+    QCOMPARE(f.table.FieldByName("Foto")->AsBytes(), QByteArray(7000, 'b'));
+}
+
+void TestDataset::transactionRollsBackUnlessCommitted() {
+    FIXTURE(f);
+    const auto insert = [&](int number) {
+        return f.database.exec(QString("INSERT INTO Ogr (OgrNo) VALUES (%1)").arg(number));
+    };
+    {
+        db::Transaction outer(&f.database);
+        QVERIFY(outer.begun());
+        QVERIFY(insert(10));
+        {
+            db::Transaction inner(&f.database);
+            QVERIFY(insert(11));
+        } // left without commit: 11 goes, 10 stays for the outer one
+        {
+            db::Transaction inner(&f.database);
+            QVERIFY(insert(12));
+            QVERIFY(inner.commit());
+        }
+        QVERIFY(outer.commit());
+    }
+    QCOMPARE(f.stored("SELECT group_concat(OgrNo) FROM Ogr WHERE OgrNo>9").toString(), QString("10,12"));
+    {
+        db::Transaction dropped(&f.database);
+        QVERIFY(insert(13));
+    }
+    QCOMPARE(f.stored("SELECT count(*) FROM Ogr WHERE OgrNo=13").toInt(), 0);
+    QVERIFY(!f.database.inTransaction());
+}
+
+void TestDataset::turkishOrderAndFold() {
+    FIXTURE(f);
+    QSqlQuery q(f.database.connection());
+    QVERIFY(q.exec("DELETE FROM Ogr"));
+    for (const char* name : {"Zeki", "Kurt", "Çağla", "Ümit", "Cem", "Kılıç", "Şule", "Ozan", "Ömer", "İpek", "Irmak"})
+        QVERIFY(q.exec(QString("INSERT INTO Ogr (Ad) VALUES ('%1')").arg(QString::fromUtf8(name))));
+    QVERIFY(q.exec(QString("SELECT group_concat(Ad, ' ') FROM (SELECT Ad FROM Ogr ORDER BY Ad COLLATE %1)")
+                       .arg(db::TurkishCollation)));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QString("Cem Çağla Irmak İpek Kılıç Kurt Ozan Ömer Şule Ümit Zeki"));
+    QCOMPARE(f.stored("SELECT TRFOLD('İZMİR') = TRFOLD('izmir') AND TRFOLD('ISPARTA') = TRFOLD('ısparta')").toInt(), 1);
 }
 
 QTEST_MAIN(TestDataset)

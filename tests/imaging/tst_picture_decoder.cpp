@@ -8,45 +8,6 @@
 
 using namespace imaging;
 
-namespace {
-
-// A JPEG whose EXIF block asks for the given orientation (6: turn a quarter
-// clockwise to show it upright).
-QByteArray jpegWithOrientation(QSize stored, quint16 orientation) {
-    const QByteArray plain = encodedImage("jpeg", stored, Qt::gray);
-    QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);
-    auto be16 = [](quint16 v) {
-        QByteArray b(2, 0);
-        qToBigEndian(v, b.data());
-        return b;
-    };
-    auto be32 = [](quint32 v) {
-        QByteArray b(4, 0);
-        qToBigEndian(v, b.data());
-        return b;
-    };
-    tiff += be16(1) + be16(0x0112) + be16(3) + be32(1) + be16(orientation) + be16(0) + be32(0);
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const QByteArray app1 = QByteArray("\xFF\xE1", 2) + be16(quint16(payload.size() + 2)) + payload;
-    return plain.left(2) + app1 + plain.mid(2);
-}
-
-// A BMP header that claims the given size, with no pixels behind it.
-QByteArray bmpHeaderClaiming(qint32 width, qint32 height) {
-    QByteArray b(54, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    qToLittleEndian<quint32>(54, b.data() + 10);
-    qToLittleEndian<quint32>(40, b.data() + 14);
-    qToLittleEndian<qint32>(width, b.data() + 18);
-    qToLittleEndian<qint32>(height, b.data() + 22);
-    qToLittleEndian<quint16>(1, b.data() + 26);
-    qToLittleEndian<quint16>(24, b.data() + 28);
-    return b;
-}
-
-} // namespace
-
 class PictureDecoderTest : public QObject {
     Q_OBJECT
 private slots:
@@ -103,6 +64,26 @@ private slots:
         QCOMPARE(int(picture.status), status);
         QCOMPARE(picture.errorText, text);
         QVERIFY(picture.image.isNull());
+    }
+
+    // Each page of a multi-page TIFF is a picture of its own.
+    void readsEachPageOfAMultiPageTiff() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pages.tif"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(multiPageTiff({filledImage({30, 20}, Qt::red), filledImage({20, 30}, Qt::blue)}));
+        file.close();
+        QCOMPARE(PictureFilePages(path), 2);
+        const DecodedPicture first = DecodePictureFile(path, FrameLimits(), 0);
+        const DecodedPicture second = DecodePictureFile(path, FrameLimits(), 1);
+        QVERIFY(first.ok() && second.ok());
+        QCOMPARE(first.image.size(), QSize(30, 20));
+        QCOMPARE(QColor(first.image.pixel(5, 5)), QColor(Qt::red));
+        QCOMPARE(second.image.size(), QSize(20, 30));
+        QCOMPARE(QColor(second.image.pixel(5, 5)), QColor(Qt::blue));
+        QCOMPARE(DecodePictureFile(path, FrameLimits(), 2).status, DecodeStatus::NotFound);
+        QCOMPARE(PictureFilePages(QStringLiteral("/nonexistent/sheet.jpg")), 0);
     }
 
     void missingFile() {

@@ -178,10 +178,30 @@ private slots:
         const records::ImportResult r = f.run(sheet, rows("TÜRKÇE", 1, 5));
         QVERIFY(r.ok);
         QCOMPARE(r.inserted, 2);
-        QCOMPARE(r.skipped, (QStringList{"3", "4"}));
+        const QString empty = QStringLiteral("Sınav Kodu ya da Cevap Anahtarı Boş.");
+        QCOMPARE(r.skipped, (QList<records::SkippedRow>{{3, empty}, {4, empty}}));
         QCOMPARE(f.count("SnvTanim", "SinavKd=''"), 0);
-        QCOMPARE(SkippedExamRowsMessage(r.skipped),
-                 QStringLiteral("Sınav Kodu ya da Cevap Anahtarı Boş Olan Satırlar Aktarılmadı:\r3, 4"));
+        QCOMPARE(records::ImportSummary(r), "Aktarım Tamamlandı.\r2 Kayıt Eklendi, 0 Kayıt Güncellendi, 2 Satır "
+                                            "Aktarılmadı.\r3. Satır: " +
+                                                empty + "\r4. Satır: " + empty);
+    }
+
+    // A key longer than the field holds is refused, naming its row, rather
+    // than cut to another key.
+    void longKeyRefused() {
+        FIXTURE(f);
+        QStringList tooLong{"U1", "uzun"};
+        QStringList longest{"U2", "sınır"};
+        for (int i = 0; i < 26; ++i)
+            tooLong << "ABCD";
+        for (int i = 0; i < 25; ++i)
+            longest << "ABCD";
+        const records::ImportResult r = f.run(sheetOf({tooLong, longest}), rows("TÜRKÇE", 1, 2));
+        QVERIFY(r.ok);
+        QCOMPARE(r.skipped, (QList<records::SkippedRow>{
+                                {1, QStringLiteral("Cevap Anahtarı 104 Karakter; En Çok 100 Karakter Olabilir.")}}));
+        QCOMPARE(f.count("SnvTanim", "SinavKd='U1'"), 0);
+        QCOMPARE(f.count("SnvTanim", "SinavKd='U2' AND length(CevapA)=100"), 1);
     }
 
     // A lesson name longer than the field is stored cut; importing it again
@@ -330,7 +350,9 @@ private slots:
         w.findChild<QLineEdit*>("BitSatir")->setText("3");
         dialogs.answer(QMessageBox::No);
         w.RzBitBtn6Click();
-        QCOMPARE(dialogs.texts(), QStringList{KttExistsQuestion("K1")});
+        QCOMPARE(dialogs.texts(), (QStringList{KttExistsQuestion("K1"),
+                                               "Aktarım Tamamlandı.\r1 Kayıt Eklendi, 0 Kayıt Güncellendi, 1 Satır "
+                                               "Aktarılmadı.\r3. Satır: Sınav Zaten Mevcut; Değiştirilmedi."}));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(f.field("TÜRKÇE", "M1", "CevapA"), QStringLiteral("ABC"));
         QCOMPARE(f.field("TÜRKÇE", "K1", "CevapA"), QStringLiteral("EEEE"));

@@ -64,10 +64,10 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::newRow("a column") << "3" << 3;
         QTest::newRow("far column") << "31" << 31;
-        QTest::newRow("zero is unmapped") << "0" << 100;
-        QTest::newRow("empty is unmapped") << "" << 100;
-        QTest::newRow("letters are unmapped") << "C" << 100;
-        QTest::newRow("negative is unmapped") << "-2" << 100;
+        QTest::newRow("zero is unmapped") << "0" << 0;
+        QTest::newRow("empty is unmapped") << "" << 0;
+        QTest::newRow("letters are unmapped") << "C" << 0;
+        QTest::newRow("negative is unmapped") << "-2" << 0;
         QTest::newRow("blanks around") << " 7 " << 7;
     }
     void columnNumber() {
@@ -151,8 +151,11 @@ private slots:
         FIXTURE(f);
         StudentImport import = allColumns(1, 2);
         import.columns["Soyad"] = records::ColumnNumber("0");
-        const auto sheet =
-            sheetOf({{"Ali", "Yok Sayılan", "1", "5", "A", ""}, {"Can", "Yok Sayılan", "7", "5", "A", ""}});
+        auto sheet = sheetOf({{"Ali", "Yok Sayılan", "1", "5", "A", ""}, {"Can", "Yok Sayılan", "7", "5", "A", ""}});
+        // A wide sheet: nothing of column 100 (or any other) reaches the field.
+        for (int row = 0; row < 2; ++row)
+            for (int column = 6; column < 300; ++column)
+                sheet.setCellText(row, column, QStringLiteral("Sütun %1").arg(column + 1));
         QVERIFY(f.run(sheet, import).ok);
         QCOMPARE(f.field(1, "Soyad"), QString());
         QCOMPARE(f.field(7, "Soyad"), QString());
@@ -291,6 +294,13 @@ private slots:
         aktar->click();
         QVERIFY2(dialogs.lastText().contains("2 Numaralı Çalışma Sayfası Yok"), qPrintable(dialogs.lastText()));
         QCOMPARE(f.count("Ogrenci"), 2);
+        // A number too long for any sheet is named as typed, not as 0.
+        edit("Sayfa")->setText("99999999999");
+        dialogs.clear();
+        aktar->click();
+        QVERIFY2(dialogs.lastText().startsWith("Excel Dosyasında 99999999999 Numaralı Çalışma Sayfası Yok."),
+                 qPrintable(dialogs.lastText()));
+        QCOMPARE(f.count("Ogrenci"), 2);
         QCOMPARE(w.result(), int(QDialog::Rejected));
 
         edit("Sayfa")->setText("1");
@@ -298,7 +308,12 @@ private slots:
         dialogs.clear();
         dialogs.answer(QMessageBox::No);
         aktar->click();
-        QCOMPARE(dialogs.texts(), QStringList{StudentExistsQuestion("1")});
+        QCOMPARE(dialogs.texts().size(), 2);
+        QCOMPARE(dialogs.texts().first(), StudentExistsQuestion("1"));
+        // The summary names the row the teacher kept as it was.
+        QVERIFY2(dialogs.lastText().startsWith("Aktarım Tamamlandı.\r") &&
+                     dialogs.lastText().contains(": Öğrenci Zaten Mevcut; Değiştirilmedi."),
+                 qPrintable(dialogs.lastText()));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(f.field(101, "Soyad"), QStringLiteral("Çelik"));
         QCOMPARE(f.field(1, "Ad"), QStringLiteral("ALİ"));
@@ -329,7 +344,8 @@ private slots:
         for (const auto& t : texts)
             w.findChild<QLineEdit*>(t.first)->setText(t.second);
         w.RzBitBtn1Click();
-        QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.lastText()));
+        QCOMPARE(dialogs.texts(),
+                 QStringList{"Aktarım Tamamlandı.\r1 Kayıt Eklendi, 0 Kayıt Güncellendi, 0 Satır Aktarılmadı."});
         QCOMPARE(f.field(401, "Ad"), QStringLiteral("Büşra"));
         QCOMPARE(f.field(401, "Soyad"), QStringLiteral("Ünlü"));
         QCOMPARE(f.field(401, "Sinif"), QStringLiteral("7"));

@@ -28,6 +28,8 @@ private slots:
     void printsOneCodedSheetPerListedStudent();
     void codedPrintWithoutListeleTakesTheLastList();
     void uncodableNumbersAreWarnedAndPrintedUncoded();
+    void longNamePrintsWholeOnEveryCodedSheet_data();
+    void longNamePrintsWholeOnEveryCodedSheet();
     void emptyNumberDoesNotStopTheReport();
     void emptyListGivesAnEmptyReport();
     void closingClosesTheQueryAndFreesTheWindow();
@@ -288,6 +290,43 @@ void TestFormlar::uncodableNumbersAreWarnedAndPrintedUncoded() {
     QCOMPARE(dialogs->messages().size(), 1);
     QCOMPARE(dialogs->messages().first().kind, widgets::MessageKind::Warning);
     QVERIFY(dialogs->lastText().contains("12345"));
+    // Four columns cannot hold the number: the student cannot code it himself.
+    QVERIFY(dialogs->lastText().contains("okuyucu bu formları öğrencileriyle eşleştiremez"));
+    QVERIFY(dialogs->lastText().contains("1 ile 9999 arasında bir numara veriniz"));
+    QVERIFY(!dialogs->lastText().contains("kendisi kodlamalıdır"));
+}
+
+void TestFormlar::longNamePrintsWholeOnEveryCodedSheet_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"ABCDE", "ABCD", "ABC", "SBS", "TEOG1", "TEOG2", "LGS", "LGS1", "LGS2"})
+        QTest::newRow(kind) << kind;
+}
+
+// A 41-character name prints whole in the student block of every coded
+// sheet: the text shrinks to fit its strip instead of being cut.
+void TestFormlar::longNamePrintsWholeOnEveryCodedSheet() {
+    QFETCH(QString, kind);
+    // The widest first name and surname the student table holds.
+    const QString name = "Fatma Ayşegül Şükran", surname = "Çağlayanoğlu-İşcanlı";
+    QCOMPARE((name + " " + surname).size(), 41);
+    DataModuleFixture::put(*fx->dm->Togrenci,
+                           {{"OgrNo", 9999}, {"Sinif", "5"}, {"Sube", "Ğ"}, {"Ad", name}, {"Soyad", surname}});
+    open();
+    click("kodItem1");
+    typeKeys(control(window, "SinifEdt"), "5");
+    click("Button2");
+    click(qPrintable(kind));
+    click("Button1");
+    QCOMPARE(printedNumbers(), QStringList{"9999"});
+    QStringList texts;
+    for (const auto& item : printed.pages[0].items)
+        texts << item.object.text;
+    QVERIFY2(texts.contains(name + " " + surname), qPrintable(texts.filter("Fatma").join('\n')));
+    QStringList cut;
+    for (const report::CutText& c : printed.cutTexts)
+        cut << c.object + ": " + c.text;
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    QVERIFY(dialogs->messages().isEmpty());
 }
 
 void TestFormlar::emptyNumberDoesNotStopTheReport() {

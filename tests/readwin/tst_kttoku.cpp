@@ -328,8 +328,11 @@ private slots:
     void activationProbesAStoppedCamera() {
         openWindow({kttSheet("0042", "A", Answers42)});
         w->FormActivate();
-        QCOMPARE(w->findChild<QComboBox*>("ComboBox1")->count(), source->videoInputs().size());
-        QCOMPARE(w->findChild<QComboBox*>("ComboBox1")->currentIndex(), 0);
+        auto* inputs = w->findChild<QComboBox*>("ComboBox1");
+        // The cameras, then the image folder.
+        QCOMPARE(inputs->count(), source->videoInputs().size() + 1);
+        QCOMPARE(inputs->itemText(inputs->count() - 1), QString("Resim Klasörü…"));
+        QCOMPARE(inputs->currentIndex(), 0);
         QVERIFY(!source->isConnected());
     }
 
@@ -344,7 +347,7 @@ private slots:
         w->setVideoSource(twoInputs);
         w->show();
         auto* inputs = w->findChild<QComboBox*>("ComboBox1");
-        QCOMPARE(inputs->count(), 2);
+        QCOMPARE(inputs->count(), 3);
         QCOMPARE(inputs->currentIndex(), 0);
         inputs->setCurrentIndex(1);
         w->FormActivate();

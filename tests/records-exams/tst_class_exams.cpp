@@ -411,6 +411,49 @@ private slots:
         QCOMPARE(fx->count(sbs ? "SbsSnv" : "LgsSnv"), 0);
     }
 
+    // A new definition refused as a twin is dropped by the list's buttons,
+    // never saved, and "Sil" then acts on the stored row it names.
+    void refusedExamIsNeverSavedByAMove_data() {
+        QTest::addColumn<bool>("sbs");
+        QTest::addColumn<QString>("move");
+        for (const bool sbs : {true, false})
+            for (const char* move : {"Yeni", "row", "Sil"})
+                QTest::addRow("%s %s", sbs ? "SBS" : "LGS", move) << sbs << QString(move);
+    }
+    void refusedExamIsNeverSavedByAMove() {
+        QFETCH(bool, sbs);
+        QFETCH(QString, move);
+        addExam(sbs, "7", "K1");
+        addExam(sbs, "7", "K2");
+        addResult(sbs, "7", "K1", 1);
+        openList(sbs);
+        QVERIFY(exams(sbs)->Locate("SinavKd", "K2"));
+        ScriptedDialogs dialogs;
+        ClassExamEditor* editor = newExam();
+        fill(editor, sbs, "7. Sınıf", "K1", "İKİZ", "abc");
+        click(editor, "RzToolButton1");
+        QCOMPARE(dialogs.texts().size(), 1);
+        if (move == "Yeni") {
+            click(list.get(), "RzBitBtn1");
+            QCOMPARE(exams(sbs)->state(), db::Dataset::State::Insert);
+            QVERIFY(control<QLineEdit>(editor, "SinavKd")->text().isEmpty());
+        } else if (move == "row") {
+            auto* grid = control<widgets::DBGrid>(list.get(), "RzDBGrid1");
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(0, 0)).center());
+            QCOMPARE(exams(sbs)->state(), db::Dataset::State::Browse);
+        } else {
+            dialogs.answer(QMessageBox::Yes);
+            click(list.get(), "RzBitBtn3");
+            QCOMPARE(dialogs.texts().last(),
+                     QStringLiteral("K2 Nolu Sınavın Tüm Bilgileri ve Öğrenci Sonuçları SİLİNECEK EMİNMİSİNİZ ?"));
+            QCOMPARE(fx->count(sbs ? "SbsSnv" : "LgsSnv", "SinavKd='K2'"), 0);
+        }
+        QCOMPARE(fx->count(sbs ? "SbsSnv" : "LgsSnv", "SinavKd='K1'"), 1);
+        QCOMPARE(fx->count(sbs ? "SbsSnv" : "LgsSnv", "SinavAdi='İKİZ'"), 0);
+        QCOMPARE(fx->count(resultTable(sbs), "SinavKd='K1'"), 1);
+    }
+
     void deleteRemovesTheExamWithItsResultsOnly_data() { addKinds(); }
     void deleteRemovesTheExamWithItsResultsOnly() {
         QFETCH(bool, sbs);

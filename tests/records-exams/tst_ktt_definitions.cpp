@@ -249,6 +249,43 @@ private slots:
         QCOMPARE(fx->count("SnvTanim"), 0);
     }
 
+    // A new definition refused as a twin is dropped by a move, never saved,
+    // and "Sil" then acts on the stored row.
+    void refusedDefinitionIsNeverSavedByAMove_data() {
+        QTest::addColumn<QString>("move");
+        for (const char* move : {"Yeni", "row", "Sil"})
+            QTest::newRow(move) << QString(move);
+    }
+    void refusedDefinitionIsNeverSavedByAMove() {
+        QFETCH(QString, move);
+        ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
+        ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K2"}, {"CevapA", "AB"}});
+        addResult("TÜRKÇE", "K1", 1);
+        QVERIFY(fx->dm->TSnvTanim->Locate("SinavKd", "K2"));
+        ScriptedDialogs dialogs;
+        fillNew("TÜRKÇE", "K1", "ABC");
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(dialogs.texts().size(), 1);
+        if (move == "Yeni") {
+            click(window.get(), "RzToolButton1");
+            QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Insert);
+            QVERIFY(control<QLineEdit>(window.get(), "SinavKd")->text().isEmpty());
+        } else if (move == "row") {
+            control<QStackedWidget>(window.get(), "Page")->setCurrentIndex(0); // the list, row pending
+            auto* grid = control<widgets::DBGrid>(window.get(), "RzDBGrid1");
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(0, 0)).center());
+            QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Browse);
+        } else {
+            dialogs.answer(QMessageBox::Yes);
+            click(window.get(), "RzToolButton3");
+            QCOMPARE(fx->count("SnvTanim", "SinavKd='K2'"), 0);
+        }
+        QCOMPARE(fx->count("SnvTanim", "SinavKd='K1'"), 1);
+        QCOMPARE(fx->count("SnvTanim", "CevapA='ABC'"), 0);
+        QCOMPARE(fx->count("SnvSonuc", "SinavKd='K1'"), 1);
+    }
+
     void deleteRemovesTheExamWithItsResultsOnly() {
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "MATEMATİK"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});

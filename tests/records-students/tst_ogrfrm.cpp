@@ -16,6 +16,7 @@
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/dbimage.h"
 #include "platform/widgets/messages.h"
+#include "records/exceltoogr.h"
 #include "records/ogrfrm.h"
 #include "tests/common/controls.h"
 #include "tests/common/datamodule.h"
@@ -75,8 +76,12 @@ private slots:
     void newStudentIsSaved();
     void duplicateNumberRefused_data();
     void duplicateNumberRefused();
+    void refusedStudentNeverSavedByAMove_data();
+    void refusedStudentNeverSavedByAMove();
     void changedNumberMustStayUnique();
     void emptyNumberRefused();
+    void numberTooLongForItsField_data();
+    void numberTooLongForItsField();
     void cancelDropsChanges();
     void photoStoredAsJpeg_data();
     void photoStoredAsJpeg();
@@ -84,6 +89,7 @@ private slots:
     void deleteOne();
     void deleteListed();
     void searchFromTitleAndLeaving();
+    void nameSearchIgnoresTurkishCase();
     void filterStaysAfterClose();
     void gridEditsAndDeletes();
     void importRunsModally();
@@ -119,10 +125,13 @@ void TestStudents::searchFilters_data() {
                                      << "";
     QTest::newRow("name quoted") << "adara"
                                  << "O'B"
-                                 << "Ad Like 'O''B%'";
+                                 << "TRFOLD(Ad) Like 'o''b%'";
+    QTest::newRow("name folded") << "adara"
+                                 << "ALİ"
+                                 << "TRFOLD(Ad) Like 'ali%'";
     QTest::newRow("surname") << "soyadara"
                              << "5"
-                             << "SoyAd Like '5%'";
+                             << "TRFOLD(SoyAd) Like '5%'";
 }
 
 void TestStudents::searchFilters() {
@@ -197,6 +206,50 @@ void TestStudents::duplicateNumberRefused() {
     QCOMPARE(f.count("OgrNo=6 AND Ad='YENİ'"), 1);
 }
 
+void TestStudents::refusedStudentNeverSavedByAMove_data() {
+    QTest::addColumn<QString>("move");
+    QTest::newRow("Yeni Kayıt again") << "new";
+    QTest::newRow("click on another row") << "row";
+    QTest::newRow("an import") << "import";
+}
+
+void TestStudents::refusedStudentNeverSavedByAMove() {
+    QFETCH(QString, move);
+    FIXTURE(f);
+    Window w(true);
+    ScriptedDialogs dialogs;
+    w.click("SpeedButton1");
+    w.type("RzDBEdit1", "3");
+    w.type("RzDBEdit2", "kopya");
+    w.click("RzBitBtn1");
+    QCOMPARE(dialogs.texts(), QStringList{DuplicateNumberMessage("3")});
+    if (move == "new") {
+        w.click("SpeedButton1");
+        QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Insert);
+        QVERIFY(w.get<QLineEdit>("RzDBEdit1")->text().isEmpty());
+    } else if (move == "row") {
+        w.get<QStackedWidget>("Page")->setCurrentIndex(0); // the list, with the row pending
+        auto* grid = w.get<widgets::DBGrid>("wwDBGrid1");
+        const QRect cell = grid->visualRect(grid->model()->index(1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Browse);
+    } else {
+        spreadsheet::Sheet sheet;
+        sheet.setCellText(0, 0, "77");
+        sheet.setCellText(0, 1, "YENİ");
+        StudentImport import;
+        import.firstRow = import.lastRow = 1;
+        import.columns = {{"OgrNo", 1}, { "Ad", 2 }};
+        const records::ImportResult result =
+            ImportStudents(sheet, import, f.dm->Togrenci, [](const QString&) { return false; });
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(f.count("OgrNo=77"), 1);
+    }
+    QCOMPARE(f.count("OgrNo=3"), 1);
+    QCOMPARE(f.count("Ad='KOPYA'"), 0);
+    QCOMPARE(dialogs.texts().size(), 1);
+}
+
 void TestStudents::changedNumberMustStayUnique() {
     FIXTURE(f);
     Window w(true);
@@ -244,6 +297,33 @@ void TestStudents::emptyNumberRefused() {
     QCOMPARE(f.count(), 5);
 }
 
+void TestStudents::numberTooLongForItsField_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("ten digits beyond the field")
+        << "9876543210" << QStringList{InvalidNumberMessage("9876543210")} << false;
+    QTest::newRow("beyond the sheets") << "12345" << QStringList{NumberBeyondSheetsWarning("12345")} << true;
+    QTest::newRow("last number on a sheet") << "9999" << QStringList{} << true;
+}
+
+void TestStudents::numberTooLongForItsField() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, stored);
+    FIXTURE(f);
+    Window w(true);
+    ScriptedDialogs dialogs;
+    w.click("SpeedButton1");
+    w.type("RzDBEdit1", typed);
+    w.type("RzDBEdit2", "uzun");
+    w.click("RzBitBtn1");
+    QCOMPARE(dialogs.texts(), messages);
+    QCOMPARE(f.count("Ad='UZUN'"), stored ? 1 : 0);
+    if (stored)
+        QCOMPARE(f.value("SELECT OgrNo FROM Ogrenci WHERE Ad='UZUN'").toString(), typed);
+}
+
 void TestStudents::cancelDropsChanges() {
     FIXTURE(f);
     Window w;
@@ -261,19 +341,27 @@ void TestStudents::cancelDropsChanges() {
 
 void TestStudents::photoStoredAsJpeg_data() {
     QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QByteArray>("format");
-    QTest::newRow("png") << "foto.png" << QByteArray("png");
-    QTest::newRow("bmp") << "foto.bmp" << QByteArray("bmp");
-    QTest::newRow("jpeg") << "foto.jpg" << QByteArray("jpeg");
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<QSize>("storedSize");
+    QTest::addColumn<bool>("keptAsIs");
+    QTest::newRow("png") << "foto.png" << encoded("png") << QSize(30, 40) << false;
+    QTest::newRow("bmp") << "foto.bmp" << encoded("bmp") << QSize(30, 40) << false;
+    QTest::newRow("small upright jpeg") << "foto.jpg" << encoded("jpeg") << QSize(30, 40) << true;
+    QTest::newRow("large png reduced") << "foto.png" << encodedImage("png", {2000, 1000}, Qt::red) << QSize(800, 400)
+                                       << false;
+    QTest::newRow("phone jpeg reduced") << "foto.jpg" << encodedImage("jpeg", {8000, 6000}, Qt::green)
+                                        << QSize(800, 600) << false;
+    QTest::newRow("jpeg turned by EXIF") << "foto.jpg" << jpegWithOrientation({40, 30}, 6) << QSize(30, 40) << false;
 }
 
 void TestStudents::photoStoredAsJpeg() {
     QFETCH(QString, fileName);
-    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QSize, storedSize);
+    QFETCH(bool, keptAsIs);
     FIXTURE(f);
-    const QByteArray fileBytes = encoded(format.constData());
     const QString path = writeFile(f.dir, fileName, fileBytes);
-    Window w;
+    Window w(true); // a photo view reads its picture when it is shown
     ScriptedDialogs dialogs;
     QVERIFY(f.dm->Togrenci->Locate("OgrNo", 2));
     w.click("SpeedButton2");
@@ -284,13 +372,15 @@ void TestStudents::photoStoredAsJpeg() {
     w.click("RzBitBtn1");
     const QByteArray stored = f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").toByteArray();
     QVERIFY(stored.startsWith("\xFF\xD8\xFF"));
-    QCOMPARE(stored == fileBytes, format == "jpeg");
+    QCOMPARE(stored == fileBytes, keptAsIs);
+    QCOMPARE(QImage::fromData(stored).size(), storedSize);
     QVERIFY(!w.get<widgets::DBImage>("ImageEnDBView1")->isEmpty());
 
     // A file that is no picture, or a cancelled dialog, leaves the photo.
     w.click("SpeedButton2");
     dialogs.chooseFile(writeFile(f.dir, "bozuk.png", "junk"));
     w.click("SpeedButton7");
+    QCOMPARE(dialogs.lastText(), QString("Dosya bir resim değil."));
     w.click("SpeedButton7");
     w.click("RzBitBtn1");
     QCOMPARE(f.value("SELECT RESIMJPG FROM Ogrenci WHERE OgrNo=2").toByteArray(), stored);
@@ -304,7 +394,7 @@ void TestStudents::photoCleared() {
     QVERIFY(q.exec());
     QVERIFY(f.dm->Togrenci->Refresh());
     QVERIFY(f.dm->Togrenci->Locate("OgrNo", 1));
-    Window w;
+    Window w(true); // a photo view reads its picture when it is shown
     QVERIFY(!w.get<widgets::DBImage>("ImageEnDBView1")->isEmpty());
     w.click("SpeedButton2");
     w.click("SpeedButton11");
@@ -387,13 +477,34 @@ void TestStudents::searchFromTitleAndLeaving() {
     QVERIFY(f.dm->Togrenci->Filtered());
     w.form.wwDBGrid1TitleButtonClick("Ad");
     w.type("adara", "a");
-    QCOMPARE(f.dm->Togrenci->Filter(), QString("Ad Like 'A%'"));
+    QCOMPARE(f.dm->Togrenci->Filter(), QString("TRFOLD(Ad) Like 'a%'"));
     QCOMPARE(f.dm->Togrenci->RecordCount(), 2);
     w.erase("adara");
-    QCOMPARE(f.dm->Togrenci->Filter(), QString("Ad Like '%'"));
+    QCOMPARE(f.dm->Togrenci->Filter(), QString("TRFOLD(Ad) Like '%'"));
     w.get("wwDBGrid1")->setFocus();
     QVERIFY(w.get("adara")->isHidden());
     QVERIFY(!f.dm->Togrenci->Filtered());
+}
+
+void TestStudents::nameSearchIgnoresTurkishCase() {
+    FIXTURE(f);
+    QVERIFY(f.exec("INSERT INTO Ogrenci (OgrNo, Ad, Soyad) VALUES (20, 'Ali''nin', 'Işık'), (21, 'ılgın', 'İnce')"));
+    QVERIFY(f.dm->Togrenci->Refresh());
+    Window w(true);
+    const auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < f.dm->Togrenci->rowCount(); ++i)
+            names << f.dm->Togrenci->rowText(i, f.dm->Togrenci->field("Ad")->Index());
+        return names;
+    };
+    w.form.wwDBGrid1TitleButtonClick("Ad");
+    w.type("adara", "ali"); // the edit makes it "ALİ"
+    QCOMPARE(listed(), QStringList({"ALİ", "Ali'nin"}));
+    w.type("adara", "ıl");
+    QCOMPARE(listed(), QStringList({"ılgın"}));
+    w.form.wwDBGrid1TitleButtonClick("Soyad");
+    w.type("soyadara", "ışı");
+    QCOMPARE(listed(), QStringList({"Ali'nin"}));
 }
 
 void TestStudents::filterStaysAfterClose() {

@@ -5,6 +5,7 @@
 #include "platform/report/report_export.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_preview.h"
+#include "platform/report/text_fit.h"
 #include "tests/common/images.h"
 
 #include <QBuffer>
@@ -126,6 +127,8 @@ private slots:
     void scriptCountsIntoVariables();
     void reportHandlerChangesObjectsByName();
     void setMemoText();
+    void textShrinksThenWrapsToFit_data();
+    void textShrinksThenWrapsToFit();
     void chartCollectsRowsOfItsGroup();
     void columnFooterChartAndBandEvents();
     void pictureFromJpegBlob();
@@ -144,6 +147,8 @@ private slots:
     void tiffHoldsEveryPage();
     void printerGetsEachPageInItsOrientation();
     void previewNavigatesFindsAndExports();
+    void printAsksAndHonoursRangeAndCopies_data();
+    void printAsksAndHonoursRangeAndCopies();
 };
 
 // ---------------------------------------------------------------- expressions
@@ -634,13 +639,95 @@ void TstReportEngine::reportHandlerChangesObjectsByName() {
 }
 
 void TstReportEngine::setMemoText() {
+    std::unique_ptr<MemoryDataset> ds(resultRows());
+    DatasetRegistration reg("Sonuc", ds.get());
     Report r;
     r.content() = listTemplate();
+    const ReportTemplate design = r.content();
+    // A run-time text prints, but the design keeps its own.
     QVERIFY(r.setMemoText("title", "SINAV KARŞILAŞTIRMALARI"));
-    QCOMPARE(r.content().findObject("Title")->text, QString("SINAV KARŞILAŞTIRMALARI"));
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    QCOMPARE(r.prepared().pageLines(0).value(0), QString("SINAV KARŞILAŞTIRMALARI Sayfa 1"));
+    QVERIFY(r.content() == design);
+    QCOMPARE(r.memoText("TITLE"), std::optional<QString>("SINAV KARŞILAŞTIRMALARI"));
+    // Loading a design drops the run-time texts.
+    QVERIFY(r.loadFromBytes(design.toXml()));
+    QVERIFY(!r.memoText("Title"));
+    QVERIFY(r.prepare());
+    QCOMPARE(r.prepared().pageLines(0).value(0), QString("GENEL DERECE LİSTESİ Sayfa 1"));
     r.content().pages[0].bands[0].addShape("Kutu", {0, 0, 10, 10}, ShapeKind::Rectangle);
     QVERIFY(!r.setMemoText("Kutu", "x"));
     QVERIFY(!r.setMemoText("Baslik", "x"));
+}
+
+void TstReportEngine::textShrinksThenWrapsToFit_data() {
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QString>("expected"); // own, smaller, smallest, cut
+    const QString name = "Şükrü Ömer Çağlayanoğlu-İşcan Abdurrahman";
+    QCOMPARE(name.size(), 41);
+    QTest::newRow("fits at its own size") << QRectF(100, 100, 60, 16) << "95.00" << 10.0 << true << 0 << "own";
+    QTest::newRow("number shrinks on one line")
+        << QRectF(100, 100, 50, 16) << "700.000" << 10.0 << true << 0 << "smaller";
+    QTest::newRow("negative net shrinks") << QRectF(100, 100, 34, 16) << "-12.25" << 8.0 << true << 0 << "smaller";
+    QTest::newRow("unwrapped heading shrinks")
+        << QRectF(100, 100, 100, 16) << "Öğrenci Adı Soyadı" << 10.0 << false << 0 << "smaller";
+    QTest::newRow("wrapping heading keeps its size")
+        << QRectF(100, 100, 48, 32) << "Sınav Tarihi" << 8.0 << true << 0 << "own";
+    QTest::newRow("long name wraps at the smallest size")
+        << QRectF(100, 100, 110, 32) << name << 10.0 << true << 0 << "smallest";
+    QTest::newRow("turned name shrinks along its strip")
+        << QRectF(100, 100, 18, 220) << name << 8.0 << true << 90 << "smaller";
+    QTest::newRow("no room at all is reported") << QRectF(100, 100, 12, 12) << "700.000" << 10.0 << true << 0 << "cut";
+}
+
+void TstReportEngine::textShrinksThenWrapsToFit() {
+    QFETCH(QRectF, box);
+    QFETCH(QString, text);
+    QFETCH(double, points);
+    QFETCH(bool, wordWrap);
+    QFETCH(int, rotation);
+    QFETCH(QString, expected);
+    Report r;
+    Page& page = r.content().addPage();
+    page.setMargins(0, 0, 0, 0);
+    Band& band = page.addBand(BandType::ReportTitle, "Title", 400);
+    ReportObject& o = band.addText("Cell", box, text);
+    o.font.setPointSizeF(points);
+    o.wordWrap = wordWrap;
+    o.rotation = rotation;
+    o.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    const PreparedItem& item = r.prepared().pages[0].items[0];
+    const double size = item.object.font.pointSizeF();
+    QCOMPARE(item.object.text, text);
+    // Wrapping is forced only where shrinking alone could not make it fit.
+    QCOMPARE(item.object.wordWrap, wordWrap || expected == "smallest" || expected == "cut");
+    QCOMPARE(r.prepared().cutTexts.size(), expected == "cut" ? 1 : 0);
+    if (expected == "cut") {
+        QCOMPARE(r.prepared().cutTexts[0].object, QString("Cell"));
+        QCOMPARE(r.prepared().cutTexts[0].text, text);
+        return;
+    }
+    if (expected == "own")
+        QCOMPARE(size, points);
+    else if (expected == "smallest")
+        QCOMPARE(size, minimumFitPoints);
+    else
+        QVERIFY2(size < points && size > minimumFitPoints, qPrintable(QString::number(size)));
+    // Drawn, the text stays inside its box: no ink outside it.
+    const QImage image = r.renderPage(0, 96);
+    const QRect inside = box.toAlignedRect().adjusted(-1, -1, 1, 1);
+    int outside = 0, ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ++(inside.contains(x, y) ? ink : outside);
+    QVERIFY(ink > 0);
+    QCOMPARE(outside, 0);
 }
 
 void TstReportEngine::chartCollectsRowsOfItsGroup() {
@@ -1128,6 +1215,81 @@ void TstReportEngine::previewNavigatesFindsAndExports() {
     QTemporaryDir dir;
     QVERIFY(dialog.exportTo("pdf", dir.filePath("p.pdf")));
     QVERIFY(pdfText(dir.filePath("p.pdf")).contains("Öğrenci 150"));
+}
+
+void TstReportEngine::printAsksAndHonoursRangeAndCopies_data() {
+    QTest::addColumn<int>("range"); // QPrinter::PrintRange
+    QTest::addColumn<QString>("pages");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QList<int>>("printed"); // page numbers, in order
+    QTest::newRow("every page") << int(QPrinter::AllPages) << "" << 1 << true << true << QList<int>{1, 2, 3, 4};
+    QTest::newRow("one card again") << int(QPrinter::PageRange) << "3" << 1 << true << true << QList<int>{3};
+    QTest::newRow("range, two copies collated")
+        << int(QPrinter::PageRange) << "2-3" << 2 << true << true << QList<int>{2, 3, 2, 3};
+    QTest::newRow("pages, copies together")
+        << int(QPrinter::PageRange) << "1,4" << 2 << false << true << QList<int>{1, 1, 4, 4};
+    QTest::newRow("current page") << int(QPrinter::CurrentPage) << "" << 1 << true << true << QList<int>{2};
+    QTest::newRow("cancelled") << int(QPrinter::AllPages) << "" << 1 << true << false << QList<int>{};
+}
+
+// "Yazdır" asks through the print dialog, then prints what it was told:
+// one student's card of 36 pages, not all of them.
+void TstReportEngine::printAsksAndHonoursRangeAndCopies() {
+    QFETCH(int, range);
+    QFETCH(QString, pages);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, accept);
+    QFETCH(QList<int>, printed);
+    ReportTemplate t;
+    Page& page = t.addPage();
+    page.addBand(BandType::ReportTitle, "ReportTitle1", 20).addText("A", {0, 0, 300, 20}, "KARNE [Page#]");
+    Band& b = page.addBand(BandType::MasterData, "MasterData1", 20);
+    b.addText("B", {0, 0, 200, 20}, "satır");
+    for (int i = 0; i < 3; ++i)
+        t.addPage()
+            .addBand(BandType::ReportTitle, QString("Title%1").arg(i), 20)
+            .addText("A", {0, 0, 300, 20}, "KARNE [Page#]");
+    Report r;
+    r.content() = t;
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    QCOMPARE(r.prepared().pageCount(), 4);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("printed.pdf");
+    int asked = 0, askedPages = 0;
+    setPrintDialogHook([&](QPrinter& printer, int pageCount, QWidget*) {
+        ++asked;
+        askedPages = pageCount;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPrintRange(QPrinter::PrintRange(range));
+        if (!pages.isEmpty())
+            printer.setPageRanges(QPageRanges::fromString(pages));
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        return accept;
+    });
+    const auto restore = qScopeGuard([] { setPrintDialogHook({}); });
+    PreviewDialog dialog(r.prepared());
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("nextButton"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("printButton"), Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    QCOMPARE(askedPages, 4);
+    if (printed.isEmpty()) {
+        QVERIFY(!QFile::exists(file));
+        return;
+    }
+    const QStringList text = pdfText(file).split('\f', Qt::SkipEmptyParts);
+    QList<int> numbers;
+    for (const QString& p : text) {
+        const auto m = QRegularExpression("KARNE (\\d+)").match(p);
+        if (m.hasMatch())
+            numbers << m.captured(1).toInt();
+    }
+    QCOMPARE(numbers, printed);
 }
 
 QTEST_MAIN(TstReportEngine)

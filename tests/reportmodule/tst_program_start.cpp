@@ -1,6 +1,9 @@
 // The report module in the program's start and end.
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "schooldb/tdm.h"
@@ -16,6 +19,7 @@ class TstReportModuleStart : public QObject {
 
 private slots:
     void createdAfterMainWindowAndFreedBeforeData();
+    void confirmationSpeaksTurkish();
 };
 
 void TstReportModuleStart::createdAfterMainWindowAndFreedBeforeData() {
@@ -40,6 +44,30 @@ void TstReportModuleStart::createdAfterMainWindowAndFreedBeforeData() {
     QVERIFY(!RM);
     QVERIFY(!DM);
     QVERIFY(!report::Datasets::find("Sorgu"));
+}
+
+// Whatever the system's language, once the program has started a
+// confirmation's buttons read "Evet" and "Hayır".
+void TstReportModuleStart::confirmationSpeaksTurkish() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    SetMakerServerHost("127.0.0.1:9");
+    QTemporaryDir program;
+    {
+        widgets::ScriptedDialogs dialogs;
+        StartProgram(program.path());
+        EndProgram();
+    }
+    QStringList buttons;
+    QTimer::singleShot(0, [&buttons] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text().remove('&');
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    QVERIFY(!widgets::AskYesNo(nullptr, "Kayıt silinecek. Onaylıyor musunuz?"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Evet", "Hayır"}));
 }
 
 QTEST_MAIN(TstReportModuleStart)

@@ -12,6 +12,7 @@
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/messages.h"
 #include "reports/rapor.h"
+#include "reports/reportrun.h"
 #include "reports/reportdesignedit.h"
 #include "tests/reportmodule/reportfixture.h"
 
@@ -86,6 +87,8 @@ private slots:
     void designedRowIsStoredWithItsChanges();
     void nameDialogRefusesAnEmptyName();
     void deleteAsksAndReseeds();
+    void lastDesignDeletedReseedsTheBuiltIn();
+    void runTimeTextsNeverEnterADesign();
     void runShowsTheCurrentDesign();
     void kindFlagFiltersExactly();
 };
@@ -397,6 +400,45 @@ void TstReportDesigns::deleteAsksAndReseeds() {
     QVERIFY(f.press("SBSListe", &other));
     QVERIFY(f.press("GNLListe", &raporAd));
     QCOMPARE(f.designs(), (QStringList{"ORJ SBS GNL Liste|SBSListe", "ORJ GNL Liste|GNLListe"}));
+}
+
+// The user ran another design of the kind, then deleted every design of it:
+// the kind starts again from its built-in template, not from the design
+// last loaded.
+void TstReportDesigns::lastDesignDeletedReseedsTheBuiltIn() {
+    DesignFixture f;
+    ReportDesignEdit raporAd;
+    f.secondDesign(&raporAd);
+    TRapor list;
+    control<QToolButton>(&list, "SpeedButton5")->click();
+    QCOMPARE(f.shown.value(0), QString("İKİNCİ"));
+    f.dialogs.answer(QMessageBox::Yes);
+    control<QToolButton>(&list, "SpeedButton7")->click();
+    FilterDesigns("GNLListe");
+    control<QToolButton>(&list, "SpeedButton7")->click();
+    QVERIFY(f.designs().isEmpty());
+    QVERIFY(f.press("GNLListe", &raporAd));
+    QCOMPARE(f.designs(), QStringList{"ORJ GNL Liste|GNLListe"});
+    QCOMPARE(f.storedDesign("ORJ GNL Liste"), listTemplate("GENEL DERECE LİSTESİ").toXml());
+    QCOMPARE(f.shown.value(0), QString("GENEL DERECE LİSTESİ"));
+}
+
+// A branch report fills its title memo at run time; a design saved right
+// after it, and the next report without a branch, never carry that text.
+void TstReportDesigns::runTimeTextsNeverEnterADesign() {
+    DesignFixture f;
+    ReportDesignEdit raporAd;
+    QVERIFY(ShowKindReport("GNLListe", &raporAd, nullptr, {{"Baslik", "A Şubesine Yapılan Sınavların"}}));
+    QCOMPARE(f.shown.value(0), QString("A Şubesine Yapılan Sınavların"));
+    TRapor list;
+    onNextModal([](QDialog* dialog) {
+        control<QLineEdit>(dialog, "Edit1")->setText("Yeni Liste");
+        control<QPushButton>(dialog, "BitBtn2")->click();
+    });
+    control<QToolButton>(&list, "SpeedButton1")->click();
+    QCOMPARE(f.storedDesign("Yeni Liste"), listTemplate("GENEL DERECE LİSTESİ").toXml());
+    QVERIFY(ShowKindReport("GNLListe", &raporAd, nullptr));
+    QCOMPARE(f.shown.value(0), QString("GENEL DERECE LİSTESİ"));
 }
 
 void TstReportDesigns::runShowsTheCurrentDesign() {

@@ -7,6 +7,7 @@
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_export.h"
 #include "tests/common/images.h"
+#include "reports/templates/builtintemplates.h"
 #include "tests/reportmodule/reportfixture.h"
 
 class TstReportModule : public QObject {
@@ -28,6 +29,8 @@ private slots:
     void photoFollowsPrintedRow();
     void photoWithoutPicture1_data();
     void photoWithoutPicture1();
+    void historyPageShowsItsOwnStudent_data();
+    void historyPageShowsItsOwnStudent();
 };
 
 void TstReportModule::datasetsByUserName_data() {
@@ -215,7 +218,7 @@ void TstReportModule::memoSetter() {
     const report::ReportTemplate before = r->content();
 
     TRM::SetFrMemo(r, name, "8. Sınıf Sınav Karşılaştırmaları ");
-    QCOMPARE(r->findObject("Baslik")->text, baslik);
+    QCOMPARE(r->memoText("Baslik").value_or("ilk"), baslik);
     QCOMPARE(r->findObject("Picture1")->text, pictureText);
     QCOMPARE(r->findObject("Picture1")->type, report::ObjectType::Picture);
     if (baslik == "ilk")
@@ -285,6 +288,82 @@ void TstReportModule::photoWithoutPicture1() {
     r->content() = cardTemplate(firstObject);
     QVERIFY2(r->prepare(), qPrintable(r->errorString()));
     QCOMPARE(pageTexts(*r), (QStringList{"1 =Berk", "2 =Berk"}));
+}
+
+void TstReportModule::historyPageShowsItsOwnStudent_data() {
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("photo");
+    QTest::newRow("SBS") << "ROgrSBSTS"
+                         << "SBSSonuc"
+                         << "Picture1";
+    QTest::newRow("LGS") << "ROgrLgsTS"
+                         << "LgsSonuc"
+                         << "Picture1";
+    QTest::newRow("KTT") << "ROgrTS"
+                         << "SnvSonuc"
+                         << "Picture2";
+}
+
+// Another window left the student table filtered to another class and
+// standing on another student: every history page still shows the name,
+// number and photo of the student whose rows it prints, and a student
+// deleted since shows no photo.
+void TstReportModule::historyPageShowsItsOwnStudent() {
+    QFETCH(QString, component);
+    QFETCH(QString, table);
+    QFETCH(QString, photo);
+    ReportFixture f;
+    ReportFixture::put(*f.dm->Togrenci, {{"OgrNo", 1}, {"Ad", "Ali"}, {"Sinif", "8"}, {"RESIMJPG", jpeg(Qt::red)}});
+    ReportFixture::put(*f.dm->Togrenci, {{"OgrNo", 2}, {"Ad", "Berk"}, {"Sinif", "8"}, {"RESIMJPG", jpeg(Qt::green)}});
+    ReportFixture::put(*f.dm->Togrenci, {{"OgrNo", 3}, {"Ad", "Cem"}, {"Sinif", "7"}, {"RESIMJPG", jpeg(Qt::blue)}});
+    f.dm->Togrenci->setFiltered(false);
+    f.dm->Togrenci->setFilter("Sinif = '7'");
+    f.dm->Togrenci->setFiltered(true);
+    const bool ktt = table == "SnvSonuc";
+    db::Table* results = ktt ? f.dm->TSnvSonuc : table == "SBSSonuc" ? f.dm->TSBSSonuc : f.dm->TLgsSonuc;
+    for (const auto& [number, name] : QList<QPair<int, QString>>{{1, "Ali"}, {2, "Berk"}, {99, "Eski"}}) {
+        ReportFixture::Values row = {{"OgrNo", number},
+                                     {"Sinif", "8"},
+                                     {"Sube", "A"},
+                                     {"SinavKd", "D1"},
+                                     {ktt ? "Ad" : "OgrAd", name},
+                                     {ktt ? "Soyad" : "OgrSoyad", "Kaya"}};
+        if (ktt)
+            row.append(qMakePair(QString("Ders"), QVariant("Türkçe")));
+        ReportFixture::put(*results, row);
+    }
+    ReportFixture::select(f.dm->Query1, QString("select * from %1 order by OgrNo").arg(table));
+
+    report::Report* r = f.rm->Template(component);
+    QVERIFY(templates::forComponent(component, &r->content()));
+    QVERIFY2(r->prepare(), qPrintable(r->errorString()));
+    QCOMPARE(r->prepared().pageCount(), 3);
+    const QList<QPair<QString, QColor>> expected = {{"1", Qt::red}, {"2", Qt::green}, {"99", QColor()}};
+    for (int page = 0; page < 3; ++page) {
+        const QStringList lines = r->prepared().pageLines(page);
+        const QString number = expected[page].first;
+        QVERIFY2(lines.contains("Numara : " + number), qPrintable(lines.join("\n")));
+        const QString name = QStringList{"Ali", "Berk", "Eski"}[page];
+        QVERIFY2(lines.contains("Adı Soyadı : " + name + " Kaya"), qPrintable(lines.join("\n")));
+        const report::PreparedItem* picture = nullptr;
+        for (const report::PreparedItem& i : r->prepared().pages[page].items)
+            if (i.object.name == photo)
+                picture = &i;
+        QVERIFY(picture);
+        if (!expected[page].second.isValid()) {
+            QVERIFY(picture->picture.isNull());
+            continue;
+        }
+        QVERIFY(!picture->picture.isNull());
+        const QColor seen = picture->picture.pixelColor(picture->picture.width() / 2, picture->picture.height() / 2);
+        QVERIFY2(qAbs(seen.red() - expected[page].second.red()) < 40 &&
+                     qAbs(seen.green() - expected[page].second.green()) < 40,
+                 qPrintable(seen.name()));
+    }
+    // The filter the other window set stays as it was.
+    QCOMPARE(f.dm->Togrenci->Filter(), QString("Sinif = '7'"));
+    QVERIFY(f.dm->Togrenci->Filtered());
 }
 
 QTEST_MAIN(TstReportModule)

@@ -276,9 +276,57 @@ inline QVariant sampleValue(const QString& field, int row) {
     return 10.5 + 3 * row;
 }
 
+// The widest value a result column holds: a 41-character name, a
+// 50-character exam name, 700.000 points, 100.00 percent, negative nets,
+// answer strings as long as their lesson's test, ranks in the hundreds and
+// averages with every decimal.
+inline QVariant widestValue(const QString& field, int row) {
+    const QString f = field.toLower();
+    if (f == "dogrucevap")
+        return QString("E");
+    if (f.endsWith("cevap") || f.endsWith("sonuc") || f == "kontrol") {
+        const int length = f.startsWith("soz") ? 50 : f.startsWith("say") || !f.contains("cevap") ? 40 : 20;
+        const int kttLength = f == "cevap" || f == "dcevap" || f == "kontrol" ? 40 : length;
+        return QString("AbC*e").repeated(10).left(kttLength);
+    }
+    if (f == "sinavtar")
+        return QDate(2026, 12, 28);
+    static const QHash<QString, QString> texts = {{"ad", "Şükrü Ömer Abdurrahman"},
+                                                  {"ograd", "Şükrü Ömer Abdurrahman"},
+                                                  {"soyad", "Çağlayanoğlu-İşcan"},
+                                                  {"ogrsoyad", "Çağlayanoğlu-İşcan"},
+                                                  {"sinif", "8"},
+                                                  {"sube", "Ğ"},
+                                                  {"ders", "Din Kültürü ve Ahlak Bilgisi"},
+                                                  {"kt", "D"},
+                                                  {"sinavkd", "DNM-2026-12"},
+                                                  {"sinavadi", "1. Dönem 1. Tarama Sınavı ve Genel Değerlendirmesi"},
+                                                  {"sinavad", "1. Dönem 1. Tarama Sınavı ve Genel Değerlendirmesi"},
+                                                  {"dogrucevap", "E"}};
+    if (texts.contains(f))
+        return texts.value(f);
+    if (f == "ogrno")
+        return 9000 + row;
+    if (f.endsWith("sira"))
+        return 250 + row;
+    if (f.contains("puan"))
+        return 700.0;
+    if (f.contains("yuzde"))
+        return 100.0;
+    if (f.startsWith("average of"))
+        return f.endsWith("n") ? -8.88888888 : 38.88888888;
+    const bool total = f.startsWith("top") || f.startsWith("soz") || f.startsWith("say");
+    if (f.endsWith("n") || f == "net")
+        return total ? -22.5 : -10.0;
+    if (f.endsWith("p"))
+        return 100.0;
+    return total ? 90 : 40 - row % 2;
+}
+
 // Gives "Sorgu" (or "SinavKarsilartir", or "Frekans") the columns that the
-// report window's select gives the kind, and `rows` rows of sample values.
-inline void shape(Datasets& d, const QString& flag, int rows) {
+// report window's select gives the kind, and `rows` rows of sample values
+// (the widest ones when `widest`).
+inline void shape(Datasets& d, const QString& flag, int rows, bool widest = false) {
     static const QHash<QString, QStringList (*)()> sorgu = {
         {"GNLListe", &kttResultFields},  {"Karne", &kttResultFields},       {"OGRTS", &kttResultFields},
         {"DETAY", &kttResultFields},     {"SnvCompare", &kttCompareFields}, {"SBSListe", &sbsResultFields},
@@ -302,7 +350,7 @@ inline void shape(Datasets& d, const QString& flag, int rows) {
     for (int i = 0; i < rows; ++i) {
         QVariantList row;
         for (const QString& f : target->fieldNames())
-            row << sampleValue(f, i);
+            row << (widest ? widestValue(f, i) : sampleValue(f, i));
         target->appendRow(row);
     }
 }

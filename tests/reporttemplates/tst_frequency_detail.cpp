@@ -144,7 +144,7 @@ void TstFrequencyDetail::detailCountsPerQuestion_data() {
                          << QStringList{"TOPLAM: D 3 2 0 2 1" + zeros + " 8 3 7.25 53.33", "Y 0 0 3 0 0" + zeros,
                                         "B 0 1 0 1 2" + QString(" 3").repeated(35),
                                         "% 100.00 66.67 0.00 66.67 33.33" + hundredths}
-                         << 3 << QList<double>{60 * 131.53 / 100, 40 * 131.53 / 100, 60 * 131.53 / 100};
+                         << 3 << QList<double>{0.6 * 110, 0.4 * 110, 0.6 * 110};
 }
 
 void TstFrequencyDetail::detailCountsPerQuestion() {

@@ -99,6 +99,10 @@ void TstHistoriesComparisons::sbsAndLgsHistoriesChartEachStudent() {
     d.sorgu.setFields(flag == "SBSOGRTS" ? fixture::sbsResultFields() : fixture::lgsResultFields());
     auto row = [&](int no, const QString& code, double points, int day) {
         return QVariantMap{{"OgrNo", no},
+                           {"OgrAd", no == 102 ? "Ayşe" : "Ali"},
+                           {"OgrSoyad", no == 102 ? "Çelik" : "Kaya"},
+                           {"Sinif", "8"},
+                           {"Sube", no == 102 ? "B" : "A"},
                            {"SinavKd", code},
                            {"Sinavadi", "Deneme " + code},
                            {"SinavTar", QDate(2026, 12, day)},
@@ -114,7 +118,7 @@ void TstHistoriesComparisons::sbsAndLgsHistoriesChartEachStudent() {
     QString error;
     QVERIFY2(fixture::run(r, flag, &error), qPrintable(error));
     QCOMPARE(r.prepared().pageCount(), 2);
-    // Name lines come from the student table, which the photo moved.
+    // Name lines come from the page's own result rows.
     const QStringList first = r.prepared().pageLines(0), second = r.prepared().pageLines(1);
     QVERIFY(first.contains("Adı Soyadı : Ayşe Çelik"));
     QVERIFY(first.contains("Sınıf / Şube : 8 / B"));
@@ -207,6 +211,7 @@ void TstHistoriesComparisons::classAndExamComparisons() {
         QVariantMap values = {{"Sinavkd", QString("D%1").arg(i)},
                               {"SinavAdi", QString("Deneme %1").arg(i)},
                               {"SinavTar", QDate(2026, 12, i)},
+                              {"Sinif", "8"},
                               {"Sube", i == 1 ? "A" : "B"},
                               {"Puan", 410.5 + i},
                               {"SnvSay", 23 + i}};
@@ -228,6 +233,9 @@ void TstHistoriesComparisons::classAndExamComparisons() {
         }
         add(d.compare, values);
     }
+    // The class comes from the compared rows, wherever the student table stands.
+    add(d.students, {{"OgrNo", 501}, {"Sinif", "5"}, {"Sube", "C"}});
+    d.students.setPosition(d.students.rowCount() - 1);
     Report r;
     QVERIFY(templates::forKind(flag, &r.content()));
     QVERIFY(r.setMemoText("Baslik", "8. Sınıf Sınav Karşılaştırmaları "));

@@ -48,6 +48,8 @@ private slots:
     void savedAndLoadedIdentical();
     void preparesOnShapedRows_data();
     void preparesOnShapedRows();
+    void noValuePrintsCut_data();
+    void noValuePrintsCut();
     void photoTemplatesNamePicture1_data();
     void photoTemplatesNamePicture1();
     void windowMemosExist_data();
@@ -198,6 +200,47 @@ void TstTemplates::preparesOnShapedRows() {
     QVERIFY2(fixture::run(r, flag, &error), qPrintable(error));
     QVERIFY(r.prepared().pageCount() >= 1);
     QVERIFY(!r.renderPage(0, 48).isNull());
+}
+
+void TstTemplates::noValuePrintsCut_data() {
+    QTest::addColumn<QString>("flag");
+    for (const QString& flag : AllKinds)
+        QTest::newRow(qPrintable(flag)) << flag;
+}
+
+// A class of 36 with the widest values every column holds: no text of any
+// page prints cut.
+void TstTemplates::noValuePrintsCut() {
+    QFETCH(QString, flag);
+    fixture::Datasets d;
+    fixture::shape(d, flag, 36, true);
+    fixture::add(d.students, {{"OgrNo", 9000}, {"Ad", "Şükrü Ömer Abdurrahman"}, {"Soyad", "Çağlayanoğlu-İşcan"}});
+    d.students.setPosition(d.students.rowCount() - 1);
+    const QString exam = fixture::widestValue("SinavAdi", 0).toString();
+    for (MemoryDataset* exams : {&d.kttExams, &d.sbsExams, &d.lgsExams}) {
+        exams->clear();
+        fixture::add(*exams, {{"SinavKd", "DNM-2026-12"}, {"SinavAdi", exam}, {"SinavTar", QDate(2026, 12, 28)}});
+    }
+    Report r;
+    QVERIFY(templates::forKind(flag, &r.content()));
+    // What the report windows put into their memos, at its longest.
+    r.setMemoText("Baslik", "8. Sınıf Sınav Karşılaştırmaları ");
+    r.setMemoText("Sube", "Ğ Şubesine Yapılan Sınavların");
+    r.setMemoText("Ders", "Din Kültürü ve Ahlak Bilgisi");
+    r.setMemoText("KT", "D Kitapçıgı");
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    QStringList cut;
+    for (const CutText& c : r.prepared().cutTexts) {
+        const ReportObject* o = r.content().findObject(c.object);
+        cut << QString("%1 (%2 x %3, %4 pt): %5")
+                   .arg(c.object)
+                   .arg(o->geometry.width())
+                   .arg(o->geometry.height())
+                   .arg(o->font.pointSizeF())
+                   .arg(c.text.left(30));
+    }
+    cut.removeDuplicates();
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("\n")));
 }
 
 void TstTemplates::photoTemplatesNamePicture1_data() {

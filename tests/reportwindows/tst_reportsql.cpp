@@ -61,7 +61,7 @@ void TestReportSql::kttTexts_data() {
     QTest::newRow("list, class only, by first name")
         << KttGnlListeSql(ktt("Matematik", "K1", "5", {}, {}, 1))
         << QStringList{"Select * from SnvSonuc Where (Sinavkd='K1')", "And (Ders ='Matematik')", "And (Sinif ='5')",
-                       "Order By ad"};
+                       "Order By ad COLLATE TURKCE"};
     QTest::newRow("list, class and branch, by percent")
         << KttGnlListeSql(ktt("Matematik", "K1", "5", "A", {}, 5))
         << QStringList{"Select * from SnvSonuc Where (Sinavkd='K1')", "And (Ders ='Matematik')", "And (Sinif ='5')",
@@ -84,7 +84,7 @@ void TestReportSql::kttTexts_data() {
     detail.booklet = "C";
     QTest::newRow("detail") << KttDetaySql(detail)
                             << QStringList{"Select * from SnvSonuc Where (Sinavkd='K1')", "And (Ders ='Fen')",
-                                           "And (KT='C')", "Order By Soyad"};
+                                           "And (KT='C')", "Order By Soyad COLLATE TURKCE"};
     QTest::newRow("frequency") << KttFrekansSql(ktt("Fen", "K1", "5", "A"))
                                << QStringList{"Select * From snvSonuc Where Ders='Fen'", " And SinavKd='K1'",
                                               "And (Sinif ='5')", "And (Sube ='A')", "And (KT ='A')"};
@@ -152,7 +152,7 @@ void TestReportSql::seviyeTexts_data() {
         << QStringList{"Select SinavKD,Sinavadi,OgrNo,OgrAd as Ad,OgrSoyad as Soyad,KT,SozCevap as Cevap,SozDCevap "
                        "as DCevap,SozD as D,SozY as Y,SozN as N, SozYuzde as Yuzde,TopN,LgsPuan from Lgssonuc Where "
                        "(Sinavkd = 'L1') and (Sinif='8')",
-                       "And (Sube ='C')", "And (KT='B')", "Order By OgrSoyad"};
+                       "And (Sube ='C')", "And (KT='B')", "Order By OgrSoyad COLLATE TURKCE"};
     QTest::newRow("SBS frequency") << SeviyeFrekansSql(SeviyeKind::Sbs, seviye("D1", "8", "A"))
                                    << QStringList{"Select * From SBSSonuc Where (SinavKd='D1') and (Sinif='8')",
                                                   "And (Sube ='A')"};

@@ -8,6 +8,7 @@ using std::nullopt;
 using std::optional;
 
 Q_DECLARE_METATYPE(optional<QString>)
+Q_DECLARE_METATYPE(Recipient)
 
 namespace {
 
@@ -47,6 +48,8 @@ private slots:
     void bulkReplies_data();
     void bulkReplies();
     void turkishLettersInTheDeclaredCodePage();
+    void sendPlan_data();
+    void sendPlan();
 };
 
 void TestSmsTexts::fillsPlaceholders_data() {
@@ -65,6 +68,13 @@ void TestSmsTexts::fillsPlaceholders_data() {
     QTest::newRow("any letter case, every occurrence")
         << QStringLiteral("{AdSoyad}/{ADSOYAD} {Sinav} {PUANLAR}{puanlar}") << optional<QString>(QStringLiteral("S"))
         << optional<QString>(QStringLiteral("7")) << QStringLiteral("ALİ VELİ/ALİ VELİ S 77");
+    QTest::newRow("Turkish capitals, Caps Lock on a Turkish keyboard")
+        << QStringLiteral("{SİNAV} {SINAV} {sınav} {ADSOYAD} {ADSOYAD} {PUANLAR}")
+        << optional<QString>(QStringLiteral("S")) << optional<QString>(QStringLiteral("7"))
+        << QStringLiteral("S S S ALİ VELİ ALİ VELİ 7");
+    QTest::newRow("unknown or unclosed braces stay")
+        << QStringLiteral("{sinav2} {ad soyad} {sinav") << optional<QString>(QStringLiteral("S")) << optional<QString>()
+        << QStringLiteral("{sinav2} {ad soyad} {sinav");
     QTest::newRow("exam without score column")
         << QStringLiteral("{sinav} {puanlar}") << optional<QString>(QStringLiteral("S")) << optional<QString>()
         << QStringLiteral("S {puanlar}");
@@ -245,7 +255,7 @@ void TestSmsTexts::creditQueryTexts() {
              QStringLiteral("http://gw.example/get_kredi.asp?usercode=okul&password=gizli&tip=1"));
     // A password with "&" or "=" must not end its own parameter.
     QCOMPARE(NetGsmCreditUrl(QStringLiteral("ok ul"), QStringLiteral("a&tip=2#ş")).toString(QUrl::FullyEncoded),
-             QStringLiteral("http://gw.example/get_kredi.asp?usercode=ok%20ul&password=a%26tip%3D2%23%C5%9F&tip=1"));
+             QStringLiteral("http://gw.example/get_kredi.asp?usercode=ok%20ul&password=a%26tip%3D2%23%FE&tip=1"));
 }
 
 void TestSmsTexts::creditReplies_data() {
@@ -302,6 +312,43 @@ void TestSmsTexts::turkishLettersInTheDeclaredCodePage() {
     // Latin-1 letters whose places the Turkish letters took cannot be sent.
     QCOMPARE(ToLatin5(QStringLiteral("Ðý")), QByteArray("??"));
     QCOMPARE(XmlPostBody(QStringLiteral("  <a>Öğrenci\nadı</a>\n")), QByteArray("<a>\xD6\xF0renci\nad\xFD</a>"));
+}
+
+void TestSmsTexts::sendPlan_data() {
+    QTest::addColumn<QList<Recipient>>("rows");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString ask = QStringLiteral("Mesaj Gönderimi Başlasın mı?\n\n");
+    QTest::newRow("all with phones") << QList<Recipient>{{"A", "5551"}, {"B", " 5552 "}} << QString()
+                                     << ask + "Gönderilecek mesaj: 2" << QStringList{"A", "B"};
+    QTest::newRow("some without phones") << QList<Recipient>{{"A", "5551"}, {"B", ""}, {"C", "  "}, {"D", "\x01"}}
+                                         << QString()
+                                         << ask +
+                                                "Gönderilecek mesaj: 1\nVeli telefonu olmadığı için atlanan öğrenci: 3"
+                                         << QStringList{"A"};
+    QTest::newRow("control characters dropped")
+        << QList<Recipient>{{"AL\x01İ\x1b", "5551"}, {"VELİ", "5552"}} << QString()
+        << ask + "Gönderilecek mesaj: 2\nDenetim karakterleri çıkarılan mesaj: 1" << QStringList{"ALİ", "VELİ"};
+    QTest::newRow("nobody with a phone") << QList<Recipient>{{"A", ""}} << "Veli numarası olan öğrenci yok" << QString()
+                                         << QStringList{};
+    QTest::newRow("empty template") << QList<Recipient>{{"", "5551"}, {" \n ", "5552"}}
+                                    << "Mesaj metni boş: 2 öğrencinin mesajında gönderilecek bir şey yok. Lütfen "
+                                       "mesajı yazınız."
+                                    << QString() << QStringList{"", " \n "};
+}
+
+void TestSmsTexts::sendPlan() {
+    QFETCH(QList<Recipient>, rows);
+    QFETCH(QString, refusal);
+    QFETCH(QString, confirmation);
+    QFETCH(QStringList, messages);
+    const SendPlan plan = PlanSend(rows);
+    QCOMPARE(plan.messages, messages);
+    QCOMPARE(SendRefusal(plan), refusal);
+    if (refusal.isEmpty())
+        QCOMPARE(SendConfirmation(plan), confirmation);
 }
 
 QTEST_APPLESS_MAIN(TestSmsTexts)

@@ -3,16 +3,20 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "schooldb/tdm.h"
-#include "fakegateway.h"
 #include "platform/widgets/dbedit.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/lookupcombo.h"
@@ -23,22 +27,35 @@
 #include "sms/smskullanicifrm.h"
 #include "sms/smssablon.h"
 #include "tests/common/controls.h"
+#include "tests/common/fakehttpserver.h"
 #include "tests/common/datamodule.h"
 #include "tests/common/fixture.h"
 
 using widgets::ScriptedDialogs;
+
+Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 namespace {
 
 const QString Failed = QStringLiteral("Kullanıcı bilgileri hatalı");
 
 struct Fixture : DataModuleFixture {
-    FakeGateway mutlu;
-    FakeGateway netgsm;
+    FakeHttpServer mutlu;
+    FakeHttpServer netgsm;
 
     Fixture() {
         SetMutluCellHost(mutlu.host());
         SetNetGsmHost(netgsm.host());
+        mutlu.any = netgsm.any = {200, ""};
+        // The gateway deadline of 30 s becomes 1.5 s.
+        net::SetDeadlineScale(0.05);
+    }
+    ~Fixture() { net::SetDeadlineScale(1); }
+    // For a test whose gateway answers late, but in time: 3 s.
+    void relaxedDeadline() { net::SetDeadlineScale(0.1); }
+    void reply(const QByteArray& body, int delayMs = 0) {
+        mutlu.any = netgsm.any = {200, body};
+        mutlu.any.delayMs = netgsm.any.delayMs = delayMs;
     }
 
     void exec(const QString& sql) { QVERIFY2(DataModuleFixture::exec(sql), qPrintable(sql)); }
@@ -47,7 +64,7 @@ struct Fixture : DataModuleFixture {
                  .arg(gid, user));
         dm->SMSUSER->Refresh();
     }
-    int requests() const { return mutlu.requests.size() + netgsm.requests.size(); }
+    int requests() const { return mutlu.requests().size() + netgsm.requests().size(); }
 
     // Five pupils of 8/A and one of 7/B; 102 and 104 have no parent phone.
     void school() {
@@ -132,6 +149,19 @@ private slots:
     void nothingSentWithoutPhoneOrConsent();
     void replacedListIsNotSent();
     void choosingTheTemplateAgainRestoresItsText();
+
+    void closingDuringARequestIsSafe_data();
+    void closingDuringARequestIsSafe();
+    void aSendCannotBeStartedTwice();
+    void sendOutcomes_data();
+    void sendOutcomes();
+    void accountWindowShownFirstThenAsks();
+    void changedChoiceIsListedAgainBeforeSending();
+    void emptyMessageIsRefused();
+    void controlCharactersAreDroppedAndSaid();
+    void templateAndExamStayTheRowsChosen();
+    void gatewayPageInARealMessageBox();
+    void movedGatewayFromTheAccountRow();
 };
 
 void TestSmsWindows::accountWindowWithoutAccountAsksNothing() {
@@ -165,34 +195,35 @@ void TestSmsWindows::accountWindowShowsStoredAccountsCredit() {
     QFETCH(QString, shown);
     FIXTURE(f);
     f.account(gid);
-    f.mutlu.reply = f.netgsm.reply = reply;
+    f.reply(reply);
     Window<TSMSKullanicifrm> w;
-    QCOMPARE(w.get<QLabel>("durum")->text(), shown);
+    QTRY_COMPARE(w.get<QLabel>("durum")->text(), shown);
     const bool mutlu = gid == QLatin1String("mutlucell");
-    QCOMPARE((mutlu ? f.mutlu : f.netgsm).requests.size(), 1);
-    QCOMPARE((mutlu ? f.netgsm : f.mutlu).requests.size(), 0);
+    QCOMPARE((mutlu ? f.mutlu : f.netgsm).requests().size(), 1);
+    QCOMPARE((mutlu ? f.netgsm : f.mutlu).requests().size(), 0);
     if (mutlu)
-        QVERIFY(f.mutlu.requests[0].body.contains("ka=\"okul\" pwd=\"gizli\""));
+        QVERIFY(f.mutlu.requests()[0].body.contains("ka=\"okul\" pwd=\"gizli\""));
     else
-        QCOMPARE(f.netgsm.requests[0].target, QByteArray("/get_kredi.asp?usercode=okul&password=gizli&tip=1"));
+        QCOMPARE(f.netgsm.requests()[0].path, QByteArray("/get_kredi.asp?usercode=okul&password=gizli&tip=1"));
 }
 
 void TestSmsWindows::testButtonTriesTypedCredentials() {
     FIXTURE(f);
     f.account(QStringLiteral("netgsm"));
-    f.netgsm.reply = "5<BR>";
+    f.netgsm.any.body = "5<BR>";
     Window<TSMSKullanicifrm> w;
+    QTRY_VERIFY(!w.form.isQuerying());
     // The gateway chosen in the window counts, saved or not.
     auto* gateway = w.get<widgets::ValueComboBox>("RzDBComboBox1");
     gateway->setCurrentIndex(gateway->findText(QStringLiteral("Mutlu Cell")));
     QCOMPARE(f.dm->SMSUSER->FieldByName("GID")->AsString(), QStringLiteral("mutlucell"));
-    f.mutlu.reply = "$42";
+    f.mutlu.any.body = "$42";
     w.type("kad", QStringLiteral("yeni"));
     w.type("sifre", QStringLiteral("s<1>"));
     w.click("RzToolButton1");
-    QCOMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("42"));
-    QCOMPARE(f.mutlu.requests.size(), 1);
-    QVERIFY(f.mutlu.requests[0].body.contains("ka=\"yeni\" pwd=\"s&lt;1&gt;\""));
+    QTRY_COMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("42"));
+    QCOMPARE(f.mutlu.requests().size(), 1);
+    QVERIFY(f.mutlu.requests()[0].body.contains("ka=\"yeni\" pwd=\"s&lt;1&gt;\""));
 }
 
 void TestSmsWindows::onlySaveStoresTheAccount() {
@@ -206,6 +237,7 @@ void TestSmsWindows::onlySaveStoresTheAccount() {
     QCOMPARE(f.column("SELECT SIFRE FROM SMSUSER"), QStringList{"gizli"});
     {
         Window<TSMSKullanicifrm> w;
+        QTRY_VERIFY(!w.form.isQuerying());
         w.type("sifre", QStringLiteral("yeni"));
         w.type("baslik", QStringLiteral("KALEVRA"));
         w.click("SMSKaydet");
@@ -381,7 +413,7 @@ void TestSmsWindows::sbsResultsSentToParentsWithPhones() {
     FIXTURE(f);
     f.school();
     f.account(gid);
-    f.mutlu.reply = f.netgsm.reply = reply;
+    f.reply(reply);
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
     w.choose("SablonCombo", "SBS");
@@ -398,10 +430,13 @@ void TestSmsWindows::sbsResultsSentToParentsWithPhones() {
 
     dialogs.answer(QMessageBox::Yes);
     w.click("Button1");
-    QCOMPARE(dialogs.texts(), (QStringList{"Mesaj Gönderimi Başlasın mı?", outcome}));
+    QTRY_COMPARE(dialogs.texts().size(), 2);
+    QCOMPARE(dialogs.texts(), (QStringList{"Mesaj Gönderimi Başlasın mı?\n\nGönderilecek mesaj: 3\n"
+                                           "Veli telefonu olmadığı için atlanan öğrenci: 2",
+                                           outcome}));
     const bool mutlu = gid == QLatin1String("mutlucell");
-    const FakeGateway& used = mutlu ? f.mutlu : f.netgsm;
-    QCOMPARE(used.requests.size(), 1);
+    const FakeHttpServer& used = mutlu ? f.mutlu : f.netgsm;
+    QCOMPARE(used.requests().size(), 1);
     QCOMPARE(f.requests(), 1);
     const QStringList numbers{"101", "103", "105"};
     const QStringList names{"ALİ VELİ", "CAN ŞEN", "EMRE AK"};
@@ -410,16 +445,17 @@ void TestSmsWindows::sbsResultsSentToParentsWithPhones() {
         expected.append({QStringLiteral("Sayın Veli, Öğrencimiz %1 1. DENEME sınavından %2.250 puan almıştır")
                              .arg(names[i], QString::number(300 + numbers[i].toInt())),
                          QStringLiteral("5550000") + numbers[i]});
-    const SmsAccount account{GatewayOf(gid), QStringLiteral("okul"), QStringLiteral("gizli"), QStringLiteral("OKULUM")};
-    QCOMPARE(FromLatin5(used.requests[0].body), FromLatin5(ToLatin5(BulkSmsXml(account, expected))));
-    QCOMPARE(used.requests[0].target, mutlu ? QByteArray("/smsgw-ws/sndblkex") : QByteArray("/xmlbulkhttppost.asp"));
+    const SmsAccount account{
+        GatewayOf(gid), QStringLiteral("okul"), QStringLiteral("gizli"), QStringLiteral("OKULUM"), {}};
+    QCOMPARE(FromLatin5(used.requests()[0].body), FromLatin5(ToLatin5(BulkSmsXml(account, expected))));
+    QCOMPARE(used.requests()[0].path, mutlu ? QByteArray("/smsgw-ws/sndblkex") : QByteArray("/xmlbulkhttppost.asp"));
 }
 
 void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass() {
     FIXTURE(f);
     f.school();
     f.account(QStringLiteral("netgsm"));
-    f.netgsm.reply = "00";
+    f.netgsm.any.body = "00";
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
     w.choose("SablonCombo", "GENEL");
@@ -435,8 +471,8 @@ void TestSmsWindows::generalMessageListsTheWholeSchoolOrAClass() {
     w.click("Button2");
     QCOMPARE(f.dm->Query1->RecordCount(), 5);
     w.click("Button1");
-    QCOMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
-    QCOMPARE(netGsmMessages(f.netgsm.requests.value(0).body),
+    QTRY_COMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
+    QCOMPARE(netGsmMessages(f.netgsm.requests().value(0).body),
              (QStringList{"ALİ VELİ: {sinav} {puanlar} yarın veli toplantısı|5550000101",
                           "CAN ŞEN: {sinav} {puanlar} yarın veli toplantısı|5550000103",
                           "EMRE AK: {sinav} {puanlar} yarın veli toplantısı|5550000105"}));
@@ -470,7 +506,6 @@ void TestSmsWindows::nothingSentWithoutPhoneOrConsent() {
     FIXTURE(f);
     f.school();
     f.account(QStringLiteral("mutlucell"));
-    f.exec("UPDATE Ogrenci SET VeliTel='  ' WHERE OgrNo IN (101,103,105)");
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
     w.click("Button1"); // nothing listed yet
@@ -480,10 +515,16 @@ void TestSmsWindows::nothingSentWithoutPhoneOrConsent() {
     w.click("Button2");
     dialogs.answer(QMessageBox::No);
     w.click("Button1");
-    QCOMPARE(dialogs.texts(), QStringList{"Mesaj Gönderimi Başlasın mı?"});
+    QCOMPARE(dialogs.texts().size(), 1);
+    QVERIFY(dialogs.lastText().startsWith("Mesaj Gönderimi Başlasın mı?"));
+    QTest::qWait(50);
+    QCOMPARE(f.requests(), 0);
     dialogs.clear();
+    // Nobody to write to: nothing to ask either.
+    f.exec("UPDATE Ogrenci SET VeliTel='  ' WHERE OgrNo IN (101,103,105)");
+    w.click("Button2");
     w.click("Button1");
-    QCOMPARE(dialogs.texts(), (QStringList{"Mesaj Gönderimi Başlasın mı?", "Veli numarası olan öğrenci yok"}));
+    QCOMPARE(dialogs.texts(), QStringList{"Veli numarası olan öğrenci yok"});
     QCOMPARE(f.requests(), 0);
 }
 
@@ -532,6 +573,315 @@ void TestSmsWindows::choosingTheTemplateAgainRestoresItsText() {
     w.choose("SablonCombo", "SBS");
     QCOMPARE(text->toPlainText(), stored);
     QCOMPARE(w.get<widgets::LookupComboBox>("SBSCombo")->value(), QStringLiteral("D2"));
+}
+
+namespace {
+
+// A window as the main window opens it: deleted when closed; an SMS sending
+// window inside an MDI area, shown maximised.
+template <typename W> struct OpenedWindow {
+    QMdiArea area;
+    QPointer<W> form = new W;
+
+    explicit OpenedWindow(bool mdi) {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        if (mdi) {
+            area.resize(1366, 768);
+            area.addSubWindow(form)->setAttribute(Qt::WA_DeleteOnClose);
+            area.show();
+            form->showMaximized();
+        } else {
+            form->show();
+        }
+    }
+    template <typename T = QWidget> T* get(const char* name) { return control<T>(form, name); }
+    void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
+    void choose(const char* combo, int row) { emit get<widgets::LookupComboBox>(combo)->activated(row); }
+};
+
+// Lists the SBS results of D1 (three parents with phones).
+void listSbs(OpenedWindow<TSMSgonderim>& w) {
+    w.choose("SablonCombo", 2);
+    w.choose("SBSCombo", 0);
+    w.click("Button2");
+}
+
+} // namespace
+
+void TestSmsWindows::closingDuringARequestIsSafe_data() {
+    QTest::addColumn<bool>("sending");
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("send window, KAPAT") << true << true;
+    QTest::newRow("send window, its MDI frame closed") << true << false;
+    QTest::newRow("account window, credit query") << false << false;
+}
+
+void TestSmsWindows::closingDuringARequestIsSafe() {
+    QFETCH(bool, sending);
+    QFETCH(bool, byButton);
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    f.reply("00 1", 300);
+    ScriptedDialogs dialogs;
+    if (sending) {
+        OpenedWindow<TSMSgonderim> w(true);
+        listSbs(w);
+        w.click("Button1");
+        QTRY_COMPARE(f.requests(), 1);
+        if (byButton)
+            w.click("RzToolButton5");
+        else
+            w.area.closeAllSubWindows();
+        QTRY_VERIFY(!w.form);
+    } else {
+        OpenedWindow<TSMSKullanicifrm> w(false);
+        QTRY_COMPARE(f.requests(), 1);
+        w.form->close();
+        QTRY_VERIFY(!w.form);
+    }
+    // The reply comes after the window has gone: nothing runs, nothing is said.
+    QTest::qWait(500);
+    QCOMPARE(dialogs.texts().size(), sending ? 1 : 0);
+    QCOMPARE(f.requests(), 1);
+}
+
+void TestSmsWindows::aSendCannotBeStartedTwice() {
+    FIXTURE(f);
+    f.relaxedDeadline();
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    f.reply("00 1", 300);
+    ScriptedDialogs dialogs;
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    w.click("Button1");
+    // While the gateway answers, the window's actions are off and it is busy.
+    for (const char* name : {"Button1", "Button2", "SablonCombo", "SBSCombo", "SinifEdt"})
+        QVERIFY2(!w.get(name)->isEnabled(), name);
+    QCOMPARE(w.form->cursor().shape(), Qt::BusyCursor);
+    w.click("Button1");
+    QTest::keyClick(w.get("Button1"), Qt::Key_Space);
+    w.form->Button1Click();
+    QTRY_COMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
+    QCOMPARE(f.requests(), 1);
+    QCOMPARE(dialogs.texts().size(), 2);
+    QVERIFY(w.get("Button1")->isEnabled());
+    QVERIFY(w.get("SBSCombo")->isEnabled());
+    QCOMPARE(w.form->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestSmsWindows::sendOutcomes_data() {
+    QTest::addColumn<FakeHttpServer::Reply>("answer");
+    QTest::addColumn<QString>("outcome");
+    FakeHttpServer::Reply stall;
+    stall.mode = FakeHttpServer::Mode::Stall;
+    FakeHttpServer::Reply trickle{200, "00 1234567890123456789012345678901234567890"};
+    trickle.mode = FakeHttpServer::Mode::Trickle;
+    trickle.delayMs = 100;
+    FakeHttpServer::Reply huge;
+    huge.hugeBytes = 2 * 1024 * 1024;
+    FakeHttpServer::Reply reset;
+    reset.mode = FakeHttpServer::Mode::Reset;
+    const QString page = QStringLiteral("<html><body>") + QString(3000, QLatin1Char('x')) + "</body></html>";
+    QTest::newRow("no answer") << stall << SendOutcomeUnknownMessage();
+    QTest::newRow("trickle past the deadline") << trickle << SendOutcomeUnknownMessage();
+    QTest::newRow("huge reply") << huge << SendOutcomeUnknownMessage();
+    QTest::newRow("connection dropped") << reset << SendOutcomeUnknownMessage();
+    QTest::newRow("captive portal page, cut and plain")
+        << FakeHttpServer::Reply{200, page.toUtf8(), "text/html"}
+        << QStringLiteral("Bir hata oluştu: ") + page.left(500) + QChar(0x2026);
+    QTest::newRow("gateway refusal") << FakeHttpServer::Reply{200, "30"} << QStringLiteral("Bir hata oluştu: 30");
+}
+
+void TestSmsWindows::sendOutcomes() {
+    QFETCH(FakeHttpServer::Reply, answer);
+    QFETCH(QString, outcome);
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    f.netgsm.any = answer;
+    ScriptedDialogs dialogs;
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    QElapsedTimer clock;
+    clock.start();
+    w.click("Button1");
+    QTRY_COMPARE(dialogs.texts().size(), 2);
+    // The 30 s deadline, here 1.5 s.
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(dialogs.lastText(), outcome);
+    QCOMPARE(f.requests(), 1);
+    QVERIFY(w.get("Button1")->isEnabled());
+}
+
+void TestSmsWindows::accountWindowShownFirstThenAsks() {
+    FIXTURE(f);
+    f.relaxedDeadline();
+    f.account(QStringLiteral("netgsm"));
+    f.reply("SMS: 1200<BR>MMS: 0<BR>Paket: 31.12.2026", 400);
+    OpenedWindow<TSMSKullanicifrm> w(false);
+    QVERIFY(w.form->isVisible());
+    QCOMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("Sorgulanıyor…"));
+    QVERIFY(!w.get("RzToolButton1")->isEnabled());
+    QVERIFY(!w.get("SMSKaydet")->isEnabled());
+    QCOMPARE(w.form->cursor().shape(), Qt::BusyCursor);
+    QTRY_COMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("SMS: 1200\nMMS: 0\nPaket: 31.12.2026"));
+    QVERIFY(w.get("RzToolButton1")->isEnabled());
+    // All three lines of the credit are shown whole.
+    QLabel* durum = w.get<QLabel>("durum");
+    QTRY_VERIFY(durum->height() >= durum->sizeHint().height());
+    QVERIFY(durum->geometry().bottom() <= w.form->height());
+    QVERIFY(durum->height() >= 3 * durum->fontMetrics().lineSpacing());
+}
+
+void TestSmsWindows::changedChoiceIsListedAgainBeforeSending() {
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    f.reply("00");
+    ScriptedDialogs dialogs;
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    QCOMPARE(f.dm->Query1->RecordCount(), 5);
+    // Another exam chosen after "Listele": its own results go.
+    w.choose("SBSCombo", 1);
+    w.click("Button1");
+    QTRY_COMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
+    QCOMPARE(f.dm->Query1->RecordCount(), 1);
+    QCOMPARE(netGsmMessages(f.netgsm.requests().value(0).body),
+             QStringList{"Sayın Veli, Öğrencimiz ALİ VELİ 2. DENEME sınavından 400.000 puan almıştır|5550000101"});
+    // Another template chosen after "Listele": never sent half filled.
+    dialogs.clear();
+    listSbs(w);
+    w.choose("SablonCombo", 1); // KTT
+    w.click("Button1");
+    QCOMPARE(dialogs.texts(), QStringList{"Lütfen Sınav Seçiniz"});
+    QCOMPARE(f.netgsm.requests().size(), 1);
+}
+
+void TestSmsWindows::emptyMessageIsRefused() {
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    ScriptedDialogs dialogs;
+    OpenedWindow<TSMSgonderim> w(true);
+    w.choose("SablonCombo", 0); // the seeded general template is empty
+    w.click("Button2");
+    w.click("Button1");
+    QCOMPARE(dialogs.texts(), QStringList{"Mesaj metni boş: 4 öğrencinin mesajında gönderilecek bir şey yok. "
+                                          "Lütfen mesajı yazınız."});
+    QTest::qWait(50);
+    QCOMPARE(f.requests(), 0);
+}
+
+void TestSmsWindows::controlCharactersAreDroppedAndSaid() {
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("mutlucell"));
+    f.exec(QStringLiteral("UPDATE Ogrenci SET Ad='CAN' || char(1) || char(27) WHERE OgrNo=103"));
+    f.reply("$1");
+    ScriptedDialogs dialogs;
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    w.click("Button1");
+    QTRY_COMPARE(dialogs.lastText(), QStringLiteral("SMS Gönderildi"));
+    QVERIFY2(dialogs.texts().first().endsWith("Denetim karakterleri çıkarılan mesaj: 1"),
+             qPrintable(dialogs.texts().first()));
+    const QByteArray body = f.mutlu.requests().value(0).body;
+    for (const char c : body)
+        QVERIFY(uchar(c) >= 0x20);
+    QVERIFY(body.contains("CAN \xDE"
+                          "EN"));
+}
+
+void TestSmsWindows::templateAndExamStayTheRowsChosen() {
+    FIXTURE(f);
+    f.school();
+    f.exec("INSERT INTO SMSSABLON(MESAJTIP,ADI,MESAJ) VALUES('KTT','İKİNCİ','İkinci: {adsoyad} {SİNAV} {PUANLAR}')");
+    f.dm->SMSSABLON->Refresh();
+    OpenedWindow<TSMSgonderim> w(true);
+    QVERIFY(showActive(w.form->window()));
+    auto* templates = w.get<widgets::LookupComboBox>("SablonCombo");
+    auto* exams = w.get<widgets::LookupComboBox>("KTTCombo");
+    // The second KTT template, then the FEN test of the code K1 shared
+    // with MATEMATİK; focus moves on by clicks and Tab.
+    w.choose("SablonCombo", 4);
+    templates->setFocus();
+    QTest::mouseClick(exams, Qt::LeftButton);
+    w.choose("KTTCombo", 1);
+    exams->setFocus();
+    QTest::keyClick(exams, Qt::Key_Tab);
+    QTest::mouseClick(w.get("SinifEdt"), Qt::LeftButton);
+    QCOMPARE(w.get<QPlainTextEdit>("SablonEdit")->toPlainText(), QStringLiteral("İkinci: {adsoyad} {SİNAV} {PUANLAR}"));
+    w.click("Button2");
+    QCOMPARE(f.dm->Query1->RecordCount(), 1);
+    QCOMPARE(w.form->BuildSmsText(), QStringLiteral("İkinci: CAN ŞEN YAZILI 70"));
+}
+
+void TestSmsWindows::gatewayPageInARealMessageBox() {
+    FIXTURE(f);
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    QByteArray page = "<html><body><h1 style='font-size:300px'>Giri\xC5\x9F</h1>";
+    for (int i = 0; i < 400; ++i)
+        page += "<p>Okul a\xC4\x9F\xC4\xB1na giri\xC5\x9F yap\xC4\xB1n\xC4\xB1z.</p>";
+    page += "</body></html>";
+    f.netgsm.any = {200, page, "text/html"};
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    // The real boxes: the confirmation is answered Yes, the outcome read.
+    QString shown;
+    Qt::TextFormat format = Qt::RichText;
+    QSize size;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (box->button(QMessageBox::Yes)) {
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        shown = box->text();
+        format = box->textFormat();
+        size = box->size();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(50);
+    w.click("Button1");
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY(shown.startsWith("Bir hata oluştu: <html><body><h1"));
+    QCOMPARE(shown.size(), 17 + 500 + 1);
+    QVERIFY2(size.width() < 1366 && size.height() < 768,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+}
+
+void TestSmsWindows::movedGatewayFromTheAccountRow() {
+    // An older database gets the optional host column at start, its account kept.
+    QTemporaryDir dir;
+    {
+        TDM old(dir.path());
+        QSqlQuery q(old.Data->connection());
+        QVERIFY(q.exec("ALTER TABLE SMSUSER DROP COLUMN SUNUCU"));
+        QVERIFY(q.exec("INSERT INTO SMSUSER(GID,KAD,SIFRE) VALUES('netgsm','okul','gizli')"));
+    }
+    {
+        TDM upgraded(dir.path());
+        QVERIFY(upgraded.SMSUSER->field("SUNUCU"));
+        QCOMPARE(upgraded.SMSUSER->FieldByName("KAD")->AsString(), QStringLiteral("okul"));
+    }
+    FIXTURE(f);
+    FakeHttpServer moved;
+    moved.any = {200, "7<BR>"};
+    f.account(QStringLiteral("netgsm"));
+    f.exec(QStringLiteral("UPDATE SMSUSER SET SUNUCU='%1'").arg(moved.host()));
+    f.dm->SMSUSER->Refresh();
+    OpenedWindow<TSMSKullanicifrm> w(false);
+    QTRY_COMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("7"));
+    QCOMPARE(moved.requests().size(), 1);
+    QCOMPARE(f.requests(), 0);
 }
 
 QTEST_MAIN(TestSmsWindows)

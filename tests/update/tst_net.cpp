@@ -1,9 +1,10 @@
 #include "platform/net/filedownload.h"
 #include "platform/net/httpclient.h"
+#include "tests/common/fakehttpserver.h"
 #include "tests/common/files.h"
-#include "tests/update/testserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,24 +12,50 @@
 
 #include <memory>
 
+using net::Failure;
 using net::FileDownload;
 using net::HttpClient;
+using net::HttpRequest;
 using net::HttpResult;
 using net::RequestState;
+using Mode = FakeHttpServer::Mode;
 
 Q_DECLARE_METATYPE(RequestState)
+Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(FakeHttpServer::Reply)
+
+namespace {
+
+// Waits for the request's end, as a window's event loop would.
+HttpResult finish(HttpRequest* request) {
+    std::unique_ptr<HttpRequest> owned(request);
+    QSignalSpy finished(request, &HttpRequest::finished);
+    if (!finished.wait(10000))
+        return {};
+    return request->result();
+}
+
+FakeHttpServer::Reply reply(Mode mode, const QByteArray& body = {}, int delayMs = 0) {
+    FakeHttpServer::Reply r{200, body};
+    r.mode = mode;
+    r.delayMs = delayMs;
+    return r;
+}
+
+} // namespace
 
 class TestNet : public QObject {
     Q_OBJECT
 
 private slots:
-    void getOutcomes_data();
-    void getOutcomes();
-    void readTimeoutEndsStalledRequest();
+    void outcomes_data();
+    void outcomes();
+    void nobodyListening();
+    void onlyWebAddressesAreFetched();
+    void deletedRequestReportsNothing();
+    void postIsSentOnceWhateverTheServerDoes_data();
+    void postIsSentOnceWhateverTheServerDoes();
     void headersGoWithEveryRequest();
-    void formBody_data();
-    void formBody();
-    void postFormSendsJoinedAsciiLines();
     void postSendsBodyAndContentType();
     void downloadWritesFileAndFolders();
     void failedDownloadLeavesFileAsItWas_data();
@@ -36,65 +63,137 @@ private slots:
     void unwritableTargetFails();
 };
 
-void TestNet::getOutcomes_data() {
-    QTest::addColumn<QByteArray>("path");
+void TestNet::outcomes_data() {
+    QTest::addColumn<FakeHttpServer::Reply>("answer");
     QTest::addColumn<RequestState>("state");
-    QTest::addColumn<int>("status");
+    QTest::addColumn<Failure>("failure");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("page") << QByteArray("/ok") << RequestState::Finished << 200
+    // Limits of every row: 1200 ms in all, 600 ms without a byte, 1000 bytes.
+    QTest::newRow("page") << reply(Mode::Normal, "[Update]\r\nVersiyon=206") << RequestState::Finished << Failure::None
                           << QByteArray("[Update]\r\nVersiyon=206");
-    QTest::newRow("missing page") << QByteArray("/none") << RequestState::Canceled << 404 << QByteArray();
-    QTest::newRow("server error") << QByteArray("/error") << RequestState::Canceled << 500 << QByteArray();
-    QTest::newRow("cut body") << QByteArray("/cut") << RequestState::Canceled << 200 << QByteArray();
-    QTest::newRow("empty page") << QByteArray("/empty") << RequestState::Finished << 200 << QByteArray();
+    QTest::newRow("empty page") << reply(Mode::Normal) << RequestState::Finished << Failure::None << QByteArray();
+    QTest::newRow("slow but in time") << reply(Mode::Normal, "late", 200) << RequestState::Finished << Failure::None
+                                      << QByteArray("late");
+    QTest::newRow("chunked") << reply(Mode::Raw, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nWiki\r\n"
+                                                 "5;x=1\r\npedia\r\n0\r\n\r\n")
+                             << RequestState::Finished << Failure::None << QByteArray("Wikipedia");
+    QTest::newRow("chunked, cut") << reply(Mode::Raw, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nWiki")
+                                  << RequestState::Canceled << Failure::NoAnswer << QByteArray();
+    QTest::newRow("missing page") << FakeHttpServer::Reply{404, "yok"} << RequestState::Canceled << Failure::HttpStatus
+                                  << QByteArray();
+    QTest::newRow("server error") << FakeHttpServer::Reply{500, "boom"} << RequestState::Canceled << Failure::HttpStatus
+                                  << QByteArray();
+    QTest::newRow("redirect not followed") << FakeHttpServer::Reply{302, "<html>portal</html>"}
+                                           << RequestState::Canceled << Failure::HttpStatus << QByteArray();
+    QTest::newRow("cut body") << reply(Mode::Cut, QByteArray(200, 'x')) << RequestState::Canceled << Failure::NoAnswer
+                              << QByteArray();
+    QTest::newRow("reset") << reply(Mode::Reset) << RequestState::Canceled << Failure::NoAnswer << QByteArray();
+    QTest::newRow("garbage") << reply(Mode::Raw, "\x01\x02 this is no HTTP at all\r\n\r\n") << RequestState::Canceled
+                             << Failure::NoAnswer << QByteArray();
+    QTest::newRow("stall: no byte for too long")
+        << reply(Mode::Stall) << RequestState::Canceled << Failure::NoAnswer << QByteArray();
+    QTest::newRow("trickle: too long in all") << reply(Mode::Trickle, QByteArray(100, 't'), 100)
+                                              << RequestState::Canceled << Failure::NoAnswer << QByteArray();
+    FakeHttpServer::Reply huge = reply(Mode::Normal);
+    huge.hugeBytes = 3000000;
+    QTest::newRow("huge, announced") << huge << RequestState::Canceled << Failure::TooLarge << QByteArray();
+    huge.announceLength = false;
+    QTest::newRow("huge, not announced") << huge << RequestState::Canceled << Failure::TooLarge << QByteArray();
 }
 
-void TestNet::getOutcomes() {
-    QFETCH(QByteArray, path);
+void TestNet::outcomes() {
+    QFETCH(FakeHttpServer::Reply, answer);
     QFETCH(RequestState, state);
-    QFETCH(int, status);
+    QFETCH(Failure, failure);
     QFETCH(QByteArray, body);
 
-    TestServer server;
-    server.serve("/ok", "[Update]\r\nVersiyon=206");
-    server.serve("/error", "boom", 500);
-    server.serveCut("/cut", QByteArray(5000, 'x'));
-    server.serve("/empty", "");
+    FakeHttpServer server;
+    server.serve("/x", answer);
     HttpClient client;
-    const HttpResult result = client.get(QUrl(server.url(QString::fromLatin1(path))));
+    client.setLimits({1200, 600, 1000});
+    QElapsedTimer clock;
+    clock.start();
+    const HttpResult result = finish(client.get(QUrl(server.url("/x"))));
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(result.state, state);
-    QCOMPARE(result.status, status);
-    QCOMPARE(result.body, body);
+    QCOMPARE(result.failure, failure);
+    if (state == RequestState::Finished)
+        QCOMPARE(result.body, body);
     QCOMPARE(result.error.isEmpty(), state == RequestState::Finished);
+    QCOMPARE(server.requests().size(), 1);
 }
 
-void TestNet::readTimeoutEndsStalledRequest() {
-    TestServer server;
-    server.serveStall("/slow");
-    HttpClient client;
-    client.setReadTimeout(300);
-    const HttpResult result = client.get(QUrl(server.url("/slow")));
-    QCOMPARE(result.state, RequestState::Canceled);
-    QVERIFY(!result.error.isEmpty());
-
-    // Nobody listening any more: refused at once.
-    auto gone = std::make_unique<TestServer>();
+void TestNet::nobodyListening() {
+    auto gone = std::make_unique<FakeHttpServer>();
     const QString deadUrl = gone->url("/x");
     gone.reset();
-    QCOMPARE(client.get(QUrl(deadUrl)).state, RequestState::Canceled);
+    HttpClient client;
+    const HttpResult result = finish(client.get(QUrl(deadUrl)));
+    QCOMPARE(result.state, RequestState::Canceled);
+    QCOMPARE(result.failure, Failure::NotReached);
+}
+
+void TestNet::onlyWebAddressesAreFetched() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("secret"), "local file");
+    HttpClient client;
+    for (const QString& address :
+         {QUrl::fromLocalFile(dir.filePath("secret")).toString(), QStringLiteral("ftp://127.0.0.1/x"),
+          QStringLiteral("data:text/plain,abc"), QStringLiteral("secret")}) {
+        const HttpResult result = finish(client.get(QUrl(address)));
+        QCOMPARE(result.state, RequestState::Canceled);
+        QCOMPARE(result.failure, Failure::NotReached);
+        QVERIFY(result.body.isEmpty());
+    }
+    QVERIFY(net::IsWebAddress(QUrl("https://h/x")));
+    QVERIFY(net::IsWebAddress(QUrl("HTTP://h/x")));
+}
+
+void TestNet::deletedRequestReportsNothing() {
+    FakeHttpServer server;
+    server.serve("/slow", reply(Mode::Normal, "late", 300));
+    HttpClient client;
+    auto request = std::unique_ptr<HttpRequest>(client.get(QUrl(server.url("/slow"))));
+    QSignalSpy finished(request.get(), &HttpRequest::finished);
+    QVERIFY(request->isRunning());
+    request.reset();
+    QTest::qWait(500);
+    QCOMPARE(finished.size(), 0);
+}
+
+void TestNet::postIsSentOnceWhateverTheServerDoes_data() {
+    QTest::addColumn<FakeHttpServer::Reply>("answer");
+    QTest::newRow("reset") << reply(Mode::Reset);
+    QTest::newRow("garbage") << reply(Mode::Raw, "\x01\x02 this is no HTTP at all\r\n\r\n");
+    QTest::newRow("closed without a word") << reply(Mode::Raw);
+    QTest::newRow("stall") << reply(Mode::Stall);
+}
+
+void TestNet::postIsSentOnceWhateverTheServerDoes() {
+    // A post that spends SMS credits must never be repeated by the transport.
+    QFETCH(FakeHttpServer::Reply, answer);
+    FakeHttpServer server;
+    server.serve("/post", answer);
+    HttpClient client;
+    client.setLimits({800, 400, 1000});
+    const HttpResult result = finish(client.post(QUrl(server.url("/post")), "<a/>", "text/xml"));
+    QCOMPARE(result.state, RequestState::Canceled);
+    QCOMPARE(result.failure, Failure::NoAnswer);
+    QTest::qWait(200);
+    QCOMPARE(server.requests().size(), 1);
 }
 
 void TestNet::headersGoWithEveryRequest() {
-    TestServer server;
+    FakeHttpServer server;
     server.serve("/a", "a");
     HttpClient client;
     client.setUserAgent("Mozilla/3.0 (compatible; Indy Library)");
     client.setAccept("text/html, */*");
     client.setHeader("Referer", "x");
     client.setHeader("referer", "");
-    client.get(QUrl(server.url("/a")));
-    client.postForm(QUrl(server.url("/a")), {"a=1"});
+    finish(client.get(QUrl(server.url("/a"))));
+    finish(client.post(QUrl(server.url("/a")), "a=1", "application/x-www-form-urlencoded"));
     QCOMPARE(server.requests().size(), 2);
     for (const auto& request : server.requests()) {
         QCOMPARE(request.headers.value("user-agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
@@ -103,58 +202,27 @@ void TestNet::headersGoWithEveryRequest() {
     }
 }
 
-void TestNet::formBody_data() {
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QByteArray>("body");
-
-    QTest::newRow("joined") << QStringList{"usr=okul", "pwd=1234"} << QByteArray("usr=okul&pwd=1234");
-    QTest::newRow("trimmed") << QStringList{"  usr=okul \t", "\r\npwd=1 "} << QByteArray("usr=okul&pwd=1");
-    QTest::newRow("non-ASCII") << QStringList{"msg=Öğrenci ş"} << QByteArray("msg=??renci ?");
-    QTest::newRow("one line") << QStringList{"a=b"} << QByteArray("a=b");
-    QTest::newRow("none") << QStringList{} << QByteArray();
-}
-
-void TestNet::formBody() {
-    QFETCH(QStringList, lines);
-    QFETCH(QByteArray, body);
-    QCOMPARE(net::FormBody(lines), body);
-}
-
-void TestNet::postFormSendsJoinedAsciiLines() {
-    TestServer server;
-    server.serve("/sms", "OK 12");
-    HttpClient client;
-    const HttpResult result = client.postForm(QUrl(server.url("/sms")), {" kullanici=okul ", "mesaj=Çok iyi"});
-    QVERIFY(result.ok());
-    QCOMPARE(result.body, QByteArray("OK 12"));
-    QCOMPARE(server.requests().size(), 1);
-    const auto& request = server.requests().first();
-    QCOMPARE(request.method, QByteArray("POST"));
-    QCOMPARE(request.body, QByteArray("kullanici=okul&mesaj=?ok iyi"));
-    QCOMPARE(request.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
-}
-
 void TestNet::postSendsBodyAndContentType() {
-    TestServer server;
+    FakeHttpServer server;
     server.serve("/xml", "<sonuc>1</sonuc>");
     HttpClient client;
-    client.setReadTimeout(30000);
     const QByteArray xml = "<?xml version=\"1.0\"?><mesaj>Ş</mesaj>";
-    const HttpResult result = client.post(QUrl(server.url("/xml")), xml, "text/xml; charset=utf-8");
+    const HttpResult result = finish(client.post(QUrl(server.url("/xml")), xml, "text/xml; charset=utf-8"));
     QVERIFY(result.ok());
     QCOMPARE(result.body, QByteArray("<sonuc>1</sonuc>"));
+    QCOMPARE(server.requests().first().method, QByteArray("POST"));
     QCOMPARE(server.requests().first().body, xml);
-    QCOMPARE(server.requests().first().headers.value("content-type"), QByteArray("text/xml; charset=utf-8"));
+    QCOMPARE(server.requests().first().contentType(), QByteArray("text/xml; charset=utf-8"));
 }
 
 void TestNet::downloadWritesFileAndFolders() {
-    TestServer server;
+    FakeHttpServer server;
     const QByteArray content(200000, 'k');
     server.serve("/files/big.dat", content);
     QTemporaryDir dir;
     HttpClient client;
-    QSignalSpy progress(&client, &HttpClient::progress);
     FileDownload download(&client);
+    QSignalSpy progress(&download, &FileDownload::progress);
     QSignalSpy finished(&download, &FileDownload::finished);
     const QString path = dir.filePath("Data/alt/big.dat");
     download.start(QUrl(server.url("/files/big.dat")), path);
@@ -170,25 +238,31 @@ void TestNet::downloadWritesFileAndFolders() {
 }
 
 void TestNet::failedDownloadLeavesFileAsItWas_data() {
-    QTest::addColumn<QByteArray>("path");
-    QTest::newRow("cut") << QByteArray("/cut");
-    QTest::newRow("not found") << QByteArray("/none");
-    QTest::newRow("server error") << QByteArray("/error");
+    QTest::addColumn<FakeHttpServer::Reply>("answer");
+    QTest::newRow("cut") << reply(Mode::Cut, QByteArray(10000, 'n'));
+    QTest::newRow("not found") << FakeHttpServer::Reply{404, "gone"};
+    QTest::newRow("server error") << FakeHttpServer::Reply{500, "broken"};
+    QTest::newRow("reset") << reply(Mode::Reset);
+    QTest::newRow("no byte for too long") << reply(Mode::Stall);
+    FakeHttpServer::Reply huge = reply(Mode::Normal);
+    huge.hugeBytes = 50000;
+    huge.announceLength = false;
+    QTest::newRow("over the size limit") << huge;
 }
 
 void TestNet::failedDownloadLeavesFileAsItWas() {
-    QFETCH(QByteArray, path);
-    TestServer server;
-    server.serveCut("/cut", QByteArray(10000, 'n'));
-    server.serve("/error", "broken", 500);
+    QFETCH(FakeHttpServer::Reply, answer);
+    FakeHttpServer server;
+    server.serve("/x", answer);
     QTemporaryDir dir;
     const QString target = dir.filePath("program.dat");
     writeFile(target, "working");
 
     HttpClient client;
+    client.setLimits({0, 300, 20000});
     FileDownload download(&client);
     QSignalSpy finished(&download, &FileDownload::finished);
-    download.start(QUrl(server.url(QString::fromLatin1(path))), target);
+    download.start(QUrl(server.url("/x")), target);
     QVERIFY(finished.wait(5000));
     QCOMPARE(download.state(), RequestState::Canceled);
     QVERIFY(!download.error().isEmpty());
@@ -197,7 +271,7 @@ void TestNet::failedDownloadLeavesFileAsItWas() {
 }
 
 void TestNet::unwritableTargetFails() {
-    TestServer server;
+    FakeHttpServer server;
     server.serve("/a", "data");
     QTemporaryDir dir;
     // A file stands where the folder would have to be.

@@ -1,17 +1,23 @@
 #include "app/appupdate.h"
-#include "schooldb/programvalues.h"
 #include "app/makerserver.h"
+#include "app/programtitle.h"
 #include "app/tmain.h"
+#include "app/updatecheck.h"
 #include "app/updatefrm.h"
+#include "platform/net/httpclient.h"
 #include "platform/net/reachability.h"
 #include "platform/widgets/messages.h"
+#include "schooldb/programvalues.h"
+#include "tests/common/fakehttpserver.h"
 #include "tests/common/files.h"
-#include "tests/update/testserver.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,7 +30,16 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
+using Mode = FakeHttpServer::Mode;
+
+// A stand-in for a new program that answers "--version" as the real one.
+QByteArray programScript(const QByteArray& version, const QByteArray& extra = {}) {
+    return "#!/bin/sh\n" + extra + "echo " + version + "\n";
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 class TestUpdate : public QObject {
     Q_OBJECT
@@ -39,48 +54,68 @@ private slots:
     void parseField();
     void localPath_data();
     void localPath();
-    void percentText_data();
-    void percentText();
     void progressText();
     void backupPath_data();
     void backupPath();
     void replaceProgramFile();
     void replaceProgramFileRestoresOnFailure();
 
-    void check_data();
-    void check();
-    void unreachableServer();
-    void escapingPathRefusesUpdate_data();
-    void escapingPathRefusesUpdate();
+    void versionFileEncodings_data();
+    void versionFileEncodings();
+    void entryRefusals_data();
+    void entryRefusals();
+    void webPages_data();
+    void webPages();
+    void versionText();
+    void programAnswersVersion();
+
+    void newerVersionOpensTheDialog_data();
+    void newerVersionOpensTheDialog();
+    void startNeverWaitsForTheServer_data();
+    void startNeverWaitsForTheServer();
+    void refusedUpdateSaysWhichEntryAndWhy_data();
+    void refusedUpdateSaysWhichEntryAndWhy();
     void fullUpdate();
     void mainProgramUnderRunningName();
     void listOnlyUpdateClosesWithoutInstalling();
     void failingDownloadLeavesEverythingAsItWas_data();
     void failingDownloadLeavesEverythingAsItWas();
+    void webPageNeverReplacesAFile();
+    void newProgramIsTriedBeforeAnythingIsReplaced_data();
+    void newProgramIsTriedBeforeAnythingIsReplaced();
     void noConnectionNoCheck();
     void mainWindowCreation_data();
     void mainWindowCreation();
 
 private:
-    // Runs RunAppUpdate; clicks "Kapat" when the dialog offers it and ends
-    // the dialog after a generous limit, so a fault cannot hang the test.
+    // Runs the check as the main window does; clicks "Kapat" when the dialog
+    // offers it (keeping its text) and ends the dialog after a generous
+    // limit, so a fault cannot hang the test. True when an update was
+    // installed.
     bool runUpdate(qint32 installed);
     QString file(const QString& name) const { return QDir(FProgram->path()).filePath(name); }
     QString programFile() const { return file("kalevra"); }
 
     std::unique_ptr<QTemporaryDir> FProgram;
-    std::unique_ptr<TestServer> FServer;
+    std::unique_ptr<FakeHttpServer> FServer;
     std::unique_ptr<widgets::ScriptedDialogs> FDialogs;
     QStringList FStarted;
     bool FClosedByButton = false;
+    QString FFailureText;       // what the dialog showed when it offered "Kapat"
+    bool FFailureWhole = false; // and whether all of it could be read
 };
 
 void TestUpdate::init() {
     FProgram = std::make_unique<QTemporaryDir>();
-    FServer = std::make_unique<TestServer>();
+    FServer = std::make_unique<FakeHttpServer>();
     FDialogs = std::make_unique<widgets::ScriptedDialogs>();
     FStarted.clear();
     FClosedByButton = false;
+    FFailureText.clear();
+    // Ten seconds for the version file become 1 s, thirty without a byte
+    // for a download 3 s; the new program has 2 s to answer.
+    net::SetDeadlineScale(0.1);
+    TUpdateFrm::SetProgramTrialTimeout(2000);
     SetMakerServerHost(FServer->host());
     net::SetOnlineProbe([] { return true; });
     SetProgramStarter([this](const QString& program) {
@@ -92,6 +127,8 @@ void TestUpdate::init() {
 }
 
 void TestUpdate::cleanup() {
+    net::SetDeadlineScale(1);
+    TUpdateFrm::SetProgramTrialTimeout(5000);
     SetProgramStarter({});
     net::SetOnlineProbe({});
     FDialogs.reset();
@@ -100,23 +137,34 @@ void TestUpdate::cleanup() {
 }
 
 bool TestUpdate::runUpdate(qint32 installed) {
+    QWidget owner;
+    bool done = false;
+    UpdateCheck* check = StartAppUpdate(&owner, installed, programFile(), [&done] { done = true; });
+    if (!check)
+        return false;
+    QSignalSpy finished(check, &UpdateCheck::finished);
     QTimer watcher;
     QElapsedTimer elapsed;
     elapsed.start();
     connect(&watcher, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* dialog = owner.findChild<TUpdateFrm*>();
         if (!dialog)
             return;
         auto* close = dialog->findChild<QPushButton*>("BKapat");
         if (close && close->isVisible()) {
             FClosedByButton = true;
-            close->click();
+            const QLabel* status = dialog->findChild<QLabel*>("LStatus");
+            FFailureText = status->text();
+            FFailureWhole = status->height() >= status->heightForWidth(status->width()) &&
+                            status->geometry().bottom() < dialog->height();
+            QTest::mouseClick(close, Qt::LeftButton);
         } else if (elapsed.elapsed() > 30000) {
             dialog->done(QDialog::Rejected);
         }
     });
-    watcher.start(100);
-    return RunAppUpdate(nullptr, installed, programFile());
+    watcher.start(50);
+    finished.wait(40000);
+    return done;
 }
 
 void TestUpdate::updateInfo_data() {
@@ -164,6 +212,10 @@ void TestUpdate::updateInfo_data() {
         << "" << QStringList{};
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[Update]\r\nVersiyon=12\r\n") << 12 << ""
                                      << "" << QStringList{};
+    QTest::newRow("NUL in a local name is read whole")
+        << QByteArray("[Files]\nDosya1=a;dos") + QByteArray(1, '\0') + "ya.txt\n"
+        << 1 << ""
+        << "" << QStringList{QStringLiteral("a;dos") + QChar(0) + QStringLiteral("ya.txt")};
 }
 
 void TestUpdate::updateInfo() {
@@ -173,15 +225,11 @@ void TestUpdate::updateInfo() {
     QFETCH(QString, mainProgram);
     QFETCH(QStringList, files);
 
-    const QString path = file("tmp.ini");
-    writeFile(path, text);
-    for (const UpdateInfo& info : {ParseUpdateInfo(text), ReadUpdateInfo(path)}) {
-        QCOMPARE(info.YeniVersiyon, version);
-        QCOMPARE(info.SiteRoot, siteRoot);
-        QCOMPARE(info.AnaProgramUrl, mainProgram);
-        QCOMPARE(info.Dosyalar, files);
-    }
-    QCOMPARE(ReadUpdateInfo(file("none.ini")).YeniVersiyon, 1);
+    const UpdateInfo info = ParseUpdateInfo(text);
+    QCOMPARE(info.YeniVersiyon, version);
+    QCOMPARE(info.SiteRoot, siteRoot);
+    QCOMPARE(info.AnaProgramUrl, mainProgram);
+    QCOMPARE(info.Dosyalar, files);
 }
 
 void TestUpdate::parseField_data() {
@@ -242,6 +290,9 @@ void TestUpdate::localPath_data() {
                            << "";
     QTest::newRow("folder only") << "\\\\"
                                  << "";
+    QTest::newRow("NUL inside") << QStringLiteral("dos") + QChar(0) + QStringLiteral("ya.txt") << "";
+    QTest::newRow("line break inside") << "dos\nya.txt"
+                                       << "";
 }
 
 void TestUpdate::localPath() {
@@ -250,27 +301,6 @@ void TestUpdate::localPath() {
     const QString root = FProgram->path() + "/";
     const QString path = LocalPathInFolder(root, name);
     QCOMPARE(path, relative.isEmpty() ? QString() : QDir(FProgram->path()).filePath(relative));
-}
-
-void TestUpdate::percentText_data() {
-    QTest::addColumn<int>("value");
-    QTest::addColumn<int>("maximum");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("0 of 1") << 0 << 1 << "00 %";
-    QTest::newRow("1 of 1") << 1 << 1 << "100 %";
-    QTest::newRow("1 of 3") << 1 << 3 << "33 %";
-    QTest::newRow("2 of 3") << 2 << 3 << "67 %";
-    QTest::newRow("1 of 20") << 1 << 20 << "05 %";
-    QTest::newRow("beyond") << 2 << 1 << "";
-    QTest::newRow("no maximum") << 0 << 0 << "";
-}
-
-void TestUpdate::percentText() {
-    QFETCH(int, value);
-    QFETCH(int, maximum);
-    QFETCH(QString, text);
-    QCOMPARE(PercentText(value, maximum), text);
 }
 
 void TestUpdate::progressText() {
@@ -314,103 +344,234 @@ void TestUpdate::replaceProgramFileRestoresOnFailure() {
     QVERIFY(!QFile::exists(file("kalevra.BAK")));
 }
 
-void TestUpdate::check_data() {
+void TestUpdate::versionFileEncodings_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("[Files]\r\nDosya1=a;Öğrenci Şablonu.txt\r\n");
+    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("UTF-8 without mark") << text.toUtf8();
+    QByteArray le("\xFF\xFE", 2);
+    QByteArray be("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("UTF-16 little-endian") << le;
+    QTest::newRow("UTF-16 big-endian") << be;
+    QTest::newRow("Windows-1254") << QByteArray("[Files]\r\nDosya1=a;\xD6\xF0renci \xDE\x61\x62lonu.txt\r\n");
+}
+
+void TestUpdate::versionFileEncodings() {
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(ParseUpdateInfo(bytes).Dosyalar, QStringList{"a;Öğrenci Şablonu.txt"});
+}
+
+void TestUpdate::entryRefusals_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("siteRoot");
+    QTest::addColumn<QString>("reason"); // empty: accepted
+
+    QTest::newRow("good") << "a.dat;Data\\a.dat"
+                          << "http://h/up/"
+                          << "";
+    QTest::newRow("https") << "a.dat;a.dat"
+                           << "https://h/"
+                           << "";
+    QTest::newRow("only a separator") << ";"
+                                      << "http://h/"
+                                      << "indirilecek dosyanın adı boş";
+    QTest::newRow("no separator") << "a.dat"
+                                  << "http://h/"
+                                  << "yerel dosya adı yok (\";\" ile ayrılmalı)";
+    QTest::newRow("no local name") << "a.dat;"
+                                   << "http://h/"
+                                   << "yerel dosya adı boş";
+    QTest::newRow("leaves the folder") << "a.dat;..\\..\\a.dat"
+                                       << "http://h/"
+                                       << "yerel dosya program klasörünün dışını ya da geçersiz bir yolu gösteriyor";
+    QTest::newRow("NUL in the local name")
+        << QStringLiteral("a;dos") + QChar(0) + QStringLiteral("ya.txt") << "http://h/"
+        << "yerel dosya adında geçersiz karakter (NUL) var";
+    QTest::newRow("file address") << "etc/hostname;hostname"
+                                  << "file:///"
+                                  << "adres http ya da https değil";
+    QTest::newRow("ftp address") << "a;a"
+                                 << "ftp://h/"
+                                 << "adres http ya da https değil";
+    QTest::newRow("no site root") << "a;a"
+                                  << ""
+                                  << "adres http ya da https değil";
+}
+
+void TestUpdate::entryRefusals() {
+    QFETCH(QString, entry);
+    QFETCH(QString, siteRoot);
+    QFETCH(QString, reason);
+    QCOMPARE(EntryRefusal(entry, siteRoot, FProgram->path() + "/"), reason);
+}
+
+void TestUpdate::webPages_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<bool>("page");
+    QTest::newRow("HTML by its type") << QByteArray("MZ...") << QByteArray("text/html; charset=utf-8") << true;
+    QTest::newRow("doctype") << QByteArray("\r\n  <!DOCTYPE HTML><title>Sayfa bulunamadı</title>")
+                             << QByteArray("application/octet-stream") << true;
+    QTest::newRow("html element") << QByteArray("\xEF\xBB\xBF<html><body>Yasak</body></html>") << QByteArray() << true;
+    QTest::newRow("comment first") << QByteArray("<!-- filtre --><html>") << QByteArray() << true;
+    QTest::newRow("program") << QByteArray("\x7F"
+                                           "ELF\x02\x01")
+                             << QByteArray("application/octet-stream") << false;
+    QTest::newRow("XML data") << QByteArray("<?xml version=\"1.0\"?><sorular/>") << QByteArray("text/xml") << false;
+    QTest::newRow("text") << QByteArray("Versiyon=206") << QByteArray("text/plain") << false;
+}
+
+void TestUpdate::webPages() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, contentType);
+    QFETCH(bool, page);
+    QCOMPARE(LooksLikeHtml(head, contentType), page);
+    QVERIFY(IsHtmlName("yardim\\Kilavuz.HTM") && IsHtmlName("a.html") && !IsHtmlName("kalevra") &&
+            !IsHtmlName("a.html.dat"));
+}
+
+void TestUpdate::versionText() {
+    QCOMPARE(VersionText(206), QStringLiteral("2.06"));
+    QCOMPARE(VersionText(7), QStringLiteral("0.07"));
+    QCOMPARE(VersionText(1210), QStringLiteral("12.10"));
+    QCOMPARE(QString::fromLatin1(ProgramVersionText), VersionText(206));
+}
+
+void TestUpdate::programAnswersVersion() {
+    // What an update tries before it replaces a program: the program itself.
+    QProcess program;
+    program.start(QCoreApplication::applicationDirPath() + "/../../kalevra", {"--version"});
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("2.06\n"));
+}
+
+void TestUpdate::newerVersionOpensTheDialog_data() {
     QTest::addColumn<int>("installed");
     QTest::addColumn<QByteArray>("versionFile");
-    QTest::addColumn<bool>("newer");
-    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("dialog");
 
-    const QByteArray v206 = "[Update]\r\nVersiyon=206\r\nSiteRoot=http://x/"
-                            "\r\n[Files]\r\nDosya1=a.dat;a.dat\r\nDosya3=b.dat;Data\\b.dat\r\n";
-    const QString newer = QStringLiteral(" Programın yeni bir sürümü mevcut.") + CrLf +
-                          QStringLiteral(" Bilgisayarınıza indirmek için lütfen \"Yükle\" butonuna tıklayın.") + CrLf +
-                          CrLf + QStringLiteral("a.dat;a.dat") + CrLf + QStringLiteral("b.dat;Data\\b.dat");
-    QTest::newRow("older installed") << 205 << v206 << true << newer;
-    QTest::newRow("equal") << 206 << v206 << false << " Program Zaten Güncel";
-    QTest::newRow("newer installed") << 207 << v206 << false << " Program Zaten Güncel";
-    QTest::newRow("no version key, none installed")
-        << 0 << QByteArray("[Update]\nSiteRoot=x/\n") << true
-        << QStringLiteral(" Programın yeni bir sürümü mevcut.") + CrLf +
-               QStringLiteral(" Bilgisayarınıza indirmek için lütfen \"Yükle\" butonuna tıklayın.") + CrLf + CrLf;
-    QTest::newRow("no version key, version 1 installed")
-        << 1 << QByteArray("[Update]\n") << false << " Program Zaten Güncel";
-    const QString url = QStringLiteral("http://%1/kalevra/rezavoduve.xml");
-    QTest::newRow("version zero") << 0 << QByteArray("[Update]\nVersiyon=0\n") << false
-                                  << QStringLiteral(" Güncelleme değerleri bulunamıyor!") + CrLf + CrLf +
-                                         QStringLiteral(" Lütfen programın sürüm kontrol dosyasını kontrol edin.") +
-                                         CrLf + CrLf + " (" + url + ")";
+    const QByteArray v206 = "[Update]\r\nVersiyon=206\r\nSiteRoot=http://x/\r\n[Files]\r\nDosya1=a.dat;a.dat\r\n";
+    QTest::newRow("older installed") << 205 << v206 << true;
+    QTest::newRow("equal") << 206 << v206 << false;
+    QTest::newRow("newer installed") << 207 << v206 << false;
+    QTest::newRow("no version key, none installed") << 0 << QByteArray("[Update]\nSiteRoot=x/\n") << true;
+    QTest::newRow("no version key, version 1 installed") << 1 << QByteArray("[Update]\n") << false;
+    QTest::newRow("version zero") << 0 << QByteArray("[Update]\nVersiyon=0\n") << false;
 }
 
-void TestUpdate::check() {
+void TestUpdate::newerVersionOpensTheDialog() {
     QFETCH(int, installed);
     QFETCH(QByteArray, versionFile);
-    QFETCH(bool, newer);
-    QFETCH(QString, status);
+    QFETCH(bool, dialog);
 
     FServer->serve("/kalevra/rezavoduve.xml", versionFile);
-    TUpdateFrm dialog;
-    dialog.SetProgramFile(programFile());
-    dialog.EskiVersiyon = installed;
-    dialog.AUrl = VersionFileUrl();
-    QCOMPARE(dialog.GetUpdateEp(), newer);
-    QCOMPARE(dialog.findChild<QLabel*>("LStatus")->text(),
-             status.contains("%1") ? status.arg(FServer->host()) : status);
-    QCOMPARE(dialog.ProgramRoot, FProgram->path() + "/");
+    QWidget owner;
+    UpdateCheck* check = StartAppUpdate(&owner, installed, programFile(), {});
+    QVERIFY(check);
+    QVERIFY(check->isRunning());
+    QTRY_VERIFY(!check->isRunning());
+    auto* shown = owner.findChild<TUpdateFrm*>();
+    QCOMPARE(shown != nullptr, dialog);
+    if (shown) {
+        QVERIFY(shown->isVisible());
+        QVERIFY(shown->findChild<QLabel*>("LStatus")->text().startsWith(" Programın yeni bir sürümü mevcut."));
+    }
     QCOMPARE(FServer->paths(), QList<QByteArray>{"/kalevra/rezavoduve.xml"});
-    // The version file passed through tmp.ini, which is gone again.
-    QVERIFY(!QFile::exists(file("tmp.ini")));
-    QCOMPARE(dialog.findChild<QObject*>("Timer1")->property("active").toBool(), newer);
-    QCOMPARE(dialog.InenDosya, 0);
-    QCOMPARE(dialog.findChild<QProgressBar*>("PGenel")->maximum(), dialog.Dosyalar.size() + 1);
-}
-
-void TestUpdate::unreachableServer() {
-    // Nothing served: the version file is not found.
-    TUpdateFrm dialog;
-    dialog.SetProgramFile(programFile());
-    dialog.AUrl = VersionFileUrl();
-    QVERIFY(!dialog.GetUpdateEp());
-    QCOMPARE(dialog.findChild<QLabel*>("LStatus")->text(),
-             QStringLiteral(" Web sitesine bağlanılamıyor!") + CrLf + CrLf +
-                 QStringLiteral(" Lütfen Internet bağlantınızı kontrol ediniz."));
-    QVERIFY(!QFile::exists(file("tmp.ini")));
     QVERIFY(FDialogs->messages().isEmpty());
 }
 
-void TestUpdate::escapingPathRefusesUpdate_data() {
-    QTest::addColumn<QByteArray>("versionFile");
-    QTest::addColumn<QString>("entry");
-
-    QTest::newRow("file above the folder")
-        << QByteArray("[Update]\nVersiyon=9\n[Files]\nDosya1=a.dat;a.dat\nDosya2=e.dat;..\\e.dat\n")
-        << "e.dat;..\\e.dat";
-    QTest::newRow("absolute file") << QByteArray("[Update]\nVersiyon=9\n[Files]\nDosya1=e.dat;/tmp/e.dat\n")
-                                   << "e.dat;/tmp/e.dat";
-    QTest::newRow("main program above the folder")
-        << QByteArray("[Update]\nVersiyon=9\n[APP]\nAnaProgram=k;..\\k\n") << "k;..\\k";
-    QTest::newRow("main program without local name")
-        << QByteArray("[Update]\nVersiyon=9\n[APP]\nAnaProgram=k\n") << "k";
+void TestUpdate::startNeverWaitsForTheServer_data() {
+    QTest::addColumn<FakeHttpServer::Reply>("answer");
+    const auto make = [](Mode mode, const QByteArray& body, int delay = 0) {
+        FakeHttpServer::Reply r{200, "[Update]\nVersiyon=999\n"};
+        r.mode = mode;
+        r.delayMs = delay;
+        if (!body.isEmpty())
+            r.body = body;
+        return r;
+    };
+    QTest::newRow("accepts and never answers") << make(Mode::Stall, {});
+    QTest::newRow("trickles") << make(Mode::Trickle, {}, 40);
+    QTest::newRow("answers too late") << make(Mode::Normal, {}, 3000);
+    QTest::newRow("resets") << make(Mode::Reset, {});
+    QTest::newRow("garbage") << make(Mode::Raw, "\x16\x03\x01 no http");
+    QTest::newRow("page not found") << FakeHttpServer::Reply{404, "<html>Sayfa bulunamadı</html>", "text/html"};
+    QTest::newRow("portal page in place of the file")
+        << FakeHttpServer::Reply{200, "<html><body>\n[Update]\nVersiyon=999\n</body></html>"};
+    FakeHttpServer::Reply huge = make(Mode::Normal, {});
+    huge.hugeBytes = 3 * 1024 * 1024;
+    QTest::newRow("huge") << huge;
 }
 
-void TestUpdate::escapingPathRefusesUpdate() {
+void TestUpdate::startNeverWaitsForTheServer() {
+    QFETCH(FakeHttpServer::Reply, answer);
+    FServer->serve("/kalevra/rezavoduve.xml", answer);
+    QWidget owner;
+    QElapsedTimer clock;
+    clock.start();
+    UpdateCheck* check = StartAppUpdate(&owner, 205, programFile(), {});
+    // The main window goes on at once.
+    QVERIFY(clock.elapsed() < 500);
+    QSignalSpy finished(check, &UpdateCheck::finished);
+    QVERIFY(finished.wait(5000));
+    // 10 s in all, here 1 s.
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(200);
+    QVERIFY(!owner.findChild<TUpdateFrm*>());
+    QVERIFY(FDialogs->messages().isEmpty());
+    QCOMPARE(FServer->requests().size(), 1);
+}
+
+void TestUpdate::refusedUpdateSaysWhichEntryAndWhy_data() {
+    QTest::addColumn<QByteArray>("versionFile");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("file above the folder")
+        << QByteArray("[Update]\nVersiyon=9\nSiteRoot=http://h/\n[Files]\nDosya1=a.dat;a.dat\nDosya2=e.dat;..\\e.dat\n")
+        << "e.dat;..\\e.dat"
+        << "klasörünün dışını";
+    QTest::newRow("empty entry") << QByteArray("[Update]\nVersiyon=9\nSiteRoot=http://h/\n[Files]\nDosya6=;\n") << ";"
+                                 << "adı boş";
+    QTest::newRow("no separator") << QByteArray("[Update]\nVersiyon=9\nSiteRoot=http://h/\n[Files]\nDosya1=a.dat\n")
+                                  << "a.dat"
+                                  << "yerel dosya adı yok";
+    QTest::newRow("main program without local name")
+        << QByteArray("[Update]\nVersiyon=9\nSiteRoot=http://h/\n[APP]\nAnaProgram=k\n") << "k"
+        << "yerel dosya adı yok";
+    QTest::newRow("file address") << QByteArray("[Update]\nVersiyon=9\nSiteRoot=file:///\n[Files]\nDosya1=etc/hostname;"
+                                                "hostname\n")
+                                  << "etc/hostname;hostname"
+                                  << "http ya da https değil";
+    QTest::newRow("NUL in a local name") << QByteArray(
+                                                "[Update]\nVersiyon=9\nSiteRoot=http://h/\n[Files]\nDosya1=a;dos") +
+                                                QByteArray(1, '\0') + "ya.txt\n"
+                                         << "a;dos\\0ya.txt"
+                                         << "NUL";
+}
+
+void TestUpdate::refusedUpdateSaysWhichEntryAndWhy() {
     QFETCH(QByteArray, versionFile);
     QFETCH(QString, entry);
+    QFETCH(QString, reason);
     FServer->serve("/kalevra/rezavoduve.xml", versionFile);
-    FServer->serve("/a.dat", "a");
-    FServer->serve("/e.dat", "evil");
-    FServer->serve("/k", "evil program");
+    FServer->any = {200, "evil"};
 
     QVERIFY(!runUpdate(1));
-    TUpdateFrm dialog;
-    dialog.SetProgramFile(programFile());
-    dialog.EskiVersiyon = 1;
-    dialog.AUrl = VersionFileUrl();
-    QVERIFY(!dialog.GetUpdateEp());
-    QCOMPARE(dialog.findChild<QLabel*>("LStatus")->text(),
-             QStringLiteral(" Güncelleme dosya listesi geçersiz:") + CrLf + " " + entry);
-    QTest::qWait(700);
-    for (const QByteArray& path : FServer->paths())
-        QCOMPARE(path, QByteArray("/kalevra/rezavoduve.xml"));
+    QCOMPARE(FDialogs->messages().size(), 1);
+    const QString shown = FDialogs->lastText();
+    QVERIFY2(shown.contains("Girdi: " + entry) && shown.contains(reason), qPrintable(shown));
+    QCOMPARE(FDialogs->messages().first().kind, widgets::MessageKind::Warning);
+    QTest::qWait(300);
+    QCOMPARE(FServer->paths(), QList<QByteArray>{"/kalevra/rezavoduve.xml"});
     QCOMPARE(QDir(FProgram->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"kalevra"});
     QVERIFY(FStarted.isEmpty());
 }
@@ -424,25 +585,27 @@ void TestUpdate::fullUpdate() {
     FServer->serve("/guncel/a.txt", "new a");
     FServer->serve("/guncel/b.dat", QByteArray(100000, 'b'));
     FServer->serve("/guncel/c.wav", "new c");
-    FServer->serve("/guncel/kalevra.bin", "new program");
+    const QByteArray newProgram = programScript("2.06");
+    FServer->serve("/guncel/kalevra.bin", newProgram);
     writeFile(file("Data/b.dat"), "old b");
     writeFile(file("kalevra.BAK"), "previous backup");
 
     QVERIFY(runUpdate(205));
-    QVERIFY(!FClosedByButton);
+    QVERIFY2(!FClosedByButton, qPrintable(FFailureText));
     QCOMPARE(readFile(file("a.txt")), QByteArray("new a"));
     QCOMPARE(readFile(file("Data/b.dat")), QByteArray(100000, 'b'));
     QCOMPARE(readFile(file("ses/yeni/c.wav")), QByteArray("new c"));
-    QCOMPARE(readFile(programFile()), QByteArray("new program"));
+    QCOMPARE(readFile(programFile()), newProgram);
     QCOMPARE(readFile(file("kalevra.BAK")), QByteArray("old program"));
     QVERIFY(QFile::permissions(programFile()) & QFile::ExeOwner);
     QVERIFY(!QFile::exists(file("kalevra.indir")));
     QVERIFY(!QFile::exists(file("tmp.ini")));
+    QCOMPARE(QDir(file("Data")).entryList(QDir::Files), QStringList{"b.dat"});
     QCOMPARE(FStarted, QStringList{QFileInfo(programFile()).absoluteFilePath()});
-    // The version file is read once by the check and again by the shown
-    // dialog; then the files in key order and the main program last.
-    QCOMPARE(FServer->paths(), (QList<QByteArray>{"/kalevra/rezavoduve.xml", "/kalevra/rezavoduve.xml", "/guncel/a.txt",
-                                                  "/guncel/b.dat", "/guncel/c.wav", "/guncel/kalevra.bin"}));
+    // One check, one download of each file: the files in key order and the
+    // main program last.
+    QCOMPARE(FServer->paths(), (QList<QByteArray>{"/kalevra/rezavoduve.xml", "/guncel/a.txt", "/guncel/b.dat",
+                                                  "/guncel/c.wav", "/guncel/kalevra.bin"}));
     QCOMPARE(FServer->requests().first().headers.value("user-agent"),
              QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
     QVERIFY(FDialogs->messages().isEmpty());
@@ -453,9 +616,9 @@ void TestUpdate::mainProgramUnderRunningName() {
     // running file must still become the .BAK.
     FServer->serve("/kalevra/rezavoduve.xml", "[Update]\nVersiyon=7\nSiteRoot=" + FServer->url("/").toUtf8() +
                                                   "\n[APP]\nAnaProgram=k.bin;kalevra\n");
-    FServer->serve("/k.bin", "new program");
+    FServer->serve("/k.bin", programScript("0.07"));
     QVERIFY(runUpdate(6));
-    QCOMPARE(readFile(programFile()), QByteArray("new program"));
+    QCOMPARE(readFile(programFile()), programScript("0.07"));
     QCOMPARE(readFile(file("kalevra.BAK")), QByteArray("old program"));
     QCOMPARE(QDir(FProgram->path()).entryList(QDir::Files), (QStringList{"kalevra", "kalevra.BAK"}));
     QCOMPARE(FStarted.size(), 1);
@@ -475,38 +638,98 @@ void TestUpdate::listOnlyUpdateClosesWithoutInstalling() {
 
 void TestUpdate::failingDownloadLeavesEverythingAsItWas_data() {
     QTest::addColumn<QByteArray>("failingPath");
-    QTest::addColumn<bool>("cut");
-    QTest::newRow("file not found") << QByteArray("/b.dat") << false;
-    QTest::newRow("file cut short") << QByteArray("/b.dat") << true;
-    QTest::newRow("main program not found") << QByteArray("/kalevra.bin") << false;
-    QTest::newRow("main program cut short") << QByteArray("/kalevra.bin") << true;
+    QTest::addColumn<FakeHttpServer::Reply>("answer");
+    QTest::addColumn<QString>("reason");
+
+    FakeHttpServer::Reply cut{200, QByteArray(50000, 'x')};
+    cut.mode = Mode::Cut;
+    FakeHttpServer::Reply stall;
+    stall.mode = Mode::Stall;
+    FakeHttpServer::Reply reset;
+    reset.mode = Mode::Reset;
+    const FakeHttpServer::Reply missing{404, "gone"};
+    const FakeHttpServer::Reply page{200, "<!DOCTYPE html><html><body>Sayfa bulunamadı</body></html>"};
+    const FakeHttpServer::Reply typedPage{200, "Sayfa bulunamadı", "text/html"};
+    for (const QByteArray& path : {QByteArray("/b.dat"), QByteArray("/kalevra.bin")}) {
+        const char* which = path == "/b.dat" ? "second file" : "main program";
+        QTest::addRow("%s not found", which) << path << missing << "HTTP 404";
+        QTest::addRow("%s cut short", which) << path << cut << "bayt beklenirken";
+        QTest::addRow("%s never sent", which) << path << stall << "süresi içinde";
+        QTest::addRow("%s reset", which) << path << reset << "tam bir yanıt";
+        QTest::addRow("%s a web page", which) << path << page << "web sayfası";
+        QTest::addRow("%s typed as a web page", which) << path << typedPage << "web sayfası";
+    }
 }
 
 void TestUpdate::failingDownloadLeavesEverythingAsItWas() {
     QFETCH(QByteArray, failingPath);
-    QFETCH(bool, cut);
+    QFETCH(FakeHttpServer::Reply, answer);
+    QFETCH(QString, reason);
     FServer->serve("/kalevra/rezavoduve.xml",
                    "[Update]\nVersiyon=206\nSiteRoot=" + FServer->url("/").toUtf8() +
-                       "\n[APP]\nAnaProgram=kalevra.bin;kalevra.indir\n[Files]\nDosya1=b.dat;Data\\b.dat\n");
+                       "\n[APP]\nAnaProgram=kalevra.bin;kalevra.indir\n[Files]\nDosya1=a.txt;a.txt\n"
+                       "Dosya2=b.dat;Data\\b.dat\n");
+    FServer->serve("/a.txt", "new a");
     FServer->serve("/b.dat", "new b");
-    FServer->serve("/kalevra.bin", "new program");
-    if (cut)
-        FServer->serveCut(failingPath, QByteArray(50000, 'x'));
-    else
-        FServer->serve(failingPath, "gone", 404);
+    FServer->serve("/kalevra.bin", programScript("2.06"));
+    FServer->serve(failingPath, answer);
+    writeFile(file("a.txt"), "old a");
     writeFile(file("Data/b.dat"), "old b");
 
     QVERIFY(!runUpdate(205));
     QVERIFY(FClosedByButton);
+    // The whole reason is shown: the dialog has grown to hold it.
+    QVERIFY2(FFailureText.contains(reason), qPrintable(FFailureText));
+    QVERIFY(FFailureWhole);
+    QVERIFY(FFailureText.contains("Hiçbir dosya değiştirilmedi."));
+    // Nothing was replaced, not even the file that had arrived.
+    QCOMPARE(readFile(file("a.txt")), QByteArray("old a"));
+    QCOMPARE(readFile(file("Data/b.dat")), QByteArray("old b"));
     QCOMPARE(readFile(programFile()), QByteArray("old program"));
-    QVERIFY(!QFile::exists(file("kalevra.BAK")));
-    QVERIFY(!QFile::exists(file("kalevra.indir")));
     QVERIFY(FStarted.isEmpty());
-    if (failingPath == "/b.dat") {
-        QCOMPARE(readFile(file("Data/b.dat")), QByteArray("old b"));
-        QVERIFY(!FServer->paths().contains("/kalevra.bin"));
-    }
+    QCOMPARE(QDir(FProgram->path()).entryList(QDir::Files), (QStringList{"a.txt", "kalevra"}));
     QCOMPARE(QDir(file("Data")).entryList(QDir::Files), QStringList{"b.dat"});
+    if (failingPath == "/b.dat")
+        QVERIFY(!FServer->paths().contains("/kalevra.bin"));
+}
+
+void TestUpdate::webPageNeverReplacesAFile() {
+    // A web page listed as a web page is a file like any other.
+    FServer->serve("/kalevra/rezavoduve.xml", "[Update]\nVersiyon=3\nSiteRoot=" + FServer->url("/").toUtf8() +
+                                                  "\n[Files]\nDosya1=k.htm;yardim\\Kilavuz.htm\n");
+    FServer->serve("/k.htm", FakeHttpServer::Reply{200, "<html>Yeni kılavuz</html>", "text/html"});
+    QVERIFY(!runUpdate(2));
+    QVERIFY2(!FClosedByButton, qPrintable(FFailureText));
+    QCOMPARE(readFile(file("yardim/Kilavuz.htm")), QByteArray("<html>Yeni kılavuz</html>"));
+}
+
+void TestUpdate::newProgramIsTriedBeforeAnythingIsReplaced_data() {
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another version") << programScript("2.05") << "beklenen sürümü (2.06) bildirmedi";
+    QTest::newRow("fails") << programScript("2.06", "exit 3\n") << "beklenen sürümü (2.06) bildirmedi";
+    QTest::newRow("hangs") << programScript("2.06", "sleep 20\n") << "süresi içinde yanıt vermedi";
+    QTest::newRow("not a program") << QByteArray("\x01\x02\x03 garbage") << "çalıştırılamadı";
+}
+
+void TestUpdate::newProgramIsTriedBeforeAnythingIsReplaced() {
+    QFETCH(QByteArray, program);
+    QFETCH(QString, reason);
+    FServer->serve("/kalevra/rezavoduve.xml", "[Update]\nVersiyon=206\nSiteRoot=" + FServer->url("/").toUtf8() +
+                                                  "\n[APP]\nAnaProgram=k.bin;k.indir\n[Files]\nDosya1=a.txt;a.txt\n");
+    FServer->serve("/a.txt", "new a");
+    FServer->serve("/k.bin", program);
+    writeFile(file("a.txt"), "old a");
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!runUpdate(205));
+    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(FClosedByButton);
+    QVERIFY2(FFailureText.contains(reason), qPrintable(FFailureText));
+    QCOMPARE(readFile(file("a.txt")), QByteArray("old a"));
+    QCOMPARE(readFile(programFile()), QByteArray("old program"));
+    QCOMPARE(QDir(FProgram->path()).entryList(QDir::Files), (QStringList{"a.txt", "kalevra"}));
+    QVERIFY(FStarted.isEmpty());
 }
 
 void TestUpdate::noConnectionNoCheck() {
@@ -525,6 +748,8 @@ void TestUpdate::mainWindowCreation_data() {
     QTest::newRow("up to date") << QByteArray("[Update]\r\nVersiyon=206\r\n") << false;
     // A local version file the start-up cannot read skips the check.
     QTest::newRow("unreadable local version") << QByteArray("[Update]\r\nVersiyon=205 \r\n") << false;
+    // A server that never answers holds nothing back.
+    QTest::newRow("server never answers") << QByteArray("[Update]\r\nVersiyon=205\r\n") << false;
 }
 
 void TestUpdate::mainWindowCreation() {
@@ -536,17 +761,30 @@ void TestUpdate::mainWindowCreation() {
     writeFile(running, "old program");
     FServer->serve("/kalevra/rezavoduve.xml", "[Update]\nVersiyon=206\nSiteRoot=" + FServer->url("/").toUtf8() +
                                                   "\n[APP]\nAnaProgram=p.bin;p.indir\n");
-    FServer->serve("/p.bin", "new program");
+    FServer->serve("/p.bin", programScript("2.06"));
+    const bool silent = QByteArray(QTest::currentDataTag()).contains("never");
+    if (silent)
+        FServer->serveStall("/kalevra/rezavoduve.xml");
 
     QTemporaryDir work;
     writeFile(QDir(work.path()).filePath("rezavoduve.xml"), localVersionFile);
     const QString startDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(work.path()));
+    QElapsedTimer clock;
+    clock.start();
     auto window = std::make_unique<TMain>(FProgram->path());
     QDir::setCurrent(startDir);
+    // The main window is there at once, whatever the server does.
+    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(!window->Terminated());
+    window->show();
+    if (auto* check = window->findChild<UpdateCheck*>("UpdateCheck")) {
+        QSignalSpy finished(check, &UpdateCheck::finished);
+        QVERIFY(finished.wait(20000));
+    }
 
     QCOMPARE(window->Terminated(), installed);
-    QCOMPARE(readFile(running), installed ? QByteArray("new program") : QByteArray("old program"));
+    QCOMPARE(readFile(running), installed ? programScript("2.06") : QByteArray("old program"));
     QCOMPARE(QFile::exists(BackupPathOf(running)), installed);
     QCOMPARE(FStarted.size(), installed ? 1 : 0);
     QCOMPARE(FServer->requests().isEmpty(), localVersionFile.contains(' '));

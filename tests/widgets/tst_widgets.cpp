@@ -510,6 +510,7 @@ void TestWidgets::jpegFromFile() {
 
     // ...and through the bound view, which posts with the row.
     DBImage view;
+    view.show(); // a photo view reads its picture when it is shown
     view.bind(&f.source, "Foto");
     QVERIFY(view.isEmpty());
     QVERIFY(view.loadPictureFile(path));
@@ -529,6 +530,7 @@ void TestWidgets::failedLoadKeepsStoredPicture() {
     QVERIFY(f.table.FieldByName("Foto")->setAsBytes(jpeg));
     QVERIFY(f.table.Post());
     DBImage view;
+    view.show(); // a photo view reads its picture when it is shown
     view.bind(&f.source, "Foto");
     const QString broken = writeFile(f.dir, "bozuk.jpg", "not a picture");
     QVERIFY(!view.loadPictureFile(broken));

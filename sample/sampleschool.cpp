@@ -1,0 +1,213 @@
+#include "sample/sampleschool.h"
+
+#include "sample/sheetphoto.h"
+#include "schooldb/tdm.h"
+#include "sheets/reader/pipeline.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPair>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace sample {
+
+namespace {
+
+using Row = QList<QPair<QString, QVariant>>;
+
+// Appends a row; the error text of the database, or empty.
+QString insert(const QSqlDatabase& db, const QString& table, const Row& row) {
+    QStringList names, marks;
+    for (const auto& [name, value] : row) {
+        names << name;
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')));
+    for (const auto& field : row)
+        query.addBindValue(field.second);
+    if (query.exec())
+        return {};
+    return table + QStringLiteral(": ") + query.lastError().text();
+}
+
+struct Student {
+    int number;
+    const char* sinif;
+    const char* sube;
+    const char* ad;
+    const char* soyad;
+};
+
+const Student students[] = {
+    {101, "7", "A", "Ayşe", "Yılmaz"}, {102, "7", "A", "Mehmet", "Demir"}, {103, "7", "A", "Zeynep", "Kaya"},
+    {104, "7", "A", "Emre", "Şahin"},  {105, "7", "A", "Elif", "Çelik"},   {106, "7", "A", "Can", "Öztürk"},
+    {201, "8", "A", "İrem", "Aydın"},  {202, "8", "A", "Oğuz", "Arslan"},  {203, "8", "A", "Büşra", "Doğan"},
+    {204, "8", "A", "Ufuk", "Koç"},    {205, "8", "A", "Gül", "Kurt"},     {206, "8", "A", "Ömer", "Özdemir"},
+};
+
+// A key of the given length over the letters, varied without a pattern a
+// pupil could guess at once.
+QString keyOf(int length, const QString& letters, int seed) {
+    QString key;
+    for (int i = 0; i < length; ++i)
+        key += letters[(i * 7 + seed * 3 + i / 5) % letters.size()];
+    return key;
+}
+
+// The school's rows; the sheet folder is the reading windows' camera.
+QString schoolRows(const QSqlDatabase& db, const QString& sheetFolder) {
+    QStringList errors;
+    errors << insert(db, QStringLiteral("Ayar"),
+                     {{"OKUL", QStringLiteral("Örnek Ortaokulu")},
+                      {"OGRETMEN", QStringLiteral("Örnek Öğretmen")},
+                      {"MinOkuma", reader::ReadSettings().MinOkuma},
+                      {"Ciftark", reader::ReadSettings().Ciftark},
+                      {"OgrKayit", QStringLiteral("False")},
+                      {"Sesuyari", QStringLiteral("False")},
+                      {"ResimKlasoru", sheetFolder}});
+    for (const Student& s : students)
+        errors << insert(db, QStringLiteral("Ogrenci"),
+                         {{"OgrNo", s.number},
+                          {"Sinif", QString::fromUtf8(s.sinif)},
+                          {"Sube", QString::fromUtf8(s.sube)},
+                          {"Ad", QString::fromUtf8(s.ad)},
+                          {"Soyad", QString::fromUtf8(s.soyad)}});
+    errors << insert(db, QStringLiteral("Dersler"), {{"DersAdi", lessonName()}})
+           << insert(db, QStringLiteral("Dersler"), {{"DersAdi", QStringLiteral("Türkçe")}});
+    errors << insert(db, QStringLiteral("SnvTanim"),
+                     {{"Ders", lessonName()},
+                      {"SinavKd", kttExamCode()},
+                      {"SinavAdi", kttExamName()},
+                      {"SinavTar", QDate::currentDate()},
+                      {"CevapA", kttKey()},
+                      {"MaxPuan", 100},
+                      {"DY", 4}});
+
+    const QString abcd = QStringLiteral("ABCD");
+    Row sbs{{"Sinif", QStringLiteral("8")},
+            {"SinavKd", QStringLiteral("SBS1")},
+            {"SinavAdi", QStringLiteral("SBS Deneme 1")},
+            {"SinavTar", QDate::currentDate()},
+            {"Taban", 100},
+            {"DY", 3}};
+    const struct {
+        const char* key;
+        const char* coefficient;
+        int questions;
+    } sbsLessons[] = {{"TurkceA", "TK", 20}, {"MatA", "MK", 20},   {"FenA", "FK", 20},
+                      {"SosA", "SK", 10},    {"ingA", "ingK", 10}, {"DinA", "DinK", 10}};
+    int seed = 1;
+    for (const auto& lesson : sbsLessons) {
+        sbs.append({QString::fromLatin1(lesson.key), keyOf(lesson.questions, abcd, seed++)});
+        sbs.append({QString::fromLatin1(lesson.coefficient), 4});
+    }
+    errors << insert(db, QStringLiteral("SbsSnv"), sbs);
+    errors << insert(db, QStringLiteral("LgsSnv"),
+                     {{"Sinif", QStringLiteral("8")},
+                      {"SinavKd", QStringLiteral("LGS1")},
+                      {"SinavAdi", QStringLiteral("LGS Deneme 1")},
+                      {"SinavTar", QDate::currentDate()},
+                      {"SozA", keyOf(50, abcd, 7)},
+                      {"SayA", keyOf(40, abcd, 8)},
+                      {"TurSS", 20},
+                      {"SosSS", 10},
+                      {"DinSS", 10},
+                      {"ingSS", 10},
+                      {"MatSS", 20},
+                      {"FenSS", 20},
+                      {"Taban", 100},
+                      {"MaxP", 500},
+                      {"DY", 3}});
+    errors.removeAll(QString());
+    return errors.join('\n');
+}
+
+QString writeSheets(const QString& folder) {
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Klasör oluşturulamadı: ") + QDir::toNativeSeparators(folder);
+    const SheetPhotographer camera(sheets::SheetChoice::ABCDE);
+    if (!camera.ok())
+        return camera.errorString();
+    const QDateTime first = QDateTime::currentDateTime().addSecs(-600);
+    for (int i = 0; i < kttSheets().size(); ++i) {
+        const KttSheet& sheet = kttSheets()[i];
+        const QString answers = kttAnswers(sheet);
+        const SheetFilling filling{QString::number(sheet.number).rightJustified(4, u'0'),
+                                   QStringLiteral("A"),
+                                   {answers.left(20), answers.mid(20)}};
+        // Most come from a phone or a webcam, the last ones from a scanner.
+        const QByteArray photo = sheet.scanDpi > 0 ? camera.scan(filling, sheet.scanDpi) : camera.photo(filling);
+        if (photo.isEmpty())
+            return QStringLiteral("Örnek cevap kağıdı %1 okunabilir çekilemedi.").arg(sheet.number);
+        const QString path = QDir(folder).filePath(QStringLiteral("kagit-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(photo) != photo.size())
+            return QStringLiteral("Dosya yazılamadı: ") + QDir::toNativeSeparators(path);
+        file.flush();
+        // The folder gives its sheets oldest first: one a minute, in order.
+        file.setFileTime(first.addSecs(60 * i), QFileDevice::FileModificationTime);
+    }
+    return {};
+}
+
+} // namespace
+
+const QList<KttSheet>& kttSheets() {
+    static const QList<KttSheet> sheets = {
+        {101, 40, 0}, {102, 30, 6}, {103, 25, 10}, {301, 35, 0}, {104, 36, 4, 200}, {105, 18, 12, 300},
+    };
+    return sheets;
+}
+
+QString lessonName() { return QStringLiteral("Matematik"); }
+
+QString kttExamCode() { return QStringLiteral("MAT1"); }
+
+QString kttExamName() { return QStringLiteral("1. Yazılı"); }
+
+QString kttClass() { return QStringLiteral("7"); }
+
+QString kttBranch() { return QStringLiteral("A"); }
+
+QString kttKey() { return keyOf(40, QStringLiteral("ABCDE"), 0); }
+
+QString kttAnswers(const KttSheet& sheet) {
+    const QString key = kttKey();
+    const QString letters = QStringLiteral("ABCDE");
+    QString answers;
+    for (int i = 0; i < key.size(); ++i) {
+        if (i < sheet.right)
+            answers += key[i];
+        else if (i < sheet.right + sheet.wrong)
+            answers += letters[(letters.indexOf(key[i]) + 1) % letters.size()];
+        else
+            answers += u' ';
+    }
+    return answers;
+}
+
+QString sheetFolder(const QString& programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("Örnek Cevap Kağıtları"));
+}
+
+QString makeSampleSchool(const QString& programFolder) {
+    if (QFileInfo::exists(QDir(programFolder).filePath(QStringLiteral("Data"))))
+        return QStringLiteral("Bu program klasöründe zaten bir veritabanı var: ") +
+               QDir::toNativeSeparators(programFolder);
+    const QString folder = sheetFolder(programFolder);
+    if (const QString error = writeSheets(folder); !error.isEmpty())
+        return error;
+    TDM dm(programFolder);
+    if (!dm.lastError().isEmpty())
+        return dm.lastError();
+    const QSqlDatabase db = dm.Data->connection();
+    return schoolRows(db, folder);
+}
+
+} // namespace sample

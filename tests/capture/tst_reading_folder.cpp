@@ -1,0 +1,356 @@
+// The reading windows with a folder of images as their camera, and the
+// camera button's true state, driven as a teacher drives them: the program
+// started on the sample school, the windows opened from the main window,
+// choices made with clicks in the lists.
+
+#include "app/makerserver.h"
+#include "app/programstart.h"
+#include "app/tmain.h"
+#include "platform/capture/image_source.h"
+#include "platform/widgets/imagelist.h"
+#include "platform/widgets/messages.h"
+#include "sample/sampleschool.h"
+#include "sample/sheetphoto.h"
+#include "schooldb/tdm.h"
+#include "sheets/kttoku.h"
+#include "tests/common/files.h"
+#include "tests/common/images.h"
+#include "tests/common/sql.h"
+#include "ui_kttoku.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+// Opens a list with a click on its box (unless it dropped down by itself)
+// and clicks the first row whose shown columns begin with `row`.
+void pick(QComboBox* combo, const QStringList& row) {
+    QAbstractItemView* view = combo->view();
+    if (!view->isVisible()) {
+        // On the arrow: a list that can be typed into opens only there.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const QRect arrow =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+        QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+        QVERIFY(QTest::qWaitFor([view] { return view->isVisible(); }));
+        // A list opened by a press takes no release for a double-click's time.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
+    const QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList shown;
+        QModelIndex first;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            view->scrollTo(index);
+            if (view->visualRect(index).isEmpty())
+                continue; // a hidden column
+            shown << index.data().toString();
+            if (!first.isValid())
+                first = index;
+        }
+        if (shown.mid(0, row.size()) == row) {
+            view->scrollTo(first);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+            QVERIFY(QTest::qWaitFor([view] { return !view->isVisible(); }));
+            return;
+        }
+    }
+    QFAIL(qPrintable("no row " + row.join('/') + " in " + combo->objectName()));
+}
+
+void click(QWidget* window, const char* name) {
+    auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A camera whose newest frame is as old as the test says.
+struct AgingCamera : ImageSource {
+    using ImageSource::ImageSource;
+    qint64 age = 0;
+    qint64 frameAge() const override { return age; }
+};
+
+// A filled sheet of the sample school's KTT exam, photographed.
+QImage kttPhoto(const sample::KttSheet& sheet) {
+    const sample::SheetPhotographer camera(sheets::SheetChoice::ABCDE);
+    const QString answers = sample::kttAnswers(sheet);
+    return QImage::fromData(camera.photo(
+        {QString::number(sheet.number).rightJustified(4, u'0'), "A", {answers.left(20), answers.mid(20)}}));
+}
+
+} // namespace
+
+class TestReadingFolder : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> program;
+    std::unique_ptr<widgets::ScriptedDialogs> dialogs;
+
+    QString sheetFolder() const { return sample::sheetFolder(program->path()); }
+
+    QVariant setting(const char* field) const {
+        return selectValue(DM->Data->connection(), QStringLiteral("SELECT %1 FROM Ayar").arg(field));
+    }
+
+    // The main window on the sample school; withFolder false forgets the
+    // sample's folder, as on a school that never chose one.
+    void startProgram(bool withFolder = true) {
+        program = std::make_unique<QTemporaryDir>();
+        QCOMPARE(sample::makeSampleSchool(program->path()), QString());
+        dialogs = std::make_unique<widgets::ScriptedDialogs>();
+        StartProgram(program->path());
+        QVERIFY(DM->lastError().isEmpty());
+        if (!withFolder)
+            QVERIFY(DM->Data->connection().exec("UPDATE Ayar SET ResimKlasoru = NULL").lastError().type() ==
+                    QSqlError::NoError);
+        QVERIFY(DM->TAyar->Refresh());
+        Main->show();
+    }
+
+    // The reading window of an exam kind, opened with the main window's button.
+    template <typename W> W* openReading(int kind, const QString& name) {
+        Main->SetRGsnvItemIndex(kind);
+        click(Main, "RzToolButton2");
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == name && window->isVisible())
+                return qobject_cast<W*>(window);
+        return nullptr;
+    }
+
+    TKTTOkuFrm* openKtt() {
+        auto* window = openReading<TKTTOkuFrm>(0, "KTTOkuFrm");
+        if (window)
+            window->Timer1->setInterval(100);
+        return window;
+    }
+
+    void chooseKttExam(TKTTOkuFrm* w, bool withBranch) {
+        pick(w->ui->Ders, {sample::lessonName()});
+        pick(w->ui->Sinavkd, {sample::kttExamCode(), sample::kttExamName()});
+        // Two classes have a branch "A": the row of class 7 is chosen.
+        if (withBranch)
+            pick(w->ui->SubeCombo, {sample::kttBranch(), sample::kttClass()});
+    }
+
+private slots:
+    void initTestCase() { SetMakerServerHost("127.0.0.1:9"); }
+
+    void cleanup() {
+        EndProgram();
+        dialogs.reset();
+        program.reset();
+    }
+
+    // The sample school read from its folder through the KTT window: every
+    // sheet of a student is scored and stored and its file moves to
+    // "okundu"; the sheet of no student and a picture of the desk go to
+    // "okunamadi", which the window counts; the empty folder then waits
+    // without failing.
+    void sampleFolderStoresTheExpectedRows() {
+        startProgram();
+        QImage desk(640, 480, QImage::Format_RGB32);
+        desk.fill(QColor(120, 116, 110));
+        QVERIFY(desk.save(QDir(sheetFolder()).filePath("masa.png")));
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        QCOMPARE(w->findChild<QComboBox*>("ComboBox1")->currentText(), QString("Resim Klasörü…"));
+        chooseKttExam(w, true);
+        click(w, "Basla");
+        QVERIFY(w->isScanning());
+        QVERIFY(w->isCameraOn());
+        QCOMPARE(w->ui->CamOn->text(), QString("Kamerayı KAPAT"));
+
+        const QString read = QDir(sheetFolder()).filePath("okundu");
+        const QString unread = QDir(sheetFolder()).filePath("okunamadi");
+        QVERIFY2(QTest::qWaitFor([&] { return filesIn(sheetFolder()).isEmpty(); }, 20000),
+                 qPrintable(filesIn(sheetFolder()).join(',')));
+        QTest::qWait(300);
+        QVERIFY(w->isScanning());
+        QVERIFY2(dialogs->texts().isEmpty(), qPrintable(dialogs->texts().join('|')));
+        QCOMPARE(filesIn(read),
+                 (QStringList{"kagit-01.jpg", "kagit-02.jpg", "kagit-03.jpg", "kagit-05.jpg", "kagit-06.jpg"}));
+        QCOMPARE(filesIn(unread), (QStringList{"kagit-04.jpg", "masa.png", "nedenler.txt"}));
+        const QString reasons = QString::fromUtf8(readFile(QDir(unread).filePath("nedenler.txt")));
+        QVERIFY2(reasons.contains("kagit-04.jpg: 301 numaralı öğrenci") &&
+                     reasons.contains("masa.png: Resimde bir cevap kağıdı bulunamadı."),
+                 qPrintable(reasons));
+        QCOMPARE(w->findChild<QLabel*>("LOkunamadi")->text(), QString("okunamadi klasörüne taşınan resim: 2"));
+
+        QStringList rows;
+        QSqlQuery q(DM->Data->connection());
+        QVERIFY(q.exec("SELECT OgrNo, Sinif, Sube, KT, D, Y, N FROM SnvSonuc WHERE SinavKd = 'MAT1' AND "
+                       "Ders = 'Matematik' ORDER BY OgrNo"));
+        while (q.next())
+            rows << QStringLiteral("%1 %2%3 %4 %5 %6 %7")
+                        .arg(q.value(0).toInt())
+                        .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString())
+                        .arg(q.value(4).toInt())
+                        .arg(q.value(5).toInt())
+                        .arg(q.value(6).toDouble());
+        QCOMPARE(rows, (QStringList{"101 7A A 40 0 40", "102 7A A 30 6 28.5", "103 7A A 25 10 22.5", "104 7A A 36 4 35",
+                                    "105 7A A 18 12 15"}));
+        QCOMPARE(w->ui->OgrSay->text(), QString("Okunan Öğrenci Sayısı 5 Adet"));
+
+        click(w, "Basla");
+        QVERIFY(!w->isScanning());
+    }
+
+    // Without a camera the camera button does not pretend: it stays off and
+    // says why, and a start does not switch to scanning.
+    void noCameraKeepsTheButtonOff() {
+        startProgram(false);
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        auto* inputs = w->findChild<QComboBox*>("ComboBox1");
+        QCOMPARE(inputs->count(), 1);
+        QCOMPARE(inputs->currentIndex(), -1);
+        const QString caption = w->ui->CamOn->text();
+
+        click(w, "CamOn");
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY2(dialogs->lastText().startsWith("Bilgisayara bağlı bir kamera bulunamadı.\n"),
+                 qPrintable(dialogs->lastText()));
+        QVERIFY(!w->isCameraOn());
+        QCOMPARE(w->ui->CamOn->property("imageIndex").toInt(), int(ImgCameraOff));
+        QCOMPARE(w->ui->CamOn->text(), caption);
+        QVERIFY(!w->Timer2->isActive());
+
+        chooseKttExam(w, false);
+        dialogs->clear();
+        click(w, "Basla");
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY(dialogs->lastText().startsWith("Bilgisayara bağlı bir kamera bulunamadı."));
+        QVERIFY(!w->isScanning());
+        QVERIFY(!w->isCameraOn());
+        QCOMPARE(w->ui->Basla->text(), QString("TARAMAYI BAŞLAT"));
+        QVERIFY(!w->Timer1->isActive());
+    }
+
+    // A camera frame older than two ticks is a camera that stopped sending:
+    // scanning stops instead of scoring the last picture again and again.
+    void staleCameraFrameStopsScanning_data() {
+        QTest::addColumn<int>("age");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("fresh") << 50 << false;
+        QTest::newRow("two ticks old") << 2000 << false;
+        QTest::newRow("older than two ticks") << 2001 << true;
+    }
+    void staleCameraFrameStopsScanning() {
+        QFETCH(int, age);
+        QFETCH(bool, fails);
+        startProgram(false);
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        w->Timer1->setInterval(1000);
+        auto* camera = new AgingCamera(QList<QImage>{kttPhoto(sample::kttSheets().first())});
+        w->setVideoSource(camera);
+        w->FormActivate();
+        chooseKttExam(w, false);
+        click(w, "Basla");
+        QVERIFY(w->isScanning());
+        camera->age = age;
+        w->Timer1Timer();
+        QCOMPARE(w->isScanning(), !fails);
+        QCOMPARE(dialogs->texts(), fails ? QStringList{OkuForm::cameraFailureText()} : QStringList());
+        QCOMPARE(selectValue(DM->Data->connection(), "SELECT count(*) FROM SnvSonuc").toInt(), fails ? 0 : 1);
+    }
+
+    // The camera list: the folder item asks for a folder and remembers it
+    // in the settings row; a cancelled dialog keeps the input chosen before;
+    // a camera chosen forgets the folder; the input in use is switched off
+    // before another opens.
+    void folderChoiceIsRemembered() {
+        startProgram();
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        auto* camera = new ImageSource(QList<QImage>{filledImage({64, 48}, Qt::gray)});
+        w->setVideoSource(camera);
+        w->FormActivate();
+        auto* inputs = w->findChild<QComboBox*>("ComboBox1");
+        QCOMPARE(inputs->currentText(), QString("Resim Klasörü…"));
+
+        pick(inputs, {camera->videoInputs().first()});
+        QVERIFY(setting("ResimKlasoru").isNull());
+        QCOMPARE(inputs->currentIndex(), 0);
+
+        pick(inputs, {"Resim Klasörü…"});
+        QCOMPARE(dialogs->fileDialogs(), 1);
+        QCOMPARE(inputs->currentIndex(), 0);
+        QVERIFY(setting("ResimKlasoru").isNull());
+
+        QTemporaryDir other;
+        dialogs->chooseFile(other.path());
+        pick(inputs, {"Resim Klasörü…"});
+        QCOMPARE(inputs->currentText(), QString("Resim Klasörü…"));
+        QCOMPARE(setting("ResimKlasoru").toString(), other.path());
+        QVERIFY(w->isFolderChosen());
+
+        click(w, "CamOn");
+        QVERIFY(w->isCameraOn());
+        QVERIFY(w->folderSource()->isRunning());
+        pick(inputs, {camera->videoInputs().first()});
+        QVERIFY(!w->isCameraOn());
+        QVERIFY(!w->folderSource()->isConnected());
+        QVERIFY(dialogs->texts().isEmpty());
+    }
+
+    // A sheet of the wrong form type stops scanning, as with a camera, and
+    // stays in the folder for the next start.
+    void formTypeStopKeepsTheSheet() {
+        startProgram();
+        QDir(sheetFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(sheetFolder()));
+        const sample::SheetPhotographer teog(sheets::SheetChoice::TEOG1);
+        QStringList blocks;
+        for (const sheets::AnswerBlock& block : teog.sheet().blocks)
+            blocks << QString("ABCD").repeated(block.rows).left(block.rows);
+        const QByteArray photo = teog.photo({"0201", "A", blocks});
+        QVERIFY(!photo.isEmpty());
+        const QString path = QDir(sheetFolder()).filePath("teog.jpg");
+        writeFile(path, photo);
+        // Written a while ago: a file just written waits for a second look.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        file.close();
+
+        QWidget* w = openReading<QWidget>(1, "SBSOku");
+        QVERIFY(w);
+        pick(w->findChild<QComboBox*>("SinifCombo"), {"8. Sınıf"});
+        pick(w->findChild<QComboBox*>("SinavCombo"), {"SBS1"});
+        click(w, "SBSOku");
+        click(w, "Basla");
+        auto* form = static_cast<OkuForm*>(w);
+        QVERIFY(form->isScanning());
+        form->Timer1Timer();
+        QVERIFY(!form->isScanning());
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY2(dialogs->lastText().startsWith("SBS Sınavı İçin Teog 1 Formu Okutuyorsunuz"),
+                 qPrintable(dialogs->lastText()));
+        QCOMPARE(filesIn(sheetFolder()), QStringList{"teog.jpg"});
+        QVERIFY(!QFileInfo::exists(QDir(sheetFolder()).filePath("okundu")));
+        QVERIFY(!QFileInfo::exists(QDir(sheetFolder()).filePath("okunamadi")));
+        QCOMPARE(selectValue(DM->Data->connection(), "SELECT count(*) FROM SbsSonuc").toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestReadingFolder)
+#include "tst_reading_folder.moc"
