@@ -8,6 +8,7 @@
 #include "reports/reportrun.h"
 #include "reports/seviyerapor.h"
 #include "tests/common/mdihost.h"
+#include "tests/common/readable.h"
 #include "tests/reportmodule/reportfixture.h"
 
 // The three report windows: their refusals, the choices that filter the
@@ -135,6 +136,9 @@ void TestReportWindows::startState() {
     QCOMPARE(control<QComboBox>(&ktt, "Ktur")->currentText(), QString("A"));
     QCOMPARE(control<QAbstractButton>(&ktt, "RzToolButton6")->text(), QString("SORU FREKANS ANALİZLERİ"));
     QCOMPARE(labelText(&ktt, "Baslik"), QString("KONU TARAMA TESTLERİ SINAV RAPORLARI"));
+    // Maximised in the MDI area of a 1366 x 768 main window, every text reads whole.
+    QStringList unreadable = unreadableTexts(&ktt);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
 
     TSBSRapor sbs;
     f.host(sbs);
@@ -145,11 +149,15 @@ void TestReportWindows::startState() {
     QCOMPARE(control<QComboBox>(&sbs, "Ders")->count(), 6);
     QCOMPARE(control<QComboBox>(&sbs, "Siralama")->itemText(3), QString("SBS Puan Sıralı Liste"));
     QCOMPARE(labelText(&sbs, "Baslik"), QString("Seviye Belirleme Sınav Raporları"));
+    unreadable = unreadableTexts(&sbs);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
 
     TLgsRapor lgs;
     f.host(lgs);
     QCOMPARE(lgs.objectName(), QString("LgsRapor"));
     QCOMPARE(control<QComboBox>(&lgs, "Ders")->currentText(), QString("Sözel"));
+    unreadable = unreadableTexts(&lgs);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
     QCOMPARE(lgs.choices().lessonValue, QString("Soz"));
     QCOMPARE(control<QAbstractButton>(&lgs, "RzToolButton8")->text(), QString("Genel Derece Listesi (DERSLERE GÖRE)"));
     QCOMPARE(control<QAbstractButton>(&lgs, "RzToolButton1")->text(), QString("Genel Derece Listesi (BÖLÜMLERE GÖRE)"));
