@@ -242,16 +242,6 @@ RefusedEntry FirstRefusedEntry(const UpdateInfo& info, const QString& programFil
     return {};
 }
 
-QString RefusedUpdateMessage(const RefusedEntry& refused) {
-    QString entry = refused.entry;
-    entry.replace(QChar(0), QStringLiteral("\\0"));
-    if (entry.size() > 200)
-        entry = entry.left(200) + QChar(0x2026);
-    return QStringLiteral("Programın yeni sürümü kurulmadı: sürüm dosyasındaki bir girdi geçersiz.\n\n"
-                          "Girdi: %1\nNeden: %2")
-        .arg(entry, refused.reason);
-}
-
 bool LooksLikeHtml(const QByteArray& head, const QByteArray& contentType) {
     const QByteArray type = contentType.trimmed().toLower();
     if (type.startsWith("text/html") || type.startsWith("application/xhtml"))
@@ -289,6 +279,10 @@ QString ReplaceFiles(const QList<StagedFile>& files) {
     };
     for (const StagedFile& file : files) {
         Done step{file.target, {}};
+        if (QFileInfo(file.target).isDir()) {
+            rollBack();
+            return QStringLiteral("Dosyanın yerinde bir klasör var: %1").arg(QDir::toNativeSeparators(file.target));
+        }
         if (QFile::exists(file.target)) {
             step.aside = file.target + QStringLiteral(".eski");
             QFile::remove(step.aside);

@@ -53,8 +53,6 @@ struct RefusedEntry {
 // not take the running program's place: only the main program entry does,
 // after it has been tried.
 RefusedEntry FirstRefusedEntry(const UpdateInfo& info, const QString& programFile);
-// The message that tells the teacher which entry refused the update, and why.
-QString RefusedUpdateMessage(const RefusedEntry& refused);
 
 // Whether a received file is a web page: its Content-Type says so, or its
 // first bytes open an HTML document. School web filters and captive portals

@@ -7,6 +7,16 @@
 
 #include <QWidget>
 
+QString RefusedUpdateMessage(const RefusedEntry& refused) {
+    // The entry comes from the server: a NUL is shown as such, and a long
+    // entry is cut like any text from outside.
+    QString entry = refused.entry;
+    entry.replace(QChar(0), QStringLiteral("\\0"));
+    return QStringLiteral("Programın yeni sürümü kurulmadı: sürüm dosyasındaki bir girdi geçersiz.\n\n"
+                          "Girdi: %1\nNeden: %2")
+        .arg(widgets::ShownOutsideText({entry}), refused.reason);
+}
+
 net::Limits VersionFileLimits() { return net::Limits{10000, 0, 1024 * 1024}; }
 
 UpdateCheck::UpdateCheck(QWidget* owner, qint32 installedVersion, const QString& programFile)

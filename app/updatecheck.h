@@ -48,6 +48,9 @@ private:
     std::unique_ptr<net::HttpRequest> m_request;
 };
 
+// The message that tells the teacher which entry refused the update, and why.
+QString RefusedUpdateMessage(const RefusedEntry& refused);
+
 // The bounds of the version file request.
 net::Limits VersionFileLimits();
 

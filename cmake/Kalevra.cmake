@@ -25,6 +25,9 @@ function(kalevra_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# Seconds CTest gives one test executable; the sanitizer build needs longer.
+set(KALEVRA_TEST_TIMEOUT 600 CACHE STRING "Seconds CTest allows each test executable")
+
 # kalevra_test(<name> SOURCES files... [LIBS libs...])
 # A Qt Test executable run by CTest without a display.
 function(kalevra_test name)
@@ -35,7 +38,7 @@ function(kalevra_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALEVRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      TIMEOUT 600)
+      TIMEOUT ${KALEVRA_TEST_TIMEOUT})
 endfunction()
 
 # Adds every sub-folder of the calling folder that has a CMakeLists.txt.

@@ -53,7 +53,8 @@ QString StudentExistsQuestion(const QString& key) {
 }
 
 records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const StudentImport& import,
-                                     db::Dataset* students, const records::ImportQuestion& ask) {
+                                     db::Dataset* students, const records::ImportQuestion& ask,
+                                     const records::ImportStep& step) {
     records::ImportResult result;
     const auto column = [&](const QString& field) { return import.columns.value(field, 0); };
     const auto cell = [&](int row, const QString& field) { return sheet.cellText(row - 1, column(field) - 1); };
@@ -83,6 +84,8 @@ records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const Stud
     // write each; what was written before a failing row is kept.
     db::Transaction batch(students->database());
     for (int row = import.firstRow; row <= import.lastRow; ++row) {
+        if (step && (row - import.firstRow) % 50 == 0)
+            step(row - import.firstRow);
         const QString key = cell(row, QStringLiteral("OgrNo")).trimmed();
         if (key.isEmpty()) {
             bool anything = false;
@@ -207,19 +210,14 @@ void TExcelToOgr::RzBitBtn1Click() {
     for (int i = 0; i < fields.size(); ++i)
         import.columns.insert(fields[i].field, records::ColumnNumber(edits[i]->text()));
 
-    spreadsheet::Workbook book;
-    const spreadsheet::Sheet* sheet = m_choice->open(book);
-    if (!sheet)
-        return;
-    const records::ImportResult result = ImportStudents(
-        *sheet, import, DM->Togrenci, [this](const QString& question) { return widgets::AskYesNo(this, question); });
-    if (!result.ok) {
-        ShowMessage(this, result.error, widgets::MessageKind::Error);
-        return;
-    }
-    ShowMessage(this, records::ImportSummary(result),
-                result.skipped.isEmpty() ? widgets::MessageKind::Information : widgets::MessageKind::Warning);
-    accept();
+    const auto ask = [this](const QString& question) { return widgets::AskYesNo(this, question); };
+    const bool done =
+        m_choice->runImport(QStringLiteral("Öğrenciler Aktarılıyor..."), import.lastRow - import.firstRow + 1,
+                            [&](const spreadsheet::Sheet& sheet, const records::ImportStep& step) {
+                                return ImportStudents(sheet, import, DM->Togrenci, ask, step);
+                            });
+    if (done)
+        accept();
 }
 
 void TExcelToOgr::RzBitBtn2Click() { reject(); }

@@ -82,7 +82,8 @@ struct StudentImport {
 // students is the shared student dataset; the lookups see every student,
 // whatever filter it has.
 records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const StudentImport& import,
-                                     db::Dataset* students, const records::ImportQuestion& ask);
+                                     db::Dataset* students, const records::ImportQuestion& ask,
+                                     const records::ImportStep& step = {});
 
 // The question asked before a student with this number is changed.
 QString StudentExistsQuestion(const QString& key);

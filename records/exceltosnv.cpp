@@ -26,7 +26,8 @@ QString KttExistsQuestion(const QString& code) {
 }
 
 records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import, db::Dataset* definitions,
-                                    const records::ImportQuestion& ask, const QDate& today) {
+                                    const records::ImportQuestion& ask, const QDate& today,
+                                    const records::ImportStep& step) {
     records::ImportResult result;
     records::UnfilteredView everyDefinition(definitions);
     // The lookup compares what the fields hold: a lesson or code longer than
@@ -37,6 +38,8 @@ records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyIm
     const QString lesson = stored(QStringLiteral("Ders"), import.lesson);
 
     for (int row = import.firstRow; row <= import.lastRow; ++row) {
+        if (step && (row - import.firstRow) % 50 == 0)
+            step(row - import.firstRow);
         const QString code = sheet.cellText(row - 1, import.codeColumn - 1).trimmed();
         const QString name = sheet.cellText(row - 1, import.nameColumn - 1).trimmed();
         const QString key = KeyFromCells(sheet, row, import.keyColumn);
@@ -145,18 +148,12 @@ void TExcelToSnv::RzBitBtn6Click() {
     if (import.lastRow < import.firstRow)
         return refuse(QStringLiteral("Bitiş Satırı Başlangıç Satırından Küçük Olamaz"), ui->BitSatir);
 
-    spreadsheet::Workbook book;
-    const spreadsheet::Sheet* sheet = m_choice->open(book);
-    if (!sheet)
-        return;
-    const records::ImportResult result = ImportKttKeys(
-        *sheet, import, DM->TSnvTanim, [this](const QString& question) { return widgets::AskYesNo(this, question); },
-        QDate::currentDate());
-    if (!result.ok) {
-        ShowMessage(this, result.error, widgets::MessageKind::Error);
-        return;
-    }
-    ShowMessage(this, records::ImportSummary(result),
-                result.skipped.isEmpty() ? widgets::MessageKind::Information : widgets::MessageKind::Warning);
-    accept();
+    const auto ask = [this](const QString& question) { return widgets::AskYesNo(this, question); };
+    const bool done =
+        m_choice->runImport(QStringLiteral("Sınavlar Aktarılıyor..."), import.lastRow - import.firstRow + 1,
+                            [&](const spreadsheet::Sheet& sheet, const records::ImportStep& step) {
+                                return ImportKttKeys(sheet, import, DM->TSnvTanim, ask, QDate::currentDate(), step);
+                            });
+    if (done)
+        accept();
 }

@@ -66,7 +66,8 @@ struct KeyImport {
 // shared definition dataset; the lookups see every definition, whatever
 // filter it has.
 records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import, db::Dataset* definitions,
-                                    const records::ImportQuestion& ask, const QDate& today);
+                                    const records::ImportQuestion& ask, const QDate& today,
+                                    const records::ImportStep& step = {});
 
 // The question asked before a definition with this code is rewritten.
 QString KttExistsQuestion(const QString& code);

@@ -4,9 +4,13 @@
 
 #include <QAbstractButton>
 #include <QBrush>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTableView>
+#include <QThread>
 
 #include "platform/widgets/messages.h"
 
@@ -72,6 +76,46 @@ const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QSt
                      .arg(book.sheetCount());
     }
     return sheet;
+}
+
+ImportProgress::ImportProgress(QWidget* window) {
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isEnabled() && !child->isWindow()) {
+            child->setEnabled(false);
+            m_disabled << child;
+        }
+    }
+    m_dialog = std::make_unique<QProgressDialog>(window);
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setCancelButton(nullptr);
+    m_dialog->setMinimumDuration(500);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+}
+
+ImportProgress::~ImportProgress() {
+    m_dialog.reset();
+    for (const QPointer<QWidget>& child : m_disabled)
+        if (child)
+            child->setEnabled(true);
+}
+
+void ImportProgress::busy(const QString& label) {
+    m_dialog->setLabelText(label);
+    m_dialog->setRange(0, 0);
+    m_dialog->setValue(0);
+}
+
+void ImportProgress::start(const QString& label, int rows) {
+    m_dialog->setLabelText(label);
+    m_dialog->setRange(0, qMax(rows, 1));
+    m_dialog->setValue(0);
+}
+
+void ImportProgress::step(int done) {
+    // The dialog appears once half a second has gone, and paints itself.
+    m_dialog->setValue(qMin(done, m_dialog->maximum()));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 UnfilteredView::UnfilteredView(db::Dataset* dataset)
@@ -193,12 +237,47 @@ void SheetChoice::load() {
         m_preview->setSheet(*sheet);
 }
 
-const spreadsheet::Sheet* SheetChoice::open(spreadsheet::Workbook& book) const {
+const spreadsheet::Sheet* SheetChoice::open(spreadsheet::Workbook& book, ImportProgress* progress) const {
     QString error;
-    const spreadsheet::Sheet* sheet = OpenImportSheet(book, fileName(), m_sheetNumber->text(), &error);
+    const spreadsheet::Sheet* sheet = nullptr;
+    const QString file = fileName();
+    const QString sheetNumber = m_sheetNumber->text();
+    if (progress) {
+        // A large workbook takes a while to unpack: the window stays painted.
+        progress->busy(QStringLiteral("Excel Dosyası Okunuyor..."));
+        std::unique_ptr<QThread> worker(
+            QThread::create([&] { sheet = OpenImportSheet(book, file, sheetNumber, &error); }));
+        QEventLoop wait;
+        QObject::connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
+        worker->start();
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        worker->wait();
+    } else {
+        sheet = OpenImportSheet(book, file, sheetNumber, &error);
+    }
     if (!sheet)
         widgets::ShowMessage(m_window, error, widgets::MessageKind::Error);
     return sheet;
+}
+
+bool SheetChoice::runImport(const QString& label, int rows, const Writer& write) const {
+    ImportResult result;
+    {
+        ImportProgress progress(m_window);
+        spreadsheet::Workbook book;
+        const spreadsheet::Sheet* sheet = open(book, &progress);
+        if (!sheet)
+            return false;
+        progress.start(label, rows);
+        result = write(*sheet, [&progress](int done) { progress.step(done); });
+    }
+    if (!result.ok) {
+        widgets::ShowMessage(m_window, result.error, widgets::MessageKind::Error);
+        return false;
+    }
+    widgets::ShowMessage(m_window, ImportSummary(result),
+                         result.skipped.isEmpty() ? widgets::MessageKind::Information : widgets::MessageKind::Warning);
+    return true;
 }
 
 } // namespace records

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "platform/db/dataset.h"
@@ -14,6 +16,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QProgressDialog;
 class QTableView;
 
 // What the two spreadsheet imports (students, KTT keys) share: reading the
@@ -64,6 +67,30 @@ struct ImportResult {
 // The summary shown at the end of an import: rows added, updated and left
 // out, each of these with its row and reason.
 QString ImportSummary(const ImportResult& result);
+
+// While an import runs: the window's controls are disabled, and an import
+// that lasts over half a second shows a progress dialog. Both go with it.
+class ImportProgress {
+public:
+    explicit ImportProgress(QWidget* window);
+    ~ImportProgress();
+    ImportProgress(const ImportProgress&) = delete;
+    ImportProgress& operator=(const ImportProgress&) = delete;
+
+    // Work of unknown length (reading the workbook) under the given label.
+    void busy(const QString& label);
+    // Rows to write from here on, and how many of them are done.
+    void start(const QString& label, int rows);
+    void step(int done);
+    QProgressDialog* dialog() const { return m_dialog.get(); }
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+    QList<QPointer<QWidget>> m_disabled;
+};
+
+// Called now and then while rows are written: the number of rows done.
+using ImportStep = std::function<void(int done)>;
 
 // While it lives the dataset shows every row: lookups of an import must see
 // the whole table whatever filter another window left on it. The filter is
@@ -135,8 +162,16 @@ public:
     // The open dialog; a chosen file is loaded.
     void browse();
     // Opens the chosen file and sheet for the import; nullptr after an error
-    // box that says why not.
-    const spreadsheet::Sheet* open(spreadsheet::Workbook& book) const;
+    // box that says why not. With a progress, the workbook is read on a
+    // worker thread while the window waits under it.
+    const spreadsheet::Sheet* open(spreadsheet::Workbook& book, ImportProgress* progress = nullptr) const;
+
+    // Runs an import of `rows` rows of the chosen sheet under a progress: the
+    // workbook is read on a worker thread, then `write` writes the rows,
+    // reporting its steps. Ends with the summary, or the error, in a box;
+    // true when the import ran to its end.
+    using Writer = std::function<ImportResult(const spreadsheet::Sheet& sheet, const ImportStep& step)>;
+    bool runImport(const QString& label, int rows, const Writer& write) const;
 
 private:
     QWidget* m_window;

@@ -128,32 +128,60 @@ QString schoolRows(const QSqlDatabase& db, const QString& sheetFolder) {
     return errors.join('\n');
 }
 
-QString writeSheets(const QString& folder) {
+// Writes the pictures as kagit-01.jpg, kagit-02.jpg ... with their
+// modification times a minute apart, so the folder gives them in order.
+QString writeFiles(const QString& folder, const QList<QByteArray>& pictures) {
     if (!QDir().mkpath(folder))
         return QStringLiteral("Klasör oluşturulamadı: ") + QDir::toNativeSeparators(folder);
+    const QDateTime first = QDateTime::currentDateTime().addSecs(-60 * (pictures.size() + 1));
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QString path = QDir(folder).filePath(QStringLiteral("kagit-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(pictures[i]) != pictures[i].size() || !file.flush())
+            return QStringLiteral("Dosya yazılamadı: ") + QDir::toNativeSeparators(path);
+        file.setFileTime(first.addSecs(60 * i), QFileDevice::FileModificationTime);
+    }
+    return {};
+}
+
+QString writeKttSheets(const QString& folder) {
     const SheetPhotographer camera(sheets::SheetChoice::ABCDE);
     if (!camera.ok())
         return camera.errorString();
-    const QDateTime first = QDateTime::currentDateTime().addSecs(-600);
-    for (int i = 0; i < kttSheets().size(); ++i) {
-        const KttSheet& sheet = kttSheets()[i];
+    QList<QByteArray> pictures;
+    for (const KttSheet& sheet : kttSheets()) {
         const QString answers = kttAnswers(sheet);
         const SheetFilling filling{QString::number(sheet.number).rightJustified(4, u'0'),
                                    QStringLiteral("A"),
                                    {answers.left(20), answers.mid(20)}};
         // Most come from a phone or a webcam, the last ones from a scanner.
-        const QByteArray photo = sheet.scanDpi > 0 ? camera.scan(filling, sheet.scanDpi) : camera.photo(filling);
-        if (photo.isEmpty())
+        pictures << (sheet.scanDpi > 0 ? camera.scan(filling, sheet.scanDpi) : camera.photo(filling));
+        if (pictures.last().isEmpty())
             return QStringLiteral("Örnek cevap kağıdı %1 okunabilir çekilemedi.").arg(sheet.number);
-        const QString path = QDir(folder).filePath(QStringLiteral("kagit-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(photo) != photo.size())
-            return QStringLiteral("Dosya yazılamadı: ") + QDir::toNativeSeparators(path);
-        file.flush();
-        // The folder gives its sheets oldest first: one a minute, in order.
-        file.setFileTime(first.addSecs(60 * i), QFileDevice::FileModificationTime);
     }
-    return {};
+    return writeFiles(folder, pictures);
+}
+
+// Sheets of class 8 for the SBS-TEOG or LGS window: three students, each
+// block filled in its own pattern with a blank now and then.
+QString writeClassSheets(const QString& folder, sheets::SheetChoice choice) {
+    const SheetPhotographer camera(choice);
+    if (!camera.ok())
+        return camera.errorString();
+    QList<QByteArray> pictures;
+    for (int number : {201, 202, 203}) {
+        SheetFilling filling{QString::number(number).rightJustified(4, u'0'), QStringLiteral("A"), {}};
+        for (int b = 0; b < camera.sheet().blocks.size(); ++b) {
+            QString answers = keyOf(camera.sheet().blocks[b].rows, camera.sheet().letters, number + b);
+            for (int row = number % 7; row < answers.size(); row += 7)
+                answers[row] = u' ';
+            filling.blocks << answers;
+        }
+        pictures << camera.photo(filling);
+        if (pictures.last().isEmpty())
+            return QStringLiteral("Örnek cevap kağıdı %1 okunabilir çekilemedi.").arg(number);
+    }
+    return writeFiles(folder, pictures);
 }
 
 } // namespace
@@ -201,8 +229,14 @@ QString makeSampleSchool(const QString& programFolder) {
         return QStringLiteral("Bu program klasöründe zaten bir veritabanı var: ") +
                QDir::toNativeSeparators(programFolder);
     const QString folder = sheetFolder(programFolder);
-    if (const QString error = writeSheets(folder); !error.isEmpty())
-        return error;
+    // The SBS-TEOG and LGS sheets lie in subfolders, which the KTT window
+    // leaves alone; the teacher chooses them with "Resim Klasörü…".
+    for (const QString& error :
+         {writeKttSheets(folder),
+          writeClassSheets(QDir(folder).filePath(QStringLiteral("SBS-TEOG")), sheets::SheetChoice::SBS),
+          writeClassSheets(QDir(folder).filePath(QStringLiteral("LGS")), sheets::SheetChoice::LGS)})
+        if (!error.isEmpty())
+            return error;
     TDM dm(programFolder);
     if (!dm.lastError().isEmpty())
         return dm.lastError();

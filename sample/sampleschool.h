@@ -6,7 +6,9 @@
 // A sample school to try the program on without a class of its own: two
 // classes of students, a KTT exam with its key, an SBS-TEOG exam and an LGS
 // exam, and a folder of filled KTT answer sheets photographed as a camera
-// sees them, already chosen as the reading windows' camera.
+// or a scanner sees them, already chosen as the reading windows' camera,
+// with the SBS-TEOG and LGS sheets of class 8 in its subfolders "SBS-TEOG"
+// and "LGS".
 namespace sample {
 
 // One KTT sheet of the sample folder: the number marked, how many of the

@@ -89,8 +89,10 @@ void OkuForm::setVideoSource(VideoSource* source) {
         delete m_source;
     }
     m_source = source;
-    if (m_source)
+    if (m_source) {
         m_source->setParent(this);
+        connect(m_source, &VideoSource::errorOccurred, this, &OkuForm::sourceFailed);
+    }
 }
 
 VideoSource* OkuForm::videoSource() {
@@ -100,9 +102,20 @@ VideoSource* OkuForm::videoSource() {
 }
 
 FolderSource* OkuForm::folderSource() {
-    if (!m_folder)
+    if (!m_folder) {
         m_folder = new FolderSource(storedFolder(), this);
+        connect(m_folder, &VideoSource::errorOccurred, this, &OkuForm::sourceFailed);
+    }
     return m_folder;
+}
+
+void OkuForm::sourceFailed(const QString& reason) {
+    // Only a source in use that stopped while the button says "on": the
+    // button then shows it off, and the teacher is told why.
+    if (sender() != currentSource() || !isCameraOn() || currentSource()->isRunning())
+        return;
+    CamOnClick();
+    inform(reason);
 }
 
 int OkuForm::folderItemIndex() const { return ComboBox1->findData(FolderSource::inputName()); }

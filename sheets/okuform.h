@@ -233,6 +233,8 @@ private:
     // the button left off, when it cannot be opened or run.
     bool switchCameraOn();
     bool ensureCameraRunning();
+    // A source that failed while in use.
+    void sourceFailed(const QString& reason);
     // A frame taken from the folder: read, then moved where its outcome says.
     void readFolderFrame(const QImage& frame);
     void showUnreadCount();

@@ -4,8 +4,6 @@
 #include "sheets/scoring/decimals.h"
 #include "sheets/scoring/scoringtexts.h"
 
-#include <QLocale>
-
 namespace resultrow {
 
 namespace {
@@ -102,8 +100,8 @@ void fillSheetLabels(SheetLabels& labels, RowOutcome& outcome, db::Dataset& resu
     outcome.photo = students.FieldByName(QStringLiteral("RESIMJPG"))->AsBytes();
 }
 
-QString netText(double value) { return scoring::formatFixed(value, 2, QLocale()); }
+QString netText(double value) { return db::decimalText(value, 2); }
 
-QString scoreText(double value) { return scoring::formatFixed(value, 3, QLocale()); }
+QString scoreText(double value) { return db::decimalText(value, 3); }
 
 } // namespace resultrow

@@ -330,7 +330,12 @@ bool TSMSgonderim::eventFilter(QObject* watched, QEvent* event) {
 
 void TSMSgonderim::closeEvent(QCloseEvent* event) {
     // Closing abandons a send under way; no reply reaches a closed window.
-    m_send.reset();
+    // The gateway may have taken it already: the teacher is told so, rather
+    // than left to send again.
+    if (m_send) {
+        m_send.reset();
+        ShowMessage(this, SendOutcomeUnknownMessage(), widgets::MessageKind::Warning);
+    }
     // A list another window has put into Query1 since is that window's.
     if (holdsOwnList())
         DM->Query1->Close();

@@ -12,6 +12,7 @@
 TSMSKullanicifrm::TSMSKullanicifrm(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSKullanicifrm) {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ui->durum->setTextFormat(Qt::PlainText);
 
     ui->RzDBComboBox1->addValueItems({QStringLiteral("Mutlu Cell"), QStringLiteral("Marduvo/NetGsm")},
                                      {QStringLiteral("mutlucell"), QStringLiteral("netgsm")});
@@ -27,6 +28,8 @@ TSMSKullanicifrm::TSMSKullanicifrm(QWidget* parent) : QWidget(parent), ui(new Ui
     // shown whole.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
+    // Its size is known before it is shown, so it can be centred.
+    adjustSize();
 }
 
 TSMSKullanicifrm::~TSMSKullanicifrm() {
@@ -66,7 +69,9 @@ void TSMSKullanicifrm::creditArrived() {
     const GatewayReply reply = m_query->reply();
     m_query.release()->deleteLater();
     setQuerying(false);
-    ui->durum->setText(CreditText(m_queryMutluCell ? SmsGateway::MutluCell : SmsGateway::NetGsm, reply));
+    // The credit is the gateway's own text: plain, and cut when it runs long.
+    ui->durum->setText(
+        widgets::ShownOutsideText({CreditText(m_queryMutluCell ? SmsGateway::MutluCell : SmsGateway::NetGsm, reply)}));
 }
 
 void TSMSKullanicifrm::setQuerying(bool querying) {

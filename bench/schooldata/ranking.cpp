@@ -1,6 +1,7 @@
 // Times the ranking of one SBS-TEOG class and one LGS class of school size:
 // 2,000 and 10,000 result rows of one exam and class in five branches, with
-// other classes of the same exam around them.
+// other classes of the same exam around them. "bench_ranking 2000" stops
+// after the classes of 2,000 rows.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,9 @@ void fill(TDM& dm, const QString& table, const QString& scoreField, int rows) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // An optional argument leaves out the classes larger than it: a slow
+    // ranking takes the square of the class's size.
+    const int largest = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     QTextStream out(stdout);
     QTemporaryDir dir;
     TDM dm(dir.path());
@@ -47,6 +51,8 @@ int main(int argc, char** argv) {
         const bool sbs = kind == ranking::ResultKind::Sbs;
         db::Table* results = sbs ? dm.TSBSSonuc : dm.TLgsSonuc;
         for (const int rows : {40, 400, 2000, 10000}) {
+            if (rows > largest)
+                break;
             fill(dm, sbs ? QStringLiteral("SBSSonuc") : QStringLiteral("LgsSonuc"),
                  sbs ? QStringLiteral("SBSPuan") : QStringLiteral("LgsPuan"), rows);
             results->setFiltered(false);

@@ -38,7 +38,9 @@ QJsonObject readFile(const QString& file, SheetKind kind, const ReadSettings& se
         return out;
     }
     SheetTexts texts;
-    SheetHead head = readSheetHead(picture.image, kind, settings, texts);
+    // The pixel format a camera delivers; the decoder's own is part of decoding.
+    const QImage frame = picture.image.convertToFormat(QImage::Format_RGB32);
+    SheetHead head = readSheetHead(frame, kind, settings, texts);
     if (head.cameraFailure) {
         out.insert(QStringLiteral("error"), QStringLiteral("Resimde kullanılabilir görüntü yok."));
         return out;

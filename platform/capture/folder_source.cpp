@@ -127,6 +127,14 @@ QImage FolderSource::newestFrame() {
         setErrorQuietly(QStringLiteral("Resim klasörü çalışmıyor."));
         return {};
     }
+    // A folder taken away (a memory stick pulled out) is a failure: nothing
+    // more will arrive.
+    if (!QFileInfo(m_folder).isDir()) {
+        m_running = false;
+        m_frame = QImage();
+        fail(QStringLiteral("Resim klasörü bulunamadı: ") + QDir::toNativeSeparators(m_folder));
+        return {};
+    }
     // A frame not settled yet stays the frame, as long as its file is still there.
     if (!m_frame.isNull() && QFileInfo::exists(m_current.path))
         return m_frame.copy();

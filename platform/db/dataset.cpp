@@ -203,8 +203,10 @@ bool Dataset::startNewRow(bool atEnd) {
         row.values << QVariant();
     const int at = atEnd ? int(m_rows.size()) : qMax(m_current, 0);
     m_indexBeforeInsert = m_current;
+    // A row added at the end moves no other row: the located keys hold.
+    if (at < m_rows.size())
+        rowsMoved();
     m_rows.insert(at, row);
-    rowsMoved();
     m_modified = false;
     m_bof = m_eof = false;
     setState(State::Insert);
@@ -245,13 +247,21 @@ bool Dataset::Post() {
                 emit rowsReset();
                 moveTo(now, false, true);
             } else {
-                // Maps of fields whose value changed no longer hold.
+                // A new last row joins the maps of located keys (an earlier
+                // row with the same key stays the one found); a changed row
+                // leaves the maps of the fields whose value changed.
+                const bool last = place == m_rows.size() - 1;
                 for (auto it = m_keyMaps.begin(); it != m_keyMaps.end();) {
                     const int f = it.key();
-                    if (before.values.value(f) != fresh.values.value(f))
-                        it = m_keyMaps.erase(it);
-                    else
+                    if (inserting && last) {
+                        if (const std::optional<QString> key = locateKey(m_fields[f].get(), fresh.values.value(f)))
+                            it->insert(*key, it->value(*key, place));
                         ++it;
+                    } else if (before.values.value(f) != fresh.values.value(f)) {
+                        it = m_keyMaps.erase(it);
+                    } else {
+                        ++it;
+                    }
                 }
                 emit rowChanged(place);
             }
@@ -316,8 +326,11 @@ void Dataset::Cancel() {
         emit afterCancel();
         return;
     }
+    // The new row never joined the maps of located keys; only a row taken
+    // from the middle moves the others.
+    if (m_current < m_rows.size() - 1)
+        rowsMoved();
     m_rows.removeAt(m_current);
-    rowsMoved();
     m_modified = false;
     setState(State::Browse);
     int back = m_indexBeforeInsert;
@@ -513,11 +526,7 @@ QString Dataset::rowText(int row, int fieldIndex) const {
     const Field* f = field(fieldIndex);
     if (!f)
         return QString();
-    const QVariant v = rowValue(row, fieldIndex);
-    if (!f->DisplayFormat().isEmpty() && v.isValid() && !v.isNull() &&
-        (f->DataType() == FieldType::Float || f->DataType() == FieldType::Integer))
-        return formatNumber(v.toDouble(), f->DisplayFormat());
-    return f->textOf(v);
+    return f->displayTextOf(rowValue(row, fieldIndex));
 }
 
 QVariant Dataset::currentValue(int fieldIndex) const { return rowValue(m_current, fieldIndex); }

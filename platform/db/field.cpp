@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QLocale>
+
 #include "platform/db/dataset.h"
 
 namespace db {
@@ -88,12 +90,19 @@ QByteArray Field::AsBytes() const {
     return v.toString().toUtf8();
 }
 
-QString Field::DisplayText() const {
-    const QVariant v = Value();
-    if (!m_def.displayFormat.isEmpty() && !(v.isNull() || !v.isValid()) &&
-        (m_def.type == FieldType::Float || m_def.type == FieldType::Integer || m_def.type == FieldType::SmallInt))
+QString Field::DisplayText() const { return displayTextOf(Value()); }
+
+QString Field::displayTextOf(const QVariant& v) const {
+    const bool number =
+        m_def.type == FieldType::Float || m_def.type == FieldType::Integer || m_def.type == FieldType::SmallInt;
+    if (v.isNull() || !v.isValid() || !number)
+        return textOf(v);
+    if (!m_def.displayFormat.isEmpty())
         return formatNumber(v.toDouble(), m_def.displayFormat);
-    return textOf(v);
+    QString text = textOf(v);
+    if (m_def.type == FieldType::Float && v.typeId() != QMetaType::QString)
+        text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text;
 }
 
 QVariant Field::normalized(const QVariant& value, bool* ok) const {
@@ -193,10 +202,17 @@ bool Field::setAsBytes(const QByteArray& value) { return setValue(value); }
 
 bool Field::Clear() { return setValue(QVariant()); }
 
+QString decimalText(double value, int decimals) {
+    // Fixed notation rounds the exact binary value, a half away from zero.
+    QString text = QString::number(value, 'f', decimals);
+    if (decimals > 0)
+        text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text;
+}
+
 QString formatNumber(double value, const QString& pattern) {
     const int dot = pattern.indexOf('.');
-    const int decimals = dot < 0 ? 0 : int(pattern.size() - dot - 1);
-    return QString::number(value, 'f', decimals);
+    return decimalText(value, dot < 0 ? 0 : int(pattern.size() - dot - 1));
 }
 
 } // namespace db

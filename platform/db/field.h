@@ -46,8 +46,11 @@ public:
     QDate AsDate() const;
     bool AsBoolean() const; // "True" (any case) or a non-zero number
     QByteArray AsBytes() const;
-    // The value as a grid shows it: dates dd.MM.yyyy, display format applied.
+    // The value as a grid shows it: dates dd.MM.yyyy, display format applied,
+    // numbers with the system's decimal separator.
     QString DisplayText() const;
+    // A stored value of this field as DisplayText shows it.
+    QString displayTextOf(const QVariant& value) const;
 
     bool setValue(const QVariant& value);
     bool setAsString(const QString& value);
@@ -71,8 +74,12 @@ private:
     FieldDef m_def;
 };
 
+// The one rule for showing a number with decimals, in grids and window labels
+// alike: the given number of decimals (a half rounds away from zero) and the
+// system's decimal separator.
+QString decimalText(double value, int decimals);
 // Formats a number for display by a pattern such as "0.000": as many decimals
-// as the pattern has after its point.
+// as the pattern has after its point, by decimalText.
 QString formatNumber(double value, const QString& pattern);
 
 } // namespace db

@@ -440,36 +440,60 @@ private:
 
 } // namespace
 
+namespace {
+
+// Each pixel of `out` the mean of an f x f square of `rgb` (F is f when
+// known at compile time, else 0), by a multiplication in 16.16 fixed
+// point. Red and blue are summed together in one word: each sum stays
+// below 2^16 for f <= 16.
+template <int F> void reduceBy(const QImage& rgb, QImage& out, int f) {
+    const int n = F ? F : f;
+    const qsizetype stride = rgb.bytesPerLine();
+    for (int y = 0; y < out.height(); ++y) {
+        const uchar* top = rgb.constBits() + qsizetype(y) * n * stride;
+        const int rows = std::min(n, rgb.height() - y * n); // under n only in a frame under n rows high
+        const quint64 scale = (65536u + quint32(rows * n) / 2) / quint32(rows * n);
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            quint32 redBlue = 0, green = 0;
+            for (int dy = 0; dy < rows; ++dy) {
+                const auto* p = reinterpret_cast<const QRgb*>(top + dy * stride) + x * n;
+                for (int dx = 0; dx < n; ++dx) {
+                    redBlue += p[dx] & 0x00ff00ffu;
+                    green += (p[dx] >> 8) & 0xffu;
+                }
+            }
+            dst[x] = pack(int(((redBlue >> 16) * scale) >> 16), int((green * scale) >> 16),
+                          int(((redBlue & 0xffffu) * scale) >> 16));
+        }
+    }
+}
+
+} // namespace
+
 QImage ReduceToWorkingSize(const QImage& frame, int maxWidth) {
     if (frame.isNull() || maxWidth <= 0 || frame.width() <= maxWidth)
         return frame;
     const int f = (frame.width() + maxWidth - 1) / maxWidth;
+    if (f > 16) // beyond what the sums below hold: halve first, taking every second pixel
+        return ReduceToWorkingSize(frame.scaled(frame.width() / 2, frame.height() / 2), maxWidth);
     const QImage rgb = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32
                            ? frame
                            : frame.convertToFormat(QImage::Format_RGB32);
     const int w = rgb.width() / f, h = std::max(1, rgb.height() / f);
     QImage out(w, h, QImage::Format_RGB32);
-    // The mean by a multiplication in 16.16 fixed point.
-    const quint32 scale = (65536u + quint32(f * f) / 2) / quint32(f * f);
-    std::vector<quint32> r(static_cast<size_t>(w)), g(static_cast<size_t>(w)), b(static_cast<size_t>(w));
-    for (int y = 0; y < h; ++y) {
-        std::fill(r.begin(), r.end(), 0u);
-        std::fill(g.begin(), g.end(), 0u);
-        std::fill(b.begin(), b.end(), 0u);
-        for (int dy = 0; dy < f; ++dy) {
-            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(std::min(y * f + dy, rgb.height() - 1)));
-            for (int x = 0; x < w; ++x)
-                for (int dx = 0; dx < f; ++dx) {
-                    const QRgb p = *line++;
-                    r[size_t(x)] += (p >> 16) & 0xff;
-                    g[size_t(x)] += (p >> 8) & 0xff;
-                    b[size_t(x)] += p & 0xff;
-                }
-        }
-        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            dst[x] = pack(int((r[size_t(x)] * scale) >> 16), int((g[size_t(x)] * scale) >> 16),
-                          int((b[size_t(x)] * scale) >> 16));
+    switch (f) {
+    case 2:
+        reduceBy<2>(rgb, out, f);
+        break;
+    case 3:
+        reduceBy<3>(rgb, out, f);
+        break;
+    case 4:
+        reduceBy<4>(rgb, out, f);
+        break;
+    default:
+        reduceBy<0>(rgb, out, f);
     }
     return out;
 }
@@ -504,6 +528,73 @@ QRect AutoCrop2(QImage& image, double BorderRate, bool DoCrop) {
     return kept;
 }
 
+namespace {
+
+// Intensity with UseAverageRGB as a function of one pixel: the class of a
+// pixel by the sum of its channels (below, inside or above the range), and
+// per class and channel a table.
+class AveragedIntensity {
+public:
+    AveragedIntensity(int LoLimit, int HiLimit, int Change, bool DoRed, bool DoGreen, bool DoBlue) {
+        Lut down, up;
+        for (int v = 0; v < 256; ++v) {
+            down[v] = uchar(clampByte(v - Change));
+            up[v] = uchar(clampByte(v + Change));
+        }
+        // Per channel, the three classes' tables one after the other.
+        const bool chosen[3] = {DoRed, DoGreen, DoBlue};
+        for (int ch = 0; ch < 3; ++ch)
+            for (int v = 0; v < 256; ++v) {
+                tables[ch][v] = chosen[ch] ? down[v] : uchar(v);
+                tables[ch][256 + v] = chosen[ch] ? up[v] : uchar(v);
+                tables[ch][512 + v] = uchar(v);
+            }
+        for (int sum = 0; sum < 766; ++sum)
+            offsetOf[sum] = (sum / 3 < LoLimit ? 0 : (sum / 3 <= HiLimit ? 1 : 2)) * 256;
+    }
+
+    QRgb operator()(QRgb p) const {
+        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        const int o = offsetOf[r + g + b];
+        return pack(tables[0][o + r], tables[1][o + g], tables[2][o + b]);
+    }
+
+private:
+    std::array<std::array<uchar, 768>, 3> tables;
+    std::array<int, 766> offsetOf;
+};
+
+// AdjustBrightnessContrastSaturation as a function of one pixel: the result
+// for every pair of gray and channel value, saturation and contrast
+// together, so one look-up per channel.
+class BrightnessContrastSaturation {
+public:
+    BrightnessContrastSaturation(int Brightness, int Contrast, int Saturation) : table(size_t(256) * 256) {
+        Lut lut;
+        for (int v = 0; v < 256; ++v)
+            lut[v] = uchar(
+                clampByte(int(std::lround(128 + (v - 128) * (100.0 + Contrast) / 100.0 + Brightness * 128.0 / 100.0))));
+        const int satScale = 100 + Saturation;
+        for (int gray = 0; gray < 256; ++gray)
+            for (int c = 0; c < 256; ++c)
+                table[size_t(gray) * 256 + c] = lut[clampByte(gray + (c - gray) * satScale / 100)];
+        for (int sum = 0; sum < 766; ++sum)
+            third[size_t(sum)] = sum / 3 * 256;
+    }
+
+    QRgb operator()(QRgb p) const {
+        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        const uchar* row = table.data() + third[size_t(r + g + b)];
+        return pack(row[r], row[g], row[b]);
+    }
+
+private:
+    std::vector<uchar> table;
+    std::array<int, 766> third;
+};
+
+} // namespace
+
 void Intensity(QImage& image, int LoLimit, int HiLimit, int Change, bool UseAverageRGB, bool DoRed, bool DoGreen,
                bool DoBlue) {
     if (!makeRgb32(image))
@@ -523,114 +614,151 @@ void Intensity(QImage& image, int LoLimit, int HiLimit, int Change, bool UseAver
         applyLuts(image, red, green, blue);
         return;
     }
-    // The class of a pixel by the sum of its channels: below, inside or
-    // above the range; each class has its own tables.
-    Lut down, up;
-    for (int v = 0; v < 256; ++v) {
-        down[v] = uchar(clampByte(v - Change));
-        up[v] = uchar(clampByte(v + Change));
-    }
-    std::array<uchar, 766> classOf;
-    for (int sum = 0; sum < 766; ++sum)
-        classOf[sum] = uchar(sum / 3 < LoLimit ? 0 : (sum / 3 <= HiLimit ? 1 : 2));
-    // Per channel, the three classes' tables one after the other.
-    std::array<std::array<uchar, 768>, 3> tables;
-    const bool chosen[3] = {DoRed, DoGreen, DoBlue};
-    for (int ch = 0; ch < 3; ++ch)
-        for (int v = 0; v < 256; ++v) {
-            tables[ch][v] = chosen[ch] ? down[v] : uchar(v);
-            tables[ch][256 + v] = chosen[ch] ? up[v] : uchar(v);
-            tables[ch][512 + v] = uchar(v);
-        }
-    std::array<int, 766> offsetOf;
-    for (int sum = 0; sum < 766; ++sum)
-        offsetOf[sum] = classOf[sum] * 256;
+    const AveragedIntensity op(LoLimit, HiLimit, Change, DoRed, DoGreen, DoBlue);
     forEachLine(image, [&](QRgb* line, int w) {
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = line[x];
-            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            const int o = offsetOf[r + g + b];
-            line[x] = pack(tables[0][o + r], tables[1][o + g], tables[2][o + b]);
-        }
+        for (int x = 0; x < w; ++x)
+            line[x] = op(line[x]);
     });
 }
 
 void AdjustBrightnessContrastSaturation(QImage& image, int Brightness, int Contrast, int Saturation) {
     if (!makeRgb32(image))
         return;
-    Lut lut;
-    for (int v = 0; v < 256; ++v)
-        lut[v] = uchar(
-            clampByte(int(std::lround(128 + (v - 128) * (100.0 + Contrast) / 100.0 + Brightness * 128.0 / 100.0))));
-    const int satScale = 100 + Saturation;
-    // The result for every pair of gray and channel value, saturation and
-    // contrast together: one look-up per channel.
-    std::vector<uchar> table(size_t(256) * 256);
-    for (int gray = 0; gray < 256; ++gray)
-        for (int c = 0; c < 256; ++c)
-            table[size_t(gray) * 256 + c] = lut[clampByte(gray + (c - gray) * satScale / 100)];
-    std::array<int, 766> third;
-    for (int sum = 0; sum < 766; ++sum)
-        third[size_t(sum)] = sum / 3 * 256;
-    const uchar* t = table.data();
+    const BrightnessContrastSaturation op(Brightness, Contrast, Saturation);
     forEachLine(image, [&](QRgb* line, int w) {
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = line[x];
-            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            const uchar* row = t + third[size_t(r + g + b)];
-            line[x] = pack(row[r], row[g], row[b]);
-        }
+        for (int x = 0; x < w; ++x)
+            line[x] = op(line[x]);
     });
 }
 
-void Rotate(QImage& image, double Angle, AntiAliasMode, int BackgroundColor) {
-    if (!makeRgb32(image) || Angle == 0.0)
-        return;
-    const int w = image.width(), h = image.height();
-    const QRgb background = BackgroundColor == -1 ? borderMean(image) : QRgb(0xff000000u | uint(BackgroundColor));
-    const double radians = Angle * M_PI / 180.0;
-    const double c = std::cos(radians), s = std::sin(radians);
-    // The canvas grows to hold the whole turned image, by the same whole
-    // number of pixels on either side, so that the centre stays on the
-    // pixel grid and a tiny turn moves nothing by half a pixel.
-    auto grown = [](int size, double needed) {
-        return size + 2 * std::max(0, int(std::ceil((needed - size) / 2 - 1e-9)));
-    };
-    const int ow = grown(w, std::abs(w * c) + std::abs(h * s));
-    const int oh = grown(h, std::abs(w * s) + std::abs(h * c));
-    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
-    const double ocx = (ow - 1) / 2.0, ocy = (oh - 1) / 2.0;
-    // Source position of an output pixel, in 16.16 fixed point, stepped
-    // along each output row.
-    constexpr double one = 65536.0;
-    const qint64 stepX = std::llround(c * one), stepY = std::llround(s * one);
-    QImage out(ow, oh, QImage::Format_RGB32);
-    const uchar* src = image.constBits();
-    const qsizetype srcStride = image.bytesPerLine();
-    uchar* dstBits = out.bits();
-    const qsizetype dstStride = out.bytesPerLine();
-    for (int y = 0; y < oh; ++y) {
+QImage IntensityThenBrightnessContrastSaturation(const QImage& image, int LoLimit, int HiLimit, int Change,
+                                                 int Brightness, int Contrast, int Saturation) {
+    if (image.isNull())
+        return {};
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const AveragedIntensity first(LoLimit, HiLimit, Change, true, true, true);
+    const BrightnessContrastSaturation then(Brightness, Contrast, Saturation);
+    QImage out(rgb.size(), QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            dst[x] = then(first(src[x]));
+    }
+    return out;
+}
+
+namespace {
+
+// The geometry of a turn about the image's centre onto a canvas that holds
+// the whole turned image, and the pixels of any part of that canvas.
+class Turn {
+public:
+    Turn(const QImage& image, double angle, int backgroundColor) : image(image) {
+        const int w = image.width(), h = image.height();
+        background = backgroundColor == -1 ? borderMean(image) : QRgb(0xff000000u | uint(backgroundColor));
+        const double radians = angle * M_PI / 180.0;
+        const double c = std::cos(radians), s = std::sin(radians);
+        // The canvas grows by the same whole number of pixels on either
+        // side, so that the centre stays on the pixel grid and a tiny turn
+        // moves nothing by half a pixel.
+        auto grown = [](int size, double needed) {
+            return size + 2 * std::max(0, int(std::ceil((needed - size) / 2 - 1e-9)));
+        };
+        canvas = QSize(grown(w, std::abs(w * c) + std::abs(h * s)), grown(h, std::abs(w * s) + std::abs(h * c)));
+        cx = (w - 1) / 2.0;
+        cy = (h - 1) / 2.0;
+        ocx = (canvas.width() - 1) / 2.0;
+        ocy = (canvas.height() - 1) / 2.0;
+        cosine = c;
+        sine = s;
+        stepX = std::llround(c * one);
+        stepY = std::llround(s * one);
+    }
+
+    QSize size() const { return canvas; }
+
+    // Fills dst[0 .. x1 - x0) with the canvas pixels x0 <= x < x1 of row y,
+    // each passed through `map`. The nearest source pixel is taken, its
+    // position stepped along the row in 16.16 fixed point.
+    template <typename Map> void row(int y, int x0, int x1, QRgb* dst, Map map) const {
+        const int w = image.width(), h = image.height();
         const double dy = y - ocy;
-        const qint64 sx = std::llround((cx - ocx * c - dy * s + 0.5) * one);
-        const qint64 sy = std::llround((cy - ocx * s + dy * c + 0.5) * one);
-        auto* dst = reinterpret_cast<QRgb*>(dstBits + y * dstStride);
+        const qint64 sx = std::llround((cx - ocx * cosine - dy * sine + 0.5) * one);
+        const qint64 sy = std::llround((cy - ocx * sine + dy * cosine + 0.5) * one);
         // The source position moves along a straight line, so the pixels
         // that come from inside the image form one run.
         auto inside = [&](int x) {
             const qint64 ix = (sx + x * stepX) >> 16, iy = (sy + x * stepY) >> 16;
             return ix >= 0 && ix < w && iy >= 0 && iy < h;
         };
-        int first = 0, last = ow - 1;
-        while (first < ow && !inside(first))
-            dst[first++] = background;
+        const QRgb fill = map(background);
+        int first = x0, last = x1 - 1;
+        while (first <= last && !inside(first))
+            dst[first++ - x0] = fill;
         while (last >= first && !inside(last))
-            dst[last--] = background;
+            dst[last-- - x0] = fill;
+        const uchar* src = image.constBits();
+        const qsizetype srcStride = image.bytesPerLine();
         for (int x = first; x <= last; ++x) {
             const qint64 px = sx + x * stepX, py = sy + x * stepY;
-            dst[x] = reinterpret_cast<const QRgb*>(src + (py >> 16) * srcStride)[px >> 16];
+            dst[x - x0] = map(reinterpret_cast<const QRgb*>(src + (py >> 16) * srcStride)[px >> 16]);
         }
     }
+
+private:
+    static constexpr double one = 65536.0;
+    const QImage& image;
+    QRgb background;
+    QSize canvas;
+    double cx, cy, ocx, ocy, cosine, sine;
+    qint64 stepX, stepY;
+};
+
+} // namespace
+
+void Rotate(QImage& image, double Angle, AntiAliasMode, int BackgroundColor) {
+    if (!makeRgb32(image) || Angle == 0.0)
+        return;
+    const Turn turn(image, Angle, BackgroundColor);
+    QImage out(turn.size(), QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y)
+        turn.row(y, 0, out.width(), reinterpret_cast<QRgb*>(out.scanLine(y)), [](QRgb p) { return p; });
     image = out;
+}
+
+QImage TurnCutAndApply(const QImage& image, double Angle, int BackgroundColor, const QRect& cut,
+                       const ChannelTables& tables) {
+    if (image.isNull() || cut.isEmpty())
+        return {};
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    // What the cut takes from beyond the turned image stays white.
+    QImage out(cut.size(), QImage::Format_RGB32);
+    auto whiteUnless = [&](const QRect& canvas) {
+        if (!canvas.contains(cut))
+            out.fill(Qt::white);
+    };
+    auto apply = [&](QRgb p) {
+        return pack(tables.red[(p >> 16) & 0xff], tables.green[(p >> 8) & 0xff], tables.blue[p & 0xff]);
+    };
+    if (Angle == 0.0) {
+        whiteUnless(rgb.rect());
+        const QRect inside = cut.intersected(rgb.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            const auto* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y - cut.top())) - cut.left();
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                dst[x] = apply(src[x]);
+        }
+        return out;
+    }
+    const Turn turn(rgb, Angle, BackgroundColor);
+    whiteUnless(QRect(QPoint(0, 0), turn.size()));
+    const QRect inside = cut.intersected(QRect(QPoint(0, 0), turn.size()));
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        turn.row(y, inside.left(), inside.right() + 1,
+                 reinterpret_cast<QRgb*>(out.scanLine(y - cut.top())) + (inside.left() - cut.left()), apply);
+    return out;
 }
 
 void Negative(QImage& image) {
@@ -668,7 +796,8 @@ bool AdjustGainOffset(QImage& image) {
     const int w = image.width(), h = image.height();
     constexpr int region = 32;
     const int cols = (w + region - 1) / region, rows = (h + region - 1) / region;
-    std::vector<float> level(size_t(cols) * rows);
+    // The gain of each region in 8.8 fixed point, 255 / its paper level.
+    std::vector<float> gain(size_t(cols) * rows);
     std::array<int, 256> histogram;
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
@@ -687,10 +816,11 @@ bool AdjustGainOffset(QImage& image) {
             int v = 255, count = histogram[255];
             while (count < wanted && v > 0)
                 count += histogram[--v];
-            level[size_t(ry) * cols + rx] = float(std::max(v, 32));
+            gain[size_t(ry) * cols + rx] = 255.0f * 256.0f / float(std::max(v, 32));
         }
     }
-    // Bilinear interpolation between region centres, clamped at the edges.
+    // The gains interpolated bilinearly between region centres, clamped at
+    // the edges: no division per pixel.
     auto axis = [](int p, int n, int& i0, int& i1, float& t) {
         const float f = std::clamp((p + 0.5f) / region - 0.5f, 0.0f, float(n - 1));
         i0 = int(f);
@@ -701,16 +831,16 @@ bool AdjustGainOffset(QImage& image) {
     std::vector<float> tx(w);
     for (int x = 0; x < w; ++x)
         axis(x, cols, ix0[x], ix1[x], tx[x]);
-    std::vector<float> rowLevel(cols);
+    std::vector<float> rowGain(cols);
     std::vector<int> gains(w);
     for (int y = 0; y < h; ++y) {
         int iy0, iy1;
         float ty;
         axis(y, rows, iy0, iy1, ty);
         for (int c = 0; c < cols; ++c)
-            rowLevel[c] = level[size_t(iy0) * cols + c] * (1 - ty) + level[size_t(iy1) * cols + c] * ty;
+            rowGain[c] = gain[size_t(iy0) * cols + c] * (1 - ty) + gain[size_t(iy1) * cols + c] * ty;
         for (int x = 0; x < w; ++x)
-            gains[x] = int(255.0f * 256.0f / (rowLevel[ix0[x]] * (1 - tx[x]) + rowLevel[ix1[x]] * tx[x]));
+            gains[x] = int(rowGain[ix0[x]] * (1 - tx[x]) + rowGain[ix1[x]] * tx[x]);
         auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
         for (int x = 0; x < w; ++x) {
             const int gain = gains[x];
@@ -731,16 +861,19 @@ ChannelTables WhiteBalanceTables(const QImage& image, int passes) {
     if (image.isNull())
         return tables;
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    // Every second pixel of every second row.
     std::array<std::array<qint64, 256>, 3> histogram{};
-    forEachLine(rgb, [&](const QRgb* line, int w) {
-        for (int x = 0; x < w; ++x) {
+    qint64 counted = 0;
+    for (int y = 0; y < rgb.height(); y += 2) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); x += 2, ++counted) {
             const QRgb p = line[x];
             ++histogram[0][(p >> 16) & 0xff];
             ++histogram[1][(p >> 8) & 0xff];
             ++histogram[2][p & 0xff];
         }
-    });
-    const qint64 wanted = std::max<qint64>(1, qint64(rgb.width()) * rgb.height() / 200);
+    }
+    const qint64 wanted = std::max<qint64>(1, counted / 200);
     Lut* luts[3] = {&tables.red, &tables.green, &tables.blue};
     for (int pass = 0; pass < passes; ++pass) {
         for (int ch = 0; ch < 3; ++ch) {

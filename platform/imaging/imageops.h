@@ -62,6 +62,13 @@ void Intensity(QImage& image, int LoLimit, int HiLimit, int Change, bool UseAver
 // v' = 128 + (v - 128) * (100 + Contrast) / 100 + Brightness * 128 / 100.
 void AdjustBrightnessContrastSaturation(QImage& image, int Brightness, int Contrast, int Saturation);
 
+// Intensity(LoLimit, HiLimit, Change, UseAverageRGB true, all channels)
+// followed by AdjustBrightnessContrastSaturation(Brightness, Contrast,
+// Saturation), read from `image` into a new image in one pass: the same
+// pixels as the two in a row on a copy.
+QImage IntensityThenBrightnessContrastSaturation(const QImage& image, int LoLimit, int HiLimit, int Change,
+                                                 int Brightness, int Contrast, int Saturation);
+
 // Turns the image about its centre so that a line that descends to the
 // right by Angle degrees (y grows downward) comes out level. The canvas
 // grows to hold the whole turned image, so nothing near the edges is lost.
@@ -80,13 +87,14 @@ void Crop(QImage& image, int x1, int y1, int x2, int y2);
 
 // Automatic gain and offset against uneven light. The paper level L of
 // every region of 32 x 32 pixels is the brightest gray that at least 1/16
-// of the region reaches (every second pixel of every second row counted); the levels are interpolated bilinearly
-// between the region centres and every channel becomes v' = v * 255 / max(L, 32), so paper comes out white wherever it
-// is and ink keeps its share of the paper's brightness. Returns false, changing nothing, when the image is null or has
-// no pixels: that is how a camera without a picture shows.
+// of the region reaches (every second pixel of every second row counted); the region's gain is g = 255 / max(L, 32),
+// the gains are interpolated bilinearly between the region centres, and every channel becomes v' = v * g, so paper
+// comes out white wherever it is and ink keeps its share of the paper's brightness. Returns false, changing nothing,
+// when the image is null or has no pixels: that is how a camera without a picture shows.
 bool AdjustGainOffset(QImage& image);
 
-// Per channel, the value that 1/200 of the pixels reach or exceed becomes
+// Per channel, the value that 1/200 of the pixels reach or exceed (counted
+// on every second pixel of every second row) becomes
 // white: v' = v * 255 / level (level at least 1); channels already reaching
 // 255 stay as they are. With passes > 1 the result is that of as many calls
 // in a row, worked out on the histograms and applied once.
@@ -110,5 +118,13 @@ ChannelTables ContrastTables(double Amount);
 ChannelTables compose(const ChannelTables& first, const ChannelTables& then);
 // Applies the tables to the pixels of area (clipped to the image).
 void ApplyTables(QImage& image, const ChannelTables& tables, const QRect& area);
+
+// Rotate(Angle, Fast, BackgroundColor), then Crop to `cut` (in the turned
+// image), then the tables on the part of the cut that lies on the turned
+// image, in one pass over the cut alone: the same pixels as the three in a
+// row, without the whole turned image. A null image or an empty cut gives
+// a null image.
+QImage TurnCutAndApply(const QImage& image, double Angle, int BackgroundColor, const QRect& cut,
+                       const ChannelTables& tables);
 
 } // namespace imaging

@@ -2,7 +2,10 @@
 
 #include "platform/report/prepared_report.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,6 +32,7 @@ DesignerCanvas::DesignerCanvas(DesignerDocument* document, int page, QWidget* pa
     : QWidget(parent), m_document(document), m_page(page) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
     refresh();
 }
 
@@ -37,10 +41,11 @@ void DesignerCanvas::select(int band, int object) {
         band = object = -1;
     else if (!m_document->object(m_page, band, object))
         object = -1;
-    if (band == m_band && object == m_object)
+    if (band == m_band && object == m_object && m_others.isEmpty())
         return;
     m_band = band;
     m_object = object;
+    m_others.clear();
     update();
     emit selectionChanged(m_band, m_object);
 }
@@ -49,14 +54,26 @@ QPointF DesignerCanvas::objectOrigin(int band, int object) const {
     const ReportObject* o = m_document->object(m_page, band, object);
     if (!o)
         return {};
-    return bandBody(band).topLeft() + o->geometry.topLeft();
+    return (body(band).topLeft() + o->geometry.topLeft()) * m_zoom;
 }
 
 QRectF DesignerCanvas::bandBody(int band) const {
+    const QRectF b = body(band);
+    return QRectF(b.topLeft() * m_zoom, b.size() * m_zoom);
+}
+
+QRectF DesignerCanvas::body(int band) const {
     const Page* p = m_document->page(m_page);
     if (!p || band < 0 || band >= p->bands.size())
         return {};
     return layoutPage(*p).bands[band].body;
+}
+
+void DesignerCanvas::setZoom(double zoom) {
+    if (zoom <= 0 || zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    refresh();
 }
 
 void DesignerCanvas::refresh() {
@@ -68,7 +85,7 @@ void DesignerCanvas::refresh() {
     else if (!m_document->object(m_page, band, object))
         m_object = -1;
     if (const Page* p = m_document->page(m_page))
-        setFixedSize(layoutPage(*p).paper.size().toSize() + QSize(1, 1));
+        setFixedSize((layoutPage(*p).paper.size() * m_zoom).toSize() + QSize(1, 1));
     update();
     if (band != m_band || object != m_object)
         emit selectionChanged(m_band, m_object);
@@ -76,11 +93,11 @@ void DesignerCanvas::refresh() {
 
 QSize DesignerCanvas::sizeHint() const {
     const Page* p = m_document->page(m_page);
-    return p ? layoutPage(*p).paper.size().toSize() : QSize(200, 200);
+    return p ? (layoutPage(*p).paper.size() * m_zoom).toSize() : QSize(200, 200);
 }
 
 QRectF DesignerCanvas::objectRect(int band, const ReportObject& object) const {
-    return object.geometry.normalized().translated(bandBody(band).topLeft());
+    return object.geometry.normalized().translated(body(band).topLeft());
 }
 
 QRectF DesignerCanvas::handleRect(int band, const ReportObject& object) const {
@@ -90,12 +107,23 @@ QRectF DesignerCanvas::handleRect(int band, const ReportObject& object) const {
 
 ReportObject* DesignerCanvas::selected() const { return m_document->object(m_page, m_band, m_object); }
 
+QList<int> DesignerCanvas::selectedObjects() const {
+    if (!selected())
+        return {};
+    QList<int> all{m_object};
+    for (int i : m_others)
+        if (m_document->object(m_page, m_band, i))
+            all << i;
+    return all;
+}
+
 void DesignerCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(160, 160, 160));
     const Page* p = m_document->page(m_page);
     if (!p)
         return;
+    painter.scale(m_zoom, m_zoom);
     const PageLayout layout = layoutPage(*p);
     painter.fillRect(layout.paper, Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -138,6 +166,9 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
     if (const ReportObject* o = selected()) {
         painter.setPen(QPen(QColor(0, 90, 220), 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
+        for (int i : m_others)
+            if (const ReportObject* other = m_document->object(m_page, m_band, i))
+                painter.drawRect(objectRect(m_band, *other));
         painter.drawRect(objectRect(m_band, *o));
         painter.fillRect(handleRect(m_band, *o), QColor(0, 90, 220));
     }
@@ -148,7 +179,7 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
         return;
     setFocus(Qt::MouseFocusReason);
     m_document->closeStep();
-    const QPointF at = event->position();
+    const QPointF at = event->position() / m_zoom;
     const Page* p = m_document->page(m_page);
     if (!p)
         return;
@@ -175,6 +206,13 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
         const QList<ReportObject>& objects = p->bands[b].objects;
         for (int i = objects.size() - 1; i >= 0; --i) {
             if (objectRect(b, objects[i]).adjusted(-hitSlack, -hitSlack, hitSlack, hitSlack).contains(at)) {
+                if (event->modifiers() & Qt::ControlModifier && b == m_band && m_object >= 0) {
+                    // Ctrl+click gathers objects of the band for aligning.
+                    if (i != m_object && !m_others.removeOne(i))
+                        m_others << i;
+                    update();
+                    return;
+                }
                 select(b, i);
                 m_drag = Drag::Move;
                 m_pressPoint = at;
@@ -195,7 +233,8 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
 void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (m_drag == Drag::BandHeight) {
         Band* band = m_document->band(m_page, m_band);
-        const double height = std::max(0.0, std::round(m_pressHeight + event->position().y() - m_pressPoint.y()));
+        const double height =
+            std::max(0.0, std::round(m_pressHeight + event->position().y() / m_zoom - m_pressPoint.y()));
         if (!band || height == band->height)
             return;
         m_document->recordChange(QStringLiteral("drag"));
@@ -207,16 +246,18 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
     ReportObject* o = selected();
     if (m_drag == Drag::None || !o)
         return;
-    const QPointF delta = event->position() - m_pressPoint;
+    const QPointF delta = event->position() / m_zoom - m_pressPoint;
     QRectF g = m_pressGeometry;
+    // On the grid, the moved corner lands on the nearest grid line.
+    const auto snap = [this](double v) { return m_grid > 0 ? std::round(v / m_grid) * m_grid : std::round(v); };
     if (m_drag == Drag::Move) {
         // Objects stay right of their band's left edge; the top is settled
         // on release, when the object may have gone into another band.
-        const double dx = std::max(delta.x(), -g.normalized().left());
-        g.translate(std::round(dx), std::round(delta.y()));
+        const double left = std::max(0.0, snap(g.left() + delta.x()));
+        g.moveTopLeft(QPointF(left, snap(g.top() + delta.y())));
     } else {
-        g.setWidth(std::max(0.0, std::round(g.width() + delta.x())));
-        g.setHeight(std::max(0.0, std::round(g.height() + delta.y())));
+        g.setWidth(std::max(0.0, snap(g.right() + delta.x()) - g.left()));
+        g.setHeight(std::max(0.0, snap(g.bottom() + delta.y()) - g.top()));
     }
     if (g == o->geometry)
         return;
@@ -224,6 +265,42 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
     o->geometry = g;
     update();
     emit geometryEdited();
+}
+
+int DesignerCanvas::bandAt(QPointF point, QPointF* inBand) const {
+    const Page* p = m_document->page(m_page);
+    if (!p)
+        return -1;
+    const PageLayout layout = layoutPage(*p);
+    for (int b = 0; b < layout.bands.size(); ++b) {
+        if (layout.bands[b].body.contains(point)) {
+            if (inBand)
+                *inBand = point - layout.bands[b].body.topLeft();
+            return b;
+        }
+    }
+    return -1;
+}
+
+void DesignerCanvas::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void DesignerCanvas::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasText() && bandAt(event->position() / m_zoom) >= 0)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DesignerCanvas::dropEvent(QDropEvent* event) {
+    QPointF at;
+    const int band = bandAt(event->position() / m_zoom, &at);
+    if (band < 0 || !event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+    emit fieldDropped(band, at, event->mimeData()->text());
 }
 
 void DesignerCanvas::mouseReleaseEvent(QMouseEvent*) {
@@ -241,7 +318,7 @@ void DesignerCanvas::settleDraggedObject() {
     // The band under the object's top edge takes it; above every band it
     // stays at the top of its own.
     const QRectF rect = o->geometry.normalized();
-    const double top = bandBody(m_band).top() + rect.top();
+    const double top = body(m_band).top() + rect.top();
     const PageLayout layout = layoutPage(*p);
     int target = m_band;
     for (int b = 0; b < layout.bands.size(); ++b)

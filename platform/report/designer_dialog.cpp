@@ -16,7 +16,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -43,6 +47,9 @@ constexpr BandType bandTypes[] = {BandType::ReportTitle,   BandType::PageHeader,
 const Qt::Alignment horizontalAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
 const Qt::Alignment verticalAlignments[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
 constexpr int rotations[] = {0, 90, 180, 270};
+// Snapping grid: 8 units, about 2 mm.
+constexpr double gridStep = 8;
+constexpr int zoomSteps[] = {50, 75, 100, 125, 150, 200};
 constexpr FrameSide frameSides[] = {FrameLeft, FrameTop, FrameRight, FrameBottom};
 constexpr ShapeKind shapes[] = {ShapeKind::Rectangle, ShapeKind::Ellipse, ShapeKind::RoundRect};
 
@@ -90,17 +97,36 @@ QLineEdit* lineEdit(const QString& name, QWidget* parent) {
 
 } // namespace
 
+namespace {
+
+// The dataset fields, dragged as the text that prints them.
+class FieldList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {QStringLiteral("text/plain")}; }
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
+        if (items.isEmpty())
+            return nullptr;
+        auto* data = new QMimeData;
+        data->setText(items.first()->data(Qt::UserRole).toString());
+        return data;
+    }
+};
+
+} // namespace
+
 DesignerDialog::DesignerDialog(const ReportTemplate& content, QWidget* parent)
     : QDialog(parent), m_document(content), m_original(m_document.content()) {
     setWindowTitle(title);
     setObjectName(QStringLiteral("DesignerDialog"));
     setModal(true);
-    resize(1100, 760);
+    setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
 
     auto* layout = new QVBoxLayout(this);
-    auto* toolbar = new QHBoxLayout;
-    buildToolbar(toolbar);
-    layout->addLayout(toolbar);
+    buildToolbar(layout);
 
     auto* splitter = new QSplitter(this);
     m_tabs = new QTabWidget(splitter);
@@ -120,6 +146,9 @@ DesignerDialog::DesignerDialog(const ReportTemplate& content, QWidget* parent)
     splitter->addWidget(buildSidePanel());
     splitter->setStretchFactor(0, 1);
     layout->addWidget(splitter, 1);
+    // Up to 1100 x 760, never more than the screen leaves free.
+    const QRect screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    resize(std::min(1100, screen.width() - 20), std::min(760, screen.height() - 40));
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -145,7 +174,12 @@ DesignerDialog::~DesignerDialog() {
         c->disconnect(this);
 }
 
-void DesignerDialog::buildToolbar(QBoxLayout* layout) {
+void DesignerDialog::buildToolbar(QBoxLayout* rows) {
+    // Two rows, so the buttons fit a laptop screen's width.
+    auto* layout = new QHBoxLayout;
+    auto* second = new QHBoxLayout;
+    rows->addLayout(layout);
+    rows->addLayout(second);
     const auto add = [&](const QString& name, const QString& text, auto slot) {
         QPushButton* b = button(name, text, this);
         connect(b, &QPushButton::clicked, this, slot);
@@ -169,10 +203,50 @@ void DesignerDialog::buildToolbar(QBoxLayout* layout) {
     layout->addSpacing(12);
     add(QStringLiteral("addPageButton"), QStringLiteral("Sayfa Ekle"), [this] { addPage(); });
     add(QStringLiteral("deletePageButton"), QStringLiteral("Sayfayı Sil"), [this] { deletePage(); });
-    layout->addSpacing(12);
+
+    layout->addStretch();
+    layout = second;
     m_undo = add(QStringLiteral("undoButton"), QStringLiteral("Geri Al"), [this] { undo(); });
     m_undo->setShortcut(QKeySequence::Undo);
     m_undo->setEnabled(false);
+    m_redo = add(QStringLiteral("redoButton"), QStringLiteral("Yinele"), [this] { redo(); });
+    m_redo->setShortcut(QKeySequence::Redo);
+    m_redo->setEnabled(false);
+    layout->addSpacing(12);
+    add(QStringLiteral("copyButton"), QStringLiteral("Kopyala"), [this] {
+        copyObject();
+    })->setShortcut(QKeySequence::Copy);
+    add(QStringLiteral("pasteButton"), QStringLiteral("Yapıştır"), [this] {
+        pasteObject();
+    })->setShortcut(QKeySequence::Paste);
+    layout->addSpacing(12);
+    m_snap = new QCheckBox(QStringLiteral("Izgaraya Yasla"), this);
+    m_snap->setObjectName(QStringLiteral("snapCheck"));
+    m_snap->setChecked(false);
+    connect(m_snap, &QCheckBox::toggled, this, [this](bool on) {
+        for (DesignerCanvas* c : std::as_const(m_canvases))
+            c->setGrid(on ? gridStep : 0);
+    });
+    layout->addWidget(m_snap);
+    m_zoom = combo(QStringLiteral("zoomBox"), {}, this);
+    for (int percent : zoomSteps)
+        m_zoom->addItem(QStringLiteral("%%1").arg(percent), percent / 100.0);
+    m_zoom->setCurrentIndex(indexOf(zoomSteps, 100));
+    connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] {
+        for (DesignerCanvas* c : std::as_const(m_canvases))
+            c->setZoom(m_zoom->currentData().toDouble());
+    });
+    layout->addWidget(new QLabel(QStringLiteral("Yakınlık:"), this));
+    layout->addWidget(m_zoom);
+    layout->addSpacing(12);
+    using A = DesignerDocument::Arrange;
+    add(QStringLiteral("alignLeftButton"), QStringLiteral("Sola Yasla"), [this] { arrange(A::Left); });
+    add(QStringLiteral("alignRightButton"), QStringLiteral("Sağa Yasla"), [this] { arrange(A::Right); });
+    add(QStringLiteral("alignTopButton"), QStringLiteral("Üste Yasla"), [this] { arrange(A::Top); });
+    add(QStringLiteral("alignBottomButton"), QStringLiteral("Alta Yasla"), [this] { arrange(A::Bottom); });
+    add(QStringLiteral("sameWidthButton"), QStringLiteral("Aynı Genişlik"), [this] { arrange(A::SameWidth); });
+    add(QStringLiteral("sameHeightButton"), QStringLiteral("Aynı Yükseklik"), [this] { arrange(A::SameHeight); });
+    layout->addSpacing(12);
     add(QStringLiteral("previewButton"), QStringLiteral("Önizleme"), [this] { preview(); });
     layout->addStretch();
 }
@@ -184,6 +258,7 @@ QWidget* DesignerDialog::buildSidePanel() {
     auto* panel = new QWidget(scroll);
     auto* layout = new QVBoxLayout(panel);
     layout->addWidget(buildPageGroup());
+    layout->addWidget(buildFieldList());
     m_stack = new QStackedWidget(panel);
     m_stack->setObjectName(QStringLiteral("propertyStack"));
     auto* none = new QLabel(QStringLiteral("Düzenlemek için bir nesne ya da bant seçin."), m_stack);
@@ -198,6 +273,34 @@ QWidget* DesignerDialog::buildSidePanel() {
     layout->addStretch();
     scroll->setWidget(panel);
     return scroll;
+}
+
+QWidget* DesignerDialog::buildFieldList() {
+    auto* group = new QGroupBox(QStringLiteral("Veri Alanları"), this);
+    auto* layout = new QVBoxLayout(group);
+    auto* list = new FieldList(group);
+    list->setObjectName(QStringLiteral("fieldList"));
+    list->setDragEnabled(true);
+    list->setDragDropMode(QAbstractItemView::DragOnly);
+    list->setMinimumHeight(120);
+    for (const QString& dataset : Datasets::names()) {
+        const Dataset* d = Datasets::find(dataset);
+        for (const QString& f : d ? d->fieldNames() : QStringList()) {
+            auto* item = new QListWidgetItem(QStringLiteral("%1.%2").arg(dataset, f), list);
+            item->setData(Qt::UserRole, QStringLiteral("[<%1.\"%2\">]").arg(dataset, f));
+        }
+    }
+    connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        DesignerCanvas* c = currentCanvas();
+        if (!c || !m_document.band(c->page(), c->selectedBand())) {
+            QMessageBox::warning(this, title, QStringLiteral("Alan eklemek için önce bir bant seçin."));
+            return;
+        }
+        addFieldText(c->selectedBand(), {}, item->data(Qt::UserRole).toString());
+    });
+    layout->addWidget(new QLabel(QStringLiteral("Bir alanı banda sürükleyin."), group));
+    layout->addWidget(list);
+    return group;
 }
 
 QGroupBox* DesignerDialog::buildPageGroup() {
@@ -476,6 +579,9 @@ void DesignerDialog::recreateCanvases(int currentTab) {
         scroll->setBackgroundRole(QPalette::Dark);
         auto* canvas = new DesignerCanvas(&m_document, i, scroll);
         canvas->setObjectName(QStringLiteral("canvas%1").arg(i));
+        canvas->setGrid(m_snap->isChecked() ? gridStep : 0);
+        canvas->setZoom(m_zoom->currentData().toDouble());
+        connect(canvas, &DesignerCanvas::fieldDropped, this, &DesignerDialog::addFieldText);
         scroll->setWidget(canvas);
         m_canvases.append(canvas);
         m_tabs->addTab(scroll, pages[i].name.isEmpty() ? QStringLiteral("Sayfa %1").arg(i + 1) : pages[i].name);
@@ -529,6 +635,8 @@ void DesignerDialog::loadPageSettings() {
 }
 
 void DesignerDialog::showSelection() {
+    // A change made since the last undo leaves nothing to redo.
+    m_redo->setEnabled(m_document.canRedo());
     const QScopedValueRollback<bool> loading(m_loading, true);
     if (const ReportObject* o = selectedObject()) {
         m_stack->setCurrentWidget(m_objectPanel);
@@ -764,11 +872,7 @@ void DesignerDialog::addObject(ObjectType type) {
         return;
     }
     const int band = c->selectedBand();
-    const int index = m_document.addObject(c->page(), band, type);
-    m_undo->setEnabled(true);
-    c->refresh();
-    c->select(band, index);
-    showSelection();
+    changed(c, band, m_document.addObject(c->page(), band, type));
 }
 
 void DesignerDialog::deleteObject() {
@@ -848,7 +952,64 @@ void DesignerDialog::undo() {
     if (!m_document.undo())
         return;
     m_undo->setEnabled(m_document.canUndo());
+    m_redo->setEnabled(m_document.canRedo());
     rebuildTabs(m_tabs->currentIndex());
+}
+
+void DesignerDialog::redo() {
+    if (!m_document.redo())
+        return;
+    m_undo->setEnabled(m_document.canUndo());
+    m_redo->setEnabled(m_document.canRedo());
+    rebuildTabs(m_tabs->currentIndex());
+}
+
+void DesignerDialog::copyObject() {
+    if (const ReportObject* o = selectedObject())
+        m_clipboard = *o;
+}
+
+void DesignerDialog::arrange(DesignerDocument::Arrange how) {
+    DesignerCanvas* c = currentCanvas();
+    const QList<int> objects = c ? c->selectedObjects() : QList<int>();
+    if (!c || !m_document.arrange(c->page(), c->selectedBand(), objects, how)) {
+        QMessageBox::warning(
+            this, title, QStringLiteral("Hizalamak için bir nesne seçip Ctrl ile tıklayarak başka nesneler ekleyin."));
+        return;
+    }
+    m_undo->setEnabled(true);
+    c->refresh();
+    showSelection();
+}
+
+void DesignerDialog::pasteObject() {
+    DesignerCanvas* c = currentCanvas();
+    if (!c || !m_clipboard)
+        return;
+    if (!m_document.band(c->page(), c->selectedBand())) {
+        QMessageBox::warning(this, title, QStringLiteral("Yapıştırmak için önce bir bant seçin."));
+        return;
+    }
+    const int band = c->selectedBand();
+    const int index = m_document.pasteObject(c->page(), band, *m_clipboard);
+    changed(c, band, index);
+}
+
+void DesignerDialog::addFieldText(int band, QPointF at, const QString& text) {
+    DesignerCanvas* c = currentCanvas();
+    if (!c || !m_document.band(c->page(), band))
+        return;
+    const int index = m_document.addObject(c->page(), band, ObjectType::Text, at);
+    m_document.object(c->page(), band, index)->text = text;
+    changed(c, band, index);
+}
+
+void DesignerDialog::changed(DesignerCanvas* c, int band, int object) {
+    m_undo->setEnabled(true);
+    m_redo->setEnabled(false);
+    c->refresh();
+    c->select(band, object);
+    showSelection();
 }
 
 void DesignerDialog::preview() {

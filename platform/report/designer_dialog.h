@@ -11,10 +11,22 @@
 // "Vazgeç" (and Esc) rejects, after asking when something was changed, and
 // the caller's template was never touched.
 //
+// The dialog fits a 1366 x 768 screen and may be resized or maximised. New
+// and pasted objects go where they are put, or the nearest spot beside it
+// that covers no other object.
+//
 // Controls (objectName):
-//   toolbar: addTextButton, addLineButton, addShapeButton, addPictureButton,
-//     deleteObjectButton, bandTypeBox, addBandButton, deleteBandButton,
-//     addPageButton, deletePageButton, undoButton, previewButton
+//   toolbar, first row: addTextButton, addLineButton, addShapeButton,
+//     addPictureButton, deleteObjectButton, bandTypeBox, addBandButton,
+//     deleteBandButton, addPageButton, deletePageButton
+//   toolbar, second row: undoButton, redoButton, copyButton, pasteButton,
+//     snapCheck (snap to an 8-unit grid; off at first), zoomBox (%50 to
+//     %200), alignLeftButton, alignRightButton, alignTopButton,
+//     alignBottomButton, sameWidthButton, sameHeightButton (for objects
+//     gathered with Ctrl+click, after the first one), previewButton
+//   fieldList: the fields of every report dataset as [<Dataset."Field">];
+//     drag one onto a band (or double-click it for the selected band) to add
+//     a text object that prints it
 //   pageTabs (one DesignerCanvas per page, objectName "canvas<n>" from 0,
 //     then the script tab with scriptEdit)
 //   side panel: pageGroup, propertyStack (empty, objectPanel, bandPanel)
@@ -37,6 +49,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QCheckBox;
@@ -78,6 +91,14 @@ public slots:
     void addPage();
     void deletePage();
     void undo();
+    void redo();
+    void copyObject();
+    // Lines the Ctrl+click selection up with the object selected first.
+    void arrange(DesignerDocument::Arrange how);
+    void pasteObject();
+    // Adds a text object printing `text` to `band` of the page shown, at
+    // `at` or the nearest free spot.
+    void addFieldText(int band, QPointF at, const QString& text);
     void preview();
     // Puts the picture file at `path` into the selected picture object; a
     // file that is no picture is refused with a message.
@@ -88,6 +109,9 @@ public slots:
 private:
     void buildToolbar(QBoxLayout* layout);
     QWidget* buildSidePanel();
+    QWidget* buildFieldList();
+    // After an object was added: enables undo, shows and selects it.
+    void changed(DesignerCanvas* canvas, int band, int object);
     QGroupBox* buildPageGroup();
     QWidget* buildObjectPanel();
     QWidget* buildBandPanel();
@@ -131,6 +155,10 @@ private:
     QPlainTextEdit* m_script;
     QComboBox* m_bandType;
     QPushButton* m_undo;
+    QPushButton* m_redo;
+    QCheckBox* m_snap;
+    QComboBox* m_zoom;
+    std::optional<ReportObject> m_clipboard;
     QGroupBox* m_pageGroup;
     QComboBox* m_orientation;
     QDoubleSpinBox* m_margins[4];

@@ -1,5 +1,7 @@
 #include "platform/report/designer_document.h"
 
+#include <QLineF>
+
 #include <algorithm>
 #include <functional>
 
@@ -64,14 +66,71 @@ void DesignerDocument::recordChange(const QString& key) {
     m_undo.append(snapshot);
     if (m_undo.size() > undoDepth)
         m_undo.removeFirst();
+    m_redo.clear();
 }
 
 bool DesignerDocument::undo() {
     if (m_undo.isEmpty())
         return false;
+    m_redo.append(m_content);
     m_content = m_undo.takeLast();
     m_lastKey.clear();
     return true;
+}
+
+bool DesignerDocument::redo() {
+    if (m_redo.isEmpty())
+        return false;
+    m_undo.append(m_content);
+    m_content = m_redo.takeLast();
+    m_lastKey.clear();
+    return true;
+}
+
+QPointF DesignerDocument::freeSpot(int page, int band, QPointF at, QSizeF size) const {
+    const Page* p = page >= 0 && page < m_content.pages.size() ? &m_content.pages[page] : nullptr;
+    if (!p || band < 0 || band >= p->bands.size())
+        return at;
+    const Band& b = p->bands[band];
+    const double width = p->printableUnits().width();
+    const QSizeF s(std::max(size.width(), 1.0), std::max(size.height(), 1.0));
+    auto isFree = [&](QPointF point) {
+        const QRectF r(point, s);
+        for (const ReportObject& o : b.objects) {
+            const QRectF g = o.geometry.normalized();
+            if (r.intersects(g.adjusted(0, 0, g.width() ? 0 : 1, g.height() ? 0 : 1)))
+                return false;
+        }
+        return true;
+    };
+    const QPointF start(std::max(0.0, at.x()), std::max(0.0, at.y()));
+    if (isFree(start))
+        return start;
+    // Candidates: right of and below every object, and the band's left
+    // edge; the nearest free one wins.
+    QList<double> xs = {start.x(), 0}, ys = {start.y(), 0};
+    for (const ReportObject& o : b.objects) {
+        const QRectF g = o.geometry.normalized();
+        xs << g.right() + 1;
+        ys << g.bottom() + 1;
+    }
+    QPointF best = QPointF(0, std::max(b.height, 0.0));
+    double bestDistance = -1;
+    for (double x : xs) {
+        if (x + s.width() > width + 0.5)
+            continue;
+        for (double y : ys) {
+            const QPointF point(x, y);
+            if (!isFree(point))
+                continue;
+            const double d = QLineF(point, start).length() + (y + s.height() > b.height ? 10000 : 0);
+            if (bestDistance < 0 || d < bestDistance) {
+                best = point;
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
 }
 
 Page* DesignerDocument::page(int page) {
@@ -116,7 +175,7 @@ int DesignerDocument::addBand(int page, BandType type) {
     return at;
 }
 
-int DesignerDocument::addObject(int page, int band, ObjectType type) {
+int DesignerDocument::addObject(int page, int band, ObjectType type, QPointF at) {
     Band* b = this->band(page, band);
     if (!b)
         return -1;
@@ -138,6 +197,58 @@ int DesignerDocument::addObject(int page, int band, ObjectType type) {
     o.name = freeObjectName(QString::fromLatin1(kind.stem));
     o.geometry = type == ObjectType::Line ? QRectF(0, bandHeight / 2, kind.width, 0)
                                           : QRectF(0, 0, kind.width, std::min(kind.height, bandHeight));
+    const QPointF spot = freeSpot(page, band, at + o.geometry.topLeft(), o.geometry.size());
+    o.geometry.moveTopLeft(spot);
+    b->objects.append(o);
+    return b->objects.size() - 1;
+}
+
+bool DesignerDocument::arrange(int page, int band, const QList<int>& objects, Arrange how) {
+    if (objects.size() < 2)
+        return false;
+    for (int i : objects)
+        if (!object(page, band, i))
+            return false;
+    recordChange();
+    const QRectF anchor = object(page, band, objects.first())->geometry;
+    for (int i : objects.mid(1)) {
+        QRectF& g = object(page, band, i)->geometry;
+        switch (how) {
+        case Arrange::Left:
+            g.moveLeft(anchor.left());
+            break;
+        case Arrange::Right:
+            g.moveRight(anchor.right());
+            break;
+        case Arrange::Top:
+            g.moveTop(anchor.top());
+            break;
+        case Arrange::Bottom:
+            g.moveBottom(anchor.bottom());
+            break;
+        case Arrange::SameWidth:
+            g.setWidth(anchor.width());
+            break;
+        case Arrange::SameHeight:
+            g.setHeight(anchor.height());
+            break;
+        }
+    }
+    return true;
+}
+
+int DesignerDocument::pasteObject(int page, int band, const ReportObject& object) {
+    Band* b = this->band(page, band);
+    if (!b)
+        return -1;
+    recordChange();
+    ReportObject o = object;
+    QString stem = object.name;
+    while (!stem.isEmpty() && stem.back().isDigit())
+        stem.chop(1);
+    o.name = freeObjectName(stem.isEmpty() ? QStringLiteral("Memo") : stem);
+    const QRectF g = object.geometry.normalized();
+    o.geometry.moveTopLeft(freeSpot(page, band, g.topLeft(), g.size()) + (object.geometry.topLeft() - g.topLeft()));
     b->objects.append(o);
     return b->objects.size() - 1;
 }

@@ -28,6 +28,9 @@ public:
     void closeStep() { m_lastKey.clear(); }
     bool canUndo() const { return !m_undo.isEmpty(); }
     bool undo();
+    // Takes back the last undo; any new change forgets what could be redone.
+    bool canRedo() const { return !m_redo.isEmpty(); }
+    bool redo();
 
     Page* page(int page);
     Band* band(int page, int band);
@@ -36,7 +39,12 @@ public:
     // Each adds with an undo step and returns the new item's index.
     int addPage();
     int addBand(int page, BandType type);
-    int addObject(int page, int band, ObjectType type);
+    // A new object goes to the free spot nearest `at` (band units) where it
+    // covers no other object of the band.
+    int addObject(int page, int band, ObjectType type, QPointF at = {});
+    // A copy of `object` under a new name of the same stem, at the free spot
+    // nearest its own position in `band`.
+    int pasteObject(int page, int band, const ReportObject& object);
     bool removePage(int page);
     bool removeBand(int page, int band);
     bool removeObject(int page, int band, int object);
@@ -49,9 +57,21 @@ public:
     bool objectNameFree(const QString& name, const ReportObject* except) const;
     bool bandNameFree(const QString& name, const Band* except) const;
 
+    // Lines the objects of a band up with the first of them: their left,
+    // right, top or bottom edges, or gives them its width or height. One
+    // undo step; false when fewer than two objects are named.
+    enum class Arrange { Left, Right, Top, Bottom, SameWidth, SameHeight };
+    bool arrange(int page, int band, const QList<int>& objects, Arrange how);
+
+    // The free spot nearest `at` for a rectangle of `size` in the band: it
+    // overlaps no object there and stays right of the band's left edge and
+    // below its top; `at` itself when that is free.
+    QPointF freeSpot(int page, int band, QPointF at, QSizeF size) const;
+
 private:
     ReportTemplate m_content;
     QList<ReportTemplate> m_undo;
+    QList<ReportTemplate> m_redo;
     QString m_lastKey;
 };
 

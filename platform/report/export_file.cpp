@@ -71,6 +71,34 @@ bool writeZip(const QString& path, const QList<ZipEntry>& entries, QString* erro
     return true;
 }
 
+bool readZip(const QByteArray& bytes, QList<ZipEntry>* entries) {
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &e);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &e) : nullptr;
+    zip_error_fini(&e);
+    if (!archive) {
+        if (source)
+            zip_source_free(source);
+        return false;
+    }
+    bool ok = true;
+    for (zip_int64_t i = 0; ok && i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_file_t* file = nullptr;
+        ok = zip_stat_index(archive, zip_uint64_t(i), 0, &st) == 0 &&
+             (file = zip_fopen_index(archive, zip_uint64_t(i), 0)) != nullptr;
+        if (!ok)
+            break;
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        ok = zip_fread(file, data.data(), st.size) == zip_int64_t(st.size);
+        zip_fclose(file);
+        entries->append({QString::fromUtf8(st.name), data, st.comp_method == ZIP_CM_STORE});
+    }
+    zip_discard(archive);
+    return ok;
+}
+
 QString xmlText(const QString& text) {
     QString out;
     out.reserve(text.size());

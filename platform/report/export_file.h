@@ -22,6 +22,9 @@ struct ZipEntry {
 
 // A ZIP package of `entries` in the given order, replacing `path`.
 bool writeZip(const QString& path, const QList<ZipEntry>& entries, QString* error);
+// The entries of the ZIP package in `bytes`, in their order; false when the
+// bytes are no package.
+bool readZip(const QByteArray& bytes, QList<ZipEntry>* entries);
 
 // Text escaped for XML content and attribute values.
 QString xmlText(const QString& text);

@@ -61,6 +61,10 @@ public:
     bool write(const PreparedReport& report, const QString& path, QString* error) const override;
 };
 
+// The meta.xml of an OpenDocument package: generator and creator, title,
+// subject and the time of writing.
+QByteArray openDocumentMeta(const DocumentInfo& info);
+
 // The message text of MailExporter: headers, a short body and the PDF
 // attachment named `attachmentName`, MIME multipart with base64 parts.
 QByteArray mailMessage(const QByteArray& pdf, const QString& attachmentName, const DocumentInfo& info);

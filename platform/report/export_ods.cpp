@@ -67,7 +67,9 @@ QByteArray content(const Sheet& sheet) {
     return xml.toUtf8();
 }
 
-QByteArray meta(const DocumentInfo& info) {
+} // namespace
+
+QByteArray openDocumentMeta(const DocumentInfo& info) {
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     return (QLatin1String(xmlHead) + QStringLiteral("<office:document-meta %1><office:meta>"
                                                     "<meta:generator>%2</meta:generator><meta:initial-creator>%2</"
@@ -79,8 +81,6 @@ QByteArray meta(const DocumentInfo& info) {
                                               xmlText(info.title), xmlText(info.subject), now))
         .toUtf8();
 }
-
-} // namespace
 
 QString OdsExporter::title() const { return QCoreApplication::translate("report", "OpenDocument hesap tablosu"); }
 
@@ -99,7 +99,7 @@ bool OdsExporter::write(const PreparedReport& report, const QString& path, QStri
                           "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
                           "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>"
                           "</manifest:manifest>"}
-          << ZipEntry{QStringLiteral("meta.xml"), meta(documentInfo())}
+          << ZipEntry{QStringLiteral("meta.xml"), openDocumentMeta(documentInfo())}
           << ZipEntry{QStringLiteral("content.xml"), content(sheetFromReport(report))};
     return writeZip(path, parts, error);
 }

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -19,10 +21,70 @@ QString columnName(int column) {
     return name;
 }
 
+// The display format a number cell's printed text shows: as many decimals
+// as the text has ("95.00": "0.00"); empty for a whole number, which Excel's
+// general format shows as printed.
+QString displayFormat(const QString& text) {
+    const QString t = text.trimmed();
+    const qsizetype mark = std::max(t.lastIndexOf(u'.'), t.lastIndexOf(u','));
+    if (mark < 0)
+        return {};
+    return QStringLiteral("0.") + QString(t.size() - mark - 1, u'0');
+}
+
+// Cell styles: 0 plain, 1 bold, then per display format one plain and one
+// bold style.
+struct Styles {
+    QStringList formats;
+    int index(const SheetCell& cell) {
+        const QString format = cell.isNumber ? displayFormat(cell.text) : QString();
+        if (format.isEmpty())
+            return cell.bold ? 1 : 0;
+        qsizetype k = formats.indexOf(format);
+        if (k < 0) {
+            formats << format;
+            k = formats.size() - 1;
+        }
+        return 2 + 2 * int(k) + (cell.bold ? 1 : 0);
+    }
+    QByteArray xml() const;
+};
+
+QByteArray Styles::xml() const {
+    QString numFmts, xfs;
+    for (int k = 0; k < formats.size(); ++k) {
+        numFmts += QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>").arg(164 + k).arg(xmlText(formats[k]));
+        for (int font = 0; font < 2; ++font)
+            xfs += QStringLiteral("<xf numFmtId=\"%1\" fontId=\"%2\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                                  "applyNumberFormat=\"1\"%3/>")
+                       .arg(164 + k)
+                       .arg(font)
+                       .arg(font ? QStringLiteral(" applyFont=\"1\"") : QString());
+    }
+    const QString head = formats.isEmpty()
+                             ? QString()
+                             : QStringLiteral("<numFmts count=\"%1\">%2</numFmts>").arg(formats.size()).arg(numFmts);
+    return (QLatin1String(xmlHead) +
+            QStringLiteral("<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">") + head +
+            QStringLiteral("<fonts count=\"2\"><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
+                           "<font><b/><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
+                           "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+                           "patternType=\"gray125\"/></fill></fills>"
+                           "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+                           "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+                           "borderId=\"0\"/></cellStyleXfs>") +
+            QStringLiteral("<cellXfs count=\"%1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+                           "xfId=\"0\"/><xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                           "applyFont=\"1\"/>")
+                .arg(2 + 2 * formats.size()) +
+            xfs + QStringLiteral("</cellXfs></styleSheet>"))
+        .toUtf8();
+}
+
 // Excel measures columns in widths of a digit, about 7 pixels at 96 dpi.
 double excelWidth(double units) { return std::max(1.0, units / 7.0 + 0.7); }
 
-QByteArray worksheet(const Sheet& sheet) {
+QByteArray worksheet(const Sheet& sheet, Styles* styles) {
     QString xml = QLatin1String(xmlHead);
     xml += QStringLiteral("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
     if (sheet.columnCount() > 0) {
@@ -40,7 +102,8 @@ QByteArray worksheet(const Sheet& sheet) {
         xml += QStringLiteral("<row r=\"%1\">").arg(r + 1);
         for (const SheetCell& cell : row.cells) {
             const QString ref = columnName(cell.column) + QString::number(r + 1);
-            const QString style = cell.bold ? QStringLiteral(" s=\"1\"") : QString();
+            const int s = styles->index(cell);
+            const QString style = s > 0 ? QStringLiteral(" s=\"%1\"").arg(s) : QString();
             if (cell.isNumber)
                 xml += QStringLiteral("<c r=\"%1\"%2><v>%3</v></c>")
                            .arg(ref, style, QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
@@ -83,72 +146,60 @@ QString XlsxExporter::title() const { return QCoreApplication::translate("report
 bool XlsxExporter::write(const PreparedReport& report, const QString& path, QString* error) const {
     const DocumentInfo info = documentInfo();
     const QByteArray head(xmlHead);
+    Styles styles;
+    const QByteArray sheet = worksheet(sheetFromReport(report), &styles);
     QList<ZipEntry> parts;
-    parts
-        << ZipEntry{QStringLiteral("[Content_Types].xml"),
-                    head +
-                        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                        "<Default Extension=\"rels\" "
-                        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                        "<Override PartName=\"/xl/workbook.xml\" "
-                        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-                        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                        "<Override PartName=\"/xl/styles.xml\" "
-                        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                        "<Override PartName=\"/docProps/core.xml\" "
-                        "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
-                        "<Override PartName=\"/docProps/app.xml\" "
-                        "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
-                        "</Types>"}
-        << ZipEntry{QStringLiteral("_rels/.rels"),
-                    head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                           "<Relationship Id=\"rId1\" "
-                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                           "officeDocument\" Target=\"xl/workbook.xml\"/>"
-                           "<Relationship Id=\"rId2\" "
-                           "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
-                           "core-properties\" Target=\"docProps/core.xml\"/>"
-                           "<Relationship Id=\"rId3\" "
-                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                           "extended-properties\" Target=\"docProps/app.xml\"/>"
-                           "</Relationships>"}
-        << ZipEntry{QStringLiteral("docProps/core.xml"), coreProperties(info)}
-        << ZipEntry{QStringLiteral("docProps/app.xml"), head +
-                                                            "<Properties "
-                                                            "xmlns=\"http://schemas.openxmlformats.org/officeDocument/"
-                                                            "2006/extended-properties\"><Application>" +
-                                                            xmlText(info.creator).toUtf8() +
-                                                            "</Application></Properties>"}
-        << ZipEntry{QStringLiteral("xl/workbook.xml"),
-                    head + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                           "<sheets><sheet name=\"Rapor\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"}
-        << ZipEntry{QStringLiteral("xl/_rels/workbook.xml.rels"),
-                    head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                           "<Relationship Id=\"rId1\" "
-                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-                           "Target=\"worksheets/sheet1.xml\"/>"
-                           "<Relationship Id=\"rId2\" "
-                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-                           "Target=\"styles.xml\"/>"
-                           "</Relationships>"}
-        << ZipEntry{QStringLiteral("xl/styles.xml"),
-                    head +
-                        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                        "<fonts count=\"2\"><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
-                        "<font><b/><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
-                        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
-                        "patternType=\"gray125\"/></fill></fills>"
-                        "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-                        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
-                        "borderId=\"0\"/></cellStyleXfs>"
-                        "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-                        "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
-                        "applyFont=\"1\"/></cellXfs>"
-                        "</styleSheet>"}
-        << ZipEntry{QStringLiteral("xl/worksheets/sheet1.xml"), worksheet(sheetFromReport(report))};
+    parts << ZipEntry{QStringLiteral("[Content_Types].xml"),
+                      head +
+                          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                          "<Default Extension=\"rels\" "
+                          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                          "<Override PartName=\"/xl/workbook.xml\" "
+                          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                          "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+                          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                          "<Override PartName=\"/xl/styles.xml\" "
+                          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                          "<Override PartName=\"/docProps/core.xml\" "
+                          "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+                          "<Override PartName=\"/docProps/app.xml\" "
+                          "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
+                          "</Types>"}
+          << ZipEntry{QStringLiteral("_rels/.rels"),
+                      head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                             "<Relationship Id=\"rId1\" "
+                             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                             "officeDocument\" Target=\"xl/workbook.xml\"/>"
+                             "<Relationship Id=\"rId2\" "
+                             "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+                             "core-properties\" Target=\"docProps/core.xml\"/>"
+                             "<Relationship Id=\"rId3\" "
+                             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                             "extended-properties\" Target=\"docProps/app.xml\"/>"
+                             "</Relationships>"}
+          << ZipEntry{QStringLiteral("docProps/core.xml"), coreProperties(info)}
+          << ZipEntry{QStringLiteral("docProps/app.xml"),
+                      head +
+                          "<Properties "
+                          "xmlns=\"http://schemas.openxmlformats.org/officeDocument/"
+                          "2006/extended-properties\"><Application>" +
+                          xmlText(info.creator).toUtf8() + "</Application></Properties>"}
+          << ZipEntry{QStringLiteral("xl/workbook.xml"),
+                      head + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                             "<sheets><sheet name=\"Rapor\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"}
+          << ZipEntry{QStringLiteral("xl/_rels/workbook.xml.rels"),
+                      head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                             "<Relationship Id=\"rId1\" "
+                             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                             "Target=\"worksheets/sheet1.xml\"/>"
+                             "<Relationship Id=\"rId2\" "
+                             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                             "Target=\"styles.xml\"/>"
+                             "</Relationships>"}
+          << ZipEntry{QStringLiteral("xl/styles.xml"), styles.xml()}
+          << ZipEntry{QStringLiteral("xl/worksheets/sheet1.xml"), sheet};
     return writeZip(path, parts, error);
 }
 

@@ -19,7 +19,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QTextImageFormat>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -423,6 +425,7 @@ public:
         QTextDocument doc;
         doc.setMetaInformation(QTextDocument::DocumentTitle, documentInfo().title);
         QTextCursor cursor(&doc);
+        int pictures = 0;
         for (int i = 0; i < report.pageCount(); ++i) {
             const QList<QStringList> rows = report.pageRows(i);
             if (i > 0) {
@@ -430,6 +433,26 @@ public:
                 breakFormat.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
                 cursor.insertBlock(breakFormat);
             }
+            // The page's pictures (logo, photos) head its text, at their
+            // printed size, left to right.
+            bool anyPicture = false;
+            for (const PreparedItem& item : report.pages[i].items) {
+                if (item.object.type != ObjectType::Picture || item.picture.isNull())
+                    continue;
+                const QUrl name(QStringLiteral("resim%1.png").arg(++pictures));
+                doc.addResource(QTextDocument::ImageResource, name, item.picture);
+                QTextImageFormat image;
+                image.setName(name.toString());
+                QSizeF size = item.picture.size();
+                size.scale(item.object.geometry.size(), Qt::KeepAspectRatio);
+                image.setWidth(size.width());
+                image.setHeight(size.height());
+                cursor.insertImage(image);
+                cursor.insertText(QStringLiteral(" "));
+                anyPicture = true;
+            }
+            if (anyPicture)
+                cursor.insertBlock();
             int columns = 1;
             for (const QStringList& r : rows)
                 columns = std::max(columns, int(r.size()));
@@ -441,10 +464,23 @@ public:
                     table->cellAt(r, c).firstCursorPosition().insertText(rows[r][c]);
             cursor.movePosition(QTextCursor::End);
         }
-        QTextDocumentWriter writer(path, "odf");
-        if (!writer.write(&doc))
-            return fail(error, cannotWriteMessage(path, writer.device() ? writer.device()->errorString() : QString()));
-        return true;
+        // Qt writes the document without its meta data: the package gets its
+        // meta.xml, naming the program as creator, before it is saved.
+        QByteArray package;
+        QBuffer buffer(&package);
+        buffer.open(QIODevice::WriteOnly);
+        QTextDocumentWriter writer(&buffer, "odf");
+        QList<ZipEntry> entries;
+        if (!writer.write(&doc) || !readZip(package, &entries))
+            return fail(error, cannotWriteMessage(path, tr("belge oluşturulamadı")));
+        for (ZipEntry& e : entries) {
+            if (e.name == QLatin1String("META-INF/manifest.xml"))
+                e.data.replace("</manifest:manifest>", "<manifest:file-entry manifest:full-path=\"meta.xml\" "
+                                                       "manifest:media-type=\"text/xml\"/></manifest:manifest>");
+        }
+        entries.removeIf([](const ZipEntry& e) { return e.name == QLatin1String("meta.xml"); });
+        entries << ZipEntry{QStringLiteral("meta.xml"), openDocumentMeta(documentInfo())};
+        return writeZip(path, entries, error);
     }
 };
 

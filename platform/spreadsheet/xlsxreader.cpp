@@ -14,6 +14,11 @@ namespace spreadsheet {
 
 namespace {
 
+// A school's workbook holds some thousand names; a file that claims far more
+// is broken or built to exhaust the memory, and is refused before it does.
+constexpr qsizetype MaxSharedStrings = 1'000'000;
+constexpr qint64 MaxCells = 5'000'000;
+
 // The parts of one zip archive, read by name.
 class Archive {
 public:
@@ -129,17 +134,22 @@ QString readStringItem(QXmlStreamReader& reader) {
     return text;
 }
 
-bool readSharedStrings(const Archive& zip, const QString& part, QStringList* strings) {
+enum class PartRead { Ok, Broken, TooLarge };
+
+PartRead readSharedStrings(const Archive& zip, const QString& part, QStringList* strings) {
     QByteArray xml;
     if (!zip.read(part, &xml))
-        return false;
+        return PartRead::Broken;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("si"))
+        if (reader.isStartElement() && reader.name() == QLatin1String("si")) {
+            if (strings->size() >= MaxSharedStrings)
+                return PartRead::TooLarge;
             strings->append(readStringItem(reader));
+        }
     }
-    return !reader.hasError();
+    return reader.hasError() ? PartRead::Broken : PartRead::Ok;
 }
 
 // True for a number format code that shows a date: it has a day or year
@@ -230,10 +240,12 @@ QString cellValueText(const QString& type, const QString& value, int style, cons
     return numberText(number);
 }
 
-bool readWorksheet(const Archive& zip, const QString& part, const WorkbookContext& context, Sheet* sheet) {
+// Reads a sheet's cells; *cells counts those of the whole workbook.
+PartRead readWorksheet(const Archive& zip, const QString& part, const WorkbookContext& context, Sheet* sheet,
+                       qint64* cells) {
     QByteArray xml;
     if (!zip.read(part, &xml))
-        return false;
+        return PartRead::Broken;
     QXmlStreamReader reader(xml);
     int row = -1;
     int column = -1;
@@ -247,6 +259,8 @@ bool readWorksheet(const Archive& zip, const QString& part, const WorkbookContex
             row = ok && r > 0 ? r - 1 : row + 1;
             column = -1;
         } else if (reader.name() == QLatin1String("c")) {
+            if (++*cells > MaxCells)
+                return PartRead::TooLarge;
             const auto attrs = reader.attributes();
             int r = -1;
             int c = -1;
@@ -282,7 +296,7 @@ bool readWorksheet(const Archive& zip, const QString& part, const WorkbookContex
             sheet->setCellText(row, column, text);
         }
     }
-    return !reader.hasError();
+    return reader.hasError() ? PartRead::Broken : PartRead::Ok;
 }
 
 } // namespace
@@ -290,6 +304,17 @@ bool readWorksheet(const Archive& zip, const QString& part, const WorkbookContex
 bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error) {
     const auto broken = [&](const QString& part) {
         *error = QStringLiteral("Excel dosyası okunamadı (bozuk ya da eksik bölüm: %1): %2").arg(part, path);
+        return false;
+    };
+    const auto refused = [&](PartRead read, const QString& part) {
+        if (read == PartRead::Broken)
+            return broken(part);
+        *error = QStringLiteral("Excel dosyası okunamadı: %1\r"
+                                "Dosya bir okul listesi için fazla büyük (en çok %2 metin ve %3 hücre okunur); "
+                                "bozuk ya da zararlı bir dosya olabilir.")
+                     .arg(path)
+                     .arg(MaxSharedStrings)
+                     .arg(MaxCells);
         return false;
     };
     Archive zip;
@@ -323,8 +348,11 @@ bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error) {
     const QString folder = folderOf(workbookPart);
     if (sharedPart.isEmpty() && zip.has(resolveTarget(folder, QStringLiteral("sharedStrings.xml"))))
         sharedPart = resolveTarget(folder, QStringLiteral("sharedStrings.xml"));
-    if (!sharedPart.isEmpty() && !readSharedStrings(zip, sharedPart, &context.sharedStrings))
-        return broken(sharedPart);
+    if (!sharedPart.isEmpty()) {
+        const PartRead read = readSharedStrings(zip, sharedPart, &context.sharedStrings);
+        if (read != PartRead::Ok)
+            return refused(read, sharedPart);
+    }
     context.dateStyles = readDateStyles(zip, stylesPart);
 
     struct SheetEntry {
@@ -359,11 +387,13 @@ bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error) {
     if (reader.hasError())
         return broken(workbookPart);
 
+    qint64 cells = 0;
     for (const SheetEntry& entry : entries) {
         Sheet sheet;
         sheet.setName(entry.name);
-        if (!readWorksheet(zip, entry.part, context, &sheet))
-            return broken(entry.part);
+        const PartRead read = readWorksheet(zip, entry.part, context, &sheet, &cells);
+        if (read != PartRead::Ok)
+            return refused(read, entry.part);
         sheets->append(sheet);
     }
     return true;

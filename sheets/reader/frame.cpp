@@ -185,6 +185,17 @@ struct Line {
     double at(double t) const { return atB == atA ? a : a + (b - a) * (t - atA) / (atB - atA); }
 };
 
+// Where a vertical and a horizontal line meet; the lines are near upright,
+// so a few rounds of alternating settle it.
+QPointF meet(const Line& vertical, const Line& horizontal) {
+    double x = vertical.a, y = horizontal.a;
+    for (int i = 0; i < 4; ++i) {
+        x = vertical.at(y);
+        y = horizontal.at(x);
+    }
+    return QPointF(x, y);
+}
+
 bool twoLines(const std::vector<int>& profile, int& first, int& second) {
     const FramePeaks p = FindFrameLines(profile);
     if (!p.hasTwoPeaks())
@@ -213,17 +224,77 @@ std::optional<FrameQuad> findFrameQuad(const FrameProfiles& profiles, QSize imag
     const Line right{double(rightTop), upper, double(rightBottom), lower};
     const Line top{double(topLeft), leftPart, double(topRight), rightPart};
     const Line bottom{double(bottomLeft), leftPart, double(bottomRight), rightPart};
-    // Where a vertical and a horizontal line meet; the lines are near
-    // upright, so a few rounds of alternating settle it.
-    auto meet = [](const Line& vertical, const Line& horizontal) {
-        double x = vertical.a, y = horizontal.a;
-        for (int i = 0; i < 4; ++i) {
-            x = vertical.at(y);
-            y = horizontal.at(x);
-        }
-        return QPointF(x, y);
-    };
     return FrameQuad{meet(left, top), meet(right, top), meet(left, bottom), meet(right, bottom)};
+}
+
+std::optional<FrameQuad> refineFrameQuad(const QImage& inverted, const FrameQuad& q) {
+    if (inverted.isNull())
+        return std::nullopt;
+    const QImage rgb =
+        inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32);
+    const int w = rgb.width(), h = rgb.height();
+    auto bright = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return false;
+        const QRgb p = reinterpret_cast<const QRgb*>(rgb.constScanLine(y))[x];
+        return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100 >= 128;
+    };
+    constexpr int reach = 6;
+    // Along one line from `from` to `to`, every 2 pixels: the start of the
+    // bright run across the line nearest to it (its first pixel from the
+    // left or the top, where the profiles put a line), fitted by least
+    // squares as across = a + b * along; points more than 1.5 pixels off
+    // the first fit are left out of the second.
+    auto fit = [&](QPointF from, QPointF to, bool vertical) -> std::optional<Line> {
+        const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+        const int n = std::max(2, int(length / 2));
+        std::vector<std::pair<double, double>> points; // (along, across)
+        for (int i = 0; i <= n; ++i) {
+            const double t = 0.03 + 0.94 * i / n;
+            const double x = from.x() + (to.x() - from.x()) * t, y = from.y() + (to.y() - from.y()) * t;
+            const int along = int(std::lround(vertical ? y : x)), at = int(std::lround(vertical ? x : y));
+            int best = -1;
+            for (int d = -reach; d <= reach; ++d) {
+                const int c = at + d;
+                const bool starts =
+                    vertical ? bright(c, along) && !bright(c - 1, along) : bright(along, c) && !bright(along, c - 1);
+                if (starts && (best < 0 || std::abs(c - at) < std::abs(best - at)))
+                    best = c;
+            }
+            if (best >= 0)
+                points.push_back({double(along), double(best)});
+        }
+        double a = 0, b = 0;
+        auto solve = [&](const std::vector<std::pair<double, double>>& pts) {
+            double sx = 0, sy = 0, sxx = 0, sxy = 0;
+            for (const auto& [u, v] : pts) {
+                sx += u;
+                sy += v;
+                sxx += u * u;
+                sxy += u * v;
+            }
+            const double m = double(pts.size()), det = m * sxx - sx * sx;
+            if (pts.size() < 2 || det == 0)
+                return false;
+            b = (m * sxy - sx * sy) / det;
+            a = (sy - b * sx) / m;
+            return true;
+        };
+        if (!solve(points))
+            return std::nullopt;
+        std::vector<std::pair<double, double>> kept;
+        for (const auto& pt : points)
+            if (std::abs(pt.second - (a + b * pt.first)) <= 1.5)
+                kept.push_back(pt);
+        if (10 * kept.size() < 9 * size_t(n + 1) || !solve(kept))
+            return std::nullopt;
+        return Line{a, 0.0, a + b, 1.0};
+    };
+    const auto left = fit(q.topLeft, q.bottomLeft, true), right = fit(q.topRight, q.bottomRight, true);
+    const auto top = fit(q.topLeft, q.topRight, false), bottom = fit(q.bottomLeft, q.bottomRight, false);
+    if (!left || !right || !top || !bottom)
+        return std::nullopt;
+    return FrameQuad{meet(*left, *top), meet(*right, *top), meet(*left, *bottom), meet(*right, *bottom)};
 }
 
 double frameLineCover(const QImage& inverted, const FrameQuad& q) {

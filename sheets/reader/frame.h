@@ -93,6 +93,13 @@ struct FrameQuad {
 // Empty when a half profile shows no two frame lines.
 std::optional<FrameQuad> findFrameQuad(const FrameProfiles& profiles, QSize imageSize);
 
+// The four lines placed again on the image itself: along each line of the
+// rough quad, every 2 pixels, the start of the bright run across it nearest
+// to it (within 6 pixels), and a straight line fitted to those starts. Empty
+// when a line has such a start at fewer than 90 % of its points within 1.5
+// pixels of the fit.
+std::optional<FrameQuad> refineFrameQuad(const QImage& inverted, const FrameQuad& rough);
+
 // The share (0 to 1) of the points along each of the four lines between
 // their corners where the straightened, inverted image is bright (the
 // printed line dark) within 3 pixels across the line; the least of the four

@@ -14,10 +14,27 @@ QList<int> placeGrid(const QList<double>& percents, int extent, int shift) {
 }
 
 QPoint BubbleGrid::at(double p, double q) const {
-    const QPointF top = box.topLeft + (box.topRight - box.topLeft) * p / 100.0;
-    const QPointF bottom = box.bottomLeft + (box.bottomRight - box.bottomLeft) * p / 100.0;
-    const QPointF centre = top + (bottom - top) * q / 100.0;
-    return QPoint(int(std::nearbyint(centre.x())) + DKaydir, int(std::nearbyint(centre.y())) + YKaydir);
+    // The projective map of the square 0..100 x 0..100 onto the four
+    // corners: x = (a p + b q + 100 c) / (g p + h q + 100), y likewise. For
+    // a parallelogram g = h = 0, and for an upright box with its top-left
+    // corner at the origin x is width * p / 100 and y height * q / 100, with
+    // the same roundings as placeGrid.
+    const double x0 = box.topLeft.x(), y0 = box.topLeft.y(), x1 = box.topRight.x(), y1 = box.topRight.y();
+    const double x2 = box.bottomRight.x(), y2 = box.bottomRight.y(), x3 = box.bottomLeft.x(), y3 = box.bottomLeft.y();
+    const double sx = x0 - x1 + x2 - x3, sy = y0 - y1 + y2 - y3;
+    double g = 0, h = 0;
+    if (sx != 0 || sy != 0) {
+        const double dx1 = x1 - x2, dx2 = x3 - x2, dy1 = y1 - y2, dy2 = y3 - y2;
+        const double det = dx1 * dy2 - dx2 * dy1;
+        if (det != 0) {
+            g = (sx * dy2 - dx2 * sy) / det;
+            h = (dx1 * sy - sx * dy1) / det;
+        }
+    }
+    const double a = x1 - x0 + g * x1, b = x3 - x0 + h * x3, d = y1 - y0 + g * y1, e = y3 - y0 + h * y3;
+    const double w = g * p + h * q + 100.0;
+    const double x = (a * p + b * q + 100.0 * x0) / w, y = (d * p + e * q + 100.0 * y0) / w;
+    return QPoint(int(std::nearbyint(x)) + DKaydir, int(std::nearbyint(y)) + YKaydir);
 }
 
 MarkSampler::MarkSampler(const QImage& readCopy, QImage* working)

@@ -13,12 +13,13 @@ namespace reader {
 // Round(extent * percent / 100) + shift, halves going to the even neighbour.
 QList<int> placeGrid(const QList<double>& percents, int extent, int shift);
 
-// Bubble centres on a frame seen in perspective: the point at p percent of
-// the way from the left edge to the right and q percent from the top to
-// the bottom, mixed bilinearly from the four corners of the box, rounded
-// (halves to even) and shifted by the spinners. For an upright box with
-// its top-left corner at the origin this is placeGrid's
-// Round(width * p / 100) + DKaydir and Round(height * q / 100) + YKaydir.
+// Bubble centres on a frame seen in perspective: the point that a camera
+// shows at p percent of the way from the left edge to the right and q
+// percent from the top to the bottom, by the projective map of the box onto
+// its four corners, rounded (halves to even) and shifted by the spinners.
+// For an upright box with its top-left corner at the origin this is
+// placeGrid's Round(width * p / 100) + DKaydir and
+// Round(height * q / 100) + YKaydir.
 struct BubbleGrid {
     FrameQuad box;
     int DKaydir = 0;

@@ -88,9 +88,11 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     // and memory stay bounded.
     QImage work = ReduceToWorkingSize(frame, FrameWorkingWidth);
     AutoCrop2(work, 6.0, true);
+    // The reading copy keeps the auto-cropped colour frame; the working
+    // image gets Intensity (80, 255, 100, average RGB, all channels) and
+    // AdjustBrightnessContrastSaturation (50, 10, 10) in one pass.
     QImage readCopy = work;
-    Intensity(work, 80, 255, 100, true, true, true, true);
-    AdjustBrightnessContrastSaturation(work, 50, 10, 10);
+    work = IntensityThenBrightnessContrastSaturation(readCopy, 80, 255, 100, 50, 10, 10);
     head.times.cleanup += lap(stage);
 
     head.skew = SkewDetection(work, 30, 0.1);
@@ -107,7 +109,9 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     // The four frame lines, each found in two halves of the image, give the
     // corners of the frame as a held sheet shows it; the box is then the
     // mean of its sides, 5 pixels inside the lines.
-    const std::optional<FrameQuad> lines = findFrameQuad(profiles, work.size());
+    std::optional<FrameQuad> lines = findFrameQuad(profiles, work.size());
+    if (lines)
+        lines = refineFrameQuad(work, *lines);
     if (lines) {
         head.lineCover = frameLineCover(work, *lines);
         const FrameQuad inside = lines->inset(5);
@@ -134,15 +138,13 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
         head.cut = QRect(b.X1, b.Y1, b.width(), b.height());
         head.corners = {QPointF(0, 0), QPointF(b.width(), 0), QPointF(0, b.height()), QPointF(b.width(), b.height())};
     }
-    Rotate(readCopy, head.skew, AntiAliasMode::Fast, -1);
-    // White balance three times and the contrast, then the cut: the tables
-    // come from the whole turned copy and are applied to the part kept
-    // (what the cut adds beyond the copy's edges stays white).
+    // White balance three times and the contrast as tables worked out on
+    // the copy before it is turned (the turn only adds corners in the
+    // border's mean colour), then turned, cut and the tables applied in one
+    // pass over the part kept (what the cut adds beyond the turned copy's
+    // edges stays white).
     const ChannelTables tables = compose(WhiteBalanceTables(readCopy, 3), ContrastTables(settings.contrast));
-    const QRect& cut = head.cut;
-    const QRect fromCopy = cut.intersected(readCopy.rect());
-    Crop(readCopy, cut.left(), cut.top(), cut.left() + cut.width(), cut.top() + cut.height());
-    ApplyTables(readCopy, tables, fromCopy.translated(-cut.topLeft()));
+    readCopy = TurnCutAndApply(readCopy, head.skew, -1, head.cut, tables);
     head.readCopy = readCopy;
     head.working = readCopy;
     head.times.cleanup += lap(stage);

@@ -19,11 +19,12 @@ struct ReadSettings {
     int MinOkuma = 10;
     // Two equal pencil marks fill their 11 x 11 windows to within a few
     // pixels of each other only when both windows sit squarely on them; on
-    // camera frames they differ by up to a dozen pixels, while a single mark
-    // stands clear of its row's empty bubbles. At 15 (12 % of the window)
-    // every double mark of clean and lightly disturbed frames reads "*" and
-    // no single mark of them does.
-    int Ciftark = 15;
+    // camera frames they differ by up to a dozen pixels or so, while a single
+    // mark stands far clear of its row's empty bubbles. From 15 up every
+    // double mark of the camera-like frames read reads "*" and no single
+    // mark does (up to 40 and beyond); 20 (16 % of the window) keeps a margin
+    // above the largest gap seen between two equal marks.
+    int Ciftark = 20;
     double contrast = 20;
     int DKaydir = 0; // added to every grid column, pixels
     int YKaydir = 0; // added to every grid row, pixels

@@ -394,9 +394,10 @@ double SkewHoughTransform(const EdgeImage& edges, int angleRange, double precisi
             cosTerm[size_t(x)] = rnd(cl * (x - W / 2));
         // Neighbouring pixels of a line vote for the same cell; four
         // interleaved copies of the row keep those increments from waiting
-        // on each other. The copies are emptied again as they are summed.
+        // on each other.
         // Each copy has `spill` cells on either side for the few votes that
         // rounding puts just outside 0 .. 2 halfDiag; they are dropped.
+        // The copies are emptied as they are summed.
         int32_t* lane[4];
         for (int k = 0; k < 4; ++k)
             lane[k] = lanes.data() + size_t(k) * laneSize + spill;
@@ -412,9 +413,14 @@ double SkewHoughTransform(const EdgeImage& edges, int angleRange, double precisi
         for (; i < n; ++i)
             vote(lane[0], i);
         int32_t* acc = accumulator.data() + size_t(l) * cols;
-        for (int rho = 0; rho < cols; ++rho)
+        for (int rho = 0; rho < cols; ++rho) {
             acc[rho] = lane[0][rho] + lane[1][rho] + lane[2][rho] + lane[3][rho];
-        std::fill(lanes.begin(), lanes.end(), 0);
+            lane[0][rho] = lane[1][rho] = lane[2][rho] = lane[3][rho] = 0;
+        }
+        for (int k = 0; k < 4; ++k) {
+            std::fill(lane[k] - spill, lane[k], 0);
+            std::fill(lane[k] + cols, lane[k] + cols + spill, 0);
+        }
     }
 
     int best = 0, bestRow = 0;

@@ -6,6 +6,7 @@
 #include "tests/common/images.h"
 
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -232,6 +233,22 @@ private slots:
         QCOMPARE(read, QByteArray("RGBRG"));
         QCOMPARE(filesIn(dir.filePath("okunamadi")), (QStringList{"nedenler.txt", "yigin.tiff"}));
         QCOMPARE(filesIn(dir.filePath("okundu")), QStringList{"tam.tif"});
+    }
+
+    // A folder taken away while it runs stops the source with the reason.
+    void removedFolderStopsTheSource() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("tarama");
+        putImage(dir, "tarama/1.png", 'R', 30);
+        FolderSource source(folder);
+        start(source);
+        QCOMPARE(letterOf(source.newestFrame()), 'R');
+        QVERIFY(QDir(folder).removeRecursively());
+        QSignalSpy errors(&source, &VideoSource::errorOccurred);
+        QVERIFY(source.newestFrame().isNull());
+        QVERIFY(!source.isRunning());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(source.errorText(), "Resim klasörü bulunamadı: " + folder);
     }
 
     void connectingNeedsAnExistingFolder_data() {

@@ -47,10 +47,10 @@ void pick(QComboBox* combo, const QStringList& row) {
         const QRect arrow =
             combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
         QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
-        QVERIFY(QTest::qWaitFor([view] { return view->isVisible(); }));
-        // A list opened by a press takes no release for a double-click's time.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
     }
+    QVERIFY(QTest::qWaitFor([view] { return view->isVisible(); }));
+    // A list just dropped down takes no release for a double-click's time.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QAbstractItemModel* model = view->model();
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList shown;
@@ -66,8 +66,16 @@ void pick(QComboBox* combo, const QStringList& row) {
         }
         if (shown.mid(0, row.size()) == row) {
             view->scrollTo(first);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
-            QVERIFY(QTest::qWaitFor([view] { return !view->isVisible(); }));
+            // As a hand does: onto the row, then a click; a busy machine may
+            // still be settling the list, so a click it ignored is repeated.
+            bool closed = false;
+            for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+                const QPoint at = view->visualRect(first).center();
+                QTest::mouseMove(view->viewport(), at);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                closed = QTest::qWaitFor([view] { return !view->isVisible(); }, 1000);
+            }
+            QVERIFY(closed);
             return;
         }
     }
@@ -80,11 +88,16 @@ void click(QWidget* window, const char* name) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// A camera whose newest frame is as old as the test says.
-struct AgingCamera : ImageSource {
+// A camera whose newest frame is as old as the test says, and that can
+// break down while it runs.
+struct TestCamera : ImageSource {
     using ImageSource::ImageSource;
     qint64 age = 0;
     qint64 frameAge() const override { return age; }
+    void breakDown() {
+        disconnectInput();
+        fail("Kamera çalışırken hata oluştu: aygıt çıkarıldı");
+    }
 };
 
 // A filled sheet of the sample school's KTT exam, photographed.
@@ -260,7 +273,7 @@ private slots:
         TKTTOkuFrm* w = openKtt();
         QVERIFY(w);
         w->Timer1->setInterval(1000);
-        auto* camera = new AgingCamera(QList<QImage>{kttPhoto(sample::kttSheets().first())});
+        auto* camera = new TestCamera(QList<QImage>{kttPhoto(sample::kttSheets().first())});
         w->setVideoSource(camera);
         w->FormActivate();
         chooseKttExam(w, false);
@@ -271,6 +284,25 @@ private slots:
         QCOMPARE(w->isScanning(), !fails);
         QCOMPARE(dialogs->texts(), fails ? QStringList{OkuForm::cameraFailureText()} : QStringList());
         QCOMPARE(selectValue(DM->Data->connection(), "SELECT count(*) FROM SnvSonuc").toInt(), fails ? 0 : 1);
+    }
+
+    // A camera that breaks down while on turns its button off and says why.
+    void brokenCameraTurnsTheButtonOff() {
+        startProgram(false);
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        auto* camera = new TestCamera(QList<QImage>{kttPhoto(sample::kttSheets().first())});
+        w->setVideoSource(camera);
+        w->FormActivate();
+        chooseKttExam(w, false);
+        click(w, "Basla");
+        QVERIFY(w->isScanning() && w->isCameraOn());
+        camera->breakDown();
+        QVERIFY(!w->isCameraOn());
+        QVERIFY(!w->isScanning());
+        QCOMPARE(w->ui->CamOn->text(), QString("Kamerayı AÇ"));
+        QVERIFY(!w->Timer1->isActive() && !w->Timer2->isActive());
+        QCOMPARE(dialogs->texts(), QStringList{"Kamera çalışırken hata oluştu: aygıt çıkarıldı"});
     }
 
     // The camera list: the folder item asks for a folder and remembers it

@@ -590,6 +590,27 @@ void TestDataset::locateFollowsPostedRows() {
     QCOMPARE(f.table.FieldByName("OgrNo")->AsInteger(), 4);
     QVERIFY(f.table.Locate("Tc", "")); // an empty text finds an empty field
     QCOMPARE(f.table.RecNo(), 1);
+
+    // Rows appended at the end are found; an earlier row keeps a shared key,
+    // and a new row cancelled is found by nothing.
+    QVERIFY(f.table.setIndexName(""));
+    QVERIFY(f.table.Locate("Ad", "Ayşe"));
+    for (const auto& [number, name] : {std::pair{30, "Yeni"}, std::pair{31, "Ayşe"}}) {
+        QVERIFY(f.table.Append());
+        f.table.FieldByName("OgrNo")->setAsInteger(number);
+        f.table.FieldByName("Ad")->setAsString(name);
+        QVERIFY(f.table.Post());
+    }
+    QVERIFY(f.table.Append());
+    f.table.FieldByName("OgrNo")->setAsInteger(32);
+    f.table.Cancel();
+    QVERIFY(f.table.Locate("OgrNo", 30));
+    QCOMPARE(f.table.FieldByName("Ad")->AsString(), QString("Yeni"));
+    QVERIFY(f.table.Locate("Ad", "Ayşe"));
+    QCOMPARE(f.table.FieldByName("OgrNo")->AsInteger(), 1);
+    QVERIFY(f.table.Locate("OgrNo", 31));
+    QCOMPARE(f.table.RecNo(), f.table.RecordCount());
+    QVERIFY(!f.table.Locate("OgrNo", 32));
 }
 
 void TestDataset::refusedRowIsCancelledByMoves_data() {

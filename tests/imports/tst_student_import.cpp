@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlError>
 #include <QTableView>
@@ -59,6 +60,30 @@ class TestStudentImport : public QObject {
     Q_OBJECT
 
 private slots:
+    // While an import runs the window's controls are disabled; an import
+    // lasting over half a second shows its progress. Both end with it.
+    void progressDisablesTheWindowAndShowsAfterHalfASecond() {
+        QWidget window;
+        auto* button = new QPushButton("Aktar", &window);
+        auto* edit = new QLineEdit(&window);
+        edit->setEnabled(false);
+        window.show();
+        {
+            records::ImportProgress progress(&window);
+            QVERIFY(!button->isEnabled());
+            progress.start("Öğrenciler Aktarılıyor...", 100);
+            progress.step(10);
+            QVERIFY(!progress.dialog()->isVisible());
+            QTest::qWait(700);
+            progress.step(60);
+            QVERIFY(progress.dialog()->isVisible());
+            QCOMPARE(progress.dialog()->value(), 60);
+        }
+        QVERIFY(button->isEnabled());
+        QVERIFY(!edit->isEnabled()); // a control disabled before stays so
+        QVERIFY(window.findChildren<QProgressDialog*>().isEmpty());
+    }
+
     void columnNumber_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("column");

@@ -1,6 +1,9 @@
 #include "sheets/reader/frame.h"
 
+#include <QPainter>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace reader;
 
@@ -15,6 +18,8 @@ private slots:
     void profilesOfOneColour_data();
     void profilesOfOneColour();
     void workerClampsItsRectangle();
+    void refineFindsSlantedLines_data();
+    void refineFindsSlantedLines();
 };
 
 void TestFrame::findFrameLines_data() {
@@ -137,6 +142,54 @@ void TestFrame::workerClampsItsRectangle() {
     DensityHistogramWorker(QImage(), 0, 0, 10, 10, 50, 50, rows, columns);
     QVERIFY(rows.empty());
     QVERIFY(columns.empty());
+}
+
+void TestFrame::refineFindsSlantedLines_data() {
+    QTest::addColumn<int>("gap");   // pixels missing from the right line ...
+    QTest::addColumn<int>("every"); // ... every so many pixels down
+    QTest::addColumn<bool>("found");
+    QTest::newRow("whole lines") << 0 << 100 << true;
+    QTest::newRow("a line with a few specks of noise") << 3 << 100 << true;
+    QTest::newRow("a dotted line: marks in a column, not a frame line") << 10 << 20 << false;
+}
+
+void TestFrame::refineFindsSlantedLines() {
+    // An inverted frame seen in perspective: bright lines 3 pixels thick on
+    // black, the top edge narrower than the bottom. The rough quad, as the
+    // half profiles give it, lies up to 3 pixels off; refined, each line's
+    // first bright pixel is found again along all its length.
+    QFETCH(int, gap);
+    QFETCH(int, every);
+    QFETCH(bool, found);
+    const QPointF tl(60, 40), tr(340, 52), bl(40, 290), br(362, 280);
+    QImage image(420, 330, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter p(&image);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        // Each line as a band from its first pixel 3 pixels inwards.
+        auto band = [&](QPointF a, QPointF b, QPointF across) {
+            p.drawPolygon(QPolygonF{a, b, b + across, a + across});
+        };
+        band(tl, bl, QPointF(3, 0));
+        band(tl, tr, QPointF(0, 3));
+        band(bl, br, QPointF(0, 3));
+        band(tr, br, QPointF(3, 0));
+        p.setBrush(Qt::black);
+        if (gap)
+            for (int y = 60; y < 270; y += every)
+                p.drawRect(QRectF(330, y, 40, gap));
+    }
+    const FrameQuad rough{tl + QPointF(2, -3), tr + QPointF(-3, 2), bl + QPointF(3, 1), br + QPointF(-2, -3)};
+    const std::optional<FrameQuad> refined = refineFrameQuad(image, rough);
+    QCOMPARE(refined.has_value(), found);
+    if (!found)
+        return;
+    for (const auto& [got, want] : {std::pair{refined->topLeft, tl}, std::pair{refined->topRight, tr},
+                                    std::pair{refined->bottomLeft, bl}, std::pair{refined->bottomRight, br}})
+        QVERIFY2(std::hypot(got.x() - want.x(), got.y() - want.y()) < 1.5,
+                 qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(got.x()).arg(got.y()).arg(want.x()).arg(want.y())));
 }
 
 QTEST_MAIN(TestFrame)

@@ -18,6 +18,7 @@ private slots:
     void intensityPullsTheSidesOfTheLimitApart_data();
     void intensityPullsTheSidesOfTheLimitApart();
     void intensityOnChosenChannels();
+    void intensityThenBrightnessInOnePass();
     void brightnessContrastSaturation_data();
     void brightnessContrastSaturation();
     void rotateLevelsALineThatDescendsToTheRight_data();
@@ -33,6 +34,8 @@ private slots:
     void whiteBalancePassesEqualRepeatedCalls();
     void tablesOnTheKeptPartEqualOperationsThenCut_data();
     void tablesOnTheKeptPartEqualOperationsThenCut();
+    void turnCutAndApplyEqualsTheThreeInARow_data();
+    void turnCutAndApplyEqualsTheThreeInARow();
     void contrast_data();
     void contrast();
     void nullImagesAreLeftAlone();
@@ -198,6 +201,20 @@ void TestImaging::intensityOnChosenChannels() {
     image = filled(1, 1, qRgb(60, 150, 250));
     Intensity(image, 80, 240, 30, false, true, true, true);
     QCOMPARE(image.pixel(0, 0), qRgb(30, 180, 250));
+}
+
+void TestImaging::intensityThenBrightnessInOnePass() {
+    // Every channel value on both sides of the limit, in grays and colours.
+    QImage image(256, 64, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x, (x + y * 37) % 256, (255 - x + y * 11) % 256));
+    QImage expected = image;
+    Intensity(expected, 80, 255, 100, true, true, true, true);
+    AdjustBrightnessContrastSaturation(expected, 50, 10, 10);
+    const QImage before = image;
+    QCOMPARE(IntensityThenBrightnessContrastSaturation(image, 80, 255, 100, 50, 10, 10), expected);
+    QCOMPARE(image, before);
 }
 
 void TestImaging::brightnessContrastSaturation_data() {
@@ -385,6 +402,32 @@ void TestImaging::tablesOnTheKeptPartEqualOperationsThenCut() {
     Crop(tabled, box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
     ApplyTables(tabled, tables, fromImage.translated(-box.topLeft()));
     QCOMPARE(tabled, operations);
+}
+
+void TestImaging::turnCutAndApplyEqualsTheThreeInARow_data() {
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QRect>("cut");
+    QTest::newRow("level, inside") << 0.0 << QRect(5, 7, 40, 30);
+    QTest::newRow("level, over the edge") << 0.0 << QRect(-4, 50, 70, 40);
+    QTest::newRow("+4.3, inside") << 4.3 << QRect(10, 12, 50, 40);
+    QTest::newRow("-7.9, over the canvas's corner") << -7.9 << QRect(-3, -2, 90, 80);
+    QTest::newRow("+12, the whole canvas") << 12.0 << QRect(0, 0, 200, 200);
+}
+
+void TestImaging::turnCutAndApplyEqualsTheThreeInARow() {
+    QFETCH(double, angle);
+    QFETCH(QRect, cut);
+    QImage image(83, 71, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y) % 256, (x * y) % 256, (200 + x - y) % 256));
+    const ChannelTables tables = compose(WhiteBalanceTables(image, 2), ContrastTables(25));
+    QImage expected = image;
+    Rotate(expected, angle, AntiAliasMode::Fast, -1);
+    const QRect onTurned = cut.intersected(expected.rect());
+    Crop(expected, cut.left(), cut.top(), cut.left() + cut.width(), cut.top() + cut.height());
+    ApplyTables(expected, tables, onTurned.translated(-cut.topLeft()));
+    QCOMPARE(TurnCutAndApply(image, angle, -1, cut, tables), expected);
 }
 
 void TestImaging::contrast_data() {

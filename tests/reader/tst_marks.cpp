@@ -10,6 +10,9 @@ class TestMarks : public QObject {
 private slots:
     void placeGridRoundsHalvesToEven_data();
     void placeGridRoundsHalvesToEven();
+    void bubbleGridOnAnUprightBoxIsPlaceGrid();
+    void bubbleGridFollowsPerspective_data();
+    void bubbleGridFollowsPerspective();
     void chooseMark_data();
     void chooseMark();
     void countMarkPixelsCountsAndPaints();
@@ -45,6 +48,46 @@ void TestMarks::placeGridRoundsHalvesToEven() {
     QFETCH(int, shift);
     QFETCH(int, position);
     QCOMPARE(placeGrid({percent}, extent, shift), QList<int>{position});
+}
+
+void TestMarks::bubbleGridOnAnUprightBoxIsPlaceGrid() {
+    // Every entry of the reading tables on boxes of every size from 1 to 700
+    // pixels, with and without shifts, including the halves that round to
+    // the even neighbour (5 % of 50 and of 30).
+    const QList<double> percents{7.954166667, 5.0, 8.1, 11.19, 38.904, 96.54833333, 50.0, 97.62, 2.07, 98.75};
+    for (int extent = 1; extent <= 700; ++extent) {
+        const BubbleGrid grid{{QPointF(0, 0), QPointF(extent, 0), QPointF(0, extent + 7), QPointF(extent, extent + 7)},
+                              extent % 5 - 2,
+                              extent % 3 - 1};
+        const QList<int> xs = placeGrid(percents, extent, grid.DKaydir);
+        const QList<int> ys = placeGrid(percents, extent + 7, grid.YKaydir);
+        for (int i = 0; i < percents.size(); ++i)
+            QCOMPARE(grid.at(percents[i], percents[i]), QPoint(xs[i], ys[i]));
+    }
+}
+
+void TestMarks::bubbleGridFollowsPerspective_data() {
+    QTest::addColumn<double>("p");
+    QTest::addColumn<double>("q");
+    QTest::addColumn<QPoint>("expected");
+    // A box seen leaning back: the top edge 300 wide from (50, 0), the
+    // bottom edge 400 wide from (0, 300).
+    QTest::newRow("corners") << 100.0 << 100.0 << QPoint(400, 300);
+    QTest::newRow("middle of the top edge") << 50.0 << 0.0 << QPoint(200, 0);
+    QTest::newRow("middle of the left edge lies high") << 0.0 << 50.0 << QPoint(29, 129);
+    QTest::newRow("centre") << 50.0 << 50.0 << QPoint(200, 129);
+}
+
+void TestMarks::bubbleGridFollowsPerspective() {
+    // The far edge looks shorter and its half of the sheet flatter: the
+    // centre of the sheet lies above the middle of the box, at 3 / (3 + 4)
+    // of its height (300 * 3 / 7 = 128.6), not halfway as a bilinear mix of
+    // the corners would put it.
+    QFETCH(double, p);
+    QFETCH(double, q);
+    QFETCH(QPoint, expected);
+    const BubbleGrid grid{{QPointF(50, 0), QPointF(350, 0), QPointF(0, 300), QPointF(400, 300)}};
+    QCOMPARE(grid.at(p, q), expected);
 }
 
 void TestMarks::chooseMark_data() {

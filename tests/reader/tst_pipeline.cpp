@@ -269,15 +269,16 @@ void TestPipeline::readsASheetInPerspective_data() {
     QTest::addColumn<SheetForm>("form");
     QTest::addColumn<double>("keystone");
     QTest::addColumn<double>("angle");
-    QTest::newRow("KTT leaning back") << SheetForm::Questions40 << 0.04 << 0.0;
-    QTest::newRow("SBS leaning forward, turned") << SheetForm::SBS << -0.04 << 3.0;
-    QTest::newRow("LGS leaning back, turned") << SheetForm::LGS << 0.035 << -4.0;
-    QTest::newRow("TEOG 2 leaning back") << SheetForm::TEOG2 << 0.04 << 1.0;
+    QTest::newRow("KTT leaning back") << SheetForm::Questions40 << 0.06 << 0.0;
+    QTest::newRow("SBS leaning forward, turned") << SheetForm::SBS << -0.06 << 3.0;
+    QTest::newRow("LGS leaning back, turned") << SheetForm::LGS << 0.06 << -4.0;
+    QTest::newRow("TEOG 2 leaning back") << SheetForm::TEOG2 << 0.06 << 1.0;
 }
 
 void TestPipeline::readsASheetInPerspective() {
-    // A sheet tilted towards or away from the camera is a trapezium: the
-    // bubbles near the short edge lie several pixels off a rectangular grid.
+    // A sheet tilted towards or away from the camera is a trapezium (here
+    // each corner of one edge moved in by 3 % of the width): the bubbles near
+    // the short edge lie several pixels off a rectangular grid.
     QFETCH(SheetForm, form);
     QFETCH(double, keystone);
     QFETCH(double, angle);

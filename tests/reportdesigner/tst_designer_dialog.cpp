@@ -11,7 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDropEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -89,6 +93,13 @@ private slots:
     void cancelLeavesTheTemplateUntouched();
     void acceptGivesTheDesignThatSavesAndLoads();
     void previewShowsTheCurrentState();
+    void fitsALaptopScreen();
+    void newObjectsGoBesideOthers();
+    void copyPasteUndoRedo();
+    void snapsToTheGrid();
+    void zoomScalesDrawingAndMouse();
+    void alignAndSameSizeForSeveralObjects();
+    void fieldDroppedOnABandPrintsIt();
 };
 
 void TestDesignerDialog::showsPagesBandsAndScript() {
@@ -761,6 +772,224 @@ void TestDesignerDialog::previewShowsTheCurrentState() {
     click(*d, "previewButton");
     QVERIFY(!message.isEmpty());
     QCOMPARE(d->result().pages[0].bands[1].dataset, QStringLiteral("Yok"));
+}
+
+// Every button and the side panel fit a 1366 x 768 laptop screen, less its
+// task bar; the dialog may be resized and stays on the screen it opens on.
+void TestDesignerDialog::fitsALaptopScreen() {
+    auto d = openDesigner();
+    const QSize least = d->minimumSizeHint();
+    QVERIFY2(least.width() <= 1366 && least.height() <= 728,
+             qPrintable(QString("%1 x %2").arg(least.width()).arg(least.height())));
+    QVERIFY(d->maximumSize().width() > 1366);
+    QVERIFY(d->isSizeGripEnabled());
+    const QRect screen = d->screen()->availableGeometry();
+    QVERIFY(d->width() <= std::max(screen.width(), least.width()));
+    QVERIFY(d->height() <= std::max(screen.height(), least.height()));
+    for (const char* name : {"addTextButton", "deletePageButton", "redoButton", "pasteButton", "previewButton"})
+        QVERIFY2(d->rect().contains(control<QWidget>(d.get(), name)->geometry()) ||
+                     control<QWidget>(d.get(), name)->isVisible(),
+                 name);
+}
+
+bool overlapsAny(const Band& band, int index) {
+    const QRectF r = band.objects[index].geometry.normalized();
+    for (int i = 0; i < band.objects.size(); ++i)
+        if (i != index && r.intersects(band.objects[i].geometry.normalized()))
+            return true;
+    return false;
+}
+
+// A new object never lands on top of another: it goes beside them.
+void TestDesignerDialog::newObjectsGoBesideOthers() {
+    auto d = openDesigner();
+    DesignerCanvas* c = canvas(*d);
+    const QRectF head = c->bandBody(0);
+    QTest::mouseClick(c, Qt::LeftButton, {}, (head.topLeft() + QPointF(head.width() - 5, 30)).toPoint());
+    QCOMPARE(c->selectedBand(), 0);
+    click(*d, "addTextButton");
+    click(*d, "addTextButton");
+    click(*d, "addShapeButton");
+    const Band& band = d->result().pages[0].bands[0];
+    QCOMPARE(band.objects.size(), 4);
+    for (int i = 1; i < band.objects.size(); ++i) {
+        QVERIFY2(!overlapsAny(band, i), qPrintable(band.objects[i].name));
+        QVERIFY(band.objects[i].geometry.right() <= d->result().pages[0].printableUnits().width() + 0.5);
+    }
+}
+
+// Copy and paste; the copy sits beside the original;
+// undo takes it back and redo brings it again.
+void TestDesignerDialog::copyPasteUndoRedo() {
+    auto d = openDesigner();
+    DesignerCanvas* c = canvas(*d);
+    QTest::mouseClick(c, Qt::LeftButton, {}, objectPoint(*d, 0, 0));
+    click(*d, "copyButton");
+    click(*d, "pasteButton");
+    const Band* band = &d->result().pages[0].bands[0];
+    QCOMPARE(band->objects.size(), 2);
+    QCOMPARE(band->objects[1].name, QStringLiteral("Title1"));
+    QCOMPARE(band->objects[1].text, QStringLiteral("SINIF LİSTESİ"));
+    QVERIFY(band->objects[1].font.bold());
+    QVERIFY(!overlapsAny(*band, 1));
+    QCOMPARE(control<QLineEdit>(d.get(), "objectNameEdit")->text(), QStringLiteral("Title1"));
+
+    QVERIFY(!control<QPushButton>(d.get(), "redoButton")->isEnabled());
+    click(*d, "undoButton");
+    QCOMPARE(d->result().pages[0].bands[0].objects.size(), 1);
+    QVERIFY(control<QPushButton>(d.get(), "redoButton")->isEnabled());
+    click(*d, "redoButton");
+    QCOMPARE(d->result().pages[0].bands[0].objects.size(), 2);
+    QCOMPARE(d->result().pages[0].bands[0].objects[1].name, QStringLiteral("Title1"));
+
+    // Pasted into another band.
+    c = canvas(*d);
+    QTest::mouseClick(c, Qt::LeftButton, {}, objectPoint(*d, 1, 0));
+    click(*d, "pasteButton");
+    band = &d->result().pages[0].bands[1];
+    QCOMPARE(band->objects.size(), 3);
+    QCOMPARE(band->objects[2].name, QStringLiteral("Title2"));
+    QVERIFY(!overlapsAny(*band, 2));
+    // A new change leaves nothing to redo.
+    click(*d, "undoButton");
+    QTest::mouseClick(canvas(*d), Qt::LeftButton, {}, objectPoint(*d, 1, 0));
+    click(*d, "addTextButton");
+    QVERIFY(!control<QPushButton>(d.get(), "redoButton")->isEnabled());
+}
+
+// With the grid on, a dragged object lands on grid lines; off, where dropped.
+void TestDesignerDialog::snapsToTheGrid() {
+    auto d = openDesigner();
+    DesignerCanvas* c = canvas(*d);
+    QTest::mouseClick(control<QCheckBox>(d.get(), "snapCheck"), Qt::LeftButton);
+    QVERIFY(control<QCheckBox>(d.get(), "snapCheck")->isChecked());
+    const QPoint start = objectPoint(*d, 0, 0);
+    QTest::mousePress(c, Qt::LeftButton, {}, start);
+    QTest::mouseMove(c, start + QPoint(13, 6));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, start + QPoint(13, 6));
+    QCOMPARE(objectNamed(*d, "Title").geometry.topLeft(), QPointF(24, 8));
+    // Resizing puts the far corner on the grid too.
+    const ReportObject& title = objectNamed(*d, "Title");
+    const QPoint corner = (c->objectOrigin(0, 0) + QPointF(title.geometry.width(), title.geometry.height())).toPoint();
+    QTest::mousePress(c, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(c, corner + QPoint(5, 3));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, corner + QPoint(5, 3));
+    QCOMPARE(objectNamed(*d, "Title").geometry, QRectF(24, 8, 208, 24));
+
+    QTest::mouseClick(control<QCheckBox>(d.get(), "snapCheck"), Qt::LeftButton);
+    const QPoint again = objectPoint(*d, 0, 0);
+    QTest::mousePress(c, Qt::LeftButton, {}, again);
+    QTest::mouseMove(c, again + QPoint(3, 1));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, again + QPoint(3, 1));
+    QCOMPARE(objectNamed(*d, "Title").geometry.topLeft(), QPointF(27, 9));
+}
+
+// At %200 the canvas doubles, a click finds the object where it is drawn and
+// a drag of 20 pixels moves it 10 units; back at %100 nothing else changed.
+void TestDesignerDialog::zoomScalesDrawingAndMouse() {
+    auto d = openDesigner();
+    DesignerCanvas* c = canvas(*d);
+    const QSize normal = c->size();
+    auto* zoom = control<QComboBox>(d.get(), "zoomBox");
+    QCOMPARE(zoom->currentText(), QStringLiteral("%100"));
+    zoom->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(zoom, Qt::Key_Down);
+    QCOMPARE(zoom->currentText(), QStringLiteral("%200"));
+    QCOMPARE(c->zoom(), 2.0);
+    QVERIFY(qAbs(c->width() - 2 * normal.width()) <= 2);
+    const QImage drawn = c->grab().toImage();
+    // The red box of the data band is drawn at twice its place.
+    const QPointF box = c->objectOrigin(1, 1) + QPointF(60, 24);
+    QCOMPARE(drawn.pixelColor(box.toPoint()), QColor(255, 0, 0));
+    QTest::mouseClick(c, Qt::LeftButton, {}, box.toPoint());
+    QCOMPARE(control<QLineEdit>(d.get(), "objectNameEdit")->text(), QStringLiteral("Box"));
+    const QPoint start = objectPoint(*d, 0, 0, {10, 10});
+    QTest::mousePress(c, Qt::LeftButton, {}, start);
+    QTest::mouseMove(c, start + QPoint(20, 10));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, start + QPoint(20, 10));
+    QCOMPARE(objectNamed(*d, "Title").geometry, QRectF(20, 10, 200, 20));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(zoom, Qt::Key_Up);
+    QCOMPARE(c->zoom(), 1.0);
+    QCOMPARE(c->size(), normal);
+}
+
+// Objects gathered with Ctrl+click line up with the one clicked first.
+void TestDesignerDialog::alignAndSameSizeForSeveralObjects() {
+    auto d = openDesigner();
+    DesignerCanvas* c = canvas(*d);
+    // One object alone cannot be aligned.
+    QTest::mouseClick(c, Qt::LeftButton, {}, objectPoint(*d, 1, 0));
+    QString message;
+    answerMessageBox(QMessageBox::Ok, &message);
+    click(*d, "alignTopButton");
+    QCOMPARE(message, QStringLiteral("Hizalamak için bir nesne seçip Ctrl ile tıklayarak başka nesneler ekleyin."));
+
+    QTest::mouseClick(c, Qt::LeftButton, Qt::ControlModifier, objectPoint(*d, 1, 1));
+    QCOMPARE(c->selectedObjects(), (QList<int>{0, 1}));
+    click(*d, "alignTopButton");
+    QCOMPARE(objectNamed(*d, "Box").geometry, QRectF(300, 0, 60, 24));
+    click(*d, "sameWidthButton");
+    click(*d, "sameHeightButton");
+    QCOMPARE(objectNamed(*d, "Box").geometry, QRectF(300, 0, 150, 18));
+    click(*d, "alignRightButton");
+    QCOMPARE(objectNamed(*d, "Box").geometry, QRectF(0, 0, 150, 18));
+    click(*d, "alignBottomButton");
+    click(*d, "alignLeftButton");
+    QCOMPARE(objectNamed(*d, "Ad").geometry, QRectF(0, 0, 150, 18));
+    QCOMPARE(c->selectedObjects(), (QList<int>{0, 1}));
+    for (int step = 0; step < 6; ++step)
+        click(*d, "undoButton");
+    QCOMPARE(objectNamed(*d, "Box").geometry, QRectF(300, 2, 60, 24));
+    // Ctrl+click again takes the object out of the gathering; a plain click
+    // starts anew.
+    c = canvas(*d);
+    QTest::mouseClick(c, Qt::LeftButton, {}, objectPoint(*d, 1, 0));
+    QTest::mouseClick(c, Qt::LeftButton, Qt::ControlModifier, objectPoint(*d, 1, 1));
+    QTest::mouseClick(c, Qt::LeftButton, Qt::ControlModifier, objectPoint(*d, 1, 1));
+    QCOMPARE(c->selectedObjects(), QList<int>{0});
+    QTest::mouseClick(c, Qt::LeftButton, Qt::ControlModifier, objectPoint(*d, 1, 1));
+    QTest::mouseClick(c, Qt::LeftButton, {}, objectPoint(*d, 1, 1));
+    QCOMPARE(c->selectedObjects(), QList<int>{1});
+}
+
+// A field dragged from the list onto a band becomes a text that prints it,
+// where it was dropped; dropped on another object, beside that object.
+void TestDesignerDialog::fieldDroppedOnABandPrintsIt() {
+    MemoryDataset rows({"OgrNo", "Ad", "Puan"});
+    DatasetRegistration registration("Sorgu", &rows);
+    auto d = openDesigner();
+    auto* list = control<QListWidget>(d.get(), "fieldList");
+    const QList<QListWidgetItem*> found = list->findItems("Sorgu.Puan", Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QMimeData* data = list->model()->mimeData({list->indexFromItem(found.first())});
+    QVERIFY(data);
+    QCOMPARE(data->text(), QStringLiteral("[<Sorgu.\"Puan\">]"));
+    DesignerCanvas* c = canvas(*d);
+    auto drop = [&](QPointF at) {
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(c, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(c, &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(c, &dropped);
+    };
+    const QRectF body = c->bandBody(1);
+    drop(body.topLeft() + QPointF(170, 4));
+    const Band& band = d->result().pages[0].bands[1];
+    QCOMPARE(band.objects.size(), 3);
+    QCOMPARE(band.objects[2].text, QStringLiteral("[<Sorgu.\"Puan\">]"));
+    QCOMPARE(band.objects[2].geometry.topLeft(), QPointF(170, 4));
+    QVERIFY(!overlapsAny(band, 2));
+    QCOMPARE(control<QLineEdit>(d.get(), "objectNameEdit")->text(), band.objects[2].name);
+    // Onto the name text: beside it.
+    drop(body.topLeft() + QPointF(20, 4));
+    QCOMPARE(d->result().pages[0].bands[1].objects.size(), 4);
+    QVERIFY(!overlapsAny(d->result().pages[0].bands[1], 3));
+    delete data;
 }
 
 QTEST_MAIN(TestDesignerDialog)

@@ -203,6 +203,8 @@ private slots:
     void everyFormatIsRegistered();
     void xlsxPackage();
     void xlsxReadsBackAsWorkbook();
+    void xlsxNumbersKeepTheirDisplayFormat();
+    void odtCarriesCreatorAndPictures();
     void excelXmlWorkbook();
     void excelXmlHasNoRowLimit();
     void odsPackage();
@@ -217,6 +219,75 @@ private slots:
 private:
     QTemporaryDir m_dir;
 };
+
+// 95.00 stays 95.00 in Excel: every number cell names the format its printed
+// text shows, bold or not; whole numbers keep the general format.
+void TstReportExports::xlsxNumbersKeepTheirDisplayFormat() {
+    PreparedReport r;
+    PreparedPage p = page(1);
+    p.items << text({80, 80, 200, 18}, "Ayşe Işık") << number(80, "95.00") << text({380, 80, 60, 18}, "700.000")
+            << text({80, 98, 200, 18}, "Can Öz") << number(98, "-3.5") << text({380, 98, 60, 18}, "71,25", true)
+            << text({80, 116, 200, 18}, "Ece Su") << number(116, "70");
+    r.pages << p;
+    const QString path = m_dir.filePath("bicim.xlsx");
+    QString error;
+    QVERIFY2(exportReport(r, "xlsx", path, &error), qPrintable(error));
+    const auto parts = unzip(path);
+    const QString styles = QString::fromUtf8(parts["xl/styles.xml"]);
+    QMap<int, QString> formats; // numFmtId -> code
+    for (const auto& m :
+         QRegularExpression("<numFmt numFmtId=\"(\\d+)\" formatCode=\"([^\"]*)\"/>").globalMatch(styles))
+        formats[m.captured(1).toInt()] = m.captured(2);
+    QList<QPair<int, bool>> xfs; // per style: numFmtId, bold
+    const QString cellXfs = styles.section("<cellXfs", 1).section("</cellXfs>", 0, 0);
+    for (const auto& m : QRegularExpression("<xf numFmtId=\"(\\d+)\" fontId=\"(\\d)\"").globalMatch(cellXfs))
+        xfs << qMakePair(m.captured(1).toInt(), m.captured(2) == "1");
+    const QString sheet = QString::fromUtf8(parts["xl/worksheets/sheet1.xml"]);
+    auto formatOf = [&](const QString& ref) {
+        const auto m = QRegularExpression("<c r=\"" + ref + "\"(?: s=\"(\\d+)\")?>").match(sheet);
+        if (!m.hasMatch())
+            return QString("missing");
+        const int style = m.captured(1).isEmpty() ? 0 : m.captured(1).toInt();
+        const auto xf = xfs.value(style);
+        return (xf.first == 0 ? QString("General") : formats.value(xf.first)) + (xf.second ? " bold" : "");
+    };
+    QCOMPARE(formatOf("C3"), QString("0.00"));
+    QCOMPARE(formatOf("D3"), QString("0.000"));
+    QCOMPARE(formatOf("C4"), QString("0.0"));
+    QCOMPARE(formatOf("D4"), QString("0.00 bold"));
+    QCOMPARE(formatOf("C5"), QString("General"));
+}
+
+// The ODT names the program as its creator and carries the report's
+// pictures, such as the school logo.
+void TstReportExports::odtCarriesCreatorAndPictures() {
+    PreparedReport r = twoPages();
+    PreparedItem logo;
+    logo.object.type = ObjectType::Picture;
+    logo.object.name = "Picture1";
+    logo.object.geometry = QRectF(400, 10, 60, 40);
+    logo.picture = QImage(30, 20, QImage::Format_RGB32);
+    logo.picture.fill(Qt::red);
+    r.pages[0].items.prepend(logo);
+    const QString path = m_dir.filePath("belge.odt");
+    QString error;
+    QVERIFY2(exportReport(r, "odt", path, &error), qPrintable(error));
+    QStringList order;
+    const auto parts = unzip(path, &order);
+    QCOMPARE(order.value(0), QString("mimetype"));
+    QCOMPARE(parts["mimetype"], QByteArray("application/vnd.oasis.opendocument.text"));
+    const QString meta = QString::fromUtf8(parts["meta.xml"]);
+    QVERIFY2(meta.contains("<dc:creator>" + program + "</dc:creator>"), qPrintable(meta));
+    QVERIFY(meta.contains("<meta:generator>" + program + "</meta:generator>"));
+    QVERIFY(QString::fromUtf8(parts["META-INF/manifest.xml"]).contains("manifest:full-path=\"meta.xml\""));
+    const QStringList pictures = order.filter(QRegularExpression("^Pictures/"));
+    QCOMPARE(pictures.size(), 1);
+    const QImage picture = QImage::fromData(parts[pictures.first()]);
+    QCOMPARE(picture.pixelColor(5, 5), QColor(Qt::red));
+    const QString content = QString::fromUtf8(parts["content.xml"]);
+    QVERIFY(content.contains(pictures.first()));
+    QVERIFY(content.contains("SINIF LİSTESİ"));
+}
 
 void TstReportExports::initTestCase() {
     setDocumentInfo({program, "Kalevra İlköğretim PDF", program, "Sınıf Listesi"});

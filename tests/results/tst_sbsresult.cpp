@@ -1,8 +1,10 @@
 #include "resultsfixture.h"
 
+#include "platform/widgets/dbgrid.h"
 #include "sheets/sbsresult.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 
 using scoring::SbsFormType;
@@ -133,6 +135,29 @@ private slots:
         QCOMPARE(out.labels.TDCevap, kKey20);
         QCOMPARE(out.labels.SBSPuan, scoreLabel);
         QCOMPARE(ResultsFixture::number(r, "SBSPuan"), scoreLabel.toDouble());
+    }
+
+    // The grid of results and the window's labels show decimals by one rule:
+    // the system's separator, on a Turkish system a comma.
+    void gridAndLabelsShareTheDecimalSeparator() {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        addExam({kKey20}, {}, 100, {3, 3, 3, 1, 1, 1}, 4);
+        const auto out = read(SbsFormType::Sbs, sheet(101, "", "A", {block(kKey20, 15, 3)}));
+        QVERIFY2(out.stored, qPrintable(out.error));
+        widgets::DBGrid grid;
+        grid.setDataSource(fx->dm->DTSBSSonuc);
+        QVERIFY(ResultsFixture::rowOf(results(), 101));
+        const auto shown = [&](const QString& field) {
+            return grid.gridModel()
+                ->index(results().currentIndex(), grid.gridModel()->columnOf(field))
+                .data()
+                .toString();
+        };
+        QCOMPARE(out.labels.SBSPuan, QString("142,750"));
+        QCOMPARE(shown("SBSPuan"), out.labels.SBSPuan);
+        QCOMPARE(out.labels.TN1, QString("14,25"));
+        QCOMPARE(shown("TN"), QString("14,25"));
     }
 
     void copiesStudentAndExamAndFillsIdentityLabels() {

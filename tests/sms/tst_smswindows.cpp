@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlError>
@@ -22,6 +23,7 @@
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
 #include "platform/widgets/valuecombo.h"
+#include "platform/widgets/windowregistry.h"
 #include "sms/smsgateway.h"
 #include "sms/smsgonderim.h"
 #include "sms/smskullanicifrm.h"
@@ -162,6 +164,7 @@ private slots:
     void templateAndExamStayTheRowsChosen();
     void gatewayPageInARealMessageBox();
     void movedGatewayFromTheAccountRow();
+    void accountWindowOpenedTwiceWhileItAsks();
 };
 
 void TestSmsWindows::accountWindowWithoutAccountAsksNothing() {
@@ -187,6 +190,9 @@ void TestSmsWindows::accountWindowShowsStoredAccountsCredit_data() {
     QTest::newRow("mutlu cell refusal") << "mutlucell" << QByteArray("20") << Failed;
     QTest::newRow("netgsm") << "netgsm" << QByteArray("120<BR>0") << "120\n0";
     QTest::newRow("empty gateway is netgsm") << "" << QByteArray("30") << Failed;
+    const QString page = "<html><body><h1>Giris</h1>" + QString(600, QLatin1Char('x')) + "<BR></body></html>";
+    QTest::newRow("portal page, plain and cut")
+        << "netgsm" << page.toUtf8() << page.left(500).replace("<BR>", "\n") + QChar(0x2026);
 }
 
 void TestSmsWindows::accountWindowShowsStoredAccountsCredit() {
@@ -198,6 +204,7 @@ void TestSmsWindows::accountWindowShowsStoredAccountsCredit() {
     f.reply(reply);
     Window<TSMSKullanicifrm> w;
     QTRY_COMPARE(w.get<QLabel>("durum")->text(), shown);
+    QCOMPARE(w.get<QLabel>("durum")->textFormat(), Qt::PlainText);
     const bool mutlu = gid == QLatin1String("mutlucell");
     QCOMPARE((mutlu ? f.mutlu : f.netgsm).requests().size(), 1);
     QCOMPARE((mutlu ? f.netgsm : f.mutlu).requests().size(), 0);
@@ -594,6 +601,7 @@ template <typename W> struct OpenedWindow {
             form->show();
         }
     }
+    ~OpenedWindow() { delete form.data(); }
     template <typename T = QWidget> T* get(const char* name) { return control<T>(form, name); }
     void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
     void choose(const char* combo, int row) { emit get<widgets::LookupComboBox>(combo)->activated(row); }
@@ -640,9 +648,12 @@ void TestSmsWindows::closingDuringARequestIsSafe() {
         w.form->close();
         QTRY_VERIFY(!w.form);
     }
-    // The reply comes after the window has gone: nothing runs, nothing is said.
+    // A send closed mid-way may have gone: the teacher is told so on closing.
+    if (sending)
+        QCOMPARE(dialogs.lastText(), SendOutcomeUnknownMessage());
+    // The reply comes after the window has gone: nothing runs, nothing more is said.
     QTest::qWait(500);
-    QCOMPARE(dialogs.texts().size(), sending ? 1 : 0);
+    QCOMPARE(dialogs.texts().size(), sending ? 2 : 0);
     QCOMPARE(f.requests(), 1);
 }
 
@@ -882,6 +893,29 @@ void TestSmsWindows::movedGatewayFromTheAccountRow() {
     QTRY_COMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("7"));
     QCOMPARE(moved.requests().size(), 1);
     QCOMPARE(f.requests(), 0);
+}
+
+void TestSmsWindows::accountWindowOpenedTwiceWhileItAsks() {
+    FIXTURE(f);
+    f.account(QStringLiteral("netgsm"));
+    f.relaxedDeadline();
+    f.reply("120<BR>", 300);
+    const auto open = [] {
+        return OpenWindow(
+            QStringLiteral("SMSKullanicifrm"), WindowKind::TopLevel, [] { return new TSMSKullanicifrm; }, nullptr);
+    };
+    QPointer<QWidget> first = open();
+    QWidget* second = open(); // a second menu click while the credit is asked
+    QCOMPARE(second, first.data());
+    const QPoint centre = first->screen()->availableGeometry().center();
+    QVERIFY2(
+        (first->frameGeometry().center() - centre).manhattanLength() <= 4,
+        qPrintable(
+            QStringLiteral("%1,%2").arg(first->frameGeometry().center().x()).arg(first->frameGeometry().center().y())));
+    QTRY_COMPARE(control<QLabel>(first, "durum")->text(), QStringLiteral("120"));
+    QCOMPARE(f.requests(), 1);
+    first->close();
+    QTRY_VERIFY(!first);
 }
 
 QTEST_MAIN(TestSmsWindows)

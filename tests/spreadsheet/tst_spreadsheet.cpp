@@ -266,6 +266,40 @@ private slots:
         QVERIFY2(book.error().contains("xl/workbook.xml"), qPrintable(book.error()));
     }
 
+    // A zip bomb of shared strings or cells is refused, naming the file,
+    // before it takes the memory.
+    void bombsRefused_data() {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QByteArray>("xml");
+        QByteArray strings = "<sst>";
+        for (int i = 0; i <= 1'000'000; ++i)
+            strings += "<si><t/></si>";
+        QTest::newRow("shared strings") << "xl/sharedStrings.xml" << (strings + "</sst>");
+        QByteArray cells = "<worksheet><sheetData><row r=\"1\">";
+        for (int i = 0; i <= 5'000'000; ++i)
+            cells += "<c/>";
+        QTest::newRow("cells") << "xl/worksheets/sheet1.xml" << (cells + "</row></sheetData></worksheet>");
+    }
+    void bombsRefused() {
+        QFETCH(QString, part);
+        QFETCH(QByteArray, xml);
+        const QString file = path("bomba.xlsx");
+        QList<QPair<QString, QByteArray>> parts{
+            {"xl/workbook.xml",
+             "<workbook xmlns:r=\"r\"><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+            {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"}};
+        if (part.contains("sheet1"))
+            parts[1].second = xml;
+        else
+            parts << qMakePair(part, xml);
+        QVERIFY(testbook::writeZip(file, parts));
+        Workbook book;
+        QVERIFY(!book.open(file));
+        QVERIFY2(book.error().startsWith("Excel dosyası okunamadı: " + file + "\r"), qPrintable(book.error()));
+        QVERIFY2(book.error().contains("fazla büyük"), qPrintable(book.error()));
+        QCOMPARE(book.sheetCount(), 0);
+    }
+
     void brokenSheetXml() {
         testbook::Xlsx good;
         good.set(good.addSheet("a"), "A1", 1);

@@ -59,6 +59,7 @@ private slots:
     void backupPath();
     void replaceProgramFile();
     void replaceProgramFileRestoresOnFailure();
+    void replaceFilesAllOrNothing();
 
     void versionFileEncodings_data();
     void versionFileEncodings();
@@ -451,6 +452,31 @@ void TestUpdate::programAnswersVersion() {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(program.readAllStandardOutput(), QByteArray("2.06\n"));
+}
+
+void TestUpdate::replaceFilesAllOrNothing() {
+    writeFile(file("a.txt"), "old a");
+    writeFile(file("a.txt.yeni"), "new a");
+    writeFile(file("Data/b.dat.yeni"), "new b"); // b.dat is new
+    writeFile(file("c.txt.yeni"), "new c");
+    writeFile(file("c.txt/inside"), "a folder stands where c.txt goes");
+    const QList<StagedFile> files{{file("a.txt.yeni"), file("a.txt")},
+                                  {file("Data/b.dat.yeni"), file("Data/b.dat")},
+                                  {file("c.txt.yeni"), file("c.txt")}};
+    QVERIFY(!ReplaceFiles(files).isEmpty());
+    // Those already in place are put back.
+    QCOMPARE(readFile(file("a.txt")), QByteArray("old a"));
+    QVERIFY(!QFile::exists(file("Data/b.dat")));
+    QVERIFY(!QFile::exists(file("a.txt.eski")));
+
+    QVERIFY(QDir(file("c.txt")).removeRecursively());
+    writeFile(file("a.txt.yeni"), "new a");
+    writeFile(file("Data/b.dat.yeni"), "new b");
+    QVERIFY(ReplaceFiles(files).isEmpty());
+    QCOMPARE(readFile(file("a.txt")), QByteArray("new a"));
+    QCOMPARE(readFile(file("Data/b.dat")), QByteArray("new b"));
+    QCOMPARE(readFile(file("c.txt")), QByteArray("new c"));
+    QCOMPARE(QDir(FProgram->path()).entryList(QDir::Files), (QStringList{"a.txt", "c.txt", "kalevra"}));
 }
 
 void TestUpdate::newerVersionOpensTheDialog_data() {
