@@ -42,6 +42,7 @@ bool Dataset::Open() {
     QList<FieldDef> defs;
     QList<Row> rows;
     QString error;
+    ++m_viewRead;
     if (!fetch(true, &defs, &rows, &error))
         return fail(error);
     // Field objects live on across Close and Open while the columns stay the
@@ -381,6 +382,7 @@ bool Dataset::reload(qint64 keepId, int fallbackIndex) {
     QList<FieldDef> defs;
     QList<Row> rows;
     QString error;
+    ++m_viewRead;
     if (!fetch(false, &defs, &rows, &error))
         return fail(error);
     m_rows = rows;
@@ -514,10 +516,13 @@ bool Dataset::rowValueIsNull(int row, int fieldIndex) const {
     return value.isNull() || !value.isValid();
 }
 
-qint64 Dataset::storedBlobRow(int row, int fieldIndex) const {
+BlobIdentity Dataset::storedBlob(int row, int fieldIndex) const {
     if (row < 0 || row >= m_rows.size() || fieldIndex < 0 || fieldIndex >= m_rows[row].values.size())
-        return -1;
-    return m_rows[row].values[fieldIndex].typeId() == qMetaTypeId<StoredBlob>() ? m_rows[row].id : -1;
+        return {};
+    const QVariant& value = m_rows[row].values[fieldIndex];
+    if (value.typeId() != qMetaTypeId<StoredBlob>())
+        return {};
+    return {m_rows[row].id, value.value<StoredBlob>().read};
 }
 
 QVariant Dataset::readBlob(qint64, int) const { return QVariant(); }

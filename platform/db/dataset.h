@@ -19,9 +19,21 @@ namespace db {
 class Database;
 
 // Stands in a row's values for a non-null blob left in the database; the
-// dataset reads its bytes when they are asked for.
+// dataset reads its bytes when they are asked for. `read` counts the
+// dataset's reads of its whole view: a blob of the same row and read is the
+// same picture.
 struct StoredBlob {
+    quint64 read = 0;
     bool operator==(const StoredBlob&) const = default;
+};
+
+// Which stored picture a view row holds: its database row and the view read
+// it came with; row -1 when the blob is empty or changed since it was read.
+struct BlobIdentity {
+    qint64 row = -1;
+    quint64 read = 0;
+    bool valid() const { return row >= 0; }
+    bool operator==(const BlobIdentity&) const = default;
 };
 
 // A cursor over rows of the database, kept in memory while open and written
@@ -116,10 +128,9 @@ public:
     QVariant rowValue(int row, int fieldIndex) const;
     // Whether a value is empty, without reading a picture left in the database.
     bool rowValueIsNull(int row, int fieldIndex) const;
-    // The database row of a view row whose blob is as stored (not changed
-    // since it was read); -1 otherwise. The same number means the same
-    // picture, so a control showing it need not read it again.
-    qint64 storedBlobRow(int row, int fieldIndex) const;
+    // The identity of a view row's blob as stored: the same identity means
+    // the same picture, so a control showing it need not read it again.
+    BlobIdentity storedBlob(int row, int fieldIndex) const;
     QString rowText(int row, int fieldIndex) const; // as Field::DisplayText
     bool isNewRow(int row) const { return m_state == State::Insert && row == m_current; }
 
@@ -195,6 +206,8 @@ protected:
     virtual QVariant readBlob(qint64 id, int fieldIndex) const;
 
     QString activeFilter() const;
+    // The number of the current read of the whole view, for StoredBlob.
+    quint64 viewRead() const { return m_viewRead; }
     bool fail(const QString& message);
     void clearError() { m_lastError.clear(); }
     // Reads the rows again and moves to the row with the same id (or the same
@@ -238,6 +251,7 @@ private:
     std::function<bool()> m_beforePost;
     std::function<bool()> m_beforeDelete;
     bool m_refused = false;
+    quint64 m_viewRead = 0;
     // Per field: located key -> first row of the view holding it.
     QHash<int, QHash<QString, int>> m_keyMaps;
     // The blob last read, so that a control and its neighbour showing one

@@ -150,7 +150,7 @@ Table::Row Table::rowFrom(const QSqlQuery& q, const QList<FieldDef>& shown) cons
     for (int i = 0; i < shown.size(); ++i) {
         const QVariant v = q.value(i + 1);
         if (shown[i].type == FieldType::Blob)
-            row.values << (v.isNull() ? QVariant() : QVariant::fromValue(StoredBlob{}));
+            row.values << (v.isNull() ? QVariant() : QVariant::fromValue(StoredBlob{viewRead()}));
         else
             row.values << fromStorage(shown[i], v);
     }

@@ -23,11 +23,12 @@ void DBImage::reload() {
     db::Field* f = m_link.hasRow() ? m_link.field() : nullptr;
     // A picture as stored, already shown, is not read and decoded again (a
     // save of the row's other fields, for one).
-    const qint64 stored = f ? f->DataSet()->storedBlobRow(f->DataSet()->currentIndex(), f->Index()) : -1;
-    if (stored >= 0 && stored == m_shownRow)
+    const db::BlobIdentity stored =
+        f ? f->DataSet()->storedBlob(f->DataSet()->currentIndex(), f->Index()) : db::BlobIdentity();
+    if (stored.valid() && stored == m_shown)
         return;
     GetJpegImageFromBlobField(this, f);
-    m_shownRow = stored;
+    m_shown = stored;
 }
 
 void DBImage::showEvent(QShowEvent* event) {

@@ -36,8 +36,8 @@ private:
 
     FieldLink m_link;
     bool m_readOnly = false;
-    bool m_stale = false;   // the row changed while the view was hidden
-    qint64 m_shownRow = -1; // database row whose stored picture is shown
+    bool m_stale = false;     // the row changed while the view was hidden
+    db::BlobIdentity m_shown; // the stored picture shown
 };
 
 } // namespace widgets
