@@ -7,6 +7,26 @@
 
 using namespace reader;
 
+namespace {
+
+// An inverted frame on black, 420 x 330: each line a white band 3 pixels
+// thick from its first pixel inwards, between the given corners.
+QImage invertedFrame(QPointF tl, QPointF tr, QPointF bl, QPointF br) {
+    QImage image(420, 330, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    auto band = [&](QPointF a, QPointF b, QPointF across) { p.drawPolygon(QPolygonF{a, b, b + across, a + across}); };
+    band(tl, bl, QPointF(3, 0));
+    band(tl, tr, QPointF(0, 3));
+    band(bl, br, QPointF(0, 3));
+    band(tr, br, QPointF(3, 0));
+    return image;
+}
+
+} // namespace
+
 class TestFrame : public QObject {
     Q_OBJECT
 private slots:
@@ -158,26 +178,16 @@ void TestFrame::refineFindsSlantedLines_data() {
 void TestFrame::refineFindsSlantedLines() {
     // An inverted frame seen in perspective: bright lines 3 pixels thick on
     // black, the top edge narrower than the bottom. The rough quad, as the
-    // half profiles give it, lies up to 3 pixels off; refined, each line's
+    // band profiles give it, lies up to 3 pixels off; refined, each line's
     // first bright pixel is found again along all its length.
     QFETCH(int, gap);
     QFETCH(int, every);
     QFETCH(bool, found);
     const QPointF tl(60, 40), tr(340, 52), bl(40, 290), br(362, 280);
-    QImage image(420, 330, QImage::Format_RGB32);
-    image.fill(Qt::black);
+    QImage image = invertedFrame(tl, tr, bl, br);
     {
         QPainter p(&image);
         p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        // Each line as a band from its first pixel 3 pixels inwards.
-        auto band = [&](QPointF a, QPointF b, QPointF across) {
-            p.drawPolygon(QPolygonF{a, b, b + across, a + across});
-        };
-        band(tl, bl, QPointF(3, 0));
-        band(tl, tr, QPointF(0, 3));
-        band(bl, br, QPointF(0, 3));
-        band(tr, br, QPointF(3, 0));
         p.setBrush(Qt::black);
         if (gap)
             for (int y = 60; y < 270; y += every)
@@ -209,19 +219,11 @@ void TestFrame::bandsFindSlantedLinesBesideMarkColumns() {
     // frame; near the corners the line is found.
     QFETCH(int, markColumns);
     const QPointF tl(70, 40), tr(340, 48), bl(50, 290), br(356, 282);
-    QImage image(420, 330, QImage::Format_RGB32);
-    image.fill(Qt::black);
+    QImage image = invertedFrame(tl, tr, bl, br);
     {
         QPainter p(&image);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        auto band = [&](QPointF a, QPointF b, QPointF across) {
-            p.drawPolygon(QPolygonF{a, b, b + across, a + across});
-        };
-        band(tl, bl, QPointF(3, 0));
-        band(tl, tr, QPointF(0, 3));
-        band(bl, br, QPointF(0, 3));
-        band(tr, br, QPointF(3, 0));
         for (int c = 0; c < markColumns; ++c)
             for (int y = 100; y < 235; y += 13)
                 p.drawEllipse(QRectF(110 + 60 * c, y, 11, 11));
