@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace imaging {
@@ -796,8 +797,9 @@ bool AdjustGainOffset(QImage& image) {
     const int w = image.width(), h = image.height();
     constexpr int region = 32;
     const int cols = (w + region - 1) / region, rows = (h + region - 1) / region;
-    // The gain of each region in 8.8 fixed point, 255 / its paper level.
-    std::vector<float> gain(size_t(cols) * rows);
+    // The paper level of each region: the gray that a sixteenth of it
+    // reaches.
+    std::vector<int> level(size_t(cols) * rows);
     std::array<int, 256> histogram;
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
@@ -816,9 +818,27 @@ bool AdjustGainOffset(QImage& image) {
             int v = 255, count = histogram[255];
             while (count < wanted && v > 0)
                 count += histogram[--v];
-            gain[size_t(ry) * cols + rx] = 255.0f * 256.0f / float(std::max(v, 32));
+            level[size_t(ry) * cols + rx] = v;
         }
     }
+    // The gain of each region in 8.8 fixed point, 255 / its paper level. A
+    // filled bubble on a large frame can cover a whole region, whose own
+    // level is then the pencil's and would be lifted to white; such a
+    // region is darker than all its neighbours, which the bubble never
+    // covers whole, and takes the darkest of their levels. Light falling
+    // off across the sheet or a shadow's edge always leaves a neighbour at
+    // least as dark, and keeps the region's own level.
+    std::vector<float> gain(size_t(cols) * rows);
+    for (int ry = 0; ry < rows; ++ry)
+        for (int rx = 0; rx < cols; ++rx) {
+            const int own = level[size_t(ry) * cols + rx];
+            int around = 256;
+            for (const auto& [nx, ny] : {std::pair{rx - 1, ry}, {rx + 1, ry}, {rx, ry - 1}, {rx, ry + 1}})
+                if (nx >= 0 && nx < cols && ny >= 0 && ny < rows)
+                    around = std::min(around, level[size_t(ny) * cols + nx]);
+            const int v = around < 256 ? std::max(own, around) : own;
+            gain[size_t(ry) * cols + rx] = 255.0f * 256.0f / float(std::max(v, 32));
+        }
     // The gains interpolated bilinearly between region centres, clamped at
     // the edges: no division per pixel.
     auto axis = [](int p, int n, int& i0, int& i1, float& t) {

@@ -30,6 +30,8 @@ private slots:
     void gainOffsetFailsWithoutAPicture_data();
     void gainOffsetFailsWithoutAPicture();
     void gainOffsetEvensOutUnevenLight();
+    void gainOffsetKeepsAMarkWiderThanItsRegions_data();
+    void gainOffsetKeepsAMarkWiderThanItsRegions();
     void whiteBalanceMakesTintedPaperWhite();
     void whiteBalancePassesEqualRepeatedCalls();
     void tablesOnTheKeptPartEqualOperationsThenCut_data();
@@ -353,6 +355,35 @@ void TestImaging::gainOffsetEvensOutUnevenLight() {
     }
     for (int x : {30, 94, 222})
         QVERIFY2(qRed(image.pixel(x, 30)) < 128, qPrintable(QString::number(qRed(image.pixel(x, 30)))));
+}
+
+void TestImaging::gainOffsetKeepsAMarkWiderThanItsRegions_data() {
+    // A filled bubble on a large scan, read at the working size, covers one
+    // or more of the 32-pixel light regions whole.
+    QTest::addColumn<int>("diameter");
+    QTest::addColumn<QPoint>("centre");
+    QTest::newRow("aligned with a region") << 40 << QPoint(80, 80);
+    QTest::newRow("across four regions") << 50 << QPoint(96, 96);
+    QTest::newRow("covering a region and more") << 58 << QPoint(112, 80);
+    QTest::newRow("at the image's corner") << 50 << QPoint(25, 25);
+}
+
+void TestImaging::gainOffsetKeepsAMarkWiderThanItsRegions() {
+    QFETCH(int, diameter);
+    QFETCH(QPoint, centre);
+    QImage image(192, 160, QImage::Format_RGB32);
+    const double r = diameter / 2.0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double dx = x + 0.5 - centre.x(), dy = y + 0.5 - centre.y();
+            const int v = dx * dx + dy * dy <= r * r ? 70 : 215;
+            image.setPixel(x, y, qRgb(v, v, v));
+        }
+    QVERIFY(AdjustGainOffset(image));
+    for (const QPoint& p : {centre, centre + QPoint(int(r) - 4, 0), centre - QPoint(0, int(r) - 4)})
+        QVERIFY2(qRed(image.pixel(p)) < 128,
+                 qPrintable(QStringLiteral("%1 at %2,%3").arg(qRed(image.pixel(p))).arg(p.x()).arg(p.y())));
+    QVERIFY(qRed(image.pixel(180, 150)) >= 250);
 }
 
 void TestImaging::whiteBalanceMakesTintedPaperWhite() {

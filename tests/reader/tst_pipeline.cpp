@@ -27,6 +27,8 @@ private slots:
     void readsASheetInPerspective();
     void readsAScanCroppedToThePaper_data();
     void readsAScanCroppedToThePaper();
+    void readsFlatbedScansAtCommonWidths_data();
+    void readsFlatbedScansAtCommonWidths();
     void reads4KFramesAsThe720pOnes_data();
     void reads4KFramesAsThe720pOnes();
     void ratioBoundsAreStrict_data();
@@ -320,6 +322,30 @@ void TestPipeline::readsAScanCroppedToThePaper() {
     const QImage scan = paper.copy(cut, cut, paper.width() - 2 * cut, paper.height() - 2 * cut);
     SheetTexts texts;
     const SheetHead head = read(scan, kindOf(form), texts);
+    QVERIFY2(head.accepted, qPrintable(QStringLiteral("ratio %1, line cover %2").arg(head.ratio).arg(head.lineCover)));
+    compareTexts(texts, expectedTexts(form, marks), kindOf(form));
+}
+
+void TestPipeline::readsFlatbedScansAtCommonWidths_data() {
+    // Whole A4 and letter pages from a flatbed at 200 and 300 dpi, and
+    // widths near them: the reader reduces them to about its working width,
+    // where a filled bubble is wider than the light correction's regions.
+    QTest::addColumn<SheetForm>("form");
+    QTest::addColumn<int>("width");
+    const QList<std::pair<SheetForm, const char*>> kinds{
+        {SheetForm::Questions40, "KTT"}, {SheetForm::SBS, "SBS"}, {SheetForm::LGS, "LGS"}};
+    for (const auto& [form, name] : kinds)
+        for (const int width : {1654, 1700, 2480, 2550, 3300, 3508})
+            QTest::addRow("%s, %d px", name, width) << form << width;
+}
+
+void TestPipeline::readsFlatbedScansAtCommonWidths() {
+    QFETCH(SheetForm, form);
+    QFETCH(int, width);
+    const SheetMarks marks = sampleMarks(form, QStringLiteral("7341"), u'A');
+    const double scale = width / (printedGeometry(form).frameWidth + 2 * paperMargin);
+    SheetTexts texts;
+    const SheetHead head = read(renderSheet(form, marks, scale, Placement::Printed), kindOf(form), texts);
     QVERIFY2(head.accepted, qPrintable(QStringLiteral("ratio %1, line cover %2").arg(head.ratio).arg(head.lineCover)));
     compareTexts(texts, expectedTexts(form, marks), kindOf(form));
 }
