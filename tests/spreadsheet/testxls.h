@@ -2,8 +2,9 @@
 
 // Builds small .xls workbooks for tests: BIFF8 records of the sheets in a
 // "Workbook" stream of a compound file with one FAT sector and one directory
-// sector. Cells are shared strings (LABELSST), doubles (NUMBER) or small
-// integers (RK).
+// sector. Cells are shared strings (LABELSST), doubles (NUMBER), small
+// integers (RK), formulas with a cached result (FORMULA, and STRING for a
+// text result) or logical and error cells (BOOLERR).
 
 #include <QByteArray>
 #include <QFile>
@@ -24,6 +25,21 @@ public:
     // value: QString -> shared string, int -> RK integer, double -> NUMBER.
     void set(int sheet, int row, int column, const QVariant& value) {
         m_sheets[sheet].cells.append({row, column, value});
+    }
+    // A formula with its cached result: double -> number, QString ->
+    // text, bool -> logical.
+    void setFormula(int sheet, int row, int column, const QVariant& cached) {
+        m_sheets[sheet].cells.append({row, column, cached, Kind::Formula});
+    }
+    // A formula whose cached result is the error of that BIFF code.
+    void setFormulaError(int sheet, int row, int column, quint8 code) {
+        m_sheets[sheet].cells.append({row, column, code, Kind::FormulaError});
+    }
+    void setBoolean(int sheet, int row, int column, bool value) {
+        m_sheets[sheet].cells.append({row, column, value, Kind::Logical});
+    }
+    void setError(int sheet, int row, int column, quint8 code) {
+        m_sheets[sheet].cells.append({row, column, code, Kind::Error});
     }
 
     bool write(const QString& path) const {
@@ -69,10 +85,12 @@ public:
     }
 
 private:
+    enum class Kind { Plain, Formula, FormulaError, Logical, Error };
     struct Cell {
         int row;
         int column;
         QVariant value;
+        Kind kind = Kind::Plain;
     };
     struct SheetData {
         QString name;
@@ -110,7 +128,8 @@ private:
         QStringList out;
         for (const SheetData& sheet : m_sheets) {
             for (const Cell& cell : sheet.cells) {
-                if (cell.value.typeId() == QMetaType::QString && !out.contains(cell.value.toString()))
+                if (cell.kind == Kind::Plain && cell.value.typeId() == QMetaType::QString &&
+                    !out.contains(cell.value.toString()))
                     out << cell.value.toString();
             }
         }
@@ -140,6 +159,10 @@ private:
         const QStringList all = strings();
         for (const Cell& cell : sheet.cells) {
             const QByteArray at = u16(quint16(cell.row)) + u16(quint16(cell.column)) + u16(15);
+            if (cell.kind != Kind::Plain) {
+                s += special(at, cell);
+                continue;
+            }
             switch (cell.value.typeId()) {
             case QMetaType::QString:
                 s += record(0x00FD, at + u32(quint32(all.indexOf(cell.value.toString()))));
@@ -152,6 +175,35 @@ private:
             }
         }
         return s + record(0x000A, {});
+    }
+    // A formula's record (with its STRING record for a text result), or a
+    // BOOLERR record. The formula itself is the constant 1 (tInt).
+    static QByteArray special(const QByteArray& at, const Cell& cell) {
+        const QByteArray expression = QByteArray(1, 0x1E) + u16(1);
+        const auto formula = [&](const QByteArray& result) {
+            return record(0x0006, at + result + u16(0) + u32(0) + u16(quint16(expression.size())) + expression);
+        };
+        const auto marked = [](quint8 type, quint8 value) {
+            return QByteArray(1, char(type)) + QByteArray(1, '\0') + QByteArray(1, char(value)) + QByteArray(3, '\0') +
+                   u16(0xFFFF);
+        };
+        switch (cell.kind) {
+        case Kind::Formula:
+            if (cell.value.typeId() == QMetaType::QString) {
+                const QString text = cell.value.toString();
+                return formula(marked(0, 0)) +
+                       record(0x0207, u16(quint16(text.size())) + QByteArray(1, 1) + utf16(text));
+            }
+            if (cell.value.typeId() == QMetaType::Bool)
+                return formula(marked(1, cell.value.toBool() ? 1 : 0));
+            return formula(f64(cell.value.toDouble()));
+        case Kind::FormulaError:
+            return formula(marked(2, quint8(cell.value.toUInt())));
+        case Kind::Logical:
+            return record(0x0205, at + QByteArray(1, cell.value.toBool() ? 1 : 0) + QByteArray(1, 0));
+        default:
+            return record(0x0205, at + QByteArray(1, char(cell.value.toUInt())) + QByteArray(1, 1));
+        }
     }
     static QByteArray entry(const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
         QByteArray n = name.isEmpty() ? QByteArray() : utf16(name) + u16(0);

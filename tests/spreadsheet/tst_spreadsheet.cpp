@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlscells.h"
 #include "tests/spreadsheet/testworkbook.h"
 #include "tests/spreadsheet/testxls.h"
 
@@ -298,6 +299,113 @@ private slots:
         QVERIFY2(book.error().startsWith("Excel dosyası okunamadı: " + file + "\r"), qPrintable(book.error()));
         QVERIFY2(book.error().contains("fazla büyük"), qPrintable(book.error()));
         QCOMPARE(book.sheetCount(), 0);
+    }
+
+    // Formula cells read as their cached result; logical and error cells
+    // read as a spreadsheet program shows them, never as a number; the
+    // plain cells around them are read as before.
+    void xlsFormulaAndLogicalCells_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("formula number") << "formula" << QVariant(1009.0) << "1009";
+        QTest::newRow("formula fraction") << "formula" << QVariant(-2.25) << "-2.25";
+        QTest::newRow("formula text") << "formula" << QVariant(QStringLiteral("Ayşe Çınar")) << "Ayşe Çınar";
+        QTest::newRow("formula empty text") << "formula" << QVariant(QString()) << "";
+        QTest::newRow("formula TRUE") << "formula" << QVariant(true) << "DOĞRU";
+        QTest::newRow("formula error") << "formulaError" << QVariant(0x07u) << "#DIV/0!";
+        QTest::newRow("TRUE") << "logical" << QVariant(true) << "DOĞRU";
+        QTest::newRow("FALSE") << "logical" << QVariant(false) << "YANLIŞ";
+        QTest::newRow("error #N/A") << "error" << QVariant(0x2Au) << "#N/A";
+        QTest::newRow("error #REF!") << "error" << QVariant(0x17u) << "#REF!";
+        QTest::newRow("plain number") << "plain" << QVariant(1.0) << "1";
+    }
+    void xlsFormulaAndLogicalCells() {
+        QFETCH(QString, kind);
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        testbook::Xls book;
+        const int first = book.addSheet(QStringLiteral("Liste"));
+        const int second = book.addSheet(QStringLiteral("Öğrenciler"));
+        book.set(first, 1, 1, QStringLiteral("ilk"));
+        book.set(second, 0, 0, QStringLiteral("Ad"));
+        book.set(second, 1, 0, 7);
+        if (kind == "formula")
+            book.setFormula(second, 1, 1, value);
+        else if (kind == "formulaError")
+            book.setFormulaError(second, 1, 1, quint8(value.toUInt()));
+        else if (kind == "logical")
+            book.setBoolean(second, 1, 1, value.toBool());
+        else if (kind == "error")
+            book.setError(second, 1, 1, quint8(value.toUInt()));
+        else
+            book.set(second, 1, 1, value);
+        book.set(second, 1, 2, 2.5);
+        const QString file = path("formul.xls");
+        QVERIFY(book.write(file));
+
+        Workbook read;
+        QVERIFY2(read.open(file), qPrintable(read.error()));
+        QCOMPARE(read.sheetCount(), 2);
+        QCOMPARE(read.sheet(1)->cellText(1, 1), text);
+        QCOMPARE(read.sheet(1)->cellText(0, 0), QStringLiteral("Ad"));
+        QCOMPARE(read.sheet(1)->cellText(1, 0), QStringLiteral("7"));
+        QCOMPARE(read.sheet(1)->cellText(1, 2), QStringLiteral("2.5"));
+        QCOMPARE(read.sheet(0)->cellText(1, 1), QStringLiteral("ilk"));
+        QCOMPARE(read.sheet(0)->cellText(1, 0), QString());
+    }
+
+    // A damaged or hostile compound file is not scanned: the scan says so,
+    // and opening the file neither crashes nor hangs; it reads as freexl
+    // reads it or is refused as unreadable.
+    void xlsHostileCompoundFiles_data() {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<quint32>("value");
+        QTest::addColumn<int>("truncateTo");
+        // Layout of the test writer: header, FAT in sector 0, directory in
+        // sector 1, the Workbook stream from sector 2.
+        QTest::newRow("truncated stream") << -1 << 0u << 1536 + 100;
+        QTest::newRow("truncated header") << -1 << 0u << 300;
+        QTest::newRow("stream chain loops") << 512 + 8 << 2u << 0;
+        QTest::newRow("chain leaves the table") << 512 + 8 << 0x00FFFFFFu << 0;
+        QTest::newRow("directory out of file") << 0x30 << 0x7FFFFFFFu << 0;
+        QTest::newRow("huge FAT count") << 0x2C << 0xFFFFFFFFu << 0;
+        QTest::newRow("bad sector size") << 0x1E << 20u << 0;
+        QTest::newRow("stream size past file") << 1024 + 128 + 0x78 << 0xFFFFFF00u << 0;
+        QTest::newRow("small stream, no mini stream") << 1024 + 128 + 0x78 << 100u << 0;
+        QTest::newRow("sheet offset past stream") << 1536 + 30 << 0x00FFFFFFu << 0;
+    }
+    void xlsHostileCompoundFiles() {
+        QFETCH(int, offset);
+        QFETCH(quint32, value);
+        QFETCH(int, truncateTo);
+        testbook::Xls book;
+        const int sheet = book.addSheet(QStringLiteral("a"));
+        book.set(sheet, 0, 0, QStringLiteral("Ad"));
+        book.setFormula(sheet, 1, 0, 1009.0);
+        const QString file = path("bozuk.xls");
+        QVERIFY(book.write(file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        QList<spreadsheet::XlsSheetCells> scanned;
+        QVERIFY(spreadsheet::scanXlsCells(bytes, &scanned));
+        QCOMPARE(scanned.value(0).cells.value(quint64(1) << 32), QStringLiteral("1009"));
+
+        if (truncateTo > 0)
+            bytes.truncate(truncateTo);
+        if (offset >= 0)
+            qToLittleEndian(value, bytes.data() + offset);
+        QVERIFY(writeFile(file, bytes));
+        scanned.clear();
+        QVERIFY(!spreadsheet::scanXlsCells(bytes, &scanned));
+        QVERIFY(scanned.isEmpty());
+        Workbook read;
+        if (read.open(file))
+            QCOMPARE(read.sheet(0)->cellText(1, 0), QString());
+        else
+            QVERIFY2(read.error().contains(file), qPrintable(read.error()));
     }
 
     void brokenSheetXml() {
