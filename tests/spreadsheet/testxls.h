@@ -42,6 +42,10 @@ public:
         m_sheets[sheet].cells.append({row, column, code, Kind::Error});
     }
 
+    // A workbook stream below 4096 bytes is stored in the mini stream, as
+    // spreadsheet programs store a small workbook, rather than padded.
+    void setSmallStream(bool small) { m_small = small; }
+
     bool write(const QString& path) const {
         QByteArray stream = globals(QList<quint32>(m_sheets.size(), 0));
         QList<quint32> offsets;
@@ -51,6 +55,8 @@ public:
             bodies += sheetRecords(sheet);
         }
         stream = globals(offsets) + bodies;
+        if (m_small && stream.size() < 4096)
+            return writeSmall(path, stream);
         // A stream below 4096 bytes would belong in the mini stream.
         if (stream.size() < 4096)
             stream.append(QByteArray(4096 - stream.size(), '\0'));
@@ -85,6 +91,45 @@ public:
     }
 
 private:
+    // Header, FAT (sector 0), directory (1), mini FAT (2), then the mini
+    // stream: the root entry's chain of 64-byte pieces.
+    bool writeSmall(const QString& path, QByteArray stream) const {
+        const quint32 Free = 0xFFFFFFFF, End = 0xFFFFFFFE, FatSector = 0xFFFFFFFD;
+        const quint32 streamSize = quint32(stream.size());
+        const int pieces = int((stream.size() + 63) / 64);
+        stream.append(QByteArray(pieces * 64 - stream.size(), '\0'));
+        const quint32 miniSize = quint32(stream.size());
+        const int sectors = int((stream.size() + 511) / 512);
+        stream.append(QByteArray(sectors * 512 - stream.size(), '\0'));
+
+        QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0');
+        header += u16(0x3E) + u16(3) + u16(0xFFFE) + u16(9) + u16(6) + QByteArray(6, '\0');
+        header += u32(0) + u32(1) + u32(1) + u32(0) + u32(4096) + u32(2) + u32(1) + u32(End) + u32(0);
+        header += u32(0);
+        for (int i = 1; i < 109; ++i)
+            header += u32(Free);
+
+        QByteArray fat = u32(FatSector) + u32(End) + u32(End);
+        for (int i = 0; i < sectors; ++i)
+            fat += u32(i + 1 < sectors ? quint32(4 + i) : End);
+        while (fat.size() < 512)
+            fat += u32(Free);
+        QByteArray miniFat;
+        for (int i = 0; i < pieces; ++i)
+            miniFat += u32(i + 1 < pieces ? quint32(i + 1) : End);
+        while (miniFat.size() < 512)
+            miniFat += u32(Free);
+
+        QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 1, 3, miniSize) +
+                               entry(QStringLiteral("Workbook"), 2, Free, 0, streamSize) +
+                               entry(QString(), 0, Free, 0, 0) + entry(QString(), 0, Free, 0, 0);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray all = header + fat + directory + miniFat + stream;
+        return file.write(all) == all.size();
+    }
+
     enum class Kind { Plain, Formula, FormulaError, Logical, Error };
     struct Cell {
         int row;
@@ -215,6 +260,7 @@ private:
     }
 
     QList<SheetData> m_sheets;
+    bool m_small = false;
 };
 
 } // namespace testbook

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -353,6 +354,35 @@ private slots:
         QCOMPARE(read.sheet(1)->cellText(1, 2), QStringLiteral("2.5"));
         QCOMPARE(read.sheet(0)->cellText(1, 1), QStringLiteral("ilk"));
         QCOMPARE(read.sheet(0)->cellText(1, 0), QString());
+    }
+
+    // A small workbook kept in the mini stream is scanned through the mini
+    // FAT; a mini chain that loops is not.
+    void xlsSmallStream() {
+        testbook::Xls book;
+        book.setSmallStream(true);
+        const int sheet = book.addSheet(QStringLiteral("Küçük"));
+        book.set(sheet, 0, 0, QStringLiteral("Ad"));
+        book.setFormula(sheet, 1, 0, 1009.0);
+        book.setBoolean(sheet, 2, 0, true);
+        const QString file = path("kucuk.xls");
+        QVERIFY(book.write(file));
+        QCOMPARE(QFileInfo(file).size(), 2048 + 512);
+
+        Workbook read;
+        QVERIFY2(read.open(file), qPrintable(read.error()));
+        QCOMPARE(read.sheet(0)->name(), QStringLiteral("Küçük"));
+        QCOMPARE(read.sheet(0)->cellText(0, 0), QStringLiteral("Ad"));
+        QCOMPARE(read.sheet(0)->cellText(1, 0), QStringLiteral("1009"));
+        QCOMPARE(read.sheet(0)->cellText(2, 0), QStringLiteral("DOĞRU"));
+
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        QList<spreadsheet::XlsSheetCells> scanned;
+        QVERIFY(spreadsheet::scanXlsCells(bytes, &scanned));
+        qToLittleEndian(quint32(0), bytes.data() + 1536 + 4); // mini piece 1 leads back to 0
+        QVERIFY(!spreadsheet::scanXlsCells(bytes, &scanned));
     }
 
     // A damaged or hostile compound file is not scanned: the scan says so,
