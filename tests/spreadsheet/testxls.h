@@ -235,9 +235,15 @@ private:
         switch (cell.kind) {
         case Kind::Formula:
             if (cell.value.typeId() == QMetaType::QString) {
+                // A record holds at most 8224 bytes; a longer text runs on
+                // into CONTINUE records, each starting with its own flag.
                 const QString text = cell.value.toString();
-                return formula(marked(0, 0)) +
-                       record(0x0207, u16(quint16(text.size())) + QByteArray(1, 1) + utf16(text));
+                const qsizetype first = (8224 - 3) / 2, later = (8224 - 1) / 2;
+                QByteArray out = formula(marked(0, 0)) +
+                                 record(0x0207, u16(quint16(text.size())) + QByteArray(1, 1) + utf16(text.left(first)));
+                for (qsizetype at = first; at < text.size(); at += later)
+                    out += record(0x003C, QByteArray(1, 1) + utf16(text.mid(at, later)));
+                return out;
             }
             if (cell.value.typeId() == QMetaType::Bool)
                 return formula(marked(1, cell.value.toBool() ? 1 : 0));

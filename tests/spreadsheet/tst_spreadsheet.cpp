@@ -312,6 +312,8 @@ private slots:
         QTest::newRow("formula number") << "formula" << QVariant(1009.0) << "1009";
         QTest::newRow("formula fraction") << "formula" << QVariant(-2.25) << "-2.25";
         QTest::newRow("formula text") << "formula" << QVariant(QStringLiteral("Ayşe Çınar")) << "Ayşe Çınar";
+        QTest::newRow("formula text run on")
+            << "formula" << QVariant(QStringLiteral("Çağ-").repeated(2500)) << QStringLiteral("Çağ-").repeated(2500);
         QTest::newRow("formula empty text") << "formula" << QVariant(QString()) << "";
         QTest::newRow("formula TRUE") << "formula" << QVariant(true) << "DOĞRU";
         QTest::newRow("formula error") << "formulaError" << QVariant(0x07u) << "#DIV/0!";
