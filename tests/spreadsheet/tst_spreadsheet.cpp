@@ -440,6 +440,31 @@ private slots:
             QVERIFY2(read.error().contains(file), qPrintable(read.error()));
     }
 
+    // Every byte of a small workbook turned to 0xFF or 0x00 in turn: the
+    // scan reads within the file every time (run under the sanitizers).
+    void xlsScanEveryByteDamaged() {
+        testbook::Xls book;
+        const int sheet = book.addSheet(QStringLiteral("a"));
+        book.set(sheet, 0, 0, QStringLiteral("Ad"));
+        book.setFormula(sheet, 1, 0, QStringLiteral("metin"));
+        book.setError(sheet, 2, 0, 0x07);
+        const QString file = path("hasar.xls");
+        QVERIFY(book.write(file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray good = f.readAll();
+        int scanned = 0;
+        for (qsizetype at = 0; at < good.size(); ++at) {
+            for (char value : {char(0xFF), char(0x00)}) {
+                QByteArray bytes = good;
+                bytes[at] = value;
+                QList<spreadsheet::XlsSheetCells> sheets;
+                scanned += spreadsheet::scanXlsCells(bytes, &sheets) ? 1 : 0;
+            }
+        }
+        QVERIFY(scanned > 0);
+    }
+
     void brokenSheetXml() {
         testbook::Xlsx good;
         good.set(good.addSheet("a"), "A1", 1);
