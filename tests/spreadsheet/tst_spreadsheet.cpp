@@ -1,5 +1,4 @@
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +17,14 @@ private:
     QString m_cellsBook;
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // The bytes of a written test workbook.
+    static QByteArray writtenBytes(const testbook::Xls& book, const QString& file) {
+        QFile f(file);
+        if (!book.write(file) || !f.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return f.readAll();
+    }
 
     static bool writeFile(const QString& file, const QByteArray& bytes) {
         QFile f(file);
@@ -368,8 +375,8 @@ private slots:
         book.setFormula(sheet, 1, 0, 1009.0);
         book.setBoolean(sheet, 2, 0, true);
         const QString file = path("kucuk.xls");
-        QVERIFY(book.write(file));
-        QCOMPARE(QFileInfo(file).size(), 2048 + 512);
+        QByteArray bytes = writtenBytes(book, file);
+        QCOMPARE(bytes.size(), 2048 + 512);
 
         Workbook read;
         QVERIFY2(read.open(file), qPrintable(read.error()));
@@ -378,9 +385,6 @@ private slots:
         QCOMPARE(read.sheet(0)->cellText(1, 0), QStringLiteral("1009"));
         QCOMPARE(read.sheet(0)->cellText(2, 0), QStringLiteral("DOĞRU"));
 
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray bytes = f.readAll();
         QList<spreadsheet::XlsSheetCells> scanned;
         QVERIFY(spreadsheet::scanXlsCells(bytes, &scanned));
         qToLittleEndian(quint32(0), bytes.data() + 1536 + 4); // mini piece 1 leads back to 0
@@ -416,11 +420,7 @@ private slots:
         book.set(sheet, 0, 0, QStringLiteral("Ad"));
         book.setFormula(sheet, 1, 0, 1009.0);
         const QString file = path("bozuk.xls");
-        QVERIFY(book.write(file));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray bytes = f.readAll();
-        f.close();
+        QByteArray bytes = writtenBytes(book, file);
         QList<spreadsheet::XlsSheetCells> scanned;
         QVERIFY(spreadsheet::scanXlsCells(bytes, &scanned));
         QCOMPARE(scanned.value(0).cells.value(quint64(1) << 32), QStringLiteral("1009"));
@@ -448,11 +448,8 @@ private slots:
         book.set(sheet, 0, 0, QStringLiteral("Ad"));
         book.setFormula(sheet, 1, 0, QStringLiteral("metin"));
         book.setError(sheet, 2, 0, 0x07);
-        const QString file = path("hasar.xls");
-        QVERIFY(book.write(file));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray good = f.readAll();
+        const QByteArray good = writtenBytes(book, path("hasar.xls"));
+        QVERIFY(!good.isEmpty());
         int scanned = 0;
         for (qsizetype at = 0; at < good.size(); ++at) {
             for (char value : {char(0xFF), char(0x00)}) {
