@@ -3,7 +3,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
-#include "schooldb/seed.h"
+#include "schooldb/settingsrow.h"
 #include "schooldb/tdm.h"
 #include "platform/db/sqltext.h"
 #include "platform/widgets/jpegblob.h"
@@ -23,9 +23,9 @@ TAyar::TAyar(QWidget* parent) : QDialog(parent), ui(new Ui::TAyar) {
         const char* field;
         CharCase charCase;
     } edits[] = {
-        {ui->EdtOgrNo, "OGRETMEN", CharCase::Upper}, {ui->RzDBEdit4, "Adres1", CharCase::Upper},
-        {ui->RzDBEdit7, "CepTel", CharCase::Upper},  {ui->RzDBEdit8, "GSMTel", CharCase::Upper},
-        {ui->RzDBEdit2, "EPosta1", CharCase::Lower}, {ui->RzDBEdit1, "OKUL", CharCase::Upper},
+        {ui->EdtOgrNo, "OGRETMEN", CharCase::Upper},      {ui->RzDBEdit4, "Adres1", CharCase::Upper},
+        {ui->RzDBEdit7, "CepTel", CharCase::Upper},       {ui->RzDBEdit8, "GSMTel", CharCase::Upper},
+        {ui->RzDBEdit2, "EPosta1", CharCase::AsciiLower}, {ui->RzDBEdit1, "OKUL", CharCase::Upper},
     };
     for (const auto& e : edits) {
         e.edit->setCharCase(e.charCase);
@@ -63,18 +63,7 @@ TAyar::~TAyar() {
 void TAyar::FormCreate() {
     db::Table* ayar = DM->TAyar;
     widgets::GetJpegImageFromBlobField(ui->Image1, ayar->field(QStringLiteral("logo")));
-    if (ayar->RecordCount() > 0) {
-        ayar->Edit();
-        return;
-    }
-    ayar->Append();
-    ayar->FieldByName(QStringLiteral("MinOkuma"))->setAsInteger(10);
-    ayar->FieldByName(QStringLiteral("Ciftark"))->setAsInteger(3);
-    ayar->FieldByName(QStringLiteral("Sesuyari"))->setAsString(QStringLiteral("False"));
-    ayar->FieldByName(QStringLiteral("OgrKayit"))->setAsString(QStringLiteral("False"));
-    // The grade pictures the KTT reader shows come with the program.
-    for (const QString& name : gradePictureFields())
-        ayar->FieldByName(name)->setAsBytes(gradePicture(name));
+    editSettingsRow(*ayar);
 }
 
 void TAyar::showEvent(QShowEvent* event) {
@@ -131,10 +120,18 @@ void TAyar::Image1aClick() { close(); }
 
 bool TAyar::FormClose() {
     db::Table* ayar = DM->TAyar;
-    if (ayar->Edit() && ayar->Post())
+    if (editSettingsRow(*ayar) && ayar->Post())
         return true;
-    widgets::ShowMessage(this, ayar->lastError(), widgets::MessageKind::Error);
-    return false;
+    // The teacher learns why and may still leave: a window that cannot be
+    // closed would leave nothing but killing the program.
+    const QString reason = ayar->lastError();
+    if (!widgets::AskYesNo(this,
+                           QStringLiteral("Ayarlar kaydedilemedi.\n") + reason +
+                               QStringLiteral("\n\nPencere değişiklikler kaydedilmeden kapatılsın mı?"),
+                           widgets::MessageKind::Error))
+        return false;
+    ayar->Cancel();
+    return true;
 }
 
 void TAyar::done(int result) {

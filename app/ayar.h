@@ -17,7 +17,8 @@ public:
     explicit TAyar(QWidget* parent = nullptr);
     ~TAyar() override;
 
-    // Closing saves the row; a row the database refuses keeps the window open.
+    // Closing saves the row; when the database refuses it the teacher is told
+    // why and chooses between closing without saving and staying.
     void done(int result) override;
 
     void FormCreate();

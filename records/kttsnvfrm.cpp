@@ -1,5 +1,7 @@
 #include "records/kttsnvfrm.h"
 
+#include <QBoxLayout>
+
 #include "ui_kttsnvfrm.h"
 
 #include <QAbstractItemView>
@@ -18,12 +20,46 @@
 using widgets::CharCase;
 using widgets::GridColumn;
 
+// The window fills the MDI area at whatever size it has: the heading bar
+// and the list's tool bar span its width with "ÇIKIŞ" at the right end, and
+// the list takes the rest. The editing page keeps its designed places.
+void TKTTSNVFRM::layOut() {
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    ui->RzPanel1->setMinimumHeight(ui->RzPanel1->height());
+    window->addWidget(ui->RzPanel1);
+    window->addWidget(ui->Page, 1);
+    auto* heading = new QHBoxLayout(ui->RzPanel1);
+    heading->setContentsMargins(10, 4, 10, 4);
+    heading->addWidget(ui->RzLabel2, 1);
+    heading->addWidget(ui->RzToolButton5);
+
+    auto* list = new QVBoxLayout(ui->TabSheet1);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    ui->RzPanel2->setMinimumHeight(ui->RzPanel2->height());
+    list->addWidget(ui->RzPanel2);
+    list->addWidget(ui->RzDBGrid1, 1);
+    auto* tools = new QHBoxLayout(ui->RzPanel2);
+    tools->setContentsMargins(4, 4, 4, 4);
+    for (QWidget* tool : {static_cast<QWidget*>(ui->RzToolButton1), static_cast<QWidget*>(ui->RzToolButton2),
+                          static_cast<QWidget*>(ui->RzToolButton3), static_cast<QWidget*>(ui->RzLabel1),
+                          static_cast<QWidget*>(ui->Ders), static_cast<QWidget*>(ui->RzToolButton4),
+                          static_cast<QWidget*>(ui->RzToolButton6)}) {
+        tool->setMinimumWidth(tool->width());
+        tools->addWidget(tool);
+    }
+    tools->addStretch(1);
+}
+
 TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TKTTSNVFRM>()) {
     ui->setupUi(this);
     KeepFixedPitch(this);
     setObjectName(QStringLiteral("KTTSNVFRM"));
     setWindowTitle(QString());
     ui->Page->setCurrentWidget(ui->TabSheet1);
+    layOut();
 
     ui->RzDBGrid1->setDataSource(DM->DTSnvTanim);
     ui->RzDBGrid1->setColumns({GridColumn::pixels(QStringLiteral("Ders"), 126, QStringLiteral("Ders Adı")),
@@ -92,10 +128,14 @@ void TKTTSNVFRM::showDetail() { ui->Page->setCurrentWidget(ui->TabSheet2); }
 
 void TKTTSNVFRM::filterByLesson(QString (*filterOf)(const QString&)) {
     const QString lesson = ui->Ders->currentText();
-    if (lesson.isEmpty())
-        records::RemoveFilter(DM->TSnvTanim);
-    else
-        records::ApplyFilter(DM->TSnvTanim, filterOf(lesson));
+    m_filters.set(*DM->TSnvTanim, lesson.isEmpty() ? QString() : filterOf(lesson));
+}
+
+// The lesson filter goes with the window: the reading and report windows
+// list the exams of every lesson again.
+void TKTTSNVFRM::closeEvent(QCloseEvent* event) {
+    m_filters.restore();
+    QWidget::closeEvent(event);
 }
 
 void TKTTSNVFRM::DersCloseUp() { filterByLesson(records::LessonFilter); }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/widgets/sharedfilters.h"
+
 namespace Ui {
 class TKTTSNVFRM;
 }
@@ -32,7 +34,11 @@ public slots:
     void DersCloseUp();
     void DersExit();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void layOut();
     // Saves the definition when its checks pass; false when one refused it.
     bool checkAndSave();
     void filterByLesson(QString (*filterOf)(const QString&));
@@ -40,4 +46,5 @@ private:
     void showDetail();
 
     std::unique_ptr<Ui::TKTTSNVFRM> ui;
+    widgets::SharedFilters m_filters;
 };

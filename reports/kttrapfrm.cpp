@@ -16,6 +16,7 @@ TKTTRAPFrm::TKTTRAPFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
 
     ui->Ders->setLookup(DM->TDers, QStringLiteral("DersAdi"));
     ui->Sinavkd->setLookup(DM->TSnvTanim, QStringLiteral("SinavKd"));
+    ui->Sinavkd->setKeyFields({QStringLiteral("REF")});
     ui->Numara->setLookup(DM->Togrenci, QStringLiteral("OgrNo"));
     using widgets::GridColumn;
     ui->Sinavkd->setListColumns(
@@ -39,7 +40,9 @@ TKTTRAPFrm::TKTTRAPFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     ui->Siralama->setCurrentIndex(4);
     ui->Gauge1->setVisible(false);
 
-    connect(ui->Ders, &widgets::CloseUpComboBox::closedUp, this, &TKTTRAPFrm::DersCloseUp);
+    // The lesson step runs on the teacher's choice only, not on every closing
+    // of the list (nor on the window's own closing).
+    connect(ui->Ders, &widgets::LookupComboBox::valueChosen, this, &TKTTRAPFrm::DersCloseUp);
     connect(ui->RzToolButton1, &QToolButton::clicked, this, &TKTTRAPFrm::RzToolButton1Click);
     connect(ui->RzToolButton2, &QToolButton::clicked, this, &TKTTRAPFrm::RzToolButton2Click);
     connect(ui->RzToolButton3, &QToolButton::clicked, this, &TKTTRAPFrm::RzToolButton3Click);
@@ -70,12 +73,18 @@ KttReportChoices TKTTRAPFrm::choices() const {
 
 void TKTTRAPFrm::DersCloseUp() {
     const QString lesson = ui->Ders->currentText();
-    DM->TSnvTanim->setFiltered(false);
-    if (lesson.isEmpty())
-        return;
-    DM->TSnvTanim->setFilter("Ders =" + db::quoteString(lesson));
-    DM->TSnvTanim->setFiltered(true);
-    ui->Sinavkd->showPopup();
+    m_filters.set(*DM->TSnvTanim, lesson.isEmpty() ? QString() : "Ders =" + db::quoteString(lesson));
+    // An exam of another lesson would report nothing.
+    if (ui->Sinavkd->hasChoice() && ui->Sinavkd->chosenText(QStringLiteral("Ders")) != lesson)
+        ui->Sinavkd->clearValue();
+    if (!lesson.isEmpty() && isVisible())
+        ui->Sinavkd->showPopup();
+}
+
+// The filter on SnvTanim goes with the window: other windows list every exam.
+void TKTTRAPFrm::closeEvent(QCloseEvent* event) {
+    m_filters.restore();
+    QWidget::closeEvent(event);
 }
 
 bool TKTTRAPFrm::checkChoices(bool needExam) {
@@ -90,6 +99,8 @@ bool TKTTRAPFrm::checkChoices(bool needExam) {
 bool TKTTRAPFrm::checkNumber() { return CheckStudentNumber(ui->Numara, this); }
 
 void TKTTRAPFrm::runReport(const QString& K, const QStringList& lines) {
+    // The design prints the exam from SnvTanim's current row.
+    ui->Sinavkd->locateChosen();
     RunQueryReport(DM->Query1, lines, K, ui->RaporAd, this);
 }
 
@@ -121,6 +132,7 @@ void TKTTRAPFrm::RzToolButton5Click() {
 void TKTTRAPFrm::RzToolButton6Click() {
     if (!checkChoices(true))
         return;
+    ui->Sinavkd->locateChosen();
     if (RunFrekans(KttFrekansSql(choices()), ReadKttFrekansRow, FrekansRule::Ktt, ui->Gauge1, this))
         ShowKindReport(QStringLiteral("SoruAnaliz"), ui->RaporAd, this);
 }

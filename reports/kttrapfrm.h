@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/widgets/sharedfilters.h"
 #include "reports/reportsql.h"
 
 namespace Ui {
@@ -32,6 +33,9 @@ public slots:
     void RzToolButton6Click(); // question frequencies
     void RaporAdButtonClick();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // Refuses a report whose lesson (and exam, when needed) is missing.
     bool checkChoices(bool needExam);
@@ -39,4 +43,5 @@ private:
     void runReport(const QString& K, const QStringList& lines);
 
     std::unique_ptr<Ui::TKTTRAPFrm> ui;
+    widgets::SharedFilters m_filters;
 };

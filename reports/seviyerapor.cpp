@@ -34,6 +34,7 @@ TSeviyeRapor::TSeviyeRapor(SeviyeKind kind, QWidget* parent)
     ui->SinifCombo->setCurrentIndex(PlaceholderClass);
 
     ui->SinavCombo->setLookup(examTable(), QStringLiteral("SinavKd"));
+    ui->SinavCombo->setKeyFields({QStringLiteral("REF")});
     ui->Numara->setLookup(DM->Togrenci, QStringLiteral("OgrNo"));
     ui->SubeCombo->setLookup(DM->QSube, QStringLiteral("Sube"));
     using widgets::GridColumn;
@@ -71,7 +72,10 @@ TSeviyeRapor::TSeviyeRapor(SeviyeKind kind, QWidget* parent)
     ui->Image2->setImage(style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(32).toImage());
 
     connect(ui->SinifCombo, qOverload<int>(&QComboBox::activated), this, &TSeviyeRapor::SinifComboSelect);
-    connect(ui->SubeCombo, &widgets::CloseUpComboBox::closedUp, this, &TSeviyeRapor::SubeComboCloseUp);
+    // The branch step runs on the teacher's choice (or clearing) only: a list
+    // closed with nothing chosen, or closed because the window maximises or
+    // closes, changes no filter.
+    connect(ui->SubeCombo, &widgets::LookupComboBox::valueChosen, this, &TSeviyeRapor::SubeComboCloseUp);
     connect(ui->RzToolButton1, &QToolButton::clicked, this, &TSeviyeRapor::RzToolButton1Click);
     connect(ui->RzToolButton2, &QToolButton::clicked, this, &TSeviyeRapor::RzToolButton2Click);
     connect(ui->RzToolButton3, &QToolButton::clicked, this, &TSeviyeRapor::RzToolButton3Click);
@@ -125,20 +129,32 @@ void TSeviyeRapor::SinifComboSelect() {
     ui->SinavCombo->clearValue();
     ui->SubeCombo->clearValue();
     const QString classValue = ui->SinifCombo->value();
-    db::Table* exams = examTable();
-    exams->setFiltered(false);
-    exams->setFilter("Sinif =" + db::quoteString(classValue));
-    exams->setFiltered(true);
+    m_filters.set(*examTable(), "Sinif =" + db::quoteString(classValue));
     QString error;
     if (!OpenWithLines(DM->QSube, SubeListSql(classValue), &error))
         widgets::ShowMessage(this, error, widgets::MessageKind::Error);
     ui->SinavCombo->showPopup();
 }
 
+// No branch chosen means no branch filter: "Sube = ''" would hide every
+// student who has a branch, in every window that lists students.
 void TSeviyeRapor::SubeComboCloseUp() {
-    DM->Togrenci->setFiltered(false);
-    DM->Togrenci->setFilter("Sube =" + db::quoteString(lookupValue(ui->SubeCombo)));
-    DM->Togrenci->setFiltered(true);
+    const QString branch = lookupValue(ui->SubeCombo);
+    m_filters.set(*DM->Togrenci, branch.isEmpty() ? QString() : "Sube =" + db::quoteString(branch));
+}
+
+// The filters of the window go with it, so that no other window reads
+// through them.
+void TSeviyeRapor::closeEvent(QCloseEvent* event) {
+    m_filters.restore();
+    QWidget::closeEvent(event);
+}
+
+bool TSeviyeRapor::positionExam() {
+    const SeviyeReportChoices c = choices();
+    if (ui->SinavCombo->chosenText(QStringLiteral("SinavKd")) == c.examText && ui->SinavCombo->locateChosen())
+        return true;
+    return examTable()->Locate(QStringLiteral("Sinif;SinavKd"), QVariantList{c.classValue, c.examText});
 }
 
 bool TSeviyeRapor::checkExam() {
@@ -167,6 +183,7 @@ bool TSeviyeRapor::checkLessonAndExam() {
 bool TSeviyeRapor::checkNumber() { return CheckStudentNumber(ui->Numara, this); }
 
 void TSeviyeRapor::listReport(const QString& K, const QStringList& lines) {
+    positionExam();
     RunQueryReport(DM->Query1, lines, K, ui->RaporAd, this);
 }
 
@@ -215,6 +232,7 @@ void TSeviyeRapor::RzToolButton6Click() {
     if (!checkLessonAndExam())
         return;
     const SeviyeReportChoices c = choices();
+    positionExam();
     RunQueryReport(DM->Query1, SeviyeDetaySql(m_kind, c), flag("SBSDETAY", "LgsDETAY"), ui->RaporAd, this,
                    {{QStringLiteral("Ders"), ui->Ders->currentText()},
                     {QStringLiteral("KT"), c.bookletText + QStringLiteral(" Kitapçıgı")}});
@@ -224,18 +242,27 @@ void TSeviyeRapor::RzToolButton5Click() {
     if (!checkLessonAndExam())
         return;
     const SeviyeReportChoices c = choices();
-    // The keys come from the definition of the exam shown in the choice, even
-    // when the definition table was moved since it was chosen.
-    db::Table* exams = examTable();
-    if (!exams->Locate(QStringLiteral("SinavKd"), c.examText)) {
+    // The keys come from the definition of the exam chosen, of its class:
+    // one exam code may serve several classes, each with its own key. It is
+    // read into the window's own table, whatever filter another window has
+    // put on the shared one.
+    db::Table* shared = examTable();
+    db::Table definition;
+    definition.setDatabase(shared->database());
+    definition.setTableName(shared->TableName());
+    definition.setDefinitions(shared->definitions());
+    definition.setFilter("Sinif =" + db::quoteString(c.classValue) + " And SinavKd =" + db::quoteString(c.examText));
+    definition.setFiltered(true);
+    if (!definition.Open() || definition.IsEmpty()) {
         widgets::ShowMessage(this, QStringLiteral("Seçilen sınavın tanımı bulunamadı: %1").arg(c.examText));
         return;
     }
+    positionExam();
     const int lesson = ui->Ders->currentIndex();
     const SeviyeLessonFields fields = m_kind == SeviyeKind::Sbs ? SbsLessonFields(lesson) : LgsLessonFields(lesson);
     if (!RunFrekans(SeviyeFrekansSql(m_kind, c),
-                    SeviyeFrekansReader(exams, fields.answers, fields.keyPrefix, fields.length), FrekansRule::Seviye,
-                    ui->Gauge1, this))
+                    SeviyeFrekansReader(&definition, fields.answers, fields.keyPrefix, fields.length),
+                    FrekansRule::Seviye, ui->Gauge1, this))
         return;
     ShowKindReport(flag("SBSSoru", "LgsSoru"), ui->RaporAd, this, {{QStringLiteral("Ders"), ui->Ders->currentText()}});
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/widgets/sharedfilters.h"
 #include "reports/reportsql.h"
 
 namespace Ui {
@@ -43,6 +44,7 @@ public slots:
 
 protected:
     TSeviyeRapor(SeviyeKind kind, QWidget* parent);
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QString flag(const char* sbs, const char* lgs) const;
@@ -54,10 +56,14 @@ private:
     bool checkClass();
     bool checkLessonAndExam();
     bool checkNumber();
+    // Puts the exam definition table on the chosen exam, by class and code,
+    // for the designs and the frequency keys; false when it is not there.
+    bool positionExam();
     void listReport(const QString& K, const QStringList& lines);
 
     SeviyeKind m_kind;
     std::unique_ptr<Ui::TSeviyeRapor> ui;
+    widgets::SharedFilters m_filters;
 };
 
 class TSBSRapor : public TSeviyeRapor {

@@ -4,6 +4,7 @@
 
 #include "schooldb/schema.h"
 #include "schooldb/seed.h"
+#include "schooldb/settingsrow.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
 
@@ -194,7 +195,12 @@ bool TDM::DataModuleCreate() {
     runUpgrades();
     if (!openInstalledTables())
         return false;
-    return openLaterTables();
+    if (!openLaterTables())
+        return false;
+    // A threshold left NULL by an older program would read as 0; failing to
+    // save the default only leaves it to the reading windows' own fallback.
+    settleReadingThresholds(*TAyar);
+    return true;
 }
 
 bool TDM::runScript(const QStringList& lines, QString* error) {

@@ -2,13 +2,15 @@
 
 #include "ui_kttoku.h"
 
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/widgets/lookupcombo.h"
 #include "schooldb/programvalues.h"
 #include "schooldb/tdm.h"
 #include "sheets/kttresult.h"
 #include "sheets/scoring/decimals.h"
 #include "sheets/scoring/scoringtexts.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -20,15 +22,22 @@ QString twoDecimals(double value) { return scoring::formatFixed(value, 2); }
 } // namespace
 
 TKTTOkuFrm::TKTTOkuFrm(QWidget* parent)
-    : OkuForm(parent), ui(std::make_unique<Ui::TKTTOkuFrm>()), Uyar(new QSoundEffect(this)) {
+    : OkuForm(parent), ui(std::make_unique<Ui::TKTTOkuFrm>()), Uyar(new QSoundEffect(this)),
+      QSube(new db::Query(this)) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("KTTOkuFrm"));
     setWindowTitle(QString());
     bindSharedControls(ui->Camayar, ui->RzBitBtn6, ui->RzToolButton1, ui->RzToolButton2);
     connect(ui->RzToolButton3, &QAbstractButton::clicked, this, &TKTTOkuFrm::RzToolButton3Click);
+    QSube->setObjectName(QStringLiteral("QSube"));
+    QSube->setDatabase(DM->Data);
     ui->Ders->setLookup(DM->TDers, QStringLiteral("DersAdi"));
+    ui->Ders->setKeyFields({QStringLiteral("REF")});
     ui->Sinavkd->setLookup(DM->TSnvTanim, QStringLiteral("SinavKd"));
-    ui->SubeCombo->setLookup(DM->QSube, QStringLiteral("Sube"));
+    ui->Sinavkd->setKeyFields({QStringLiteral("REF")});
+    // A branch letter alone is no choice: "A" is in every class.
+    ui->SubeCombo->setLookup(QSube, QStringLiteral("Sube"));
+    ui->SubeCombo->setItemFields({QStringLiteral("Sinif"), QStringLiteral("Sube")}, QStringLiteral("/"));
     using widgets::GridColumn;
     ui->Sinavkd->setListColumns(
         {GridColumn::chars(QStringLiteral("SinavKd"), 0), GridColumn::chars(QStringLiteral("SinavAdi"), 0)});
@@ -40,6 +49,7 @@ TKTTOkuFrm::TKTTOkuFrm(QWidget* parent)
     // The grid's current row is the row that delete-one removes.
     ui->RzDBGrid1->setDataSource(DM->DTSnvSonuc);
     ui->RzDBGrid1->setReadOnly(true);
+    ui->RzDBGrid1->setFitToWidth(true);
     ui->RzDBGrid1->setColumns(
         {GridColumn::chars(QStringLiteral("OgrNo"), 5, QStringLiteral("No")),
          GridColumn::chars(QStringLiteral("Ad"), 10), GridColumn::chars(QStringLiteral("Soyad"), 10),
@@ -64,6 +74,20 @@ bool TKTTOkuFrm::cameraFailureStopsPreview() const { return true; }
 
 reader::SheetKind TKTTOkuFrm::sheetKind() const { return reader::SheetKind::KTT; }
 
+QList<QWidget*> TKTTOkuFrm::choiceControls() const { return {ui->Ders, ui->Sinavkd, ui->SubeCombo}; }
+
+widgets::LookupComboBox* TKTTOkuFrm::examCombo() const { return ui->Sinavkd; }
+
+db::Table& TKTTOkuFrm::definitionTable() const { return *DM->TSnvTanim; }
+
+bool TKTTOkuFrm::chosenPair(QString* sinif, QString* sube) const {
+    if (!ui->SubeCombo->hasChoice())
+        return false;
+    *sinif = ui->SubeCombo->chosenText(QStringLiteral("Sinif"));
+    *sube = ui->SubeCombo->chosenText(QStringLiteral("Sube"));
+    return true;
+}
+
 void TKTTOkuFrm::showEvent(QShowEvent* event) {
     OkuForm::showEvent(event);
     if (!m_shown) {
@@ -78,10 +102,10 @@ QString TKTTOkuFrm::examCode() const { return ui->Sinavkd->value(); }
 
 void TKTTOkuFrm::FormShow() {
     setResultFilter();
-    DM->QSube->Close();
-    DM->QSube->SQL().clear();
-    DM->QSube->SQL().add(QStringLiteral("Select Distinct(Sinif),Sube From Ogrenci"));
-    DM->QSube->Open();
+    QSube->Close();
+    QSube->SQL().clear();
+    QSube->SQL().add(QStringLiteral("Select Distinct(Sinif),Sube From Ogrenci"));
+    QSube->Open();
 }
 
 // The results of the chosen lesson and exam, of every class and branch.
@@ -94,12 +118,16 @@ void TKTTOkuFrm::updateCount() { ui->OgrSay->setText(scoring::readCountText(DM->
 
 void TKTTOkuFrm::showKeyA() {
     ui->LKT->setText(QStringLiteral("A Kitapçığı S. No"));
-    ui->LDcevap->setText(DM->TSnvTanim->FieldByName(QStringLiteral("CevapA"))->AsString());
+    ui->LDcevap->setText(chosenExam().FieldByName(QStringLiteral("CevapA"))->AsString());
 }
 
 void TKTTOkuFrm::DersCloseUp() {
     const QString chosen = lesson();
     setTableFilter(*DM->TSnvTanim, chosen.isEmpty() ? QString() : QStringLiteral("Ders =") + Q(chosen));
+    // An exam of another lesson is no longer a choice: the start asks for
+    // an exam of this lesson.
+    if (ui->Sinavkd->hasChoice() && ui->Sinavkd->chosenText(QStringLiteral("Ders")) != chosen)
+        ui->Sinavkd->clearValue();
     if (!chosen.isEmpty())
         ui->Sinavkd->showPopup();
 }
@@ -107,10 +135,17 @@ void TKTTOkuFrm::DersCloseUp() {
 void TKTTOkuFrm::SinavkdCloseUp() {
     setResultFilter();
     updateCount();
-    if (!DM->TSnvTanim->FieldByName(QStringLiteral("CevapA"))->AsString().trimmed().isEmpty()) {
+    if (!ui->Sinavkd->hasChoice()) {
+        setWindowTitle(QString());
+        ui->LDcevap->clear();
+        return;
+    }
+    if (!loadChosenExam().isEmpty())
+        return;
+    if (!chosenExam().FieldByName(QStringLiteral("CevapA"))->AsString().trimmed().isEmpty()) {
         showKeyA();
         setWindowTitle(lesson() + QStringLiteral(" Dersi - ") +
-                       DM->TSnvTanim->FieldByName(QStringLiteral("SinavAdi"))->AsString() + QStringLiteral(" Sınavı"));
+                       chosenExam().FieldByName(QStringLiteral("SinavAdi"))->AsString() + QStringLiteral(" Sınavı"));
     } else {
         inform(QStringLiteral(
             "Seçilen Sınava Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"));
@@ -118,47 +153,51 @@ void TKTTOkuFrm::SinavkdCloseUp() {
 }
 
 void TKTTOkuFrm::SubeComboCloseUp() {
-    if (ui->SubeCombo->value().isEmpty()) {
+    QString sinif;
+    QString sube;
+    if (!chosenPair(&sinif, &sube)) {
         setResultFilter();
         return;
     }
-    setTableFilter(*DM->TSnvSonuc,
-                   QStringLiteral("SinavKd =") + Q(examCode()) + QStringLiteral(" And Ders =") + Q(lesson()) +
-                       QStringLiteral(" And Sube =") + Q(DM->QSube->FieldByName(QStringLiteral("Sube"))->AsString()) +
-                       QStringLiteral(" And Sinif =") + Q(DM->QSube->FieldByName(QStringLiteral("Sinif"))->AsString()));
+    setTableFilter(*DM->TSnvSonuc, QStringLiteral("SinavKd =") + Q(examCode()) + QStringLiteral(" And Ders =") +
+                                       Q(lesson()) + QStringLiteral(" And Sube =") + Q(sube) +
+                                       QStringLiteral(" And Sinif =") + Q(sinif));
 }
 
 bool TKTTOkuFrm::checkSelections() {
-    if (lesson().isEmpty()) {
+    if (!ui->Ders->hasChoice()) {
         inform(QStringLiteral("Öncelikle Ders Seçiniz."));
         ui->Ders->showPopup();
         return false;
     }
-    if (examCode().isEmpty()) {
+    // The exam must be one of the chosen lesson: rows are stored under the
+    // lesson, the exam's code and the exam's key together.
+    if (!ui->Sinavkd->hasChoice() || ui->Sinavkd->chosenText(QStringLiteral("Ders")) != lesson()) {
         inform(QStringLiteral("Öncelikle Sınav Seçiniz."));
         ui->Sinavkd->showPopup();
         return false;
     }
-    // The chosen exam is the current definition row the tick scores against.
-    DM->TSnvTanim->Locate(QStringLiteral("SinavKd"), examCode());
+    if (const QString error = loadChosenExam(); !error.isEmpty()) {
+        inform(error);
+        return false;
+    }
     return true;
 }
 
 bool TKTTOkuFrm::prepareScanning() {
     if (!checkSelections())
         return false;
-    if (!DM->TSnvTanim->FieldByName(QStringLiteral("CevapA"))->AsString().trimmed().isEmpty())
+    if (!chosenExam().FieldByName(QStringLiteral("CevapA"))->AsString().trimmed().isEmpty())
         showKeyA();
     else
         inform(QStringLiteral(
             "Seçilen Sınava Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"));
 
-    if (!ui->SubeCombo->value().isEmpty()) {
+    QString sinif;
+    QString sube;
+    if (chosenPair(&sinif, &sube)) {
         SubeComboCloseUp();
-        setTableFilter(*DM->Togrenci, QStringLiteral("Sube =") +
-                                          Q(DM->QSube->FieldByName(QStringLiteral("Sube"))->AsString()) +
-                                          QStringLiteral(" And Sinif =") +
-                                          Q(DM->QSube->FieldByName(QStringLiteral("Sinif"))->AsString()));
+        setTableFilter(*DM->Togrenci, QStringLiteral("Sube =") + Q(sube) + QStringLiteral(" And Sinif =") + Q(sinif));
     } else {
         setResultFilter();
         setTableFilter(*DM->Togrenci, QString());
@@ -179,8 +218,14 @@ bool TKTTOkuFrm::Hesapla() {
     ui->LSNF->setText(student.FieldByName(QStringLiteral("Sinif"))->AsString() + QLatin1Char('/') +
                       student.FieldByName(QStringLiteral("Sube"))->AsString());
 
+    // The chosen exam's row is read again for every sheet: a key corrected
+    // meanwhile counts, and no other window's move of SnvTanim does.
+    if (const QString error = loadChosenExam(); !error.isEmpty()) {
+        tickFailed(error);
+        return false;
+    }
     const kttresult::StoreOutcome outcome =
-        kttresult::storeResult(*DM->TSnvSonuc, student, *DM->TSnvTanim, {lesson(), examCode()},
+        kttresult::storeResult(*DM->TSnvSonuc, student, chosenExam(), {lesson(), examCode()},
                                {texts.SheetNumber, texts.SheetBooklet, texts.SheetAnswers});
     if (!outcome.stored) {
         resultNotStored(outcome.error);
@@ -219,8 +264,12 @@ void TKTTOkuFrm::playSound(const QString& relativePath) {
 }
 
 void TKTTOkuFrm::RzToolButton3Click() {
+    // Every row of the chosen exam, against that exam's key as stored now.
+    if (!checkSelections())
+        return;
+    SubeComboCloseUp();
     const kttresult::ReevaluationOutcome outcome =
-        kttresult::reevaluate(*DM->TSnvSonuc, kttresult::definitionOf(*DM->TSnvTanim));
+        kttresult::reevaluate(*DM->TSnvSonuc, kttresult::definitionOf(chosenExam()));
     if (!outcome.error.isEmpty())
         inform(QStringLiteral("Yeniden değerlendirme tamamlanamadı.\n") + outcome.error);
 }
@@ -248,10 +297,4 @@ bool TKTTOkuFrm::deleteExamResults() {
                   *DM->TSnvSonuc);
     updateCount();
     return deleted;
-}
-
-void TKTTOkuFrm::closeEvent(QCloseEvent* event) {
-    setTableFilter(*DM->Togrenci, QString());
-    setTableFilter(*DM->TSnvSonuc, QString());
-    OkuForm::closeEvent(event);
 }

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace db {
+class Query;
+}
+
 namespace Ui {
 class TKTTOkuFrm;
 }
@@ -40,20 +44,27 @@ protected:
     bool checkSelections() override;
     bool cameraFailureStopsPreview() const override;
     reader::SheetKind sheetKind() const override;
+    QList<QWidget*> choiceControls() const override;
+    widgets::LookupComboBox* examCombo() const override;
+    db::Table& definitionTable() const override;
     void studentNotFound() override;
     QString currentResultName() const override;
     bool deleteCurrentResult() override;
     QString examCode() const override;
     bool deleteExamResults() override;
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QString lesson() const;
+    // The chosen class/branch pair; false when none is chosen.
+    bool chosenPair(QString* sinif, QString* sube) const;
     void setResultFilter();
     void updateCount();
     void showKeyA();
     void playSound(const QString& relativePath);
 
+    // The class/branch pairs present among the students: the window's own
+    // list, which no other window re-filters.
+    db::Query* QSube;
     bool m_shown = false;
 };

@@ -32,18 +32,23 @@ QString TLgsOku::resultTableName() const { return QStringLiteral("LgsSonuc"); }
 
 reader::SheetKind TLgsOku::sheetKind() const { return reader::SheetKind::LGS; }
 
-void TLgsOku::showKeys() {
-    const QString verbal = definitions().FieldByName(QStringLiteral("SozA"))->AsString();
-    const QString numerical = definitions().FieldByName(QStringLiteral("SayA"))->AsString();
-    ui->SozSS1->setText(QString::number(verbal.size()));
+void TLgsOku::showKeys(db::Dataset* def) {
+    const QString verbal = def ? def->FieldByName(QStringLiteral("SozA"))->AsString() : QString();
+    const QString numerical = def ? def->FieldByName(QStringLiteral("SayA"))->AsString() : QString();
+    const auto count = [def](qsizetype n) { return def ? QString::number(n) : QString(); };
+    ui->SozSS1->setText(count(verbal.size()));
     ui->SozDCevap->setText(verbal);
-    ui->SaySS1->setText(QString::number(numerical.size()));
+    ui->SaySS1->setText(count(numerical.size()));
     ui->SayDCevap->setText(numerical);
-    ui->TopSS->setText(QString::number(verbal.size() + numerical.size()));
+    ui->TopSS->setText(count(verbal.size() + numerical.size()));
 }
 
 bool TLgsOku::Hesapla() {
-    return showOutcome(lgsresult::storeResult(results(), *DM->Togrenci, definitions(), examCode(), texts));
+    if (const QString error = loadChosenExam(); !error.isEmpty()) {
+        tickFailed(error);
+        return false;
+    }
+    return showOutcome(lgsresult::storeResult(results(), *DM->Togrenci, chosenExam(), examCode(), texts));
 }
 
 void TLgsOku::RzToolButton5Click() { rank(ranking::ResultKind::Lgs); }

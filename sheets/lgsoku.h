@@ -29,6 +29,6 @@ protected:
     db::DataSource* resultSource() const override;
     QString scoreField() const override;
     QString resultTableName() const override;
-    void showKeys() override;
+    void showKeys(db::Dataset* def) override;
     reader::SheetKind sheetKind() const override;
 };

@@ -6,10 +6,13 @@
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/table.h"
 #include "platform/widgets/dbedit.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/lamp.h"
+#include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
+#include "schooldb/settingsrow.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -317,6 +320,7 @@ void OkuForm::CamOnClick() {
     Timer2->stop();
     ImageEn2->clear();
     Led->setActive(false);
+    setChoicesEnabled(true);
     scanningStopped(true);
 }
 
@@ -345,12 +349,39 @@ void OkuForm::BaslaClick() {
     startScanning();
 }
 
+void OkuForm::setChoicesEnabled(bool enabled) {
+    for (QWidget* control : choiceControls())
+        control->setEnabled(enabled);
+}
+
+QString OkuForm::loadChosenExam() {
+    const widgets::LookupComboBox* combo = examCombo();
+    if (!combo->hasChoice())
+        return QStringLiteral("Öncelikle Sınav Seçiniz.");
+    const db::Table& shared = definitionTable();
+    if (!m_exam) {
+        m_exam = new db::Table(this);
+        m_exam->setDatabase(shared.database());
+        m_exam->setTableName(shared.TableName());
+        m_exam->setDefinitions(shared.definitions());
+    }
+    m_exam->Close();
+    m_exam->setFilter(QStringLiteral("REF = ") + QString::number(combo->chosenKey().value(0).toLongLong()));
+    m_exam->setFiltered(true);
+    if (!m_exam->Open())
+        return m_exam->lastError();
+    if (m_exam->IsEmpty())
+        return QStringLiteral("Seçilen sınavın tanımı bulunamadı; silinmiş olabilir. Lütfen sınavı yeniden seçiniz.");
+    return {};
+}
+
 void OkuForm::startScanning() {
     // No picture source, no scanning: the start button keeps its stopped state.
     if (!ensureCameraRunning()) {
         stopScanning(true);
         return;
     }
+    setChoicesEnabled(false);
     SetImageIndex(Basla, ImgScanRunning);
     Basla->setText(runningCaption());
     m_ticksWithoutFrame = 0;
@@ -362,6 +393,7 @@ void OkuForm::stopScanning(bool withFormType) {
     Basla->setText(stoppedCaption());
     Timer1->stop();
     Led->setActive(false);
+    setChoicesEnabled(true);
     scanningStopped(withFormType);
 }
 
@@ -383,6 +415,7 @@ void OkuForm::cameraFailed() {
     if (cameraFailureStopsPreview())
         Timer2->stop();
     Led->setActive(false);
+    setChoicesEnabled(true);
     inform(cameraFailureText());
 }
 
@@ -468,7 +501,7 @@ void OkuForm::DeleteAllClick() {
     deleteExamResults();
 }
 
-void OkuForm::inform(const QString& text) { widgets::ShowMessage(this, text, widgets::MessageKind::Confirmation); }
+void OkuForm::inform(const QString& text, widgets::MessageKind kind) { widgets::ShowMessage(this, text, kind); }
 
 bool OkuForm::confirm(const QString& text) {
     // Only a clear Yes deletes; a box closed any other way is a No.
@@ -516,11 +549,11 @@ FrameRead OkuForm::readFrame(const QImage& frame) {
     return read;
 }
 
-bool OkuForm::setTableFilter(db::Dataset& table, const QString& filter) {
-    table.setFiltered(false);
-    if (!table.setFilter(filter))
-        return false;
-    return filter.isEmpty() || table.setFiltered(true);
+bool OkuForm::setTableFilter(db::Dataset& table, const QString& filter) { return m_filters.set(table, filter); }
+
+void OkuForm::closeEvent(QCloseEvent* event) {
+    m_filters.restore();
+    QWidget::closeEvent(event);
 }
 
 QString OkuForm::Q(const QString& value) { return db::quoteString(value); }
@@ -556,11 +589,14 @@ bool OkuForm::locateStudent(const QString& number) {
 
 reader::ReadSettings OkuForm::readSettings() const {
     reader::ReadSettings settings;
-    // Without a settings row the reader keeps its defaults (10 and 3), the
-    // values the settings window gives a new row.
+    // Without a settings row, or with a threshold left empty, the reader
+    // keeps its defaults, the values a new settings row gets: an empty
+    // field read as 0 would read every double mark as a letter.
     if (DM->TAyar->rowCount() > 0) {
-        settings.MinOkuma = DM->TAyar->FieldByName(QStringLiteral("MinOkuma"))->AsInteger();
-        settings.Ciftark = DM->TAyar->FieldByName(QStringLiteral("Ciftark"))->AsInteger();
+        if (const db::Field* f = DM->TAyar->FieldByName(QStringLiteral("MinOkuma")); !f->IsNull())
+            settings.MinOkuma = f->AsInteger();
+        if (const db::Field* f = DM->TAyar->FieldByName(QStringLiteral("Ciftark")); !f->IsNull())
+            settings.Ciftark = f->AsInteger();
     }
     settings.contrast = contrastAmount();
     settings.DKaydir = verticalShift();
@@ -568,16 +604,15 @@ reader::ReadSettings OkuForm::readSettings() const {
     return settings;
 }
 
+// The panel edits the settings row, which is created whole when missing.
 void OkuForm::SettingsPanelClick() {
-    if (!DM->TAyar->isEditing())
-        DM->TAyar->Edit();
+    editSettingsRow(*DM->TAyar);
     RzPanel6->setVisible(!RzPanel6->isVisible());
 }
 
 // Saves the thresholds typed in the panel and closes it.
 void OkuForm::SpeedButton8Click() {
-    if (!DM->TAyar->isEditing())
-        DM->TAyar->Edit();
+    editSettingsRow(*DM->TAyar);
     if (!DM->TAyar->Post())
         inform(DM->TAyar->lastError());
     RzPanel6->hide();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/messages.h"
+#include "platform/widgets/sharedfilters.h"
 #include "platform/capture/folder_source.h"
 #include "sheets/reader/pipeline.h"
 
@@ -19,7 +21,12 @@ class VideoSource;
 namespace db {
 class Dataset;
 class Field;
+class Table;
 } // namespace db
+
+namespace widgets {
+class LookupComboBox;
+} // namespace widgets
 
 // What became of one frame in the reading tick.
 enum class FrameRead {
@@ -119,6 +126,20 @@ protected:
 
     // The kind of sheet the window reads.
     virtual reader::SheetKind sheetKind() const = 0;
+
+    // The choices of what is read (lesson, exam, class, branch): disabled
+    // while scanning runs, so the rows stored match what the window shows.
+    virtual QList<QWidget*> choiceControls() const = 0;
+    // The exam choice and the shared definition table its list comes from.
+    virtual widgets::LookupComboBox* examCombo() const = 0;
+    virtual db::Table& definitionTable() const = 0;
+
+    // Reads the definition row chosen in the exam combo into the window's
+    // own copy, chosenExam(): the shared table's current row is moved by
+    // other windows and filters. Returns the reason when it cannot (no exam
+    // chosen, or its definition is gone), else empty.
+    QString loadChosenExam();
+    db::Table& chosenExam() const { return *m_exam; }
     // Checks an accepted sheet's session marker before the lookup; false
     // stops scanning (the window said why) and the sheet goes no further.
     virtual bool sessionAllowed();
@@ -158,7 +179,8 @@ protected:
 
     // Sets a filter on a shared table in three steps: filtering off, the
     // new text, filtering on. An empty text leaves the table unfiltered.
-    static bool setTableFilter(db::Dataset& table, const QString& filter);
+    // Closing the window puts back what the table had before.
+    bool setTableFilter(db::Dataset& table, const QString& filter);
     // Text in single quotes with inner quotes doubled, for filters and SQL.
     static QString Q(const QString& value);
 
@@ -170,8 +192,8 @@ protected:
     // refreshes the result table; a failure is shown and changes nothing.
     bool runDelete(const QStringList& lines, db::Dataset& results);
 
-    // Message boxes of the window.
-    void inform(const QString& text);
+    // Message boxes of the window: confirmation-style unless said otherwise.
+    void inform(const QString& text, widgets::MessageKind kind = widgets::MessageKind::Confirmation);
     bool confirm(const QString& text);
 
     // The last accepted sheet, shown in ImageEn3.
@@ -204,6 +226,7 @@ protected:
     virtual void tickDone(qint64 milliseconds);
 
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Switches the camera (or folder) on; false, with the reason shown and
@@ -219,10 +242,13 @@ private:
     // The folder remembered in the settings row.
     QString storedFolder() const;
     void storeFolder(const QString& folder);
+    void setChoicesEnabled(bool enabled);
 
     QPointer<VideoSource> m_source;
     FolderSource* m_folder = nullptr;
     QLabel* m_unreadLabel = nullptr;
     int m_chosenInput = -1;
+    db::Table* m_exam = nullptr;
+    widgets::SharedFilters m_filters;
     int m_ticksWithoutFrame = 0;
 };

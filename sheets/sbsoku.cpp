@@ -80,7 +80,7 @@ bool TSBSOku::checkFormType() {
         paint(ui->FTip, Qt::red);
         for (QRadioButton* button : formTypeButtons())
             paint(button, Qt::red);
-        inform(QStringLiteral("Lütfen Okuma Yapcağınız Form Tipini Seçiniz."));
+        inform(QStringLiteral("Lütfen Okuma Yapcağınız Form Tipini Seçiniz."), widgets::MessageKind::Plain);
         return false;
     }
     paint(ui->FTip, panelColor());
@@ -116,28 +116,31 @@ bool TSBSOku::sessionAllowed() {
     return false;
 }
 
-void TSBSOku::showKeys() {
-    db::Table& def = definitions();
+void TSBSOku::showKeys(db::Dataset* def) {
     int total = 0;
     const QList<std::pair<QString, QString>> lessons = {
         {QStringLiteral("T"), QStringLiteral("TurkceA")}, {QStringLiteral("M"), QStringLiteral("MatA")},
         {QStringLiteral("F"), QStringLiteral("FenA")},    {QStringLiteral("S"), QStringLiteral("SosA")},
         {QStringLiteral("ing"), QStringLiteral("ingA")},  {QStringLiteral("Din"), QStringLiteral("DinA")}};
     for (const auto& [prefix, keyField] : lessons) {
-        const QString key = def.FieldByName(keyField)->AsString();
+        const QString key = def ? def->FieldByName(keyField)->AsString() : QString();
         total += int(key.size());
-        findChild<QLabel*>(prefix + QStringLiteral("SS1"))->setText(QString::number(key.size()));
+        findChild<QLabel*>(prefix + QStringLiteral("SS1"))->setText(def ? QString::number(key.size()) : QString());
         findChild<QLabel*>(prefix + QStringLiteral("DCevap"))->setText(key);
     }
-    ui->TopSS->setText(QString::number(total));
+    ui->TopSS->setText(def ? QString::number(total) : QString());
 }
 
 bool TSBSOku::Hesapla() {
     const std::optional<scoring::SbsFormType> form = formType();
     if (!form)
         return false;
+    if (const QString error = loadChosenExam(); !error.isEmpty()) {
+        tickFailed(error);
+        return false;
+    }
     const sbsresult::SbsOutcome outcome =
-        sbsresult::storeResult(results(), *DM->Togrenci, definitions(), examCode(), *form, texts);
+        sbsresult::storeResult(results(), *DM->Togrenci, chosenExam(), examCode(), *form, texts);
     return !outcome.refused && showOutcome(outcome);
 }
 

@@ -41,7 +41,7 @@ protected:
     db::DataSource* resultSource() const override;
     QString scoreField() const override;
     QString resultTableName() const override;
-    void showKeys() override;
+    void showKeys(db::Dataset* def) override;
     bool checkFormType() override;
     bool sessionAllowed() override;
     void scanningStopped(bool withFormType) override;

@@ -10,12 +10,14 @@
 #include "sheets/scoring/scoringtexts.h"
 
 #include <QAbstractButton>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 
-SinifOkuForm::SinifOkuForm(QWidget* parent) : OkuForm(parent) {}
+SinifOkuForm::SinifOkuForm(QWidget* parent) : OkuForm(parent), QSube(new db::Query(this)) {
+    QSube->setObjectName(QStringLiteral("QSube"));
+    QSube->setDatabase(DM->Data);
+}
 
 void SinifOkuForm::bindSinifControls(QAbstractButton* cameraSettings, QAbstractButton* settingsPanel,
                                      QAbstractButton* deleteOne, QAbstractButton* deleteAll) {
@@ -33,7 +35,9 @@ void SinifOkuForm::bindSinifControls(QAbstractButton* cameraSettings, QAbstractB
     SinifCombo->addValueItem(QStringLiteral("Sınıf Seçiniz."), QStringLiteral("0"));
     SinifCombo->setValue(QStringLiteral("0"));
     SinavCombo->setLookup(&definitions(), QStringLiteral("SinavKd"));
-    SubeCombo->setLookup(DM->QSube, QStringLiteral("Sube"));
+    SinavCombo->setKeyFields({QStringLiteral("REF")});
+    SubeCombo->setLookup(QSube, QStringLiteral("Sube"));
+    SubeCombo->setKeyFields({QStringLiteral("Sinif"), QStringLiteral("Sube")});
     SinavCombo->setListColumns({widgets::GridColumn::chars(QStringLiteral("SinavKd"), 0, QStringLiteral("Kod")),
                                 widgets::GridColumn::chars(QStringLiteral("SinavAdi"), 0),
                                 widgets::GridColumn::chars(QStringLiteral("SinavTar"), 0)});
@@ -49,6 +53,7 @@ void SinifOkuForm::bindSinifControls(QAbstractButton* cameraSettings, QAbstractB
     auto* grid = findChild<widgets::DBGrid*>(QStringLiteral("RzDBGrid1"));
     grid->setDataSource(resultSource());
     grid->setReadOnly(true);
+    grid->setFitToWidth(true);
     using widgets::GridColumn;
     grid->setColumns({GridColumn::chars(QStringLiteral("Sinif"), 3, QStringLiteral("Snf")),
                       GridColumn::chars(QStringLiteral("Sube"), 3, QStringLiteral("Şb")),
@@ -69,6 +74,19 @@ QString SinifOkuForm::stoppedCaption() const { return QStringLiteral("Başla"); 
 QString SinifOkuForm::runningCaption() const { return QStringLiteral("Durdur"); }
 
 bool SinifOkuForm::cameraFailureStopsPreview() const { return false; }
+
+QList<QWidget*> SinifOkuForm::choiceControls() const { return {SinifCombo, SinavCombo, SubeCombo}; }
+
+widgets::LookupComboBox* SinifOkuForm::examCombo() const { return SinavCombo; }
+
+db::Table& SinifOkuForm::definitionTable() const { return definitions(); }
+
+void SinifOkuForm::showChosenKeys() {
+    if (SinavCombo->hasChoice() && loadChosenExam().isEmpty())
+        showKeys(&chosenExam());
+    else
+        showKeys(nullptr);
+}
 
 QString SinifOkuForm::classValue() const {
     const QString value = SinifCombo->value();
@@ -97,7 +115,7 @@ void SinifOkuForm::SinifComboSelect() {
     SinavCombo->clearValue();
     SubeCombo->clearValue();
     setTableFilter(definitions(), QStringLiteral("Sinif =") + Q(classValue()));
-    db::Query& sube = *DM->QSube;
+    db::Query& sube = *QSube;
     sube.Close();
     sube.SQL().clear();
     sube.SQL().add(QStringLiteral("Select Distinct(Sinif),Sube From Ogrenci Where (sinif=") + Q(classValue()) +
@@ -111,11 +129,11 @@ void SinifOkuForm::SinifComboCloseUp() { setResultFilter(); }
 void SinifOkuForm::SinavComboCloseUp() {
     setResultFilter();
     updateCount();
-    showKeys();
+    showChosenKeys();
 }
 
 void SinifOkuForm::SubeComboDropDown() {
-    showKeys();
+    showChosenKeys();
     setResultFilter();
     updateCount();
 }
@@ -131,13 +149,16 @@ bool SinifOkuForm::checkSelections() {
         SinifCombo->setFocus();
         return false;
     }
-    if (examCode().isEmpty()) {
+    // The exam must be one of the chosen class: one code may serve several.
+    if (!SinavCombo->hasChoice() || SinavCombo->chosenText(QStringLiteral("Sinif")) != classValue()) {
         inform(QStringLiteral("Öncelikle Sınav Seçiniz."));
         SinavCombo->showPopup();
         return false;
     }
-    // The chosen exam is the current definition row the tick scores against.
-    definitions().Locate(QStringLiteral("SinavKd"), examCode());
+    if (const QString error = loadChosenExam(); !error.isEmpty()) {
+        inform(error);
+        return false;
+    }
     return true;
 }
 
@@ -192,12 +213,6 @@ bool SinifOkuForm::deleteExamResults() {
     return deleted;
 }
 
-void SinifOkuForm::closeEvent(QCloseEvent* event) {
-    setTableFilter(*DM->Togrenci, QString());
-    setTableFilter(definitions(), QString());
-    OkuForm::closeEvent(event);
-}
-
 void SinifOkuForm::showLabels(const QList<QPair<QString, QString>>& labels, const QByteArray& photo) {
     for (const auto& [name, text] : labels) {
         if (auto* label = findChild<QLabel*>(name))
@@ -213,7 +228,7 @@ void SinifOkuForm::rank(ranking::ResultKind kind) {
     stopScanning(true);
     const ranking::RankOutcome outcome = ranking::rankExam(results(), *DM->Query1, kind, examCode(), classValue());
     if (outcome.check != ranking::RankCheck::Ok) {
-        inform(ranking::checkMessage(outcome.check));
+        inform(ranking::checkMessage(outcome.check), widgets::MessageKind::Plain);
         return;
     }
     if (!outcome.error.isEmpty()) {

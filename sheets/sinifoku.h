@@ -11,6 +11,8 @@ class QLabel;
 
 namespace db {
 class DataSource;
+class Dataset;
+class Query;
 class Table;
 } // namespace db
 
@@ -56,8 +58,9 @@ protected:
     virtual QString scoreField() const = 0;
     // Name of the result table in the delete statement.
     virtual QString resultTableName() const = 0;
-    // Shows the booklet-A keys and question counts of the chosen exam.
-    virtual void showKeys() = 0;
+    // Shows the booklet-A keys and question counts of the definition row;
+    // with none (no exam chosen) the key labels are emptied.
+    virtual void showKeys(db::Dataset* definition) = 0;
     // Further start checks of the window (the SBS-TEOG form type).
     virtual bool checkFormType();
 
@@ -66,16 +69,20 @@ protected:
     bool prepareScanning() override;
     bool checkSelections() override;
     bool cameraFailureStopsPreview() const override;
+    QList<QWidget*> choiceControls() const override;
+    widgets::LookupComboBox* examCombo() const override;
+    db::Table& definitionTable() const override;
     void studentNotFound() override;
     QString currentResultName() const override;
     bool deleteCurrentResult() override;
     bool deleteExamResults() override;
     void tickDone(qint64 milliseconds) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void setResultFilter();
     void updateCount();
+    // The keys of the chosen exam, or none before an exam is chosen.
+    void showChosenKeys();
 
     // After the scoring of a sheet: the texts in the labels named with them
     // and the student's photo when the row was stored, else the failure.
@@ -91,6 +98,9 @@ protected:
     // The ranking button: stops scanning and ranks the chosen exam and class.
     void rank(ranking::ResultKind kind);
 
+    // The branches of the chosen class: the window's own list, which no
+    // other window re-filters.
+    db::Query* QSube;
     widgets::ValueComboBox* SinifCombo = nullptr;
     widgets::LookupComboBox* SinavCombo = nullptr;
     widgets::LookupComboBox* SubeCombo = nullptr;

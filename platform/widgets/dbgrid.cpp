@@ -1,5 +1,7 @@
 #include "platform/widgets/dbgrid.h"
 
+#include <cmath>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTimer>
@@ -235,10 +237,46 @@ int columnPixels(const GridColumn& column, const QFontMetrics& cells, const QFon
     return std::max(column.width * cells.averageCharWidth() + 8, titles.horizontalAdvance(column.title) + 12);
 }
 
+void DBGrid::setFitToWidth(bool fit) {
+    m_fit = fit;
+    horizontalHeader()->setStretchLastSection(fit);
+    // The header's own least width would undo the narrowing of a column
+    // with a one-letter title.
+    if (fit)
+        horizontalHeader()->setMinimumSectionSize(horizontalHeader()->fontMetrics().averageCharWidth() + 8);
+    applyWidths();
+}
+
+void DBGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    if (m_fit && viewport()->width() != m_fittedRoom)
+        applyWidths();
+}
+
 void DBGrid::applyWidths() {
     const QList<GridColumn> cols = m_model->columns();
-    for (int i = 0; i < cols.size(); ++i)
-        setColumnWidth(i, columnPixels(cols[i], fontMetrics(), horizontalHeader()->fontMetrics()));
+    const QFontMetrics titles = horizontalHeader()->fontMetrics();
+    QList<int> widths;
+    QList<int> least;
+    int total = 0;
+    int spare = 0;
+    for (const GridColumn& column : cols) {
+        widths << columnPixels(column, fontMetrics(), titles);
+        // A narrowed column keeps room for its title and the sort marker.
+        least << std::min(widths.last(), titles.horizontalAdvance(column.title) + 8);
+        total += widths.last();
+        spare += widths.last() - least.last();
+    }
+    const int room = viewport()->width();
+    m_fittedRoom = room;
+    if (m_fit && total > room && spare > 0) {
+        // Every column gives up the same share of what it has beyond its title.
+        const double share = std::min(1.0, double(total - room) / spare);
+        for (int i = 0; i < widths.size(); ++i)
+            widths[i] -= int(std::ceil((widths[i] - least[i]) * share));
+    }
+    for (int i = 0; i < widths.size(); ++i)
+        setColumnWidth(i, widths[i]);
 }
 
 void DBGrid::followDataset() {

@@ -100,6 +100,11 @@ public:
     bool readOnly() const { return m_model->readOnly(); }
     void setCellCheck(DBGridModel::CellCheck check) { m_model->setCellCheck(std::move(check)); }
 
+    // With fitting on, the columns share the grid's width: narrowed towards
+    // their titles when there is too little room (no sideways scrolling),
+    // the last one stretched when there is more.
+    void setFitToWidth(bool fit);
+
     static QString deleteQuestion();
 
     // Deletes the current row after the confirmation; false when nothing was deleted.
@@ -110,6 +115,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The room for the columns changes with the grid's size and with its
+    // row header, which widens as row numbers grow.
+    void updateGeometries() override;
 
 private:
     void applyWidths();
@@ -118,6 +126,8 @@ private:
 
     DBGridModel* m_model;
     bool m_following = false;
+    bool m_fit = false;
+    int m_fittedRoom = -1;
 };
 
 } // namespace widgets

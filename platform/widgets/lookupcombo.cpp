@@ -1,44 +1,164 @@
 #include "platform/widgets/lookupcombo.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <utility>
+
+#include "platform/text/turkish.h"
+
 namespace widgets {
+
+namespace {
+
+// Where each item keeps its row: the key values and the row's place in the
+// lookup dataset's view when the list was built.
+constexpr int KeyRole = Qt::UserRole;
+constexpr int RowRole = Qt::UserRole + 1;
+
+// The completer's list: the items that begin with the typed text, case aside
+// by Turkish rules (QCompleter's own matching knows no dotless i).
+class FoldedPrefixModel : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setPrefix(const QString& prefix) {
+        m_prefix = prefix;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        return text::startsWithFolded(sourceModel()->index(row, 0, parent).data().toString(), m_prefix);
+    }
+
+private:
+    QString m_prefix;
+};
+
+} // namespace
 
 LookupComboBox::LookupComboBox(QWidget* parent) : CloseUpComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(15);
-    completer()->setCompletionMode(QCompleter::PopupCompletion);
+    m_completions = new FoldedPrefixModel(this);
+    m_completions->setSourceModel(model());
+    completer()->setModel(m_completions);
+    completer()->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    completer()->setFilterMode(Qt::MatchStartsWith);
     connect(&m_link, &FieldLink::changed, this, &LookupComboBox::reload);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (!m_loading)
             choose(index);
     });
-    connect(completer(), qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& text) {
-        choose(findItem(text));
-        announceCloseUp();
+    // The row under the typed text: the one the teacher moved to in the
+    // completer's list, which may share its text with others.
+    connect(completer(), qOverload<const QModelIndex&>(&QCompleter::highlighted), this,
+            [this](const QModelIndex& index) { m_highlighted = itemOfCompletion(index); });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
+        m_typed = true;
+        filterCompletions(typed);
     });
     connect(lineEdit(), &QLineEdit::returnPressed, this, &LookupComboBox::commitTyped);
 }
 
+void LookupComboBox::filterCompletions(const QString& typed) {
+    static_cast<FoldedPrefixModel*>(m_completions)->setPrefix(typed);
+    m_highlighted = -1;
+    if (!typed.isEmpty() && m_completions->rowCount() > 0 && isVisible()) {
+        completer()->complete();
+        m_offered = true;
+    } else if (completer()->popup()) {
+        completer()->popup()->hide();
+    }
+}
+
+int LookupComboBox::itemOfCompletion(const QModelIndex& index) const {
+    QModelIndex source = index;
+    if (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(source.model()))
+        source = proxy->mapToSource(source);
+    if (source.model() == m_completions)
+        source = m_completions->mapToSource(source);
+    return source.model() == model() ? source.row() : -1;
+}
+
 void LookupComboBox::setLookup(db::Dataset* lookup, const QString& listField) {
-    if (m_lookupConnection)
-        disconnect(m_lookupConnection);
+    for (const QMetaObject::Connection& c : std::as_const(m_lookupConnections))
+        disconnect(c);
+    m_lookupConnections.clear();
     m_lookup = lookup;
     m_listField = listField;
-    if (m_lookup)
-        m_lookupConnection = connect(m_lookup, &db::Dataset::rowsReset, this, &LookupComboBox::reloadList);
+    if (m_lookup) {
+        m_lookupConnections << connect(m_lookup, &db::Dataset::rowsReset, this, &LookupComboBox::reloadList)
+                            << connect(m_lookup, &db::Dataset::rowChanged, this, &LookupComboBox::reloadList);
+    }
     reloadList();
+}
+
+void LookupComboBox::setItemFields(const QStringList& fields, const QString& separator) {
+    m_itemFields = fields;
+    m_itemSeparator = separator;
+    reloadList();
+}
+
+void LookupComboBox::setKeyFields(const QStringList& fields) {
+    m_keyFields = fields;
+    reloadList();
+}
+
+QString LookupComboBox::itemTextOf(int row) const {
+    const QStringList fields = m_itemFields.isEmpty() ? QStringList{m_listField} : m_itemFields;
+    QStringList texts;
+    for (const QString& name : fields) {
+        const db::Field* f = m_lookup->field(name);
+        texts << (f ? m_lookup->rowText(row, f->Index()) : QString());
+    }
+    return texts.join(m_itemSeparator);
+}
+
+QVariantList LookupComboBox::keyOf(int row) const {
+    QStringList fields = m_keyFields;
+    if (fields.isEmpty())
+        fields = m_itemFields.isEmpty() ? QStringList{m_listField} : m_itemFields;
+    QVariantList key;
+    for (const QString& name : fields) {
+        const db::Field* f = m_lookup->field(name);
+        key << (f ? m_lookup->rowValue(row, f->Index()) : QVariant());
+    }
+    return key;
+}
+
+int LookupComboBox::itemOfKey(const QVariantList& key) const {
+    if (key.isEmpty())
+        return -1;
+    for (int i = 0; i < count(); ++i) {
+        if (itemData(i, KeyRole).toList() == key)
+            return i;
+    }
+    return -1;
+}
+
+int LookupComboBox::chosenItem() const { return itemOfKey(m_chosenKey); }
+
+QString LookupComboBox::chosenText(const QString& fieldName) const { return m_chosenTexts.value(fieldName.toLower()); }
+
+bool LookupComboBox::locateChosen() {
+    const int item = chosenItem();
+    if (item < 0 || !m_lookup)
+        return false;
+    const int row = itemData(item, RowRole).toInt();
+    if (row >= m_lookup->rowCount() || keyOf(row) != m_chosenKey)
+        return false;
+    return m_lookup->currentIndex() == row || m_lookup->setCurrentIndex(row);
 }
 
 void LookupComboBox::setListColumns(const QList<GridColumn>& columns) {
@@ -91,8 +211,10 @@ void LookupComboBox::fillListColumns() {
         if (column.width <= 0)
             column.width = f ? f->DisplayWidth() : 10;
         items->setHorizontalHeaderItem(c + 1, new QStandardItem(column.title));
-        for (int row = 0; row < items->rowCount(); ++row)
-            items->setItem(row, c + 1, new QStandardItem(f ? m_lookup->rowText(row, f->Index()) : QString()));
+        for (int item = 0; item < items->rowCount(); ++item) {
+            const int row = itemData(item, RowRole).toInt();
+            items->setItem(item, c + 1, new QStandardItem(f ? m_lookup->rowText(row, f->Index()) : QString()));
+        }
         const int pixels = columnPixels(column, table->fontMetrics(), table->horizontalHeader()->fontMetrics());
         table->setColumnWidth(c + 1, pixels);
         total += pixels;
@@ -125,16 +247,17 @@ void LookupComboBox::reloadList() {
     const QString shown = currentText();
     m_loading = true;
     clear();
-    if (m_lookup && m_lookup->Active()) {
-        if (const db::Field* f = m_lookup->field(m_listField)) {
-            QStringList items;
-            for (int row = 0; row < m_lookup->rowCount(); ++row)
-                items << m_lookup->rowText(row, f->Index());
-            addItems(items);
+    if (m_lookup && m_lookup->Active() && m_lookup->field(m_listField)) {
+        for (int row = 0; row < m_lookup->rowCount(); ++row) {
+            // A row being typed in another window joins the list once posted.
+            if (m_lookup->isNewRow(row))
+                continue;
+            addItem(itemTextOf(row), keyOf(row));
+            setItemData(count() - 1, row, RowRole);
         }
     }
     fillListColumns();
-    setCurrentIndex(-1);
+    setCurrentIndex(chosenItem());
     setEditText(shown);
     m_loading = false;
 }
@@ -150,11 +273,15 @@ QString LookupComboBox::value() const {
     return currentText();
 }
 
+// The chosen row's item when it shows this text, else the first item of it.
 void LookupComboBox::showText(const QString& text) {
     m_loading = true;
-    const int index = findText(text, Qt::MatchExactly);
+    int index = chosenItem();
+    if (index < 0 || itemText(index) != text)
+        index = findText(text, Qt::MatchExactly);
     setCurrentIndex(index);
     setEditText(text);
+    m_typed = false;
     m_loading = false;
 }
 
@@ -167,8 +294,9 @@ void LookupComboBox::setValue(const QString& text) {
 int LookupComboBox::findItem(const QString& text) const {
     if (text.isEmpty())
         return -1;
+    const QString folded = text::turkishFold(text);
     for (int i = 0; i < count(); ++i) {
-        if (itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+        if (text::turkishFold(itemText(i)) == folded)
             return i;
     }
     return -1;
@@ -182,16 +310,29 @@ void LookupComboBox::reload() {
 void LookupComboBox::choose(int index) {
     if (index < 0 || index >= count())
         return;
+    const int row = itemData(index, RowRole).toInt();
+    m_chosenKey = itemData(index, KeyRole).toList();
+    m_chosenTexts.clear();
+    if (m_lookup && row < m_lookup->rowCount()) {
+        m_lookup->setCurrentIndex(row);
+        for (int f = 0; f < m_lookup->fieldCount(); ++f)
+            m_chosenTexts.insert(m_lookup->field(f)->FieldName().toLower(), m_lookup->rowText(row, f));
+    }
+    noteChoice();
     const QString text = itemText(index);
-    if (m_lookup && index < m_lookup->rowCount())
-        m_lookup->setCurrentIndex(index);
-    showText(text);
+    m_loading = true;
+    setCurrentIndex(index);
+    setEditText(text);
+    m_typed = false;
+    m_loading = false;
     if (m_link.field() && !m_link.write(text))
         reload();
     emit valueChosen(text);
 }
 
 void LookupComboBox::clearValue() {
+    m_chosenKey.clear();
+    m_chosenTexts.clear();
     showText(QString());
     if (m_link.field() && !m_link.write(QVariant()))
         reload();
@@ -199,19 +340,37 @@ void LookupComboBox::clearValue() {
 }
 
 void LookupComboBox::commitTyped() {
+    // Only the teacher's typing is committed: leaving a box that shows a
+    // choice keeps that choice, whatever other row shares its text.
+    if (!m_typed)
+        return;
+    m_typed = false;
     const QString typed = currentText().trimmed();
     if (typed.isEmpty()) {
-        if (!value().isEmpty())
+        if (hasChoice() || !value().isEmpty())
             clearValue();
         return;
     }
-    if (typed == value() && m_link.dataSource())
-        return;
-    const int index = findItem(typed);
-    if (index >= 0)
+    // Typing that showed the completer's list is a list the teacher closes.
+    const bool offered = std::exchange(m_offered, false);
+    const int highlighted = std::exchange(m_highlighted, -1);
+    const QString folded = text::turkishFold(typed);
+    const int chosen = chosenItem();
+    if (highlighted >= 0 && highlighted < count() && text::turkishFold(itemText(highlighted)) == folded) {
+        choose(highlighted);
+    } else if (chosen >= 0 && text::turkishFold(itemText(chosen)) == folded) {
+        showText(itemText(chosen));
+    } else if (const int index = findItem(typed); index >= 0) {
         choose(index);
-    else if (m_link.dataSource())
+    } else if (m_link.dataSource()) {
         reload();
+    } else {
+        // Unbound, a text of no item stays as typed, and names no row.
+        m_chosenKey.clear();
+        m_chosenTexts.clear();
+    }
+    if (offered)
+        announceCloseUp();
 }
 
 void LookupComboBox::keyPressEvent(QKeyEvent* event) {

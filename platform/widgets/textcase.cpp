@@ -8,6 +8,14 @@ QString applyCase(const QString& text, CharCase charCase) {
         return turkishUpper(text);
     case CharCase::Lower:
         return turkishLower(text);
+    case CharCase::AsciiLower: {
+        QString lowered = text;
+        for (QChar& ch : lowered) {
+            if (ch >= u'A' && ch <= u'Z')
+                ch = QChar(ch.unicode() + (u'a' - u'A'));
+        }
+        return lowered;
+    }
     case CharCase::Normal:
         break;
     }

@@ -1,16 +1,44 @@
 #include "platform/widgets/valuecombo.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 namespace widgets {
 
+CloseUpComboBox::CloseUpComboBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, &CloseUpComboBox::noteChoice);
+}
+
+void CloseUpComboBox::showPopup() {
+    m_chosenInList = false;
+    QComboBox::showPopup();
+}
+
 void CloseUpComboBox::hidePopup() {
+    // Qt also hides the list whenever the combo hides, and the combo hides
+    // with its window (closing, maximising in the MDI area): those closings
+    // are none of the teacher's doing.
+    const bool wasOpen = view() && view()->isVisible();
     QComboBox::hidePopup();
-    announceCloseUp();
+    if (wasOpen && !m_hiding)
+        announceCloseUp();
+}
+
+void CloseUpComboBox::hideEvent(QHideEvent* event) {
+    m_hiding = true;
+    QComboBox::hideEvent(event);
+    m_hiding = false;
 }
 
 void CloseUpComboBox::announceCloseUp() {
-    QMetaObject::invokeMethod(this, &CloseUpComboBox::closedUp, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible())
+                emit closedUp(m_chosenInList);
+            m_chosenInList = false;
+        },
+        Qt::QueuedConnection);
 }
 
 ValueComboBox::ValueComboBox(QWidget* parent) : CloseUpComboBox(parent) {

@@ -7,20 +7,32 @@
 
 namespace widgets {
 
-// A combo box that says when its list closes (closedUp), for windows that act
-// on the choice made with it. The signal is posted, so it arrives after the
-// combo has taken the item chosen by the click that closed the list.
+// A combo box that says when the teacher closes its open list (closedUp),
+// for windows that act on the choice made with it. The signal is posted, so
+// it arrives after the combo has taken the item chosen by the click that
+// closed the list; `chosen` tells whether an item was chosen while the list
+// was open. A list that closes because the window hides, maximises or closes
+// sends nothing, and neither does a combo that is gone or hidden by then.
 class CloseUpComboBox : public QComboBox {
     Q_OBJECT
 public:
-    using QComboBox::QComboBox;
+    explicit CloseUpComboBox(QWidget* parent = nullptr);
+    void showPopup() override;
     void hidePopup() override;
 
 signals:
-    void closedUp();
+    void closedUp(bool chosen);
 
 protected:
+    // Reports a list closed by the teacher (the completer's list included).
     void announceCloseUp();
+    // An item was chosen while the list was open.
+    void noteChoice() { m_chosenInList = true; }
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool m_chosenInList = false;
+    bool m_hiding = false;
 };
 
 // A combo whose items carry values: value() is the value of the item whose

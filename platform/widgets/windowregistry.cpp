@@ -28,6 +28,20 @@ bool matches(const QWidget* window, const QString& name) {
     return window && window->objectName().compare(name, Qt::CaseInsensitive) == 0 && isOpen(window);
 }
 
+// MDI children are always shown maximised. QMdiArea activates another child
+// when one closes and shows it in its normal state, which for a child that
+// was never anything but maximised is a small bar at the top left.
+void keepChildrenMaximised(QMdiArea* area) {
+    constexpr char Watched[] = "childrenKeptMaximised";
+    if (area->property(Watched).toBool())
+        return;
+    area->setProperty(Watched, true);
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* sub) {
+        if (sub && sub->widget() && sub->widget()->property(LaunchedProperty).toBool() && !sub->isMaximized())
+            sub->showMaximized();
+    });
+}
+
 void centreOnScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -90,6 +104,7 @@ QWidget* OpenWindow(const QString& windowName, WindowKind kind, const WindowFact
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setProperty(LaunchedProperty, true);
     if (kind == WindowKind::MdiChild && mdiArea) {
+        keepChildrenMaximised(mdiArea);
         QMdiSubWindow* sub = mdiArea->addSubWindow(window);
         // The subwindow goes with its widget when the widget closes itself.
         QObject::connect(window, &QObject::destroyed, sub, &QObject::deleteLater);

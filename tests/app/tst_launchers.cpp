@@ -47,6 +47,7 @@ private slots:
     void examKindFollowsRGsnv_data();
     void examKindFollowsRGsnv();
     void secondClickShowsSameMdiChild();
+    void closingOneChildLeavesTheOthersMaximised();
     void otherKindOpensBeside();
     void lookupIgnoresCase();
     void topLevelWindowAtItsSize();
@@ -129,6 +130,40 @@ void TestLaunchers::examKindFollowsRGsnv() {
     QCOMPARE(FMain->MdiArea()->subWindowList().size(), mdiChild ? 1 : 0);
     QCOMPARE(opened->isWindow(), !mdiChild);
     QVERIFY(FDialogs->messages().isEmpty());
+}
+
+// Windows opened, maximised and closed in turn: whichever child is left or
+// activated is shown maximised, never as a small bar at the top left.
+void TestLaunchers::closingOneChildLeavesTheOthersMaximised() {
+    FMain->resize(1366, 768);
+    FMain->SetRGsnvItemIndex(0);
+    click("RzToolButton4");
+    click("RzToolButton3");
+    click("RzToolButton7");
+    QMdiArea* area = FMain->MdiArea();
+    QCOMPARE(area->subWindowList().size(), 3);
+    for (const char* closed : {"Formlar", "KTTRAPFrm"}) {
+        QWidget* window = nullptr;
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == QLatin1String(closed))
+                window = sub->widget();
+        QVERIFY(window);
+        window->close();
+        // The window goes, then its subwindow.
+        processDeletions();
+        processDeletions();
+        QCoreApplication::processEvents();
+        // The child in front, and each child the teacher brings to the front.
+        for (int turn = 0; turn < area->subWindowList().size(); ++turn) {
+            QMdiSubWindow* active = area->activeSubWindow();
+            QVERIFY(active);
+            QVERIFY2(active->isMaximized(), qPrintable(active->widget()->objectName()));
+            QCOMPARE(active->size(), area->viewport()->size());
+            area->activateNextSubWindow();
+        }
+    }
+    QCOMPARE(area->subWindowList().size(), 1);
+    QCOMPARE(area->activeSubWindow()->widget()->objectName(), QString("OgrFrm"));
 }
 
 void TestLaunchers::secondClickShowsSameMdiChild() {

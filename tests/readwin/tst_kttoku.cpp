@@ -9,6 +9,9 @@
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
 #include "sheets/kttoku.h"
+#include "sheets/reader/pipeline.h"
+#include "tests/common/controls.h"
+#include "tests/common/readable.h"
 #include "tests/common/images.h"
 #include "ui_kttoku.h"
 
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -41,19 +45,17 @@ private:
 
     db::Table& results() { return *f->dm->TSnvSonuc; }
 
+    // The reading window is a top-level window of its own.
     void openWindow(const QList<QImage>& frames) {
         w = new TKTTOkuFrm;
         source = new ImageSource(frames);
         w->setVideoSource(source);
-        w->show();
+        QVERIFY(showActive(w));
     }
 
-    static void choose(widgets::LookupComboBox* combo, const QString& text) {
-        const int index = combo->findItem(text);
-        QVERIFY2(index >= 0, qPrintable(text));
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        combo->hidePopup();
+    // Chooses as the teacher does: the list opened, a click on the item.
+    static void choose(QComboBox* combo, const QString& text, int occurrence = 0) {
+        QVERIFY2(clickItem(combo, text, occurrence), qPrintable(text));
     }
 
     void chooseExam(const QString& lesson = "Matematik", const QString& code = "M1") {
@@ -100,9 +102,11 @@ private slots:
         for (int row = 0; row < 2; ++row)
             pairs << w->ui->SubeCombo->listRow(row).join('/');
         QCOMPARE(pairs, QSet<QString>({"A/7", "B/7"}));
-        choose(w->ui->SubeCombo, "B");
-        QCOMPARE(w->ui->SubeCombo->value(), QString("B"));
-        QCOMPARE(f->dm->QSube->FieldByName("Sinif")->AsString(), QString("7"));
+        // The box shows class and branch of the chosen pair.
+        choose(w->ui->SubeCombo, "7/B");
+        QCOMPARE(w->ui->SubeCombo->currentText(), QString("7/B"));
+        QCOMPARE(w->ui->SubeCombo->chosenText("Sube"), QString("B"));
+        QCOMPARE(w->ui->SubeCombo->chosenText("Sinif"), QString("7"));
     }
 
     // The main road: a sheet held for three seconds is one row, written as
@@ -168,7 +172,7 @@ private slots:
     void branchNarrowsTheLookup() {
         openWindow({kttSheet("0043", "A", Answers42)});
         chooseExam();
-        choose(w->ui->SubeCombo, "A");
+        choose(w->ui->SubeCombo, "7/A");
         w->BaslaClick();
         w->Timer1Timer();
         QCOMPARE(w->ui->LOgrAd->text(), QString("43 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
@@ -523,10 +527,135 @@ private slots:
         QCOMPARE(results().RecordCount(), left);
     }
 
+    // The teacher chose the second exam of the lesson, then clicked the
+    // lesson box and moved on: the exam stays the chosen one. During the
+    // scan another window filters and moves SnvTanim: every row is still
+    // stored with the chosen exam's code, name and key.
+    void chosenExamHoldsThroughFocusAndOtherWindows() {
+        f->addKttExam("Matematik", "M2", "İkinci Yazılı", QString(40, 'A'), {}, 20, 0);
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam("Matematik", "M2");
+        QTest::mouseClick(w->ui->Ders->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(w->ui->Ders->lineEdit(), Qt::Key_Tab);
+        QTest::mouseClick(w->ui->OgrSay, Qt::LeftButton);
+        QCOMPARE(w->ui->Sinavkd->currentText(), QString("M2"));
+        w->BaslaClick();
+        QVERIFY(w->isScanning());
+        db::Table& exams = *f->dm->TSnvTanim;
+        exams.setFiltered(false);
+        exams.setFilter("Ders = 'Türkçe'");
+        exams.setFiltered(true);
+        w->Timer1Timer();
+        exams.setFiltered(false);
+        QVERIFY(exams.Locate("SinavKd", "M1"));
+        w->Timer1Timer();
+        QCOMPARE(results().RecordCount(), 1);
+        QCOMPARE(results().FieldByName("SinavKd")->AsString(), QString("M2"));
+        QCOMPARE(results().FieldByName("SinavAd")->AsString(), QString("İkinci Yazılı"));
+        QCOMPARE(results().FieldByName("DCevap")->AsString(), QString(40, 'A'));
+        QCOMPARE(results().FieldByName("D")->AsInteger(), 7);
+        QCOMPARE(results().FieldByName("Puan")->AsFloat(), 3.5);
+
+        // Re-evaluation scores against the chosen exam's key, wherever
+        // SnvTanim stands.
+        w->BaslaClick();
+        QVERIFY(exams.Locate("SinavKd", "M1"));
+        w->ui->RzToolButton3->click();
+        QCOMPARE(results().FieldByName("DCevap")->AsString(), QString(40, 'A'));
+        QCOMPARE(results().FieldByName("D")->AsInteger(), 7);
+        QVERIFY(dialogs->texts().isEmpty());
+    }
+
+    // A new lesson without a new exam: start refuses until an exam of that
+    // lesson is chosen; while scanning, the choices cannot be changed.
+    void lessonChangeNeedsItsOwnExam() {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        choose(w->ui->Ders, "Türkçe");
+        QVERIFY(w->ui->Sinavkd->currentText().isEmpty());
+        w->BaslaClick();
+        QCOMPARE(dialogs->lastText(), QString("Öncelikle Sınav Seçiniz."));
+        QVERIFY(!w->isScanning());
+        QCOMPARE(results().RecordCount(), 0);
+
+        chooseExam();
+        w->BaslaClick();
+        QVERIFY(w->isScanning());
+        for (QWidget* choice : {static_cast<QWidget*>(w->ui->Ders), static_cast<QWidget*>(w->ui->Sinavkd),
+                                static_cast<QWidget*>(w->ui->SubeCombo)})
+            QVERIFY2(!choice->isEnabled(), qPrintable(choice->objectName()));
+        w->BaslaClick();
+        QVERIFY(w->ui->Ders->isEnabled() && w->ui->Sinavkd->isEnabled() && w->ui->SubeCombo->isEnabled());
+    }
+
+    // Two classes with a branch A: the pair chosen is the one looked up.
+    void branchOfTheChosenClass() {
+        f->addStudent(50, "6", "A", "Ali", "Demir");
+        openWindow({kttSheet("0050", "A", Answers42), kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        QCOMPARE(itemWithText(w->ui->SubeCombo, "7/A") >= 0 && itemWithText(w->ui->SubeCombo, "6/A") >= 0, true);
+        choose(w->ui->SubeCombo, "7/A");
+        w->BaslaClick();
+        w->Timer1Timer();
+        QCOMPARE(w->ui->LOgrAd->text(), QString("50 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+        QVERIFY(source->advance());
+        w->Timer1Timer();
+        QCOMPARE(results().RecordCount(), 1);
+        QCOMPARE(results().FieldByName("OgrNo")->AsInteger(), 42);
+        QCOMPARE(results().FieldByName("Sinif")->AsString(), QString("7"));
+    }
+
+    // A fresh database: the reading panel creates the settings row whole.
+    void readingPanelCreatesTheWholeSettingsRow() {
+        QVERIFY(f->exec("DELETE FROM Ayar"));
+        QVERIFY(f->dm->TAyar->Refresh());
+        openWindow({});
+        w->ui->RzBitBtn6->click();
+        w->ui->SpeedButton8->click();
+        QCOMPARE(f->count("Ayar"), 1);
+        QCOMPARE(f->value("SELECT MinOkuma FROM Ayar").toInt(), reader::ReadSettings{}.MinOkuma);
+        QCOMPARE(f->value("SELECT Ciftark FROM Ayar").toInt(), reader::ReadSettings{}.Ciftark);
+        QCOMPARE(f->value("SELECT Sesuyari FROM Ayar").toString(), QString("False"));
+        QCOMPARE(f->value("SELECT OgrKayit FROM Ayar").toString(), QString("False"));
+        for (const char* grade : {"kotu", "orta", "iyi", "pekiyi"})
+            QVERIFY2(!f->value(QString("SELECT %1 FROM Ayar").arg(grade)).isNull(), grade);
+    }
+
+    // A lesson added in the lesson list while the window is open joins the
+    // window's list with its name, and can be chosen.
+    void lessonAddedElsewhereAppears() {
+        openWindow({});
+        db::Table& lessons = *f->dm->TDers;
+        QVERIFY(lessons.Append());
+        QCOMPARE(w->ui->Ders->count(), 2);
+        QVERIFY(lessons.FieldByName("DersAdi")->setAsString("Fen Bilimleri"));
+        QVERIFY(lessons.Post());
+        QCOMPARE(w->ui->Ders->count(), 3);
+        QVERIFY(itemWithText(w->ui->Ders, "Fen Bilimleri") >= 0);
+        for (int i = 0; i < w->ui->Ders->count(); ++i)
+            QVERIFY(!w->ui->Ders->itemText(i).isEmpty());
+        choose(w->ui->Ders, "Fen Bilimleri");
+        QCOMPARE(f->dm->TSnvTanim->Filter(), QString("Ders ='Fen Bilimleri'"));
+    }
+
+    // Every text of the window can be read whole with a sheet read and the
+    // camera on; the result grid shows every column without scrolling.
+    void everyTextReadable() {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->BaslaClick();
+        w->Timer1Timer();
+        QCOMPARE(w->ui->CamOn->text(), QString("Kamerayı KAPAT"));
+        const QStringList unreadable = unreadableTexts(w);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+        auto* grid = w->ui->RzDBGrid1;
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    }
+
     void closingRemovesTheStudentAndResultFilters() {
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
-        choose(w->ui->SubeCombo, "A");
+        choose(w->ui->SubeCombo, "7/A");
         w->BaslaClick();
         QVERIFY(f->dm->Togrenci->Filtered());
         w->close();

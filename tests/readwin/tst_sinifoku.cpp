@@ -1,4 +1,6 @@
 #include "readwinfixture.h"
+#include "tests/common/controls.h"
+#include "tests/common/readable.h"
 #include "sheetpicture.h"
 
 #include "platform/capture/image_source.h"
@@ -29,12 +31,9 @@ QImage lgsSheet(const QString& number, const QString& session, const QStringList
     return sheetPicture(reader::SheetKind::LGS, {number, session, "A", blocks});
 }
 
-template <class Combo> void choose(Combo* combo, const QString& text) {
-    const int index = combo->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-    combo->hidePopup();
+// Chooses as the teacher does: the list opened, a click on the item.
+void choose(QComboBox* combo, const QString& text, int occurrence = 0) {
+    QVERIFY2(clickItem(combo, text, occurrence), qPrintable(text));
 }
 
 } // namespace
@@ -52,14 +51,14 @@ private:
     TSBSOku* openSbs(const QList<QImage>& frames) {
         sbs = new TSBSOku;
         sbs->setVideoSource(new ImageSource(frames));
-        sbs->show();
+        showActive(sbs);
         return sbs;
     }
 
     TLgsOku* openLgs(const QList<QImage>& frames) {
         lgs = new TLgsOku;
         lgs->setVideoSource(new ImageSource(frames));
-        lgs->show();
+        showActive(lgs);
         return lgs;
     }
 
@@ -364,6 +363,74 @@ private slots:
         QVERIFY(lgs->Timer2->isActive());
     }
 
+    // One exam code in two classes, each with its own key: the exam chosen
+    // for class 8 is class 8's, in the labels and in the stored row. No key
+    // shows before an exam is chosen, and the choices rest while scanning.
+    void examOfTheChosenClass() {
+        f->addSbsExam("7", "D1", {Wrong25, Wrong25, Wrong25, Wrong25, Wrong25, Wrong25});
+        f->addStudent(45, "8", "A", "Deniz", "Ak");
+        openSbs({sbsSheet("0045", "", {Key25, Key25, Key25, Key25, Key25})});
+        choose(sbs->ui->SinifCombo, "8. Sınıf");
+        QTest::keyClick(sbs->ui->SinavCombo->view(), Qt::Key_Escape);
+        // Opening the branch list before an exam is chosen shows no key.
+        QTest::mouseClick(sbs->ui->SubeCombo, Qt::LeftButton);
+        QTest::keyClick(sbs->ui->SubeCombo->view(), Qt::Key_Escape);
+        QCOMPARE(sbs->ui->TDCevap->text(), QString());
+        QCOMPARE(sbs->ui->TSS1->text(), QString());
+        QCOMPARE(sbs->ui->TopSS->text(), QString());
+
+        choose(sbs->ui->SinavCombo, "D1");
+        QCOMPARE(sbs->ui->TDCevap->text(), Key25);
+        sbs->ui->SBSOku->click();
+        sbs->BaslaClick();
+        QVERIFY(!sbs->ui->SinifCombo->isEnabled() && !sbs->ui->SinavCombo->isEnabled() &&
+                !sbs->ui->SubeCombo->isEnabled());
+        sbs->Timer1Timer();
+        db::Table& rows = *f->dm->TSBSSonuc;
+        QVERIFY(rows.Locate("OgrNo", 45));
+        QCOMPARE(rows.FieldByName("TD")->AsInteger(), 25);
+        QCOMPARE(rows.FieldByName("TDCevap")->AsString(), Key25);
+        sbs->BaslaClick();
+        QVERIFY(sbs->ui->SinifCombo->isEnabled() && sbs->ui->SinavCombo->isEnabled());
+    }
+
+    // The prompt for the form type and the ranking's checks are plain
+    // messages; the ranking's end is a confirmation.
+    void messageIcons() {
+        openSbs({});
+        choose(sbs->ui->SinifCombo, "8. Sınıf");
+        choose(sbs->ui->SinavCombo, "D1");
+        sbs->BaslaClick();
+        QCOMPARE(dialogs->messages().last().kind, widgets::MessageKind::Plain);
+        sbs->ui->RzToolButton5->click();
+        QCOMPARE(dialogs->lastText(), QString("Bu Sınav ve Sınıf İçin Okunmuş Sonuç Bulunamadı."));
+        QCOMPARE(dialogs->messages().last().kind, widgets::MessageKind::Plain);
+    }
+
+    // On a 1366 x 768 screen every text of the two windows can be read whole,
+    // with a sheet read and the camera on: the keys and answers of all the
+    // questions, the buttons' captions.
+    void everyTextReadable() {
+        openLgs({lgsSheet("0042", "", {Key25, Key25, {}, Key25, Wrong25})});
+        choose(lgs->ui->SinifCombo, "8. Sınıf");
+        choose(lgs->ui->SinavCombo, "L1");
+        lgs->BaslaClick();
+        lgs->Timer1Timer();
+        QCOMPARE(lgs->ui->SozDCevap->text().size(), 50);
+        QCOMPARE(lgs->ui->SozCevap->text().size(), 50);
+        QCOMPARE(lgs->ui->CamOn->text(), QString("Kamerayı KAPAT"));
+        QStringList unreadable = unreadableTexts(lgs);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+
+        openSbs({sbsSheet("0042", "", {Key25, Wrong25, Key25, Key25, Key25})});
+        chooseSbsExam();
+        sbs->ui->SBSOku->click();
+        sbs->BaslaClick();
+        sbs->Timer1Timer();
+        unreadable = unreadableTexts(sbs);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+    }
+
     void closingRemovesTheFilters() {
         openLgs({});
         choose(lgs->ui->SinifCombo, "8. Sınıf");
@@ -372,9 +439,10 @@ private slots:
         QVERIFY(f->dm->Togrenci->Filtered());
         QVERIFY(f->dm->TLgsSnv->Filtered());
         lgs->close();
+        // Every filter the window set goes with it, the result table's too.
         QVERIFY(!f->dm->Togrenci->Filtered());
         QVERIFY(!f->dm->TLgsSnv->Filtered());
-        QVERIFY(f->dm->TLgsSonuc->Filtered());
+        QVERIFY(!f->dm->TLgsSonuc->Filtered());
     }
 };
 

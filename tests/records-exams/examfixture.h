@@ -47,16 +47,13 @@ inline void type(QWidget* window, const char* name, const QString& text) {
 }
 
 // Picks an item from a combo's list with the mouse and lets the list close.
+// Chooses an item of a combo as the teacher does: a click opens the list, a
+// click on the item chooses it, and the combo reports its closed list.
 inline void pick(QWidget* window, const char* name, const QString& text) {
     auto* combo = control<QComboBox>(window, name);
-    const int index = combo->findText(text);
-    if (index < 0)
-        qFatal("%s has no item %s", name, qPrintable(text));
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-    combo->hidePopup();
-    // The combo reports its closed list through the event loop.
-    QCoreApplication::processEvents();
+    if (!clickItem(combo, text))
+        qFatal("%s: no item %s to click (visible %d, items %d, open %d)", name, qPrintable(text), combo->isVisible(),
+               combo->count(), combo->view()->isVisible());
 }
 
 inline QString focusName() {

@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include "examfixture.h"
+#include "tests/common/mdihost.h"
+#include "tests/common/readable.h"
 #include "platform/widgets/dbgrid.h"
 #include "records/derstan.h"
 #include "records/examrules.h"
@@ -326,7 +328,26 @@ private slots:
         QCOMPARE(fx->count("SnvSonuc"), 1);
     }
 
-    void lessonFilterFollowsTheComboAndOutlivesTheWindow() {
+    // In the MDI area of a main window 1024 pixels wide the window takes the
+    // area's width: "ÇIKIŞ" stays in sight, every text of the list page can
+    // be read, and the list grows with the window.
+    void listPageFitsANarrowMainWindow() {
+        MdiHost mdi;
+        mdi.main.resize(1024, 700);
+        auto* hosted = new TKTTSNVFRM;
+        mdi.host(*hosted);
+        QWidget* exit = control<QWidget>(hosted, "RzToolButton5");
+        const QRect exitArea(exit->mapTo(mdi.area->viewport(), QPoint(0, 0)), exit->size());
+        QVERIFY(mdi.area->viewport()->rect().contains(exitArea));
+        const QStringList unreadable = unreadableTexts(hosted);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+        const int gridWidth = control<QWidget>(hosted, "RzDBGrid1")->width();
+        mdi.main.resize(1366, 768);
+        QTRY_VERIFY(control<QWidget>(hosted, "RzDBGrid1")->width() > gridWidth);
+        hosted->close();
+    }
+
+    void lessonFilterFollowsTheComboAndGoesWithTheWindow() {
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "TÜRKÇE"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         ExamFixture::put(*fx->dm->TSnvTanim, {{"Ders", "MATEMATİK"}, {"SinavKd", "K1"}, {"CevapA", "AB"}});
         db::Table* exams = fx->dm->TSnvTanim;
@@ -350,12 +371,13 @@ private slots:
         QVERIFY(!exams->Filtered());
         QCOMPARE(exams->RecordCount(), 2);
 
+        // Closing the window puts back the table as it found it.
         pick(window.get(), "Ders", "MATEMATİK");
+        QCOMPARE(exams->RecordCount(), 1);
         window->close();
         window.reset();
-        QVERIFY(exams->Filtered());
-        QCOMPARE(exams->RecordCount(), 1);
-        QCOMPARE(exams->FieldByName("Ders")->AsString(), QStringLiteral("MATEMATİK"));
+        QVERIFY(!exams->Filtered());
+        QCOMPARE(exams->RecordCount(), 2);
     }
 
     void lessonListOpensModallyAndIsFreed() {

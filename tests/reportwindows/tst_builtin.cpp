@@ -2,6 +2,7 @@
 
 #include "reports/seviyerapor.h"
 #include "reports/templates/builtintemplates.h"
+#include "tests/common/mdihost.h"
 #include "tests/reportmodule/reportfixture.h"
 
 // Reports prepared from the windows with the program's own templates: the
@@ -19,6 +20,7 @@ struct BuiltInFixture : ReportFixture {
     widgets::ScriptedDialogs dialogs;
     QStringList shown;
     int previews = 0;
+    MdiHost mdi;
 
     BuiltInFixture() {
         SetBuiltInTemplateSource(templates::forKind);
@@ -50,6 +52,7 @@ struct BuiltInFixture : ReportFixture {
 void TestBuiltInReports::sbsRankList() {
     BuiltInFixture f;
     TSBSRapor w;
+    f.mdi.host(w);
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SinavCombo", "D1");
     f.press(&w, "RzToolButton1");
@@ -62,6 +65,7 @@ void TestBuiltInReports::sbsRankList() {
 void TestBuiltInReports::sbsFrequency() {
     BuiltInFixture f;
     TSBSRapor w;
+    f.mdi.host(w);
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SinavCombo", "D1");
     f.press(&w, "RzToolButton5");

@@ -7,6 +7,8 @@
 #include "reports/reportdesignedit.h"
 #include "reports/reportrun.h"
 #include "reports/seviyerapor.h"
+#include "tests/common/mdihost.h"
+#include "tests/common/readable.h"
 #include "tests/reportmodule/reportfixture.h"
 
 // The three report windows: their refusals, the choices that filter the
@@ -86,6 +88,11 @@ struct WindowFixture : ReportFixture {
     }
     ~WindowFixture() { SetReportPreviewHandler({}); }
 
+    // Report windows are shown in the main window's MDI area.
+    MdiHost mdi;
+    QMdiArea* area = mdi.area;
+    void host(QWidget& window) { mdi.host(window); }
+
     int frekansRows() const { return rows("select count(*) from Frekans").value(0).toInt(); }
 
     void kttResult(int no, const QString& ad, const QString& sube, const QString& kt, const QString& cevap,
@@ -123,13 +130,18 @@ struct WindowFixture : ReportFixture {
 void TestReportWindows::startState() {
     WindowFixture f;
     TKTTRAPFrm ktt;
+    f.host(ktt);
     QCOMPARE(ktt.objectName(), QString("KTTRAPFrm"));
     QCOMPARE(control<QComboBox>(&ktt, "Siralama")->currentText(), QString("Öğrenci Puan Sıralı Liste"));
     QCOMPARE(control<QComboBox>(&ktt, "Ktur")->currentText(), QString("A"));
     QCOMPARE(control<QAbstractButton>(&ktt, "RzToolButton6")->text(), QString("SORU FREKANS ANALİZLERİ"));
     QCOMPARE(labelText(&ktt, "Baslik"), QString("KONU TARAMA TESTLERİ SINAV RAPORLARI"));
+    // Maximised in the MDI area of a 1366 x 768 main window, every text reads whole.
+    QStringList unreadable = unreadableTexts(&ktt);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
 
     TSBSRapor sbs;
+    f.host(sbs);
     QCOMPARE(sbs.objectName(), QString("SBSRapor"));
     QCOMPARE(control<QComboBox>(&sbs, "SinifCombo")->currentText(), QString("Sınıf Seçiniz."));
     QCOMPARE(sbs.choices().classValue, QString("0"));
@@ -137,10 +149,15 @@ void TestReportWindows::startState() {
     QCOMPARE(control<QComboBox>(&sbs, "Ders")->count(), 6);
     QCOMPARE(control<QComboBox>(&sbs, "Siralama")->itemText(3), QString("SBS Puan Sıralı Liste"));
     QCOMPARE(labelText(&sbs, "Baslik"), QString("Seviye Belirleme Sınav Raporları"));
+    unreadable = unreadableTexts(&sbs);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
 
     TLgsRapor lgs;
+    f.host(lgs);
     QCOMPARE(lgs.objectName(), QString("LgsRapor"));
     QCOMPARE(control<QComboBox>(&lgs, "Ders")->currentText(), QString("Sözel"));
+    unreadable = unreadableTexts(&lgs);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
     QCOMPARE(lgs.choices().lessonValue, QString("Soz"));
     QCOMPARE(control<QAbstractButton>(&lgs, "RzToolButton8")->text(), QString("Genel Derece Listesi (DERSLERE GÖRE)"));
     QCOMPARE(control<QAbstractButton>(&lgs, "RzToolButton1")->text(), QString("Genel Derece Listesi (BÖLÜMLERE GÖRE)"));
@@ -175,6 +192,7 @@ void TestReportWindows::kttRefusals() {
     WindowFixture f;
     f.addLesson("Fen");
     TKTTRAPFrm w;
+    f.host(w);
     if (!lesson.isEmpty())
         pick(&w, "Ders", lesson);
     f.dialogs.clear();
@@ -210,6 +228,7 @@ void TestReportWindows::seviyeRefusals() {
     QFETCH(bool, focusOnClass);
     WindowFixture f;
     TLgsRapor w;
+    f.host(w);
     QVERIFY(showActive(&w));
     control<QWidget>(&w, "Ktur")->setFocus();
     const QString query1 = f.dm->Query1->text();
@@ -225,6 +244,7 @@ void TestReportWindows::numberThatIsNoNumberRefused() {
     WindowFixture f;
     f.addSbsExam("8", "D1", {"ABCD"});
     TSBSRapor w;
+    f.host(w);
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SinavCombo", "D1");
     control<QComboBox>(&w, "Numara")->setEditText("5) or (1=1");
@@ -243,6 +263,7 @@ void TestReportWindows::kttLessonFiltersExams() {
     f.addKttExam("Türkçe", "T1", "Türkçe 1", "ABCD");
     f.addKttExam("Fen", "F2", "Fen 2", "ABCD");
     TKTTRAPFrm w;
+    f.host(w);
     pick(&w, "Ders", "Fen");
     QCOMPARE(f.dm->TSnvTanim->RecordCount(), 2);
     QCOMPARE(control<QComboBox>(&w, "Sinavkd")->count(), 2);
@@ -258,6 +279,7 @@ void TestReportWindows::classChoiceFiltersExamsAndBranches() {
     f.addStudent(3, "8", "B", "Cem", "Er");
     f.addStudent(4, "7", "C", "Deniz", "Su");
     TSBSRapor w;
+    f.host(w);
     pick(&w, "SinifCombo", "8. Sınıf");
     QCOMPARE(w.choices().classValue, QString("8"));
     QCOMPARE(f.dm->TSbsSnv->RecordCount(), 1);
@@ -286,15 +308,39 @@ void TestReportWindows::branchCloseUpFiltersStudents() {
     f.addStudent(1, "8", "A", "Ayşe", "Kaya");
     f.addStudent(2, "8", "B", "Bora", "Can");
     f.addStudent(3, "8", "", "Cem", "Er");
-    TSBSRapor w;
-    pick(&w, "SinifCombo", "8. Sınıf");
-    pick(&w, "SubeCombo", "B");
+    // Closing frees the window, as the program has it.
+    QPointer<TSBSRapor> w = new TSBSRapor;
+    f.host(*w);
+    pick(w, "SinifCombo", "8. Sınıf");
+    // Maximising, restoring and hiding the window closes no list of the
+    // teacher's: the students stay unfiltered.
+    QMdiSubWindow* sub = f.area->subWindowList().constLast();
+    sub->showNormal();
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dm->Togrenci->RecordCount(), 3);
+
+    pick(w, "SubeCombo", "B");
     QCOMPARE(f.dm->Togrenci->RecordCount(), 1);
-    // Closed with no branch chosen: only the students without a branch.
-    control<widgets::LookupComboBox>(&w, "SubeCombo")->clearValue();
-    w.SubeComboCloseUp();
+    // A list opened and closed with Escape changes nothing.
+    auto* branches = control<widgets::LookupComboBox>(w, "SubeCombo");
+    QVERIFY(openList(branches));
+    QTest::keyClick(branches->view(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
     QCOMPARE(f.dm->Togrenci->RecordCount(), 1);
-    QCOMPARE(f.dm->Togrenci->FieldByName("OgrNo")->AsInteger(), 3);
+    // The branch emptied with the clear key: no branch filter at all.
+    branches->setFocus();
+    QTest::keyClick(branches, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f.dm->Togrenci->RecordCount(), 3);
+
+    // The window takes its filters with it when it closes.
+    pick(w, "SubeCombo", "A");
+    QVERIFY(f.dm->Togrenci->Filtered());
+    QVERIFY(f.dm->TSbsSnv->Filtered());
+    w->close();
+    QTRY_VERIFY(!w);
+    QVERIFY(!f.dm->Togrenci->Filtered());
+    QVERIFY(!f.dm->TSbsSnv->Filtered());
 }
 
 void TestReportWindows::kttRankListToPages() {
@@ -305,6 +351,7 @@ void TestReportWindows::kttRankListToPages() {
     f.kttResult(2, "Can", "B", "A", "ABCA", 75);
     f.kttResult(3, "Efe", "A", "A", "AB  ", 50);
     TKTTRAPFrm w;
+    f.host(w);
     pick(&w, "Ders", "Fen");
     pick(&w, "Sinavkd", "K1");
     type(&w, "Sube", "A");
@@ -324,6 +371,7 @@ void TestReportWindows::sbsRankListToPages() {
     f.sbsResult(2, "Bora", "A", "B", "ABCD", 450);
     f.sbsResult(3, "Cenk", "B", "A", "ABCD", 480);
     TSBSRapor w;
+    f.host(w);
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SinavCombo", "D1");
     pick(&w, "Siralama", "SBS Puan Sıralı Liste");
@@ -338,6 +386,8 @@ void TestReportWindows::sbsRankListToPages() {
 
 void TestReportWindows::sbsFrequencyToPages() {
     WindowFixture f;
+    // The same code in class 7, with another key, defined first.
+    f.addSbsExam("7", "D1", {"DDDD"});
     f.addSbsExam("8", "D1", {"ABCD"});
     f.dm->TSbsSnv->Edit();
     f.dm->TSbsSnv->FieldByName("TurkceB")->setValue("DCBA");
@@ -346,10 +396,15 @@ void TestReportWindows::sbsFrequencyToPages() {
     f.sbsResult(1, "Ayşe", "A", "A", "Ac *", 400);
     f.sbsResult(2, "Bora", "A", "B", "DCBA", 450);
     TSBSRapor w;
+    f.host(w);
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SinavCombo", "D1");
-    // The definition table moved after the choice: the keys still come from D1.
+    // The definition table moved, and another window filtered it to class 7,
+    // after the choice: the keys still come from class 8's D1.
     f.dm->TSbsSnv->Last();
+    f.dm->TSbsSnv->setFiltered(false);
+    f.dm->TSbsSnv->setFilter("Sinif = '7'");
+    f.dm->TSbsSnv->setFiltered(true);
     press(&w, "RzToolButton5");
     QVERIFY2(f.dialogs.texts().isEmpty(), qPrintable(f.dialogs.texts().join('\n')));
     QCOMPARE(f.previews, 1);
@@ -369,6 +424,7 @@ void TestReportWindows::lgsComparisonMemos() {
         f.put(*f.dm->TLgsSonuc, {{"OgrNo", no}, {"Sinif", "8"}, {"Sube", sube}, {"SinavKd", "L1"}, {"TopN", net}});
     f.addStudent(1, "8", "A", "Ayşe", "Kaya");
     TLgsRapor w;
+    f.host(w);
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SubeCombo", "A");
     press(&w, "RzToolButton7");
@@ -388,6 +444,7 @@ void TestReportWindows::kttFrequencyOfOneBooklet() {
     f.kttResult(2, "Can", "A", "B", "DCBA", 100);
     f.kttResult(3, "Efe", "A", "B", "DC e", 50);
     TKTTRAPFrm w;
+    f.host(w);
     pick(&w, "Ders", "Fen");
     pick(&w, "Sinavkd", "K1");
     pick(&w, "Ktur", "B");
@@ -404,6 +461,7 @@ void TestReportWindows::frequencyOfUndefinedExamRefused() {
     f.addSbsExam("8", "D1", {"ABCD"});
     f.sbsResult(1, "Ayşe", "A", "A", "ABCD", 400);
     TSBSRapor w;
+    f.host(w);
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SinavCombo", "D1");
     press(&w, "RzToolButton5");
@@ -427,6 +485,7 @@ void TestReportWindows::lgsFrequencyCountsVerbalSessionAtStart() {
                              {"SozCevap", "AbC"},
                              {"SayCevap", "DDDDD"}});
     TLgsRapor w;
+    f.host(w);
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SinavCombo", "L1");
     press(&w, "RzToolButton5");
@@ -450,6 +509,7 @@ void TestReportWindows::kttComparisonWithLessonOnly() {
     f.put(*f.dm->TSnvSonuc,
           {{"OgrNo", 1}, {"Ders", "Fen"}, {"SinavKd", "K1"}, {"SinavTar", QDate(2026, 10, 1)}, {"N", 3}});
     TKTTRAPFrm w;
+    f.host(w);
     pick(&w, "Ders", "Fen");
     press(&w, "RzToolButton4");
     QCOMPARE(f.previews, 1);
@@ -470,6 +530,7 @@ void TestReportWindows::refusedSelectShowsReasonAndStaysClosed() {
 void TestReportWindows::designButtonIdleWithoutOwnReport() {
     WindowFixture f;
     TLgsRapor w;
+    f.host(w);
     auto* raporAd = control<ReportDesignEdit>(&w, "RaporAd");
     emit raporAd->buttonClicked();
     RaporTur = "GNLListe";
@@ -481,16 +542,27 @@ void TestReportWindows::designButtonIdleWithoutOwnReport() {
 
 void TestReportWindows::closingFreesWindow() {
     WindowFixture f;
+    f.addLesson("Fen");
+    f.addKttExam("Fen", "F1", "Fen 1", "ABCD");
     QPointer<TSBSRapor> sbs = new TSBSRapor;
-    sbs->show();
+    f.host(*sbs);
     sbs->Image2Click();
+    // "ÇIKIŞ" after a lesson was chosen: the lesson's step opened the exam
+    // list, which the closing window must not reopen on itself.
     QPointer<TKTTRAPFrm> ktt = new TKTTRAPFrm;
-    ktt->show();
+    f.host(*ktt);
+    pick(ktt, "Ders", "Fen");
+    auto* exams = control<QComboBox>(ktt, "Sinavkd");
+    QVERIFY(exams->view()->isVisible());
+    QTest::keyClick(exams->view(), Qt::Key_Escape);
+    QVERIFY(f.dm->TSnvTanim->Filtered());
     press(ktt, "RzToolButton7");
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(sbs.isNull());
     QVERIFY(ktt.isNull());
+    QCoreApplication::processEvents();
+    QVERIFY(!f.dm->TSnvTanim->Filtered());
 }
 
 void TestReportWindows::lgsDetailOfNumericalSession() {
@@ -505,6 +577,7 @@ void TestReportWindows::lgsDetailOfNumericalSession() {
                                  {"SayCevap", QString("DDDD%1").arg(no)},
                                  {"SayDCevap", "DDDDD"}});
     TLgsRapor w;
+    f.host(w);
     pick(&w, "SinifCombo", "8. Sınıf");
     pick(&w, "SinavCombo", "L1");
     pick(&w, "Ders", "Sayısal");

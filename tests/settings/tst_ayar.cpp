@@ -1,6 +1,8 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QBuffer>
+#include <QCompleter>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -16,6 +18,7 @@
 #include "records/ogrfrm.h"
 #include "schooldb/seed.h"
 #include "schooldb/tdm.h"
+#include "sheets/reader/pipeline.h"
 #include "platform/widgets/dbcheckbox.h"
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
@@ -37,13 +40,8 @@ struct Fixture : DataModuleFixture {
 
 struct Window : FormDriver<TAyar> {
     Window() { (void)showActive(&form); }
-    // Chooses an item by its text as a click in the list would, then closes the list.
-    void choose(const char* combo, const QString& text) {
-        auto* c = get<widgets::LookupComboBox>(combo);
-        c->hidePopup();
-        emit c->activated(c->findItem(text));
-        QCoreApplication::processEvents();
-    }
+    // Chooses an item of a list with a click on it.
+    void choose(const char* combo, const QString& text) { QVERIFY(clickItem(get<QComboBox>(combo), text)); }
 };
 
 QByteArray encoded(const char* format) { return encodedImage(format, {64, 20}, Qt::darkGreen); }
@@ -62,6 +60,10 @@ private slots:
     void logoKeptOnFailedLoadAndCleared();
     void launchersCreateTheWindows();
     void refusedSaveKeepsWindowOpen();
+    void failedSaveLetsTheWindowClose();
+    void startFillsMissingThresholds();
+    void cityListMatchesTurkishCase_data();
+    void cityListMatchesTurkishCase();
 };
 
 void TestSettings::firstOpeningCreatesTheRow() {
@@ -79,7 +81,7 @@ void TestSettings::firstOpeningCreatesTheRow() {
     }
     QCOMPARE(f.count(), 1);
     QCOMPARE(f.stored("MinOkuma").toInt(), 10);
-    QCOMPARE(f.stored("Ciftark").toInt(), 3);
+    QCOMPARE(f.stored("Ciftark").toInt(), reader::ReadSettings{}.Ciftark);
     QCOMPARE(f.stored("Sesuyari").toString(), QString("False"));
     QCOMPARE(f.stored("OgrKayit").toString(), QString("False"));
     for (const QString& grade : gradePictureFields())
@@ -122,7 +124,8 @@ void TestSettings::editsFollowTheirCase() {
     }
     QCOMPARE(f.stored("OGRETMEN").toString(), QString("AYŞE IŞIK"));
     QCOMPARE(f.stored("Adres1").toString(), QString("İSTİKLAL CAD."));
-    QCOMPARE(f.stored("EPosta1").toString(), QString("ayse.ısık@okul.k12.tr"));
+    // An e-mail address is lower-cased by ASCII rules: its I is an i.
+    QCOMPARE(f.stored("EPosta1").toString(), QString("ayse.isik@okul.k12.tr"));
     QCOMPARE(f.stored("OKUL").toString(), QString("ATATÜRK İLKOKULU"));
     QCOMPARE(f.stored("CepTel").toString(), QString("0312"));
     QCOMPARE(f.stored("Brans").toString(), QString("Türkçe"));
@@ -163,7 +166,9 @@ void TestSettings::cityListClosedWithoutCity() {
     FIXTURE(f);
     Window w;
     ScriptedDialogs dialogs;
-    w.get<widgets::LookupComboBox>("ilcombo")->hidePopup();
+    auto* city = w.get<widgets::LookupComboBox>("ilcombo");
+    QVERIFY(openList(city));
+    QTest::keyClick(city->view(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     QCOMPARE(dialogs.texts(), QStringList({"Lütfen Yaşadığınız Şehri Seçiniz."}));
     QVERIFY(w.get("ilcecombo")->isHidden());
@@ -257,10 +262,14 @@ void TestSettings::refusedSaveKeepsWindowOpen() {
     ScriptedDialogs dialogs;
     w.type("EdtOgrNo", "ali");
     QVERIFY(QSqlQuery(f.dm->Data->connection()).exec("ALTER TABLE Ayar RENAME TO AyarYedek"));
+    // The teacher is told why, and chooses to stay.
+    dialogs.answer(QMessageBox::No);
     QVERIFY(!w.form.close());
     QVERIFY(w.form.isVisible());
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.messages().first().kind, widgets::MessageKind::Error);
+    QVERIFY(dialogs.lastText().startsWith("Ayarlar kaydedilemedi.\n"));
+    QVERIFY(dialogs.lastText().size() > QString("Ayarlar kaydedilemedi.\n\n").size() + 60);
     QVERIFY(f.dm->TAyar->isEditing());
 
     // Once the database takes the row again, closing saves it.
@@ -269,5 +278,90 @@ void TestSettings::refusedSaveKeepsWindowOpen() {
     QCOMPARE(f.stored("OGRETMEN").toString(), QString("ALİ"));
 }
 
+// A save that keeps failing never traps the teacher: Yes closes the window
+// without saving, and the next opening works on the stored row.
+void TestSettings::failedSaveLetsTheWindowClose() {
+    FIXTURE(f);
+    {
+        Window w;
+        QVERIFY(w.form.close());
+    }
+    {
+        Window w;
+        ScriptedDialogs dialogs;
+        w.type("EdtOgrNo", "veli");
+        QVERIFY(QSqlQuery(f.dm->Data->connection()).exec("ALTER TABLE Ayar RENAME TO AyarYedek"));
+        dialogs.answer(QMessageBox::Yes);
+        QVERIFY(w.form.close());
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY(!f.dm->TAyar->isEditing());
+        QVERIFY(QSqlQuery(f.dm->Data->connection()).exec("ALTER TABLE AyarYedek RENAME TO Ayar"));
+    }
+    QVERIFY(f.stored("OGRETMEN").isNull());
+    f.dm->TAyar->Refresh();
+    Window again;
+    QCOMPARE(f.dm->TAyar->state(), db::Dataset::State::Edit);
+    QVERIFY(again.form.close());
+}
+
+// A settings row left with empty reading thresholds by an older program gets
+// the defaults at the next start; what was chosen stays.
+void TestSettings::startFillsMissingThresholds() {
+    FIXTURE(f);
+    QVERIFY(f.exec("INSERT INTO Ayar (OKUL, MinOkuma, Ciftark, Sesuyari) VALUES ('OKUL A', NULL, NULL, 'True')"));
+    f.dm.reset();
+    f.dm = std::make_unique<TDM>(f.dir.path());
+    QCOMPARE(f.stored("MinOkuma").toInt(), reader::ReadSettings{}.MinOkuma);
+    QCOMPARE(f.stored("Ciftark").toInt(), reader::ReadSettings{}.Ciftark);
+    QCOMPARE(f.stored("OKUL").toString(), QString("OKUL A"));
+    QCOMPARE(f.stored("Sesuyari").toString(), QString("True"));
+
+    QVERIFY(f.exec("UPDATE Ayar SET MinOkuma = 17, Ciftark = NULL"));
+    f.dm.reset();
+    f.dm = std::make_unique<TDM>(f.dir.path());
+    QCOMPARE(f.stored("MinOkuma").toInt(), 17);
+    QCOMPARE(f.stored("Ciftark").toInt(), reader::ReadSettings{}.Ciftark);
+}
+
 QTEST_MAIN(TestSettings)
 #include "tst_ayar.moc"
+
+void TestSettings::cityListMatchesTurkishCase_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("city");
+    QTest::newRow("izm") << "izm"
+                         << "İzmir";
+    QTest::newRow("İZM") << "İZM"
+                         << "İzmir";
+    QTest::newRow("ısp") << "ısp"
+                         << "Isparta";
+    QTest::newRow("ISP") << "ISP"
+                         << "Isparta";
+    QTest::newRow("ığd") << "ığd"
+                         << "Iğdır";
+}
+
+// Typing in the city box offers the cities that begin with the typed text,
+// whichever I the keyboard gave; Down and Enter choose the offered city.
+void TestSettings::cityListMatchesTurkishCase() {
+    QFETCH(QString, typed);
+    QFETCH(QString, city);
+    FIXTURE(f);
+    {
+        Window w;
+        auto* combo = w.get<widgets::LookupComboBox>("ilcombo");
+        combo->setFocus();
+        typeKeys(combo->lineEdit(), typed);
+        QAbstractItemView* offered = combo->completer()->popup();
+        QVERIFY(QTest::qWaitFor([offered] { return offered->isVisible(); }, 2000));
+        QCOMPARE(offered->model()->rowCount(), 1);
+        QCOMPARE(offered->model()->index(0, 0).data().toString(), city);
+        QTest::keyClick(offered, Qt::Key_Down);
+        QTest::keyClick(offered, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(combo->currentText(), city);
+        QCOMPARE(f.dm->Tilkod->Filter(), CityDistrictFilter(city));
+        QVERIFY(w.form.close());
+    }
+    QCOMPARE(f.stored("Sehir").toString(), city);
+}

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QBuffer>
+#include <QCompleter>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -97,6 +98,7 @@ private slots:
     void dateEditComplainsAboutNoDate();
     void lookupChoiceMovesLookupAndWritesField();
     void lookupTypedTextAndClearKey();
+    void lookupChoiceIsByRow();
     void lookupListFollowsFilter();
     void lookupListColumns();
     void valueComboValues_data();
@@ -123,7 +125,9 @@ void TestWidgets::caseRules_data() {
     QTest::newRow("upper i") << "istanbul ılgaz" << int(CharCase::Upper) << "İSTANBUL ILGAZ";
     QTest::newRow("upper keeps others") << "çağrı şükrü ödev" << int(CharCase::Upper) << "ÇAĞRI ŞÜKRÜ ÖDEV";
     QTest::newRow("lower dotless") << "ISPARTA İZMİR" << int(CharCase::Lower) << "ısparta izmir";
-    QTest::newRow("lower mail") << "ALI@OKUL.K12.TR" << int(CharCase::Lower) << "alı@okul.k12.tr";
+    QTest::newRow("lower Turkish I") << "ALI@OKUL.K12.TR" << int(CharCase::Lower) << "alı@okul.k12.tr";
+    QTest::newRow("e-mail ASCII") << "ALI.VELI@OKUL.K12.TR" << int(CharCase::AsciiLower) << "ali.veli@okul.k12.tr";
+    QTest::newRow("e-mail keeps others") << "İz_Çağ@X.TR" << int(CharCase::AsciiLower) << "İz_Çağ@x.tr";
     QTest::newRow("normal") << "Ali ılık" << int(CharCase::Normal) << "Ali ılık";
 }
 
@@ -266,35 +270,90 @@ void TestWidgets::dateEditComplainsAboutNoDate() {
 
 void TestWidgets::lookupChoiceMovesLookupAndWritesField() {
     FIXTURE(f);
-    LookupComboBox combo;
-    combo.setLookup(&f.cities, "Ad");
-    combo.bind(&f.source, "Il");
-    QCOMPARE(combo.count(), 4);
-    QCOMPARE(combo.currentText(), QString());
-    QSignalSpy chosen(&combo, &LookupComboBox::valueChosen);
+    QWidget window;
+    auto* combo = new LookupComboBox(&window);
+    combo->setLookup(&f.cities, "Ad");
+    combo->bind(&f.source, "Il");
+    QVERIFY(showActive(&window));
+    QCOMPARE(combo->count(), 4);
+    QCOMPARE(combo->currentText(), QString());
+    QSignalSpy chosen(combo, &LookupComboBox::valueChosen);
     QStringList seenAtCloseUp;
-    connect(&combo, &CloseUpComboBox::closedUp, [&] { seenAtCloseUp << combo.value(); });
+    connect(combo, &CloseUpComboBox::closedUp,
+            [&](bool withChoice) { seenAtCloseUp << combo->value() + (withChoice ? "" : " (none)"); });
 
     // A click on an item closes the list before the combo takes the item;
     // the close-up notice still sees the item chosen.
-    combo.hidePopup();
-    emit combo.activated(2);
-    QVERIFY(seenAtCloseUp.isEmpty());
-    QCoreApplication::processEvents();
+    QVERIFY(clickItem(combo, 2));
     QCOMPARE(seenAtCloseUp, QStringList({"İZMİR"}));
     QCOMPARE(f.cities.RecNo(), 3);
     QCOMPARE(f.cities.FieldByName("Bolge")->AsString(), QString("E"));
     QCOMPARE(f.table.FieldByName("Il")->AsString(), QString("İZMİR"));
-    QCOMPARE(combo.value(), QString("İZMİR"));
+    QCOMPARE(combo->value(), QString("İZMİR"));
     QCOMPARE(chosen.size(), 1);
 
     // Another row shows its own value; a value outside the list still shows.
     QVERIFY(f.table.Post());
     QVERIFY(f.table.Next());
-    QCOMPARE(combo.currentText(), QString());
+    QCOMPARE(combo->currentText(), QString());
     QVERIFY(f.table.Edit());
     QVERIFY(f.table.FieldByName("Il")->setAsString("VAN"));
-    QCOMPARE(combo.currentText(), QString("VAN"));
+    QCOMPARE(combo->currentText(), QString("VAN"));
+}
+
+// Two rows show the same text: the one the teacher picks is the one chosen,
+// by click or by keys in the completion list, and leaving the box, coming
+// back, or a filter rebuilding the list never chooses the other.
+void TestWidgets::lookupChoiceIsByRow() {
+    FIXTURE(f);
+    QVERIFY(QSqlQuery(f.database.connection()).exec("INSERT INTO Il (Ad, Bolge) VALUES ('BURSA', 'X')"));
+    QVERIFY(f.cities.Refresh());
+    QWidget window;
+    auto* combo = new LookupComboBox(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    combo->setLookup(&f.cities, "Ad");
+    combo->setKeyFields({"Ad", "Bolge"});
+    QVERIFY(showActive(&window));
+    QSignalSpy chosen(combo, &LookupComboBox::valueChosen);
+
+    QVERIFY(clickItem(combo, "BURSA", 1));
+    QCOMPARE(combo->chosenText("Bolge"), QString("X"));
+    QCOMPARE(f.cities.FieldByName("Bolge")->AsString(), QString("X"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    QTest::mouseClick(other, Qt::LeftButton);
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(combo->chosenText("Bolge"), QString("X"));
+
+    // Another filter moves the lookup away; the choice stays, and is found again.
+    QVERIFY(f.cities.setFilter("Bolge <> 'E'"));
+    QVERIFY(f.cities.setFiltered(true));
+    QVERIFY(f.cities.First());
+    QCOMPARE(combo->chosenText("Bolge"), QString("X"));
+    QVERIFY(combo->locateChosen());
+    QCOMPARE(f.cities.FieldByName("Bolge")->AsString(), QString("X"));
+
+    // Its own text typed again keeps the chosen row.
+    combo->lineEdit()->selectAll();
+    typeKeys(combo->lineEdit(), "bursa");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo->chosenText("Bolge"), QString("X"));
+
+    // In the completion list the row moved to is the one chosen.
+    QVERIFY(clickItem(combo, "BURSA", 0));
+    QCOMPARE(combo->chosenText("Bolge"), QString("M"));
+    combo->lineEdit()->selectAll();
+    typeKeys(combo->lineEdit(), "bu");
+    QAbstractItemView* offered = combo->completer()->popup();
+    QVERIFY(QTest::qWaitFor([offered] { return offered->isVisible(); }, 2000));
+    QCOMPARE(offered->model()->rowCount(), 2);
+    QTest::keyClick(offered, Qt::Key_Down);
+    QTest::keyClick(offered, Qt::Key_Down);
+    QTest::keyClick(offered, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(combo->chosenText("Bolge"), QString("X"));
+    QCOMPARE(f.cities.FieldByName("Bolge")->AsString(), QString("X"));
 }
 
 void TestWidgets::lookupTypedTextAndClearKey() {
