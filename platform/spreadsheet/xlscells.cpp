@@ -178,7 +178,17 @@ private:
 };
 
 constexpr quint16 Bof = 0x0809, Eof = 0x000A, BoundSheet = 0x0085, Formula = 0x0006, StringRecord = 0x0207,
-                  BoolErr = 0x0205, Continue = 0x003C;
+                  BoolErr = 0x0205, Continue = 0x003C, DateMode = 0x0022, Format = 0x041E, CellStyle = 0x00E0;
+
+// What the workbook's globals say about showing a number: which cell
+// styles show it as a date, and from which epoch.
+struct NumberStyles {
+    QList<bool> dates;
+    bool epoch1904 = false;
+    QString text(double value, quint16 style) const {
+        return style < dates.size() && dates[style] ? serialDateText(value, epoch1904) : numberText(value);
+    }
+};
 
 // The text of a STRING record, whose characters may run on into CONTINUE
 // records; each of those starts again with the compressed/UTF-16 flag.
@@ -211,7 +221,8 @@ quint64 cellKey(QByteArrayView body) { return (quint64(u16At(body, 0)) << 32) | 
 
 // The formula and logical/error cells of one sheet's records, from its BOF
 // to its EOF; charts embedded in the sheet are passed over.
-bool scanSheet(const QByteArray& stream, qsizetype at, QHash<quint64, QString>* cells, qint64* cellCount) {
+bool scanSheet(const QByteArray& stream, qsizetype at, const NumberStyles& styles, QHash<quint64, QString>* cells,
+               qint64* cellCount) {
     Records records(stream);
     quint16 type = 0;
     QByteArrayView body;
@@ -242,7 +253,7 @@ bool scanSheet(const QByteArray& stream, qsizetype at, QHash<quint64, QString>* 
             stringPending = false;
             const quint64 key = cellKey(body);
             if (u16At(body, 12) != 0xFFFF) {
-                cells->insert(key, numberText(qFromLittleEndian<double>(body.data() + 6)));
+                cells->insert(key, styles.text(qFromLittleEndian<double>(body.data() + 6), u16At(body, 4)));
                 continue;
             }
             switch (quint8(body.at(6))) {
@@ -285,7 +296,22 @@ bool scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets) {
         return false;
     QList<quint32> offsets;
     QList<XlsSheetCells> found;
+    NumberStyles styles;
+    QHash<int, bool> formatDates;
+    QList<int> styleFormats;
     while (records.next(&at, &type, &body) && type != Eof) {
+        if (type == DateMode && body.size() >= 2) {
+            styles.epoch1904 = u16At(body, 0) == 1;
+        } else if (type == Format && body.size() >= 5) {
+            const qsizetype count = u16At(body, 2);
+            const bool wide = body.at(4) & 0x01;
+            const qsizetype fits = qMin(count, (body.size() - 5) / (wide ? 2 : 1));
+            const QString code = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(body.data() + 5), fits)
+                                      : QString::fromLatin1(body.data() + 5, fits);
+            formatDates.insert(u16At(body, 0), isDateFormatCode(code));
+        } else if (type == CellStyle && body.size() >= 4) {
+            styleFormats << u16At(body, 2);
+        }
         if (type != BoundSheet || body.size() < 8)
             continue;
         const qsizetype count = quint8(body.at(6));
@@ -300,9 +326,11 @@ bool scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets) {
     }
     if (type != Eof)
         return false;
+    for (int format : styleFormats)
+        styles.dates << formatDates.value(format, isBuiltInDateFormat(format));
     qint64 cellCount = 0;
     for (qsizetype i = 0; i < found.size(); ++i) {
-        if (!scanSheet(stream, offsets[i], &found[i].cells, &cellCount))
+        if (!scanSheet(stream, offsets[i], styles, &found[i].cells, &cellCount))
             return false;
     }
     *sheets = found;

@@ -379,7 +379,7 @@ private slots:
     }
 
     // .xls number cells through the window: a formula's cached number (or
-    // text) is the student's number; a logical or error cell is no number
+    // text) is the student's number; a logical, error or date cell is no number
     // and stops the import naming its row before anything is written, not
     // even asking about student 1.
     void windowXlsNumberCells_data() {
@@ -392,6 +392,7 @@ private slots:
         QTest::newRow("FALSE") << "logical" << QVariant(false) << "YANLIŞ";
         QTest::newRow("formula TRUE") << "formula" << QVariant(true) << "DOĞRU";
         QTest::newRow("error") << "error" << QVariant(0x2Au) << "#N/A";
+        QTest::newRow("formula date") << "formulaDate" << QVariant(45292.0) << "01.01.2024";
     }
     void windowXlsNumberCells() {
         QFETCH(QString, kind);
@@ -406,6 +407,8 @@ private slots:
         book.set(s, 1, 0, QStringLiteral("Cem"));
         if (kind == "formula")
             book.setFormula(s, 1, 2, value);
+        else if (kind == "formulaDate")
+            book.setFormula(s, 1, 2, value, testbook::Xls::Style::Date);
         else if (kind == "logical")
             book.setBoolean(s, 1, 2, value.toBool());
         else

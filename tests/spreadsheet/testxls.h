@@ -26,10 +26,13 @@ public:
     void set(int sheet, int row, int column, const QVariant& value) {
         m_sheets[sheet].cells.append({row, column, value});
     }
+    // How a number shows: general, a built-in date format (14) or the
+    // workbook's own "dd.mm.yyyy" (164).
+    enum class Style { General, Date, OwnDate };
     // A formula with its cached result: double -> number, QString ->
     // text, bool -> logical.
-    void setFormula(int sheet, int row, int column, const QVariant& cached) {
-        m_sheets[sheet].cells.append({row, column, cached, Kind::Formula});
+    void setFormula(int sheet, int row, int column, const QVariant& cached, Style style = Style::General) {
+        m_sheets[sheet].cells.append({row, column, cached, Kind::Formula, style});
     }
     // A formula whose cached result is the error of that BIFF code.
     void setFormulaError(int sheet, int row, int column, quint8 code) {
@@ -136,6 +139,7 @@ private:
         int column;
         QVariant value;
         Kind kind = Kind::Plain;
+        Style style = Style::General;
     };
     struct SheetData {
         QString name;
@@ -187,6 +191,19 @@ private:
             g += record(0x0085, u32(offsets[i]) + QByteArray(2, '\0') + QByteArray(1, char(name.size())) +
                                     QByteArray(1, 1) + utf16(name));
         }
+        // Cell styles 0-15 general, 16 the built-in date, 17 the own date;
+        // written only when a cell shows a date.
+        bool dated = false;
+        for (const SheetData& sheet : m_sheets) {
+            for (const Cell& cell : sheet.cells)
+                dated = dated || cell.style != Style::General;
+        }
+        if (dated) {
+            const QString code = QStringLiteral("dd.mm.yyyy");
+            g += record(0x041E, u16(164) + u16(quint16(code.size())) + QByteArray(1, 1) + utf16(code));
+            for (int i = 0; i < 18; ++i)
+                g += record(0x00E0, u16(0) + u16(i == 16 ? 14 : i == 17 ? 164 : 0) + QByteArray(16, '\0'));
+        }
         const QStringList all = strings();
         QByteArray sst = u32(quint32(all.size())) + u32(quint32(all.size()));
         for (const QString& s : all)
@@ -203,7 +220,8 @@ private:
                                                         u16(sheet.cells.isEmpty() ? 0 : lastColumn + 1) + u16(0));
         const QStringList all = strings();
         for (const Cell& cell : sheet.cells) {
-            const QByteArray at = u16(quint16(cell.row)) + u16(quint16(cell.column)) + u16(15);
+            const quint16 style = cell.style == Style::Date ? 16 : cell.style == Style::OwnDate ? 17 : 15;
+            const QByteArray at = u16(quint16(cell.row)) + u16(quint16(cell.column)) + u16(style);
             if (cell.kind != Kind::Plain) {
                 s += special(at, cell);
                 continue;

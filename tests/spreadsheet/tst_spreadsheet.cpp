@@ -323,6 +323,8 @@ private slots:
             << "formula" << QVariant(QStringLiteral("Çağ-").repeated(2500)) << QStringLiteral("Çağ-").repeated(2500);
         QTest::newRow("formula empty text") << "formula" << QVariant(QString()) << "";
         QTest::newRow("formula TRUE") << "formula" << QVariant(true) << "DOĞRU";
+        QTest::newRow("formula date") << "formulaDate" << QVariant(45292.0) << "01.01.2024";
+        QTest::newRow("formula own date") << "formulaOwnDate" << QVariant(45292.5) << "01.01.2024 12:00:00";
         QTest::newRow("formula error") << "formulaError" << QVariant(0x07u) << "#DIV/0!";
         QTest::newRow("TRUE") << "logical" << QVariant(true) << "DOĞRU";
         QTest::newRow("FALSE") << "logical" << QVariant(false) << "YANLIŞ";
@@ -342,6 +344,10 @@ private slots:
         book.set(second, 1, 0, 7);
         if (kind == "formula")
             book.setFormula(second, 1, 1, value);
+        else if (kind == "formulaDate")
+            book.setFormula(second, 1, 1, value, testbook::Xls::Style::Date);
+        else if (kind == "formulaOwnDate")
+            book.setFormula(second, 1, 1, value, testbook::Xls::Style::OwnDate);
         else if (kind == "formulaError")
             book.setFormulaError(second, 1, 1, quint8(value.toUInt()));
         else if (kind == "logical")
