@@ -8,8 +8,9 @@
 namespace spreadsheet {
 
 // The cells of a BIFF8 workbook that freexl reads wrongly: a formula's
-// cached result (freexl gives none) and logical and error cells (freexl
-// gives a logical cell as the number 1). Every other cell is left out.
+// cached result (freexl gives none; a number in a date style shows as a
+// date) and logical and error cells (freexl gives a logical cell as the
+// number 1). Every other cell is left out.
 struct XlsSheetCells {
     QString name;
     // Shown text by (row << 32 | column), rows and columns 0-based.
