@@ -1,0 +1,81 @@
+#include "app/ayar.h"
+#include "records/derstan.h"
+#include "records/exceltoogr.h"
+#include "records/exceltosnv.h"
+#include "records/lgssnv.h"
+#include "records/lgssnvalt.h"
+#include "records/ogrfrm.h"
+#include "records/sbssnv.h"
+#include "records/sbssnvalt.h"
+#include "sheets/formlar.h"
+#include "sms/smssablon.h"
+#include "tests/common/controls.h"
+#include "tests/common/mdihost.h"
+#include "tests/common/readable.h"
+#include "tests/readwin/readwinfixture.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+Q_DECLARE_METATYPE(std::function<QWidget*()>)
+
+namespace {
+
+using Factory = std::function<QWidget*()>;
+
+} // namespace
+
+// Each window where the program shows it, on a 1366 x 768 screen: MDI
+// children maximised in the main window's area, the others at their own size.
+class TestLayouts : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ReadWinFixture> f;
+
+private slots:
+    void init() {
+        f = std::make_unique<ReadWinFixture>();
+        f->addLesson("TÜRKÇE");
+        f->addStudent(42, "7", "A", "Ayşe", "Yılmaz");
+    }
+    void cleanup() { f.reset(); }
+
+    void everyTextReadable_data() {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<bool>("mdiChild");
+        QTest::newRow("students") << Factory([] { return new TOgrFrm; }) << true;
+        QTest::newRow("sbs list") << Factory([] { return new TSBSSnv; }) << true;
+        QTest::newRow("sbs editor") << Factory([] { return new TSBSSnvAlt; }) << true;
+        QTest::newRow("lgs list") << Factory([] { return new TLgsSnv; }) << true;
+        QTest::newRow("lgs editor") << Factory([] { return new TLgsSnvAlt; }) << true;
+        QTest::newRow("lessons") << Factory([] { return new TDersTan; }) << false;
+        QTest::newRow("answer sheets") << Factory([] { return new TFormlar; }) << true;
+        QTest::newRow("settings") << Factory([] { return new TAyar; }) << false;
+        QTest::newRow("student import") << Factory([] { return new TExcelToOgr; }) << false;
+        QTest::newRow("key import") << Factory([] { return new TExcelToSnv; }) << false;
+        QTest::newRow("sms template") << Factory([] { return new TSmsSablon; }) << false;
+    }
+
+    void everyTextReadable() {
+        QFETCH(Factory, make);
+        QFETCH(bool, mdiChild);
+        MdiHost mdi;
+        mdi.main.resize(1366, 700);
+        QWidget* window = make();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        if (mdiChild) {
+            mdi.host(*window);
+        } else {
+            QVERIFY(showActive(window));
+        }
+        const QStringList unreadable = unreadableTexts(window);
+        window->close();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+    }
+};
+
+QTEST_MAIN(TestLayouts)
+#include "tst_layouts.moc"
