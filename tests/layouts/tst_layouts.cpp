@@ -75,6 +75,32 @@ private slots:
         window->close();
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
     }
+
+    // The definition lists' grids take the whole width of the maximised
+    // window and grow with the main window.
+    void listGridsStretch_data() {
+        QTest::addColumn<Factory>("make");
+        QTest::newRow("sbs list") << Factory([] { return new TSBSSnv; });
+        QTest::newRow("lgs list") << Factory([] { return new TLgsSnv; });
+    }
+
+    void listGridsStretch() {
+        QFETCH(Factory, make);
+        MdiHost mdi;
+        mdi.main.resize(1024, 600);
+        QWidget* window = make();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        mdi.host(*window);
+        auto* grid = control<QWidget>(window, "RzDBGrid1");
+        QTRY_COMPARE(grid->width(), window->width());
+        mdi.main.resize(1366, 700);
+        QTRY_COMPARE(grid->width(), window->width());
+        QVERIFY(grid->width() > 1300);
+        QVERIFY(grid->geometry().bottom() >= window->height() - 1);
+        const QStringList unreadable = unreadableTexts(window);
+        window->close();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+    }
 };
 
 QTEST_MAIN(TestLayouts)
