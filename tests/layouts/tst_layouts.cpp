@@ -14,6 +14,8 @@
 #include "tests/common/readable.h"
 #include "tests/readwin/readwinfixture.h"
 
+#include <QFontInfo>
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -24,6 +26,20 @@ Q_DECLARE_METATYPE(std::function<QWidget*()>)
 namespace {
 
 using Factory = std::function<QWidget*()>;
+
+// The answer-key edits (fixed pitch, under a ruler of question numbers) too
+// narrow to show a key as long as their field allows.
+QStringList keysCutShort(QWidget* window) {
+    QStringList faults;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        if (!edit->isVisibleTo(window) || !QFontInfo(edit->font()).fixedPitch() || edit->maxLength() >= 32767)
+            continue;
+        const int needed = edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QLatin1Char('W'))) + 8;
+        if (needed > edit->width())
+            faults << edit->objectName() + QStringLiteral(" (%1 of %2)").arg(needed).arg(edit->width());
+    }
+    return faults;
+}
 
 } // namespace
 
@@ -71,7 +87,7 @@ private slots:
         } else {
             QVERIFY(showActive(window));
         }
-        const QStringList unreadable = unreadableTexts(window);
+        const QStringList unreadable = unreadableTexts(window) + keysCutShort(window);
         window->close();
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
     }
