@@ -92,27 +92,42 @@ private slots:
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
     }
 
-    // The definition lists' grids take the whole width of the maximised
-    // window and grow with the main window.
-    void listGridsStretch_data() {
+    // Grids take the width left to them in their window, reaching its right
+    // edge, and grow with it: MDI children with the main window, the others
+    // when the teacher widens them.
+    void gridsGrowWithTheirWindow_data() {
         QTest::addColumn<Factory>("make");
-        QTest::newRow("sbs list") << Factory([] { return new TSBSSnv; });
-        QTest::newRow("lgs list") << Factory([] { return new TLgsSnv; });
+        QTest::addColumn<QString>("gridName");
+        QTest::addColumn<bool>("mdiChild");
+        QTest::newRow("sbs list") << Factory([] { return new TSBSSnv; }) << "RzDBGrid1" << true;
+        QTest::newRow("lgs list") << Factory([] { return new TLgsSnv; }) << "RzDBGrid1" << true;
+        QTest::newRow("answer sheets") << Factory([] { return new TFormlar; }) << "liste" << true;
+        QTest::newRow("lessons") << Factory([] { return new TDersTan; }) << "RxDBGrid1" << false;
     }
 
-    void listGridsStretch() {
+    void gridsGrowWithTheirWindow() {
         QFETCH(Factory, make);
+        QFETCH(QString, gridName);
+        QFETCH(bool, mdiChild);
         MdiHost mdi;
         mdi.main.resize(1024, 600);
         QWidget* window = make();
         window->setAttribute(Qt::WA_DeleteOnClose);
-        mdi.host(*window);
-        auto* grid = control<QWidget>(window, "RzDBGrid1");
-        QTRY_COMPARE(grid->width(), window->width());
-        mdi.main.resize(1366, 700);
-        QTRY_COMPARE(grid->width(), window->width());
-        QVERIFY(grid->width() > 1300);
-        QVERIFY(grid->geometry().bottom() >= window->height() - 1);
+        if (mdiChild)
+            mdi.host(*window);
+        else
+            QVERIFY(showActive(window));
+        auto* grid = control<QWidget>(window, qPrintable(gridName));
+        const auto reachesTheRightEdge = [&] { return grid->geometry().right() >= window->width() - 10; };
+        QTRY_VERIFY(reachesTheRightEdge());
+        const int narrow = grid->width();
+        if (mdiChild)
+            mdi.main.resize(1366, 700);
+        else
+            window->resize(window->width() + 300, window->height() + 100);
+        QTRY_VERIFY(grid->width() >= narrow + 300);
+        QVERIFY(reachesTheRightEdge());
+        QVERIFY(grid->geometry().bottom() >= window->height() - 10);
         const QStringList unreadable = unreadableTexts(window);
         window->close();
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
