@@ -132,6 +132,30 @@ private slots:
         window->close();
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
     }
+
+    // In the maximised window the control that closes it sits at the right
+    // edge, where the teacher looks for it, not in the middle of the window.
+    void closeControlAtTheRightEdge_data() {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<QString>("closeName");
+        QTest::newRow("sbs list") << Factory([] { return new TSBSSnv; }) << "Image3";
+        QTest::newRow("sbs editor") << Factory([] { return new TSBSSnvAlt; }) << "Image3";
+        QTest::newRow("lgs list") << Factory([] { return new TLgsSnv; }) << "RzToolButton1";
+        QTest::newRow("lgs editor") << Factory([] { return new TLgsSnvAlt; }) << "Image3";
+    }
+
+    void closeControlAtTheRightEdge() {
+        QFETCH(Factory, make);
+        QFETCH(QString, closeName);
+        MdiHost mdi;
+        mdi.main.resize(1366, 700);
+        QWidget* window = make();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        mdi.host(*window);
+        auto* closer = control<QWidget>(window, qPrintable(closeName));
+        QTRY_VERIFY(closer->mapTo(window, QPoint(closer->width(), 0)).x() >= window->width() - 20);
+        window->close();
+    }
 };
 
 QTEST_MAIN(TestLayouts)
