@@ -41,4 +41,34 @@ QString serialDateText(double serial, bool epoch1904) {
     return out;
 }
 
+// True for a number format code that shows a date: it has a day or year
+// part outside quoted texts, escapes and bracketed sections.
+bool isDateFormatCode(const QString& code) {
+    bool quoted = false;
+    int bracket = 0;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            ++bracket;
+        } else if (c == QLatin1Char(']')) {
+            bracket = qMax(0, bracket - 1);
+        } else if (bracket == 0) {
+            const QChar l = c.toLower();
+            if (l == QLatin1Char('d') || l == QLatin1Char('y'))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isBuiltInDateFormat(int id) {
+    return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
+}
+
 } // namespace spreadsheet

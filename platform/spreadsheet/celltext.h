@@ -14,4 +14,10 @@ QString isoDateText(const QString& iso);
 // with the time of day after a blank when the serial has one.
 QString serialDateText(double serial, bool epoch1904);
 
+// True for a number format code that shows a date: it has a day or year
+// part outside quoted texts, escapes and bracketed sections.
+bool isDateFormatCode(const QString& code);
+// True for the number formats built into every workbook that show a date.
+bool isBuiltInDateFormat(int id);
+
 } // namespace spreadsheet

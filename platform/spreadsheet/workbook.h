@@ -45,9 +45,10 @@ private:
     int m_lastColumn = -1;
 };
 
-// A workbook read from a ".xls" (BIFF, read with freexl) or ".xlsx" (Office
-// Open XML) file; the kind is told from the file's first bytes, not from its
-// name. Every sheet is read when the file is opened.
+// A workbook read from a ".xls" (BIFF, read with freexl and our own scan of
+// the cells freexl misreads) or ".xlsx" (Office Open XML) file; the kind is
+// told from the file's first bytes, not from its name. Every sheet is read
+// when the file is opened.
 class Workbook {
 public:
     // Reads the file; false with a reason in error() when it cannot be read.

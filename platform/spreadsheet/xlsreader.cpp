@@ -5,6 +5,7 @@
 #include <freexl.h>
 
 #include "platform/spreadsheet/celltext.h"
+#include "platform/spreadsheet/xlscells.h"
 
 namespace spreadsheet {
 
@@ -35,6 +36,31 @@ QString cellText(const FreeXL_CellValue& cell) {
         return cell.value.text_value ? isoDateText(QString::fromUtf8(cell.value.text_value)) : QString();
     default:
         return QString();
+    }
+}
+
+// A file past this size is left to freexl alone rather than held whole.
+constexpr qint64 MaxScannedFile = 256 * 1024 * 1024;
+
+// Puts in the cells freexl reads wrongly: a formula's cached value and
+// logical and error cells, so that these read as a spreadsheet program
+// shows them and a logical cell is no number. A file the scan cannot read
+// keeps freexl's cells.
+void complementCells(const QString& path, QList<Sheet>* sheets) {
+    QFile file(path);
+    if (file.size() > MaxScannedFile || !file.open(QIODevice::ReadOnly))
+        return;
+    QList<XlsSheetCells> scanned;
+    if (!scanXlsCells(file.readAll(), &scanned))
+        return;
+    for (Sheet& sheet : *sheets) {
+        for (const XlsSheetCells& cells : scanned) {
+            if (cells.name != sheet.name())
+                continue;
+            for (auto it = cells.cells.cbegin(); it != cells.cells.cend(); ++it)
+                sheet.setCellText(int(it.key() >> 32), int(it.key() & 0xffffffffu), it.value());
+            break;
+        }
     }
 }
 
@@ -81,6 +107,7 @@ bool readXls(const QString& path, QList<Sheet>* sheets, QString* error) {
         }
         sheets->append(sheet);
     }
+    complementCells(path, sheets);
     return true;
 }
 

@@ -125,29 +125,30 @@ FrameProfiles CalcFrameProfiles(const QImage& image, int norm) {
         return p;
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     const auto rowCount = static_cast<size_t>(h), columnCount = static_cast<size_t>(w);
-    std::vector<qint64> left(rowCount), right(rowCount), top(columnCount), bottom(columnCount);
-    const int midX = w / 2, midY = h / 2;
+    std::vector<qint64> rows(rowCount), left(rowCount), right(rowCount);
+    std::vector<qint64> columns(columnCount), top(columnCount), bottom(columnCount);
+    const int leftEnd = w / frameBandShare, rightStart = w - w / frameBandShare;
+    const int topEnd = h / frameBandShare, bottomStart = h - h / frameBandShare;
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        qint64* columns = (y < midY ? top : bottom).data();
-        auto sum = [&](int x0, int x1) {
-            qint64 s = 0;
-            for (int x = x0; x < x1; ++x) {
-                const QRgb px = line[x];
-                const int gray = (21 * qRed(px) + 71 * qGreen(px) + 8 * qBlue(px)) / 100;
-                s += gray;
-                columns[x] += gray;
-            }
-            return s;
-        };
-        left[size_t(y)] = sum(0, midX);
-        right[size_t(y)] = sum(midX, w);
+        qint64* band = y < topEnd ? top.data() : y >= bottomStart ? bottom.data() : nullptr;
+        qint64 l = 0, r = 0, all = 0;
+        for (int x = 0; x < w; ++x) {
+            const QRgb px = line[x];
+            const int gray = (21 * qRed(px) + 71 * qGreen(px) + 8 * qBlue(px)) / 100;
+            all += gray;
+            columns[size_t(x)] += gray;
+            if (band)
+                band[x] += gray;
+            if (x < leftEnd)
+                l += gray;
+            else if (x >= rightStart)
+                r += gray;
+        }
+        rows[size_t(y)] = all;
+        left[size_t(y)] = l;
+        right[size_t(y)] = r;
     }
-    std::vector<qint64> rows(rowCount), columns(columnCount);
-    for (size_t y = 0; y < rowCount; ++y)
-        rows[y] = left[y] + right[y];
-    for (size_t x = 0; x < columnCount; ++x)
-        columns[x] = top[x] + bottom[x];
     scaleProfile(rows, p.rows, norm);
     scaleProfile(columns, p.columns, norm);
     scaleProfile(left, p.rowsLeft, norm);
@@ -213,13 +214,15 @@ std::optional<FrameQuad> findFrameQuad(const FrameProfiles& profiles, QSize imag
         !twoLines(profiles.columnsBottom, leftBottom, rightBottom) ||
         !twoLines(profiles.rowsLeft, topLeft, bottomLeft) || !twoLines(profiles.rowsRight, topRight, bottomRight))
         return std::nullopt;
-    // Each half holds its part of a line from the frame's edge to the
-    // image's middle: the position found is taken at that part's middle.
-    const double midX = imageSize.width() / 2, midY = imageSize.height() / 2;
+    // Each band holds its part of a line from the frame's edge to the
+    // band's inner edge: the position found is taken at that part's middle.
+    const int w = imageSize.width(), h = imageSize.height();
+    const double leftEnd = w / frameBandShare, rightStart = w - w / frameBandShare;
+    const double topEnd = h / frameBandShare, bottomStart = h - h / frameBandShare;
     const double frameTop = (topLeft + topRight) / 2.0, frameBottom = (bottomLeft + bottomRight) / 2.0;
     const double frameLeft = (leftTop + leftBottom) / 2.0, frameRight = (rightTop + rightBottom) / 2.0;
-    const double upper = (frameTop + midY) / 2, lower = (midY + frameBottom) / 2;
-    const double leftPart = (frameLeft + midX) / 2, rightPart = (midX + frameRight) / 2;
+    const double upper = (frameTop + topEnd) / 2, lower = (bottomStart + frameBottom) / 2;
+    const double leftPart = (frameLeft + leftEnd) / 2, rightPart = (rightStart + frameRight) / 2;
     const Line left{double(leftTop), upper, double(leftBottom), lower};
     const Line right{double(rightTop), upper, double(rightBottom), lower};
     const Line top{double(topLeft), leftPart, double(topRight), rightPart};

@@ -61,16 +61,21 @@ struct FrameBox {
 FrameBox frameBoxFromPeaks(FramePeaks columns, FramePeaks rows, QSize controlSize);
 
 // A held sheet is seen in perspective, so its frame is a quadrilateral.
-// Every profile is also taken over each half of the image in the other
-// direction: the column profiles of the top and the bottom half give each
-// vertical frame line twice, the row profiles of the left and the right
-// half each horizontal one. All come from one pass over the image and are
-// scaled like the whole-image profiles (each to its own largest entry).
+// Every profile is also taken over the two outer bands of the image in the
+// other direction, each a frameBandShare-th of it: the column profiles of
+// the top and the bottom band give each vertical frame line twice, the row
+// profiles of the left and the right band each horizontal one. A narrow
+// band near the corners holds a short, little smeared piece of a slanted
+// line and few marks, so a column of marks cannot outweigh the line there.
+// All come from one pass over the image and are scaled like the
+// whole-image profiles (each to its own largest entry).
+inline constexpr int frameBandShare = 4;
+
 struct FrameProfiles {
     std::vector<int> rows;                      // the whole image, as CalcDensityHistogram
     std::vector<int> columns;                   // the whole image
-    std::vector<int> columnsTop, columnsBottom; // rows y < H / 2, rows y >= H / 2
-    std::vector<int> rowsLeft, rowsRight;       // columns x < W / 2, columns x >= W / 2
+    std::vector<int> columnsTop, columnsBottom; // rows y < H / 4, rows y >= H - H / 4
+    std::vector<int> rowsLeft, rowsRight;       // columns x < W / 4, columns x >= W - W / 4
 };
 
 FrameProfiles CalcFrameProfiles(const QImage& image, int norm);
@@ -87,10 +92,10 @@ struct FrameQuad {
     QRect bounds() const;
 };
 
-// The four frame lines from the half profiles: each line at the two
-// positions found in the two halves, taken at the middle of the part of
-// the line that each half holds, and the corners where the lines meet.
-// Empty when a half profile shows no two frame lines.
+// The four frame lines from the band profiles: each line at the two
+// positions found in the two bands, taken at the middle of the part of
+// the line that each band holds, and the corners where the lines meet.
+// Empty when a band profile shows no two frame lines.
 std::optional<FrameQuad> findFrameQuad(const FrameProfiles& profiles, QSize imageSize);
 
 // The four lines placed again on the image itself: along each line of the

@@ -59,7 +59,7 @@ struct SheetHead {
     // No usable picture came from the camera: nothing else below is set.
     bool cameraFailure = false;
     bool accepted = false;
-    // Every half profile showed two frame lines, and each of the four lines
+    // Every band profile showed two frame lines, and each of the four lines
     // is dark along its length; otherwise the frame is rejected.
     bool frameFound = false;
     double lineCover = 0; // frameLineCover of the four lines found; 0 when not found

@@ -378,6 +378,71 @@ private slots:
         QCOMPARE(f.field(401, "Sube"), QString());
     }
 
+    // .xls number cells through the window: a formula's cached number (or
+    // text) is the student's number; a logical, error or date cell is no number
+    // and stops the import naming its row before anything is written, not
+    // even asking about student 1.
+    void windowXlsNumberCells_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("formula number") << "formula" << QVariant(1009.0) << "";
+        QTest::newRow("formula text") << "formula" << QVariant(QStringLiteral("1009")) << "";
+        QTest::newRow("TRUE") << "logical" << QVariant(true) << "DOĞRU";
+        QTest::newRow("FALSE") << "logical" << QVariant(false) << "YANLIŞ";
+        QTest::newRow("formula TRUE") << "formula" << QVariant(true) << "DOĞRU";
+        QTest::newRow("error") << "error" << QVariant(0x2Au) << "#N/A";
+        QTest::newRow("formula date") << "formulaDate" << QVariant(45292.0) << "01.01.2024";
+    }
+    void windowXlsNumberCells() {
+        QFETCH(QString, kind);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        FIXTURE(f);
+        QTemporaryDir dir;
+        testbook::Xls book;
+        const int s = book.addSheet("Sayfa1");
+        book.set(s, 0, 0, QStringLiteral("Büşra"));
+        book.set(s, 0, 2, 401);
+        book.set(s, 1, 0, QStringLiteral("Cem"));
+        if (kind == "formula")
+            book.setFormula(s, 1, 2, value);
+        else if (kind == "formulaDate")
+            book.setFormula(s, 1, 2, value, testbook::Xls::Style::Date);
+        else if (kind == "logical")
+            book.setBoolean(s, 1, 2, value.toBool());
+        else
+            book.setError(s, 1, 2, quint8(value.toUInt()));
+        book.set(s, 2, 0, QStringLiteral("Deniz"));
+        book.set(s, 2, 2, 403);
+        const QString file = dir.filePath("liste.xls");
+        QVERIFY(book.write(file));
+
+        ScriptedDialogs dialogs;
+        TExcelToOgr w;
+        dialogs.chooseFile(file);
+        w.findChild<QToolButton*>("FilenameButton")->click();
+        const QList<QPair<const char*, const char*>> texts = {
+            {"BasSatir", "1"}, {"SonSatir", "3"}, {"OgrAd", "1"}, {"OgrNo", "3"}};
+        for (const auto& t : texts)
+            w.findChild<QLineEdit*>(t.first)->setText(t.second);
+        w.findChild<QPushButton*>("RzBitBtn1")->click();
+        if (shown.isEmpty()) {
+            QCOMPARE(dialogs.texts(),
+                     QStringList{"Aktarım Tamamlandı.\r3 Kayıt Eklendi, 0 Kayıt Güncellendi, 0 Satır Aktarılmadı."});
+            QCOMPARE(f.field(1009, "Ad"), QStringLiteral("Cem"));
+            QCOMPARE(f.count("Ogrenci"), 5);
+            return;
+        }
+        QCOMPARE(dialogs.texts().size(), 1);
+        QVERIFY2(dialogs.lastText().startsWith(
+                     QStringLiteral("2. Satırdaki Öğrenci Numarası (%1) Geçerli Bir Sayı Değil.").arg(shown)),
+                 qPrintable(dialogs.lastText()));
+        QCOMPARE(f.count("Ogrenci"), 2);
+        QCOMPARE(f.field(1, "Ad"), QStringLiteral("ALİ"));
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+    }
+
     void windowChecks_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");

@@ -7,6 +7,26 @@
 
 using namespace reader;
 
+namespace {
+
+// An inverted frame on black, 420 x 330: each line a white band 3 pixels
+// thick from its first pixel inwards, between the given corners.
+QImage invertedFrame(QPointF tl, QPointF tr, QPointF bl, QPointF br) {
+    QImage image(420, 330, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    auto band = [&](QPointF a, QPointF b, QPointF across) { p.drawPolygon(QPolygonF{a, b, b + across, a + across}); };
+    band(tl, bl, QPointF(3, 0));
+    band(tl, tr, QPointF(0, 3));
+    band(bl, br, QPointF(0, 3));
+    band(tr, br, QPointF(3, 0));
+    return image;
+}
+
+} // namespace
+
 class TestFrame : public QObject {
     Q_OBJECT
 private slots:
@@ -20,6 +40,8 @@ private slots:
     void workerClampsItsRectangle();
     void refineFindsSlantedLines_data();
     void refineFindsSlantedLines();
+    void bandsFindSlantedLinesBesideMarkColumns_data();
+    void bandsFindSlantedLinesBesideMarkColumns();
 };
 
 void TestFrame::findFrameLines_data() {
@@ -156,26 +178,16 @@ void TestFrame::refineFindsSlantedLines_data() {
 void TestFrame::refineFindsSlantedLines() {
     // An inverted frame seen in perspective: bright lines 3 pixels thick on
     // black, the top edge narrower than the bottom. The rough quad, as the
-    // half profiles give it, lies up to 3 pixels off; refined, each line's
+    // band profiles give it, lies up to 3 pixels off; refined, each line's
     // first bright pixel is found again along all its length.
     QFETCH(int, gap);
     QFETCH(int, every);
     QFETCH(bool, found);
     const QPointF tl(60, 40), tr(340, 52), bl(40, 290), br(362, 280);
-    QImage image(420, 330, QImage::Format_RGB32);
-    image.fill(Qt::black);
+    QImage image = invertedFrame(tl, tr, bl, br);
     {
         QPainter p(&image);
         p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        // Each line as a band from its first pixel 3 pixels inwards.
-        auto band = [&](QPointF a, QPointF b, QPointF across) {
-            p.drawPolygon(QPolygonF{a, b, b + across, a + across});
-        };
-        band(tl, bl, QPointF(3, 0));
-        band(tl, tr, QPointF(0, 3));
-        band(bl, br, QPointF(0, 3));
-        band(tr, br, QPointF(3, 0));
         p.setBrush(Qt::black);
         if (gap)
             for (int y = 60; y < 270; y += every)
@@ -190,6 +202,40 @@ void TestFrame::refineFindsSlantedLines() {
                                     std::pair{refined->bottomLeft, bl}, std::pair{refined->bottomRight, br}})
         QVERIFY2(std::hypot(got.x() - want.x(), got.y() - want.y()) < 1.5,
                  qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(got.x()).arg(got.y()).arg(want.x()).arg(want.y())));
+}
+
+void TestFrame::bandsFindSlantedLinesBesideMarkColumns_data() {
+    QTest::addColumn<int>("markColumns"); // columns of filled bubbles inside the frame
+    QTest::newRow("an empty frame") << 0;
+    QTest::newRow("a column of marks beside the slanted left line") << 1;
+    QTest::newRow("three columns of marks") << 3;
+}
+
+void TestFrame::bandsFindSlantedLinesBesideMarkColumns() {
+    // An inverted sheet in strong perspective: the left line slants by 20
+    // pixels over its height, and columns of marks fill the middle rows. Over
+    // a half of the image a slanted line spreads over many columns while a
+    // column of marks stays in a few, and the marks were taken for the
+    // frame; near the corners the line is found.
+    QFETCH(int, markColumns);
+    const QPointF tl(70, 40), tr(340, 48), bl(50, 290), br(356, 282);
+    QImage image = invertedFrame(tl, tr, bl, br);
+    {
+        QPainter p(&image);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (int c = 0; c < markColumns; ++c)
+            for (int y = 100; y < 235; y += 13)
+                p.drawEllipse(QRectF(110 + 60 * c, y, 11, 11));
+    }
+    const std::optional<FrameQuad> quad = findFrameQuad(CalcFrameProfiles(image, 50), image.size());
+    QVERIFY(quad.has_value());
+    for (const auto& [got, want] : {std::pair{quad->topLeft, tl}, std::pair{quad->topRight, tr},
+                                    std::pair{quad->bottomLeft, bl}, std::pair{quad->bottomRight, br}})
+        QVERIFY2(std::hypot(got.x() - want.x(), got.y() - want.y()) < 4,
+                 qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(got.x()).arg(got.y()).arg(want.x()).arg(want.y())));
+    // Close enough for the refinement to place each line on its pixels.
+    QVERIFY(refineFrameQuad(image, *quad).has_value());
 }
 
 QTEST_MAIN(TestFrame)

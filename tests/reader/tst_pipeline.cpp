@@ -25,6 +25,8 @@ private slots:
     void readsOnATexturedDesk();
     void readsASheetInPerspective_data();
     void readsASheetInPerspective();
+    void readsAScanCroppedToThePaper_data();
+    void readsAScanCroppedToThePaper();
     void reads4KFramesAsThe720pOnes_data();
     void reads4KFramesAsThe720pOnes();
     void ratioBoundsAreStrict_data();
@@ -291,6 +293,35 @@ void TestPipeline::readsASheetInPerspective() {
     options.noise = 3;
     const QList<QImage> frames = heldSheet(form, marks, options, Placement::Printed);
     QCOMPARE(readsAsMarked(frames, form, marks), int(frames.size()));
+}
+
+void TestPipeline::readsAScanCroppedToThePaper_data() {
+    QTest::addColumn<SheetForm>("form");
+    QTest::addColumn<double>("margin"); // paper left beyond the frame, in the sheet's units
+    QTest::addColumn<int>("width");     // of the scan, in pixels
+    QTest::newRow("KTT, the whole paper") << SheetForm::Questions40 << paperMargin << 900;
+    QTest::newRow("SBS, the whole paper") << SheetForm::SBS << paperMargin << 1240;
+    QTest::newRow("LGS, the whole paper") << SheetForm::LGS << paperMargin << 700;
+    QTest::newRow("TEOG 1, cut close to the frame") << SheetForm::TEOG1 << 15.0 << 1000;
+    QTest::newRow("LGS 2, cut close to the frame") << SheetForm::LGS2 << 12.0 << 1280;
+}
+
+void TestPipeline::readsAScanCroppedToThePaper() {
+    // A phone's document scan keeps only the paper: no desk around it, and
+    // the frame lines lie a few pixels from the image's edges.
+    QFETCH(SheetForm, form);
+    QFETCH(double, margin);
+    QFETCH(int, width);
+    const SheetMarks marks = sampleMarks(form, QStringLiteral("7341"), u'A');
+    const PrintedGeometry g = printedGeometry(form);
+    const double scale = width / (g.frameWidth + 2 * paperMargin);
+    const QImage paper = renderSheet(form, marks, scale, Placement::Printed);
+    const int cut = int(std::lround((paperMargin - margin) * scale));
+    const QImage scan = paper.copy(cut, cut, paper.width() - 2 * cut, paper.height() - 2 * cut);
+    SheetTexts texts;
+    const SheetHead head = read(scan, kindOf(form), texts);
+    QVERIFY2(head.accepted, qPrintable(QStringLiteral("ratio %1, line cover %2").arg(head.ratio).arg(head.lineCover)));
+    compareTexts(texts, expectedTexts(form, marks), kindOf(form));
 }
 
 void TestPipeline::reads4KFramesAsThe720pOnes_data() {

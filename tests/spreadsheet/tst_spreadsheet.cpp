@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlscells.h"
 #include "tests/spreadsheet/testworkbook.h"
 #include "tests/spreadsheet/testxls.h"
 
@@ -16,6 +17,14 @@ private:
     QString m_cellsBook;
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // The bytes of a written test workbook.
+    static QByteArray writtenBytes(const testbook::Xls& book, const QString& file) {
+        QFile f(file);
+        if (!book.write(file) || !f.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return f.readAll();
+    }
 
     static bool writeFile(const QString& file, const QByteArray& bytes) {
         QFile f(file);
@@ -298,6 +307,165 @@ private slots:
         QVERIFY2(book.error().startsWith("Excel dosyası okunamadı: " + file + "\r"), qPrintable(book.error()));
         QVERIFY2(book.error().contains("fazla büyük"), qPrintable(book.error()));
         QCOMPARE(book.sheetCount(), 0);
+    }
+
+    // Formula cells read as their cached result; logical and error cells
+    // read as a spreadsheet program shows them, never as a number; the
+    // plain cells around them are read as before.
+    void xlsFormulaAndLogicalCells_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("formula number") << "formula" << QVariant(1009.0) << "1009";
+        QTest::newRow("formula fraction") << "formula" << QVariant(-2.25) << "-2.25";
+        QTest::newRow("formula text") << "formula" << QVariant(QStringLiteral("Ayşe Çınar")) << "Ayşe Çınar";
+        QTest::newRow("formula text run on")
+            << "formula" << QVariant(QStringLiteral("Çağ-").repeated(2500)) << QStringLiteral("Çağ-").repeated(2500);
+        QTest::newRow("formula empty text") << "formula" << QVariant(QString()) << "";
+        QTest::newRow("formula TRUE") << "formula" << QVariant(true) << "DOĞRU";
+        QTest::newRow("formula date") << "formulaDate" << QVariant(45292.0) << "01.01.2024";
+        QTest::newRow("formula own date") << "formulaOwnDate" << QVariant(45292.5) << "01.01.2024 12:00:00";
+        QTest::newRow("formula error") << "formulaError" << QVariant(0x07u) << "#DIV/0!";
+        QTest::newRow("TRUE") << "logical" << QVariant(true) << "DOĞRU";
+        QTest::newRow("FALSE") << "logical" << QVariant(false) << "YANLIŞ";
+        QTest::newRow("error #N/A") << "error" << QVariant(0x2Au) << "#N/A";
+        QTest::newRow("error #REF!") << "error" << QVariant(0x17u) << "#REF!";
+        QTest::newRow("plain number") << "plain" << QVariant(1.0) << "1";
+    }
+    void xlsFormulaAndLogicalCells() {
+        QFETCH(QString, kind);
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        testbook::Xls book;
+        const int first = book.addSheet(QStringLiteral("Liste"));
+        const int second = book.addSheet(QStringLiteral("Öğrenciler"));
+        book.set(first, 1, 1, QStringLiteral("ilk"));
+        book.set(second, 0, 0, QStringLiteral("Ad"));
+        book.set(second, 1, 0, 7);
+        if (kind == "formula")
+            book.setFormula(second, 1, 1, value);
+        else if (kind == "formulaDate")
+            book.setFormula(second, 1, 1, value, testbook::Xls::Style::Date);
+        else if (kind == "formulaOwnDate")
+            book.setFormula(second, 1, 1, value, testbook::Xls::Style::OwnDate);
+        else if (kind == "formulaError")
+            book.setFormulaError(second, 1, 1, quint8(value.toUInt()));
+        else if (kind == "logical")
+            book.setBoolean(second, 1, 1, value.toBool());
+        else if (kind == "error")
+            book.setError(second, 1, 1, quint8(value.toUInt()));
+        else
+            book.set(second, 1, 1, value);
+        book.set(second, 1, 2, 2.5);
+        const QString file = path("formul.xls");
+        QVERIFY(book.write(file));
+
+        Workbook read;
+        QVERIFY2(read.open(file), qPrintable(read.error()));
+        QCOMPARE(read.sheetCount(), 2);
+        QCOMPARE(read.sheet(1)->cellText(1, 1), text);
+        QCOMPARE(read.sheet(1)->cellText(0, 0), QStringLiteral("Ad"));
+        QCOMPARE(read.sheet(1)->cellText(1, 0), QStringLiteral("7"));
+        QCOMPARE(read.sheet(1)->cellText(1, 2), QStringLiteral("2.5"));
+        QCOMPARE(read.sheet(0)->cellText(1, 1), QStringLiteral("ilk"));
+        QCOMPARE(read.sheet(0)->cellText(1, 0), QString());
+    }
+
+    // A small workbook kept in the mini stream is scanned through the mini
+    // FAT; a mini chain that loops is not.
+    void xlsSmallStream() {
+        testbook::Xls book;
+        book.setSmallStream(true);
+        const int sheet = book.addSheet(QStringLiteral("Küçük"));
+        book.set(sheet, 0, 0, QStringLiteral("Ad"));
+        book.setFormula(sheet, 1, 0, 1009.0);
+        book.setBoolean(sheet, 2, 0, true);
+        const QString file = path("kucuk.xls");
+        QByteArray bytes = writtenBytes(book, file);
+        QCOMPARE(bytes.size(), 2048 + 512);
+
+        Workbook read;
+        QVERIFY2(read.open(file), qPrintable(read.error()));
+        QCOMPARE(read.sheet(0)->name(), QStringLiteral("Küçük"));
+        QCOMPARE(read.sheet(0)->cellText(0, 0), QStringLiteral("Ad"));
+        QCOMPARE(read.sheet(0)->cellText(1, 0), QStringLiteral("1009"));
+        QCOMPARE(read.sheet(0)->cellText(2, 0), QStringLiteral("DOĞRU"));
+
+        QList<spreadsheet::XlsSheetCells> scanned;
+        QVERIFY(spreadsheet::scanXlsCells(bytes, &scanned));
+        qToLittleEndian(quint32(0), bytes.data() + 1536 + 4); // mini piece 1 leads back to 0
+        QVERIFY(!spreadsheet::scanXlsCells(bytes, &scanned));
+    }
+
+    // A damaged or hostile compound file is not scanned: the scan says so,
+    // and opening the file neither crashes nor hangs; it reads as freexl
+    // reads it or is refused as unreadable.
+    void xlsHostileCompoundFiles_data() {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<quint32>("value");
+        QTest::addColumn<int>("truncateTo");
+        // Layout of the test writer: header, FAT in sector 0, directory in
+        // sector 1, the Workbook stream from sector 2.
+        QTest::newRow("truncated stream") << -1 << 0u << 1536 + 100;
+        QTest::newRow("truncated header") << -1 << 0u << 300;
+        QTest::newRow("stream chain loops") << 512 + 8 << 2u << 0;
+        QTest::newRow("chain leaves the table") << 512 + 8 << 0x00FFFFFFu << 0;
+        QTest::newRow("directory out of file") << 0x30 << 0x7FFFFFFFu << 0;
+        QTest::newRow("huge FAT count") << 0x2C << 0xFFFFFFFFu << 0;
+        QTest::newRow("bad sector size") << 0x1E << 20u << 0;
+        QTest::newRow("stream size past file") << 1024 + 128 + 0x78 << 0xFFFFFF00u << 0;
+        QTest::newRow("small stream, no mini stream") << 1024 + 128 + 0x78 << 100u << 0;
+        QTest::newRow("sheet offset past stream") << 1536 + 30 << 0x00FFFFFFu << 0;
+    }
+    void xlsHostileCompoundFiles() {
+        QFETCH(int, offset);
+        QFETCH(quint32, value);
+        QFETCH(int, truncateTo);
+        testbook::Xls book;
+        const int sheet = book.addSheet(QStringLiteral("a"));
+        book.set(sheet, 0, 0, QStringLiteral("Ad"));
+        book.setFormula(sheet, 1, 0, 1009.0);
+        const QString file = path("bozuk.xls");
+        QByteArray bytes = writtenBytes(book, file);
+        QList<spreadsheet::XlsSheetCells> scanned;
+        QVERIFY(spreadsheet::scanXlsCells(bytes, &scanned));
+        QCOMPARE(scanned.value(0).cells.value(quint64(1) << 32), QStringLiteral("1009"));
+
+        if (truncateTo > 0)
+            bytes.truncate(truncateTo);
+        if (offset >= 0)
+            qToLittleEndian(value, bytes.data() + offset);
+        QVERIFY(writeFile(file, bytes));
+        scanned.clear();
+        QVERIFY(!spreadsheet::scanXlsCells(bytes, &scanned));
+        QVERIFY(scanned.isEmpty());
+        Workbook read;
+        if (read.open(file))
+            QCOMPARE(read.sheet(0)->cellText(1, 0), QString());
+        else
+            QVERIFY2(read.error().contains(file), qPrintable(read.error()));
+    }
+
+    // Every byte of a small workbook turned to 0xFF or 0x00 in turn: the
+    // scan reads within the file every time (run under the sanitizers).
+    void xlsScanEveryByteDamaged() {
+        testbook::Xls book;
+        const int sheet = book.addSheet(QStringLiteral("a"));
+        book.set(sheet, 0, 0, QStringLiteral("Ad"));
+        book.setFormula(sheet, 1, 0, QStringLiteral("metin"));
+        book.setError(sheet, 2, 0, 0x07);
+        const QByteArray good = writtenBytes(book, path("hasar.xls"));
+        QVERIFY(!good.isEmpty());
+        int scanned = 0;
+        for (qsizetype at = 0; at < good.size(); ++at) {
+            for (char value : {char(0xFF), char(0x00)}) {
+                QByteArray bytes = good;
+                bytes[at] = value;
+                QList<spreadsheet::XlsSheetCells> sheets;
+                scanned += spreadsheet::scanXlsCells(bytes, &sheets) ? 1 : 0;
+            }
+        }
+        QVERIFY(scanned > 0);
     }
 
     void brokenSheetXml() {
