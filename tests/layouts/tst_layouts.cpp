@@ -50,6 +50,21 @@ class TestLayouts : public QObject {
 
 private:
     std::unique_ptr<ReadWinFixture> f;
+    std::unique_ptr<MdiHost> mdi;
+
+    // Shows a new window where the program puts it: an MDI child maximised
+    // in a main window of the given size, any other window at its own size.
+    // Null when it could not be shown.
+    QWidget* showWindow(const Factory& make, bool mdiChild, QSize mainSize) {
+        mdi = std::make_unique<MdiHost>();
+        mdi->main.resize(mainSize);
+        QWidget* window = make();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        if (!mdiChild)
+            return showActive(window) ? window : nullptr;
+        mdi->host(*window);
+        return QTest::currentTestFailed() ? nullptr : window;
+    }
 
 private slots:
     void init() {
@@ -57,7 +72,10 @@ private slots:
         f->addLesson("TÜRKÇE");
         f->addStudent(42, "7", "A", "Ayşe", "Yılmaz");
     }
-    void cleanup() { f.reset(); }
+    void cleanup() {
+        mdi.reset();
+        f.reset();
+    }
 
     void everyTextReadable_data() {
         QTest::addColumn<Factory>("make");
@@ -78,15 +96,8 @@ private slots:
     void everyTextReadable() {
         QFETCH(Factory, make);
         QFETCH(bool, mdiChild);
-        MdiHost mdi;
-        mdi.main.resize(1366, 700);
-        QWidget* window = make();
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        if (mdiChild) {
-            mdi.host(*window);
-        } else {
-            QVERIFY(showActive(window));
-        }
+        QWidget* window = showWindow(make, mdiChild, {1366, 700});
+        QVERIFY(window);
         const QStringList unreadable = unreadableTexts(window) + keysCutShort(window);
         window->close();
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
@@ -109,20 +120,14 @@ private slots:
         QFETCH(Factory, make);
         QFETCH(QString, gridName);
         QFETCH(bool, mdiChild);
-        MdiHost mdi;
-        mdi.main.resize(1024, 600);
-        QWidget* window = make();
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        if (mdiChild)
-            mdi.host(*window);
-        else
-            QVERIFY(showActive(window));
+        QWidget* window = showWindow(make, mdiChild, {1024, 600});
+        QVERIFY(window);
         auto* grid = control<QWidget>(window, qPrintable(gridName));
         const auto reachesTheRightEdge = [&] { return grid->geometry().right() >= window->width() - 10; };
         QTRY_VERIFY(reachesTheRightEdge());
         const int narrow = grid->width();
         if (mdiChild)
-            mdi.main.resize(1366, 700);
+            mdi->main.resize(1366, 700);
         else
             window->resize(window->width() + 300, window->height() + 100);
         QTRY_VERIFY(grid->width() >= narrow + 300);
@@ -147,11 +152,8 @@ private slots:
     void closeControlAtTheRightEdge() {
         QFETCH(Factory, make);
         QFETCH(QString, closeName);
-        MdiHost mdi;
-        mdi.main.resize(1366, 700);
-        QWidget* window = make();
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        mdi.host(*window);
+        QWidget* window = showWindow(make, true, {1366, 700});
+        QVERIFY(window);
         auto* closer = control<QWidget>(window, qPrintable(closeName));
         QTRY_VERIFY(closer->mapTo(window, QPoint(closer->width(), 0)).x() >= window->width() - 20);
         window->close();
