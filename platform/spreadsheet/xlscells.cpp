@@ -283,17 +283,22 @@ bool scanSheet(const QByteArray& stream, qsizetype at, const NumberStyles& style
 
 } // namespace
 
-bool scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets) {
+XlsScan scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets) {
+    static const QByteArray signature = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    if (!data.startsWith(signature))
+        return XlsScan::OtherKind;
     QByteArray stream;
     if (!workbookStream(data, &stream))
-        return false;
+        return XlsScan::Damaged;
     Records records(stream);
     qsizetype at = 0;
     quint16 type = 0;
     QByteArrayView body;
+    if (!records.next(&at, &type, &body) || type != Bof || body.size() < 2)
+        return XlsScan::Damaged;
     // Only BIFF8 workbooks: older versions store their texts otherwise.
-    if (!records.next(&at, &type, &body) || type != Bof || body.size() < 2 || u16At(body, 0) != 0x0600)
-        return false;
+    if (u16At(body, 0) != 0x0600)
+        return XlsScan::OtherKind;
     QList<quint32> offsets;
     QList<XlsSheetCells> found;
     NumberStyles styles;
@@ -317,7 +322,7 @@ bool scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets) {
         const qsizetype count = quint8(body.at(6));
         const bool wide = body.at(7) & 0x01;
         if (8 + count * (wide ? 2 : 1) > body.size())
-            return false;
+            return XlsScan::Damaged;
         XlsSheetCells sheet;
         sheet.name = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(body.data() + 8), count)
                           : QString::fromLatin1(body.data() + 8, count);
@@ -325,16 +330,16 @@ bool scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets) {
         offsets << u32At(body, 0);
     }
     if (type != Eof)
-        return false;
+        return XlsScan::Damaged;
     for (int format : styleFormats)
         styles.dates << formatDates.value(format, isBuiltInDateFormat(format));
     qint64 cellCount = 0;
     for (qsizetype i = 0; i < found.size(); ++i) {
         if (!scanSheet(stream, offsets[i], styles, &found[i].cells, &cellCount))
-            return false;
+            return XlsScan::Damaged;
     }
     *sheets = found;
-    return true;
+    return XlsScan::Scanned;
 }
 
 } // namespace spreadsheet

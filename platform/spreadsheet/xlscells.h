@@ -17,9 +17,16 @@ struct XlsSheetCells {
     QHash<quint64, QString> cells;
 };
 
-// Scans the compound file held in data; false when the file cannot be
-// scanned (damaged, hostile or too large), so the caller keeps freexl's
-// reading. Sheets come in the workbook's order, worksheets and others alike.
-bool scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets);
+enum class XlsScan {
+    Scanned,   // a BIFF8 workbook: sheets hold its formula, logical and error cells
+    OtherKind, // no compound file, or a workbook older than BIFF8: left to freexl
+    Damaged,   // a compound file or BIFF8 workbook whose structure does not hold
+};
+
+// Scans the compound file held in data. Sheets come in the workbook's order,
+// worksheets and others alike; they are filled only when it was Scanned.
+// freexl reads past its buffers on some damaged files, so a Damaged file is
+// never to be handed to it.
+XlsScan scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets);
 
 } // namespace spreadsheet

@@ -44,15 +44,8 @@ constexpr qint64 MaxScannedFile = 256 * 1024 * 1024;
 
 // Puts in the cells freexl reads wrongly: a formula's cached value and
 // logical and error cells, so that these read as a spreadsheet program
-// shows them and a logical cell is no number. A file the scan cannot read
-// keeps freexl's cells.
-void complementCells(const QString& path, QList<Sheet>* sheets) {
-    QFile file(path);
-    if (file.size() > MaxScannedFile || !file.open(QIODevice::ReadOnly))
-        return;
-    QList<XlsSheetCells> scanned;
-    if (!scanXlsCells(file.readAll(), &scanned))
-        return;
+// shows them and a logical cell is no number.
+void complementCells(const QList<XlsSheetCells>& scanned, QList<Sheet>* sheets) {
     for (Sheet& sheet : *sheets) {
         for (const XlsSheetCells& cells : scanned) {
             if (cells.name != sheet.name())
@@ -69,6 +62,14 @@ void complementCells(const QString& path, QList<Sheet>* sheets) {
 bool readXls(const QString& path, QList<Sheet>* sheets, QString* error) {
     const QString unreadable =
         QStringLiteral("Excel dosyası okunamadı (bozuk ya da desteklenmeyen .xls dosyası): %1").arg(path);
+    QList<XlsSheetCells> scanned;
+    QFile file(path);
+    if (file.size() <= MaxScannedFile && file.open(QIODevice::ReadOnly) &&
+        scanXlsCells(file.readAll(), &scanned) == XlsScan::Damaged) {
+        *error = unreadable;
+        return false;
+    }
+    file.close();
     XlsHandle xls;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &xls.handle);
     if (opened != FREEXL_OK) {
@@ -107,7 +108,7 @@ bool readXls(const QString& path, QList<Sheet>* sheets, QString* error) {
         }
         sheets->append(sheet);
     }
-    complementCells(path, sheets);
+    complementCells(scanned, sheets);
     return true;
 }
 

@@ -392,14 +392,14 @@ private slots:
         QCOMPARE(read.sheet(0)->cellText(2, 0), QStringLiteral("DOĞRU"));
 
         QList<spreadsheet::XlsSheetCells> scanned;
-        QVERIFY(spreadsheet::scanXlsCells(bytes, &scanned));
+        QCOMPARE(spreadsheet::scanXlsCells(bytes, &scanned), spreadsheet::XlsScan::Scanned);
         qToLittleEndian(quint32(0), bytes.data() + 1536 + 4); // mini piece 1 leads back to 0
-        QVERIFY(!spreadsheet::scanXlsCells(bytes, &scanned));
+        QCOMPARE(spreadsheet::scanXlsCells(bytes, &scanned), spreadsheet::XlsScan::Damaged);
     }
 
     // A damaged or hostile compound file is not scanned: the scan says so,
-    // and opening the file neither crashes nor hangs; it reads as freexl
-    // reads it or is refused as unreadable.
+    // and opening the file refuses it as unreadable, naming it, without ever
+    // handing it to freexl (which reads past its buffers on some of these).
     void xlsHostileCompoundFiles_data() {
         QTest::addColumn<int>("offset");
         QTest::addColumn<quint32>("value");
@@ -428,7 +428,7 @@ private slots:
         const QString file = path("bozuk.xls");
         QByteArray bytes = writtenBytes(book, file);
         QList<spreadsheet::XlsSheetCells> scanned;
-        QVERIFY(spreadsheet::scanXlsCells(bytes, &scanned));
+        QCOMPARE(spreadsheet::scanXlsCells(bytes, &scanned), spreadsheet::XlsScan::Scanned);
         QCOMPARE(scanned.value(0).cells.value(quint64(1) << 32), QStringLiteral("1009"));
 
         if (truncateTo > 0)
@@ -437,13 +437,11 @@ private slots:
             qToLittleEndian(value, bytes.data() + offset);
         QVERIFY(writeFile(file, bytes));
         scanned.clear();
-        QVERIFY(!spreadsheet::scanXlsCells(bytes, &scanned));
+        QCOMPARE(spreadsheet::scanXlsCells(bytes, &scanned), spreadsheet::XlsScan::Damaged);
         QVERIFY(scanned.isEmpty());
         Workbook read;
-        if (read.open(file))
-            QCOMPARE(read.sheet(0)->cellText(1, 0), QString());
-        else
-            QVERIFY2(read.error().contains(file), qPrintable(read.error()));
+        QVERIFY(!read.open(file));
+        QVERIFY2(read.error().contains(file), qPrintable(read.error()));
     }
 
     // Every byte of a small workbook turned to 0xFF or 0x00 in turn: the
@@ -462,7 +460,7 @@ private slots:
                 QByteArray bytes = good;
                 bytes[at] = value;
                 QList<spreadsheet::XlsSheetCells> sheets;
-                scanned += spreadsheet::scanXlsCells(bytes, &sheets) ? 1 : 0;
+                scanned += spreadsheet::scanXlsCells(bytes, &sheets) == spreadsheet::XlsScan::Scanned ? 1 : 0;
             }
         }
         QVERIFY(scanned > 0);
