@@ -180,10 +180,13 @@ void ClassExamList::setUpList(widgets::ValueComboBox* classCombo, widgets::DBGri
 
 void ClassExamList::SinifComboChange() {
     const QString classValue = m_classCombo->value();
-    if (classValue == QLatin1String("0"))
-        records::RemoveFilter(definitions());
-    else
-        records::ApplyFilter(definitions(), records::ClassFilter(classValue));
+    m_filters.set(*definitions(), classValue == QLatin1String("0") ? QString() : records::ClassFilter(classValue));
+}
+
+void ClassExamList::closeEvent(QCloseEvent* event) {
+    if (!openEditor())
+        m_filters.restore();
+    QWidget::closeEvent(event);
 }
 
 ClassExamEditor* ClassExamList::openEditor() const {

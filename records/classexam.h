@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/widgets/sharedfilters.h"
 #include "schooldb/tdm.h"
 
 class QAbstractButton;
@@ -104,6 +105,10 @@ protected:
     void setUpList(widgets::ValueComboBox* classCombo, widgets::DBGrid* grid, QAbstractButton* newButton,
                    QAbstractButton* editButton, QAbstractButton* deleteButton);
     virtual ClassExamEditor* createEditor() = 0;
+    // Puts back the class filter this list set, so that no other window reads
+    // through it; while the editor is open it stays, as the editor works on
+    // the row the list chose.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     db::Table* definitions() const { return DM->*m_kind.definitions; }
@@ -111,4 +116,5 @@ private:
 
     const ClassExamKind& m_kind;
     widgets::ValueComboBox* m_classCombo = nullptr;
+    widgets::SharedFilters m_filters;
 };

@@ -7,14 +7,6 @@ namespace records {
 
 using db::quoteString;
 
-void ApplyFilter(db::Dataset* dataset, const QString& filter) {
-    dataset->setFiltered(false);
-    dataset->setFilter(filter);
-    dataset->setFiltered(true);
-}
-
-void RemoveFilter(db::Dataset* dataset) { dataset->setFiltered(false); }
-
 QString LessonFilter(const QString& lesson) { return QStringLiteral("Ders =") + quoteString(lesson); }
 
 QString LessonFilterOnExit(const QString& lesson) { return QStringLiteral("Ders=") + quoteString(lesson); }

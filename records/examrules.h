@@ -10,10 +10,6 @@
 // the windows so they can be called on their own.
 namespace records {
 
-// Changes the filter of a shared dataset in three steps: off, new text, on.
-void ApplyFilter(db::Dataset* dataset, const QString& filter);
-void RemoveFilter(db::Dataset* dataset);
-
 // "Ders =" + quoted lesson, as the lesson combo sets it when its list closes;
 // "Ders=" + quoted lesson when the combo is left.
 QString LessonFilter(const QString& lesson);

@@ -104,8 +104,11 @@ private slots:
         QCOMPARE(widths, (QList<int>{78, 319, 94, 62}));
     }
 
-    void classFilterStaysAfterTheListCloses_data() { addKinds(); }
-    void classFilterStaysAfterTheListCloses() {
+    // The class filter is the list's own: it goes when the list closes, so no
+    // other window reads through it, but stays while the editor works on the
+    // row the list chose.
+    void classFilterGoesWithTheList_data() { addKinds(); }
+    void classFilterGoesWithTheList() {
         QFETCH(bool, sbs);
         addExam(sbs, "7", "K1");
         addExam(sbs, "8", "K1");
@@ -120,8 +123,23 @@ private slots:
         pick(list.get(), "SinifCombo", "8. Sınıf");
         list->close();
         list.reset();
+        QVERIFY(!exams(sbs)->Filtered());
+        QCOMPARE(exams(sbs)->RecordCount(), 2);
+    }
+
+    void classFilterStaysWhileTheEditorIsOpen_data() { addKinds(); }
+    void classFilterStaysWhileTheEditorIsOpen() {
+        QFETCH(bool, sbs);
+        addExam(sbs, "7", "K1");
+        addExam(sbs, "8", "K1");
+        openList(sbs);
+        pick(list.get(), "SinifCombo", "8. Sınıf");
+        ClassExamEditor* editor = newExam();
+        QVERIFY(editor);
+        list->close();
+        list.reset();
         QVERIFY(exams(sbs)->Filtered());
-        QCOMPARE(exams(sbs)->FieldByName("Sinif")->AsString(), QStringLiteral("8"));
+        QCOMPARE(exams(sbs)->Filter(), QStringLiteral("Sinif ='8'"));
     }
 
     void newExamTakesItsDefaults_data() { addKinds(); }
