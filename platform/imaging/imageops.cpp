@@ -236,6 +236,26 @@ public:
         measure(image);
     }
 
+    // Takes the blocks off the stack one by one, tells `reached` each one's
+    // column and row, and offers its four neighbours to `take`, which labels
+    // and stacks those it wants.
+    template <class Take, class Reached> void spread(std::vector<int>& stack, Take take, Reached reached) const {
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int c = i % cols, r = i / cols;
+            reached(c, r);
+            if (c > 0)
+                take(size_t(i) - 1);
+            if (c + 1 < cols)
+                take(size_t(i) + 1);
+            if (r > 0)
+                take(size_t(i) - size_t(cols));
+            if (r + 1 < rows)
+                take(size_t(i) + size_t(cols));
+        }
+    }
+
     // False when paper and background cannot be told apart: the two sides
     // of the threshold lie close together, nothing dark touches the edge,
     // or what is left is too small or the whole image.
@@ -246,36 +266,23 @@ public:
         threshold = t;
         // Background: dark blocks reachable from the edge.
         std::vector<int> stack;
-        auto push = [&](int c, int r) {
-            const size_t i = size_t(r) * cols + c;
+        auto takeDark = [&](size_t i) {
             if (label[i] == 0 && mean[i] <= threshold) {
                 label[i] = background;
                 stack.push_back(int(i));
             }
         };
         for (int c = 0; c < cols; ++c) {
-            push(c, 0);
-            push(c, rows - 1);
+            takeDark(size_t(c));
+            takeDark(size_t(rows - 1) * cols + c);
         }
         for (int r = 0; r < rows; ++r) {
-            push(0, r);
-            push(cols - 1, r);
+            takeDark(size_t(r) * cols);
+            takeDark(size_t(r) * cols + cols - 1);
         }
         if (stack.empty())
             return false;
-        while (!stack.empty()) {
-            const int i = stack.back();
-            stack.pop_back();
-            const int c = i % cols, r = i / cols;
-            if (c > 0)
-                push(c - 1, r);
-            if (c + 1 < cols)
-                push(c + 1, r);
-            if (r > 0)
-                push(c, r - 1);
-            if (r + 1 < rows)
-                push(c, r + 1);
-        }
+        spread(stack, takeDark, [](int, int) {});
         // The largest connected region of the rest.
         int bestSize = 0;
         int next = firstRegion;
@@ -285,33 +292,20 @@ public:
             const int region = next++;
             int size = 0;
             int c0 = cols, r0 = rows, c1 = -1, r1 = -1;
-            label[start] = region;
-            stack.push_back(int(start));
-            while (!stack.empty()) {
-                const int i = stack.back();
-                stack.pop_back();
-                const int c = i % cols, r = i / cols;
+            auto takeUnlabelled = [&](size_t j) {
+                if (label[j] == 0) {
+                    label[j] = region;
+                    stack.push_back(int(j));
+                }
+            };
+            takeUnlabelled(start);
+            spread(stack, takeUnlabelled, [&](int c, int r) {
                 ++size;
                 c0 = std::min(c0, c);
                 c1 = std::max(c1, c);
                 r0 = std::min(r0, r);
                 r1 = std::max(r1, r);
-                auto visit = [&](int cc, int rr) {
-                    const size_t j = size_t(rr) * cols + cc;
-                    if (label[j] == 0) {
-                        label[j] = region;
-                        stack.push_back(int(j));
-                    }
-                };
-                if (c > 0)
-                    visit(c - 1, r);
-                if (c + 1 < cols)
-                    visit(c + 1, r);
-                if (r > 0)
-                    visit(c, r - 1);
-                if (r + 1 < rows)
-                    visit(c, r + 1);
-            }
+            });
             if (size > bestSize) {
                 bestSize = size;
                 paperStart = start;

@@ -14,6 +14,25 @@ void scaleProfile(std::vector<qint64>& sums, std::vector<int>& profile, int norm
         profile[i] = m == 0 ? 0 : int(double(sums[i]) / double(m) * norm);
 }
 
+// The pixels of an inverted frame (frame lines bright) that are bright:
+// gray at least 128; nothing outside the image is.
+class BrightPixels {
+public:
+    explicit BrightPixels(const QImage& inverted)
+        : m_rgb(inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32)) {
+    }
+
+    bool operator()(int x, int y) const {
+        if (x < 0 || y < 0 || x >= m_rgb.width() || y >= m_rgb.height())
+            return false;
+        const QRgb p = reinterpret_cast<const QRgb*>(m_rgb.constScanLine(y))[x];
+        return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100 >= 128;
+    }
+
+private:
+    QImage m_rgb;
+};
+
 } // namespace
 
 void DensityHistogramWorker(const QImage& image, int x1, int y1, int x2, int y2, int normVert, int normHoriz,
@@ -233,15 +252,7 @@ std::optional<FrameQuad> findFrameQuad(const FrameProfiles& profiles, QSize imag
 std::optional<FrameQuad> refineFrameQuad(const QImage& inverted, const FrameQuad& q) {
     if (inverted.isNull())
         return std::nullopt;
-    const QImage rgb =
-        inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32);
-    const int w = rgb.width(), h = rgb.height();
-    auto bright = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= w || y >= h)
-            return false;
-        const QRgb p = reinterpret_cast<const QRgb*>(rgb.constScanLine(y))[x];
-        return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100 >= 128;
-    };
+    const BrightPixels bright(inverted);
     constexpr int reach = 6;
     // Along one line from `from` to `to`, every 2 pixels: the start of the
     // bright run across the line nearest to it (its first pixel from the
@@ -303,15 +314,7 @@ std::optional<FrameQuad> refineFrameQuad(const QImage& inverted, const FrameQuad
 double frameLineCover(const QImage& inverted, const FrameQuad& q) {
     if (inverted.isNull())
         return 0;
-    const QImage rgb =
-        inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32);
-    const int w = rgb.width(), h = rgb.height();
-    auto bright = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= w || y >= h)
-            return false;
-        const QRgb p = reinterpret_cast<const QRgb*>(rgb.constScanLine(y))[x];
-        return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100 >= 128;
-    };
+    const BrightPixels bright(inverted);
     // Points every 2 pixels between the corners, leaving out 3 % at each end.
     auto cover = [&](QPointF from, QPointF to, bool vertical) {
         const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
