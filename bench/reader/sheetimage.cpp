@@ -299,9 +299,10 @@ QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& 
         t.rotate(o.angle);
         t.scale(scale, scale);
         t.translate(-g.frameWidth / 2, -g.frameHeight / 2);
-        if (o.keystone != 0) {
-            // The paper's corners as the plain view places them, the top
-            // two moved towards each other.
+        if (o.keystone != 0 || o.lean != 0) {
+            // The paper's corners as the plain view places them (top left,
+            // top right, bottom right, bottom left), the top two moved
+            // towards each other, then the left two.
             const QRectF paper(-paperMargin, -paperMargin, g.frameWidth + 2 * paperMargin,
                                g.frameHeight + 2 * paperMargin);
             const QPolygonF flat(paper);
@@ -309,6 +310,9 @@ QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& 
             const QPointF in = (seen[1] - seen[0]) * (o.keystone / 2);
             seen[0] += in;
             seen[1] -= in;
+            const QPointF down = (seen[3] - seen[0]) * (o.lean / 2);
+            seen[0] += down;
+            seen[3] -= down;
             QTransform::quadToQuad(QPolygonF{flat[0], flat[1], flat[2], flat[3]},
                                    QPolygonF{seen[0], seen[1], seen[2], seen[3]}, t);
         }
@@ -339,7 +343,13 @@ QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& 
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(view.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const double light = o.lightFrom + (o.lightTo - o.lightFrom) * x / std::max(1, w - 1);
+            double light = o.lightFrom + (o.lightTo - o.lightFrom) * x / std::max(1, w - 1);
+            if (o.shadow != 0) {
+                // Across the band, from its middle: full shade within 40 %
+                // of its half width, fading out over the rest.
+                const double across = std::abs((x + 0.5 * y) / (w + 0.5 * h) - 0.55) / 0.125;
+                light *= 1 - o.shadow * std::clamp((1 - across) / 0.6, 0.0, 1.0);
+            }
             auto channel = [&](int v) {
                 const int noise = o.noise ? random.bounded(2 * o.noise + 1) - o.noise : 0;
                 return std::clamp(int(v * light) + noise, 0, 255);

@@ -78,6 +78,14 @@ struct CameraOptions {
     // bottom one by this share of the sheet's width (each top corner moves
     // in by half of it), as a sheet leaning back from the camera is seen.
     double keystone = 0;
+    // The sheet turned away at its left edge: that edge is shorter than the
+    // right one by this share of the sheet's height (each left corner moves
+    // in by half of it), so its upright frame lines slant apart.
+    double lean = 0;
+    // A shadow falling across the view (a head or a hand between the lamp
+    // and the desk): a diagonal band, a quarter of the view wide, darker by
+    // this share, its edges soft.
+    double shadow = 0;
     QColor background{168, 160, 150};
     // Blobs of light and shade on the background, as a wooden or cloth desk
     // shows them: up to +- texture gray levels around its colour.

@@ -226,7 +226,12 @@ void blankSurroundings(QImage& image) {
 // an automatic threshold splits bright blocks from dark ones, the dark
 // blocks reachable from the image's edge through dark blocks are the
 // background (the paper's bright margin stops that walk before any print),
-// and the largest connected region of what is left is the paper.
+// and the largest connected region of what is left is the paper. The walk
+// never climbs more than backgroundStep gray levels from one block to the
+// next, nor more than backgroundClimb above the darkest block on its way:
+// paper in a shadow can fall below the threshold, but its edge still stands
+// well above the desk beside it, while a desk's own shading changes by a
+// few levels from block to block.
 class PaperFinder {
 public:
     explicit PaperFinder(const QImage& image)
@@ -237,22 +242,23 @@ public:
     }
 
     // Takes the blocks off the stack one by one, tells `reached` each one's
-    // column and row, and offers its four neighbours to `take`, which labels
-    // and stacks those it wants.
+    // column and row, and offers its four neighbours to `take` (with the
+    // block they were reached from), which labels and stacks those it wants.
     template <class Take, class Reached> void spread(std::vector<int>& stack, Take take, Reached reached) const {
         while (!stack.empty()) {
             const int i = stack.back();
             stack.pop_back();
             const int c = i % cols, r = i / cols;
             reached(c, r);
+            const auto from = size_t(i);
             if (c > 0)
-                take(size_t(i) - 1);
+                take(from - 1, from);
             if (c + 1 < cols)
-                take(size_t(i) + 1);
+                take(from + 1, from);
             if (r > 0)
-                take(size_t(i) - size_t(cols));
+                take(from - size_t(cols), from);
             if (r + 1 < rows)
-                take(size_t(i) + size_t(cols));
+                take(from + size_t(cols), from);
         }
     }
 
@@ -264,25 +270,43 @@ public:
         if (t < 0)
             return false;
         threshold = t;
-        // Background: dark blocks reachable from the edge.
+        // Background: dark blocks reachable from the edge, each block's
+        // floor the darkest block on the best way there. The blocks are
+        // taken brightest floor first, so every block gets the highest
+        // floor any way offers.
         std::vector<int> stack;
-        auto takeDark = [&](size_t i) {
-            if (label[i] == 0 && mean[i] <= threshold) {
-                label[i] = background;
-                stack.push_back(int(i));
-            }
+        std::array<std::vector<int>, 256> byFloor;
+        std::vector<uchar> floor(label.size());
+        auto takeDark = [&](size_t i, size_t from) {
+            if (label[i] != 0 || mean[i] > threshold || mean[i] > mean[from] + backgroundStep ||
+                mean[i] > floor[from] + backgroundClimb)
+                return;
+            label[i] = background;
+            floor[i] = std::min(floor[from], mean[i]);
+            byFloor[floor[i]].push_back(int(i));
+        };
+        bool any = false;
+        auto takeEdge = [&](size_t i) {
+            floor[i] = mean[i];
+            takeDark(i, i);
+            any = any || label[i] == background;
         };
         for (int c = 0; c < cols; ++c) {
-            takeDark(size_t(c));
-            takeDark(size_t(rows - 1) * cols + c);
+            takeEdge(size_t(c));
+            takeEdge(size_t(rows - 1) * cols + c);
         }
         for (int r = 0; r < rows; ++r) {
-            takeDark(size_t(r) * cols);
-            takeDark(size_t(r) * cols + cols - 1);
+            takeEdge(size_t(r) * cols);
+            takeEdge(size_t(r) * cols + cols - 1);
         }
-        if (stack.empty())
+        if (!any)
             return false;
-        spread(stack, takeDark, [](int, int) {});
+        for (int level = 255; level >= 0; --level)
+            while (!byFloor[size_t(level)].empty()) {
+                stack.assign(1, byFloor[size_t(level)].back());
+                byFloor[size_t(level)].pop_back();
+                spread(stack, takeDark, [](int, int) {});
+            }
         // The largest connected region of the rest.
         int bestSize = 0;
         int next = firstRegion;
@@ -292,13 +316,13 @@ public:
             const int region = next++;
             int size = 0;
             int c0 = cols, r0 = rows, c1 = -1, r1 = -1;
-            auto takeUnlabelled = [&](size_t j) {
+            auto takeUnlabelled = [&](size_t j, size_t) {
                 if (label[j] == 0) {
                     label[j] = region;
                     stack.push_back(int(j));
                 }
             };
-            takeUnlabelled(start);
+            takeUnlabelled(start, start);
             spread(stack, takeUnlabelled, [&](int c, int r) {
                 ++size;
                 c0 = std::min(c0, c);
@@ -360,6 +384,14 @@ public:
 private:
     static constexpr int background = 1;
     static constexpr int firstRegion = 2;
+    // Block noise and a desk's shading stay well below this from one block
+    // to the next; the edge of paper, even in a shadow, rises above it.
+    static constexpr int backgroundStep = 12;
+    // Nor does the walk climb more than this above the darkest block on its
+    // way: a desk's bright patch is reached from its own bright edge of the
+    // image, while paper in a shadow, as bright as a patch of desk beside
+    // it, lies beyond the desk's darker parts.
+    static constexpr int backgroundClimb = 60;
 
     bool isPaper(size_t i) const { return label[i] == paperLabel; }
 
@@ -643,35 +675,45 @@ QImage IntensityThenBrightnessContrastSaturation(const QImage& image, int LoLimi
     return out;
 }
 
+namespace {} // namespace
+
+TurnGeometry::TurnGeometry(QSize size, double Angle) {
+    const int w = size.width(), h = size.height();
+    const double radians = Angle * M_PI / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    // The canvas grows by the same whole number of pixels on either side,
+    // so that the centre stays on the pixel grid and a tiny turn moves
+    // nothing by half a pixel.
+    auto grown = [](int extent, double needed) {
+        return extent + 2 * std::max(0, int(std::ceil((needed - extent) / 2 - 1e-9)));
+    };
+    canvas = QSize(grown(w, std::abs(w * c) + std::abs(h * s)), grown(h, std::abs(w * s) + std::abs(h * c)));
+    cx = (w - 1) / 2.0;
+    cy = (h - 1) / 2.0;
+    ocx = (canvas.width() - 1) / 2.0;
+    ocy = (canvas.height() - 1) / 2.0;
+    cosine = c;
+    sine = s;
+}
+
+QPoint TurnGeometry::source(int x, int y) const {
+    const double dx = x - ocx, dy = y - ocy;
+    return QPoint(int(std::floor(cx + dx * cosine - dy * sine + 0.5)),
+                  int(std::floor(cy + dx * sine + dy * cosine + 0.5)));
+}
+
 namespace {
 
-// The geometry of a turn about the image's centre onto a canvas that holds
-// the whole turned image, and the pixels of any part of that canvas.
-class Turn {
+// A turn about the image's centre onto a canvas that holds the whole
+// turned image, and the pixels of any part of that canvas.
+class Turn : private TurnGeometry {
 public:
-    Turn(const QImage& image, double angle, int backgroundColor) : image(image) {
-        const int w = image.width(), h = image.height();
-        background = backgroundColor == -1 ? borderMean(image) : QRgb(0xff000000u | uint(backgroundColor));
-        const double radians = angle * M_PI / 180.0;
-        const double c = std::cos(radians), s = std::sin(radians);
-        // The canvas grows by the same whole number of pixels on either
-        // side, so that the centre stays on the pixel grid and a tiny turn
-        // moves nothing by half a pixel.
-        auto grown = [](int size, double needed) {
-            return size + 2 * std::max(0, int(std::ceil((needed - size) / 2 - 1e-9)));
-        };
-        canvas = QSize(grown(w, std::abs(w * c) + std::abs(h * s)), grown(h, std::abs(w * s) + std::abs(h * c)));
-        cx = (w - 1) / 2.0;
-        cy = (h - 1) / 2.0;
-        ocx = (canvas.width() - 1) / 2.0;
-        ocy = (canvas.height() - 1) / 2.0;
-        cosine = c;
-        sine = s;
-        stepX = std::llround(c * one);
-        stepY = std::llround(s * one);
-    }
+    Turn(const QImage& image, double angle, int backgroundColor)
+        : TurnGeometry(image.size(), angle), image(image),
+          background(backgroundColor == -1 ? borderMean(image) : QRgb(0xff000000u | uint(backgroundColor))),
+          stepX(std::llround(cosine * one)), stepY(std::llround(sine * one)) {}
 
-    QSize size() const { return canvas; }
+    using TurnGeometry::size;
 
     // Fills dst[0 .. x1 - x0) with the canvas pixels x0 <= x < x1 of row y,
     // each passed through `map`. The nearest source pixel is taken, its
@@ -705,8 +747,6 @@ private:
     static constexpr double one = 65536.0;
     const QImage& image;
     QRgb background;
-    QSize canvas;
-    double cx, cy, ocx, ocy, cosine, sine;
     qint64 stepX, stepY;
 };
 

@@ -78,6 +78,21 @@ QImage IntensityThenBrightnessContrastSaturation(const QImage& image, int LoLimi
 // surroundings instead of adding lines of their own.
 void Rotate(QImage& image, double Angle, AntiAliasMode mode, int BackgroundColor);
 
+// Where Rotate(Angle) puts things: the canvas it turns onto, and for a
+// pixel of that canvas the nearest pixel of the image before the turn to
+// where it comes from (which may lie outside that image).
+class TurnGeometry {
+public:
+    TurnGeometry(QSize size, double Angle);
+
+    QSize size() const { return canvas; }
+    QPoint source(int x, int y) const;
+
+protected:
+    QSize canvas;
+    double cx, cy, ocx, ocy, cosine, sine;
+};
+
 // v' = 255 - v on every channel.
 void Negative(QImage& image);
 

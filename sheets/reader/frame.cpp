@@ -14,26 +14,27 @@ void scaleProfile(std::vector<qint64>& sums, std::vector<int>& profile, int norm
         profile[i] = m == 0 ? 0 : int(double(sums[i]) / double(m) * norm);
 }
 
-// The pixels of an inverted frame (frame lines bright) that are bright:
-// gray at least 128; nothing outside the image is.
-class BrightPixels {
-public:
-    explicit BrightPixels(const QImage& inverted)
-        : m_rgb(inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32)) {
-    }
-
-    bool operator()(int x, int y) const {
-        if (x < 0 || y < 0 || x >= m_rgb.width() || y >= m_rgb.height())
-            return false;
-        const QRgb p = reinterpret_cast<const QRgb*>(m_rgb.constScanLine(y))[x];
-        return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100 >= 128;
-    }
-
-private:
-    QImage m_rgb;
-};
-
 } // namespace
+
+FramePrint::FramePrint(const QImage& inverted)
+    : m_rgb(inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32)) {}
+
+FramePrint::FramePrint(const QImage& evened, double angle, int limit)
+    : m_rgb(evened.format() == QImage::Format_RGB32 ? evened : evened.convertToFormat(QImage::Format_RGB32)),
+      m_turn(std::in_place, evened.size(), angle), m_limit(limit), m_dark(true) {}
+
+bool FramePrint::operator()(int x, int y) const {
+    if (m_turn) {
+        const QPoint at = m_turn->source(x, y);
+        x = at.x();
+        y = at.y();
+    }
+    if (m_rgb.isNull() || x < 0 || y < 0 || x >= m_rgb.width() || y >= m_rgb.height())
+        return false;
+    const QRgb p = reinterpret_cast<const QRgb*>(m_rgb.constScanLine(y))[x];
+    const int gray = (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100;
+    return m_dark ? gray < m_limit : gray >= m_limit;
+}
 
 void DensityHistogramWorker(const QImage& image, int x1, int y1, int x2, int y2, int normVert, int normHoriz,
                             std::vector<int>& vertHist, std::vector<int>& horizHist) {
@@ -132,51 +133,6 @@ FramePeaks FindFrameLines(const std::vector<int>& profile) {
     return peaks;
 }
 
-FrameProfiles CalcFrameProfiles(const QImage& image, int norm) {
-    FrameProfiles p;
-    const int w = image.isNull() ? 0 : image.width();
-    const int h = image.isNull() ? 0 : image.height();
-    for (auto* v : {&p.rows, &p.rowsLeft, &p.rowsRight})
-        v->assign(size_t(h), 0);
-    for (auto* v : {&p.columns, &p.columnsTop, &p.columnsBottom})
-        v->assign(size_t(w), 0);
-    if (w == 0 || h == 0)
-        return p;
-    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    const auto rowCount = static_cast<size_t>(h), columnCount = static_cast<size_t>(w);
-    std::vector<qint64> rows(rowCount), left(rowCount), right(rowCount);
-    std::vector<qint64> columns(columnCount), top(columnCount), bottom(columnCount);
-    const int leftEnd = w / frameBandShare, rightStart = w - w / frameBandShare;
-    const int topEnd = h / frameBandShare, bottomStart = h - h / frameBandShare;
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        qint64* band = y < topEnd ? top.data() : y >= bottomStart ? bottom.data() : nullptr;
-        qint64 l = 0, r = 0, all = 0;
-        for (int x = 0; x < w; ++x) {
-            const QRgb px = line[x];
-            const int gray = (21 * qRed(px) + 71 * qGreen(px) + 8 * qBlue(px)) / 100;
-            all += gray;
-            columns[size_t(x)] += gray;
-            if (band)
-                band[x] += gray;
-            if (x < leftEnd)
-                l += gray;
-            else if (x >= rightStart)
-                r += gray;
-        }
-        rows[size_t(y)] = all;
-        left[size_t(y)] = l;
-        right[size_t(y)] = r;
-    }
-    scaleProfile(rows, p.rows, norm);
-    scaleProfile(columns, p.columns, norm);
-    scaleProfile(left, p.rowsLeft, norm);
-    scaleProfile(right, p.rowsRight, norm);
-    scaleProfile(top, p.columnsTop, norm);
-    scaleProfile(bottom, p.columnsBottom, norm);
-    return p;
-}
-
 FrameQuad FrameQuad::translated(double dx, double dy) const {
     const QPointF d(dx, dy);
     return {topLeft + d, topRight + d, bottomLeft + d, bottomRight + d};
@@ -216,46 +172,150 @@ QPointF meet(const Line& vertical, const Line& horizontal) {
     return QPointF(x, y);
 }
 
-bool twoLines(const std::vector<int>& profile, int& first, int& second) {
-    const FramePeaks p = FindFrameLines(profile);
-    if (!p.hasTwoPeaks())
-        return false;
-    first = std::min(p.idx1, p.idx2);
-    second = std::max(p.idx1, p.idx2);
-    return true;
+// The bright pixels of an inverted image, listed once for the slanted
+// profiles: by rows (for the upright lines, whose places along are rows)
+// and by columns (for the level ones). A frame full of noise is thinned to
+// every k-th pixel, which keeps the lines' share and bounds the time.
+struct BrightPoints {
+    std::vector<QPoint> byRows;
+    std::vector<QPoint> byColumns;
+
+    explicit BrightPoints(const QImage& inverted) {
+        const QImage rgb =
+            inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32);
+        std::vector<int> perColumn(size_t(std::max(0, rgb.width())) + 1);
+        for (int y = 0; y < rgb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < rgb.width(); ++x)
+                if ((21 * qRed(line[x]) + 71 * qGreen(line[x]) + 8 * qBlue(line[x])) / 100 >= 128)
+                    byRows.emplace_back(x, y);
+        }
+        constexpr size_t most = 60000;
+        if (byRows.size() > most) {
+            const size_t step = (byRows.size() + most - 1) / most;
+            size_t kept = 0;
+            for (size_t i = 0; i < byRows.size(); i += step)
+                byRows[kept++] = byRows[i];
+            byRows.resize(kept);
+        }
+        for (const QPoint& p : byRows)
+            ++perColumn[size_t(p.x()) + 1];
+        for (size_t x = 1; x < perColumn.size(); ++x)
+            perColumn[x] += perColumn[x - 1];
+        byColumns.resize(byRows.size());
+        for (const QPoint& p : byRows)
+            byColumns[size_t(perColumn[size_t(p.x())]++)] = p;
+    }
+};
+
+// The strongest line among the points whose `across` coordinate lies in
+// [low, high): across = offset + slope * (along - middle), the slope within
+// frameLineSlant degrees. A line's strength is the number of places along
+// it (rows for an upright line, columns for a level one) where it has a
+// point within `width` whole pixels of offset: a frame line has one all
+// along, however thin it is, while a column of marks, even every one of
+// them filled, leaves gaps between them. Whole degrees first, then quarter
+// degrees about the best. The offset given is the line's first pixel (from
+// the left or the top), where the refinement looks for it: at the best
+// slope, the first of the entries before the fullest one near the window
+// that hold at least half as many points.
+struct SlantedLine {
+    double offset = 0;
+    double slope = 0;
+    int votes = 0;
+};
+
+SlantedLine strongestSlantedLine(const std::vector<QPoint>& points, bool vertical, int low, int high, int middle,
+                                 int width) {
+    SlantedLine best;
+    if (high <= low)
+        return best;
+    const int margin = int(std::ceil(std::tan(frameLineSlant * M_PI / 180) * 2 * middle)) + width;
+    const int first = low - margin, size = high - low + 2 * margin;
+    const auto entries = static_cast<size_t>(size);
+    std::vector<int> places(entries), lastAlong(entries), counts(entries);
+    // The entry of each point at a slope, or -1 when it is not in range.
+    auto entryOf = [&](const QPoint& p, qint64 fixedSlope) {
+        const int across = vertical ? p.x() : p.y(), along = vertical ? p.y() : p.x();
+        if (across < low || across >= high)
+            return -1;
+        const qint64 shifted = (qint64(across) << 16) - fixedSlope * (along - middle);
+        const int at = int((shifted + 32768) >> 16) - first;
+        return at >= 0 && at < size ? at : -1;
+    };
+    int bestStart = 0;
+    auto tryDegrees = [&](double degrees) {
+        const double slope = std::tan(degrees * M_PI / 180);
+        const auto fixedSlope = qint64(std::llround(slope * 65536));
+        std::fill(places.begin(), places.end(), 0);
+        std::fill(lastAlong.begin(), lastAlong.end(), -1);
+        // Points come in order along, so a window counts a place once.
+        for (const QPoint& p : points) {
+            const int at = entryOf(p, fixedSlope);
+            if (at < 0)
+                continue;
+            const int along = vertical ? p.y() : p.x();
+            for (int s = std::max(0, at - width + 1); s <= at; ++s)
+                if (lastAlong[size_t(s)] != along) {
+                    lastAlong[size_t(s)] = along;
+                    ++places[size_t(s)];
+                }
+        }
+        for (int s = 0; s < size; ++s)
+            if (places[size_t(s)] > best.votes) {
+                best.votes = places[size_t(s)];
+                best.slope = slope;
+                bestStart = s;
+            }
+    };
+    for (int d = -int(frameLineSlant); d <= int(frameLineSlant); ++d)
+        tryDegrees(d);
+    const double coarse = std::atan(best.slope) * 180 / M_PI;
+    for (double d = coarse - 0.75; d <= coarse + 0.76; d += 0.25)
+        tryDegrees(d);
+    const auto fixedSlope = qint64(std::llround(best.slope * 65536));
+    for (const QPoint& p : points)
+        if (const int at = entryOf(p, fixedSlope); at >= 0)
+            ++counts[size_t(at)];
+    const auto from = counts.begin() + bestStart;
+    const int fullest =
+        int(std::max_element(from, counts.begin() + std::min(size, bestStart + 2 * width)) - counts.begin());
+    int start = fullest;
+    while (start > 0 && 2 * counts[size_t(start) - 1] >= counts[size_t(fullest)])
+        --start;
+    best.offset = first + start;
+    return best;
 }
 
 } // namespace
 
-std::optional<FrameQuad> findFrameQuad(const FrameProfiles& profiles, QSize imageSize) {
-    int leftTop, rightTop, leftBottom, rightBottom, topLeft, bottomLeft, topRight, bottomRight;
-    if (!twoLines(profiles.columnsTop, leftTop, rightTop) ||
-        !twoLines(profiles.columnsBottom, leftBottom, rightBottom) ||
-        !twoLines(profiles.rowsLeft, topLeft, bottomLeft) || !twoLines(profiles.rowsRight, topRight, bottomRight))
-        return std::nullopt;
-    // Each band holds its part of a line from the frame's edge to the
-    // band's inner edge: the position found is taken at that part's middle.
-    const int w = imageSize.width(), h = imageSize.height();
-    const double leftEnd = w / frameBandShare, rightStart = w - w / frameBandShare;
-    const double topEnd = h / frameBandShare, bottomStart = h - h / frameBandShare;
-    const double frameTop = (topLeft + topRight) / 2.0, frameBottom = (bottomLeft + bottomRight) / 2.0;
-    const double frameLeft = (leftTop + leftBottom) / 2.0, frameRight = (rightTop + rightBottom) / 2.0;
-    const double upper = (frameTop + topEnd) / 2, lower = (bottomStart + frameBottom) / 2;
-    const double leftPart = (frameLeft + leftEnd) / 2, rightPart = (rightStart + frameRight) / 2;
-    const Line left{double(leftTop), upper, double(leftBottom), lower};
-    const Line right{double(rightTop), upper, double(rightBottom), lower};
-    const Line top{double(topLeft), leftPart, double(topRight), rightPart};
-    const Line bottom{double(bottomLeft), leftPart, double(bottomRight), rightPart};
-    return FrameQuad{meet(left, top), meet(right, top), meet(left, bottom), meet(right, bottom)};
-}
-
-std::optional<FrameQuad> refineFrameQuad(const QImage& inverted, const FrameQuad& q) {
+std::optional<FrameQuad> findFrameQuad(const QImage& inverted, const FramePeaks& columns, const FramePeaks& rows) {
     if (inverted.isNull())
         return std::nullopt;
-    const BrightPixels bright(inverted);
+    const int w = inverted.width(), h = inverted.height();
+    const BrightPoints bright(inverted);
+    // The window of the slanted profiles: as thick as a thin printed line.
+    const int width = std::max(3, std::max(w, h) / 200);
+    auto split = [](const FramePeaks& p, int extent) { return p.hasTwoPeaks() ? (p.idx1 + p.idx2) / 2 : extent / 2; };
+    const int midX = w / 2, midY = h / 2;
+    const int splitX = split(columns, w), splitY = split(rows, h);
+    const SlantedLine left = strongestSlantedLine(bright.byRows, true, 0, splitX, midY, width);
+    const SlantedLine right = strongestSlantedLine(bright.byRows, true, splitX, w, midY, width);
+    const SlantedLine top = strongestSlantedLine(bright.byColumns, false, 0, splitY, midX, width);
+    const SlantedLine bottom = strongestSlantedLine(bright.byColumns, false, splitY, h, midX, width);
+    if (!left.votes || !right.votes || !top.votes || !bottom.votes)
+        return std::nullopt;
+    auto line = [](const SlantedLine& l, int middle) {
+        return Line{l.offset, double(middle), l.offset + l.slope, double(middle + 1)};
+    };
+    const Line l = line(left, midY), r = line(right, midY), t = line(top, midX), b = line(bottom, midX);
+    return FrameQuad{meet(l, t), meet(r, t), meet(l, b), meet(r, b)};
+}
+
+std::optional<FrameQuad> refineFrameQuad(const FramePrint& print, const FrameQuad& q) {
     constexpr int reach = 6;
     // Along one line from `from` to `to`, every 2 pixels: the start of the
-    // bright run across the line nearest to it (its first pixel from the
+    // printed run across the line nearest to it (its first pixel from the
     // left or the top, where the profiles put a line), fitted by least
     // squares as across = a + b * along; points more than 1.5 pixels off
     // the first fit are left out of the second.
@@ -271,7 +331,7 @@ std::optional<FrameQuad> refineFrameQuad(const QImage& inverted, const FrameQuad
             for (int d = -reach; d <= reach; ++d) {
                 const int c = at + d;
                 const bool starts =
-                    vertical ? bright(c, along) && !bright(c - 1, along) : bright(along, c) && !bright(along, c - 1);
+                    vertical ? print(c, along) && !print(c - 1, along) : print(along, c) && !print(along, c - 1);
                 if (starts && (best < 0 || std::abs(c - at) < std::abs(best - at)))
                     best = c;
             }
@@ -311,10 +371,7 @@ std::optional<FrameQuad> refineFrameQuad(const QImage& inverted, const FrameQuad
     return FrameQuad{meet(*left, *top), meet(*right, *top), meet(*left, *bottom), meet(*right, *bottom)};
 }
 
-double frameLineCover(const QImage& inverted, const FrameQuad& q) {
-    if (inverted.isNull())
-        return 0;
-    const BrightPixels bright(inverted);
+double frameLineCover(const FramePrint& print, const FrameQuad& q) {
     // Points every 2 pixels between the corners, leaving out 3 % at each end.
     auto cover = [&](QPointF from, QPointF to, bool vertical) {
         const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
@@ -326,7 +383,7 @@ double frameLineCover(const QImage& inverted, const FrameQuad& q) {
             const int y = int(std::lround(from.y() + (to.y() - from.y()) * t));
             bool found = false;
             for (int d = -3; d <= 3 && !found; ++d)
-                found = vertical ? bright(x + d, y) : bright(x, y + d);
+                found = vertical ? print(x + d, y) : print(x, y + d);
             dark += found;
             ++all;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/imaging/imageops.h"
+
 #include <QImage>
 #include <QPointF>
 #include <QRect>
@@ -60,26 +62,6 @@ struct FrameBox {
 // far line (640 x 480 in the reading windows).
 FrameBox frameBoxFromPeaks(FramePeaks columns, FramePeaks rows, QSize controlSize);
 
-// A held sheet is seen in perspective, so its frame is a quadrilateral.
-// Every profile is also taken over the two outer bands of the image in the
-// other direction, each a frameBandShare-th of it: the column profiles of
-// the top and the bottom band give each vertical frame line twice, the row
-// profiles of the left and the right band each horizontal one. A narrow
-// band near the corners holds a short, little smeared piece of a slanted
-// line and few marks, so a column of marks cannot outweigh the line there.
-// All come from one pass over the image and are scaled like the
-// whole-image profiles (each to its own largest entry).
-inline constexpr int frameBandShare = 4;
-
-struct FrameProfiles {
-    std::vector<int> rows;                      // the whole image, as CalcDensityHistogram
-    std::vector<int> columns;                   // the whole image
-    std::vector<int> columnsTop, columnsBottom; // rows y < H / 4, rows y >= H - H / 4
-    std::vector<int> rowsLeft, rowsRight;       // columns x < W / 4, columns x >= W - W / 4
-};
-
-FrameProfiles CalcFrameProfiles(const QImage& image, int norm);
-
 // Corners of a quadrilateral, in pixels.
 struct FrameQuad {
     QPointF topLeft, topRight, bottomLeft, bottomRight;
@@ -92,24 +74,54 @@ struct FrameQuad {
     QRect bounds() const;
 };
 
-// The four frame lines from the band profiles: each line at the two
-// positions found in the two bands, taken at the middle of the part of
-// the line that each band holds, and the corners where the lines meet.
-// Empty when a band profile shows no two frame lines.
-std::optional<FrameQuad> findFrameQuad(const FrameProfiles& profiles, QSize imageSize);
+// A held sheet is seen in perspective, and the skew found is that of one
+// of its lines, so the frame is a quadrilateral whose sides may still slant
+// by several degrees in the straightened image. Each frame line is the
+// line, slanting up to frameLineSlant degrees either way, that has bright
+// pixels at the most places along its length: a frame line runs unbroken,
+// which no column of marks or line of text does, however many pixels they
+// hold. The vertical lines are sought on either side of the middle between
+// the two peaks of `columns` (the image's middle without two), the
+// horizontal ones likewise by `rows`. Empty when a side holds no bright
+// pixel.
+inline constexpr double frameLineSlant = 15.0;
 
-// The four lines placed again on the image itself: along each line of the
-// rough quad, every 2 pixels, the start of the bright run across it nearest
-// to it (within 6 pixels), and a straight line fitted to those starts. Empty
+std::optional<FrameQuad> findFrameQuad(const QImage& inverted, const FramePeaks& columns, const FramePeaks& rows);
+
+// The print of the straightened sheet, pixel by pixel, as the frame lines
+// are placed and checked on it.
+class FramePrint {
+public:
+    // The bright pixels (gray at least 128) of an inverted image.
+    explicit FramePrint(const QImage& inverted);
+    // The pixels darker than `limit` (gray) of `evened`, a frame whose light
+    // has been evened out so that its paper is near white all over, at the
+    // places they take when `evened` is turned by `angle` as Rotate turns
+    // it. A camera blurs the thin printed line to half the paper's
+    // brightness or less, short of the black that the working image keeps,
+    // but far below the paper around it.
+    FramePrint(const QImage& evened, double angle, int limit);
+
+    bool operator()(int x, int y) const;
+
+private:
+    QImage m_rgb;
+    std::optional<imaging::TurnGeometry> m_turn;
+    int m_limit = 128;
+    bool m_dark = false; // print is dark (the evened frame) rather than bright
+};
+
+// The four lines placed again on the print: along each line of the rough
+// quad, every 2 pixels, the start of the printed run across it nearest to
+// it (within 6 pixels), and a straight line fitted to those starts. Empty
 // when a line has such a start at fewer than 90 % of its points within 1.5
 // pixels of the fit.
-std::optional<FrameQuad> refineFrameQuad(const QImage& inverted, const FrameQuad& rough);
+std::optional<FrameQuad> refineFrameQuad(const FramePrint& print, const FrameQuad& rough);
 
 // The share (0 to 1) of the points along each of the four lines between
-// their corners where the straightened, inverted image is bright (the
-// printed line dark) within 3 pixels across the line; the least of the four
-// is returned. A true frame line is dark along all its length; a text line,
-// a rule or an edge of the desk taken for one is not.
-double frameLineCover(const QImage& inverted, const FrameQuad& lines);
+// their corners where there is print within 3 pixels across the line; the
+// least of the four is returned. A true frame line is dark along all its
+// length; a text line, a rule or an edge of the desk taken for one is not.
+double frameLineCover(const FramePrint& print, const FrameQuad& lines);
 
 } // namespace reader

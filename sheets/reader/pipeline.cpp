@@ -102,18 +102,30 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     Negative(work);
     head.times.cleanup += lap(stage);
 
-    const FrameProfiles profiles = CalcFrameProfiles(work, 50);
-    const FramePeaks columns = FindFrameLines(profiles.columns);
-    const FramePeaks rows = FindFrameLines(profiles.rows);
+    std::vector<int> rowProfile, columnProfile;
+    CalcDensityHistogram(work, rowProfile, columnProfile, 50, 50);
+    const FramePeaks columns = FindFrameLines(columnProfile);
+    const FramePeaks rows = FindFrameLines(rowProfile);
     head.box = frameBoxFromPeaks(columns, rows, controlSize);
-    // The four frame lines, each found in two halves of the image, give the
-    // corners of the frame as a held sheet shows it; the box is then the
-    // mean of its sides, 5 pixels inside the lines.
-    std::optional<FrameQuad> lines = findFrameQuad(profiles, work.size());
+    // The four frame lines, each at its own slant, give the corners of the
+    // frame as a held sheet shows it; the box is then the mean of its
+    // sides, 5 pixels inside the lines.
+    std::optional<FrameQuad> lines = findFrameQuad(work, columns, rows);
+    head.times.frame += lap(stage);
+    // The lines are placed and checked on the reading copy with its light
+    // evened out, where a thin line blurred by the camera stays whole.
+    if (!AdjustGainOffset(readCopy)) {
+        head.cameraFailure = true;
+        head.times.cleanup += lap(stage);
+        head.times.total = lap(whole);
+        return head;
+    }
+    head.times.cleanup += lap(stage);
+    const FramePrint print(readCopy, head.skew, frameLineLimit);
     if (lines)
-        lines = refineFrameQuad(work, *lines);
+        lines = refineFrameQuad(print, *lines);
     if (lines) {
-        head.lineCover = frameLineCover(work, *lines);
+        head.lineCover = frameLineCover(print, *lines);
         const FrameQuad inside = lines->inset(5);
         head.box = {int(std::lround((inside.topLeft.x() + inside.bottomLeft.x()) / 2)),
                     int(std::lround((inside.topLeft.y() + inside.topRight.y()) / 2)),
@@ -127,12 +139,6 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
 
     // The working image is not cut to the box and turned back to normal
     // polarity here: it is replaced by the reading copy once that is ready.
-    if (!AdjustGainOffset(readCopy)) {
-        head.cameraFailure = true;
-        head.times.cleanup += lap(stage);
-        head.times.total = lap(whole);
-        return head;
-    }
     if (!lines) {
         const FrameBox& b = head.box;
         head.cut = QRect(b.X1, b.Y1, b.width(), b.height());

@@ -18,13 +18,14 @@ namespace reader {
 struct ReadSettings {
     int MinOkuma = 10;
     // Two equal pencil marks fill their 11 x 11 windows to within a few
-    // pixels of each other only when both windows sit squarely on them; on
-    // camera frames they differ by up to a dozen pixels or so, while a single
-    // mark stands far clear of its row's empty bubbles. From 15 up every
-    // double mark of the camera-like frames read reads "*" and no single
-    // mark does (up to 40 and beyond); 20 (16 % of the window) keeps a margin
-    // above the largest gap seen between two equal marks.
-    int Ciftark = 20;
+    // pixels of each other only when both windows sit squarely on them. On
+    // camera frames two equal answer marks differ by up to 11 pixels, and
+    // on 720p frames, where a bubble is twice the window across, a pixel's
+    // shift of the grid takes up to 21 from one of a double booklet mark;
+    // a single mark stands 32 or more clear of its row's empty bubbles, and
+    // no single mark reads "*" below 50. 30 (a quarter of the window) keeps
+    // a margin on both sides.
+    int Ciftark = 30;
     double contrast = 20;
     int DKaydir = 0; // added to every grid column, pixels
     int YKaydir = 0; // added to every grid row, pixels
@@ -85,6 +86,12 @@ struct SheetHead {
 // along; a line found in the wrong place (a column of marks, an edge of a
 // shadow) has gaps, and a frame read from it stores wrong answers.
 inline constexpr double minimumLineCover = 0.98;
+
+// The frame lines are placed and checked on the reading copy once its
+// light is evened out (paper near 255): print is what is darker than this.
+// Through a webcam's blur the thin frame line's darkest gray comes to half
+// the paper's level at worst, while the paper's noise stays far above.
+inline constexpr int frameLineLimit = 128;
 
 // The control size of the reading windows' working view, which the frame
 // finder falls back to when a profile shows no second line.

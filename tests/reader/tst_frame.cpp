@@ -40,8 +40,9 @@ private slots:
     void workerClampsItsRectangle();
     void refineFindsSlantedLines_data();
     void refineFindsSlantedLines();
-    void bandsFindSlantedLinesBesideMarkColumns_data();
-    void bandsFindSlantedLinesBesideMarkColumns();
+    void framePrintFollowsTheTurn();
+    void slantedProfilesFindEachLineBesideMarkColumns_data();
+    void slantedProfilesFindEachLineBesideMarkColumns();
 };
 
 void TestFrame::findFrameLines_data() {
@@ -194,7 +195,7 @@ void TestFrame::refineFindsSlantedLines() {
                 p.drawRect(QRectF(330, y, 40, gap));
     }
     const FrameQuad rough{tl + QPointF(2, -3), tr + QPointF(-3, 2), bl + QPointF(3, 1), br + QPointF(-2, -3)};
-    const std::optional<FrameQuad> refined = refineFrameQuad(image, rough);
+    const std::optional<FrameQuad> refined = refineFrameQuad(FramePrint(image), rough);
     QCOMPARE(refined.has_value(), found);
     if (!found)
         return;
@@ -204,38 +205,73 @@ void TestFrame::refineFindsSlantedLines() {
                  qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(got.x()).arg(got.y()).arg(want.x()).arg(want.y())));
 }
 
-void TestFrame::bandsFindSlantedLinesBesideMarkColumns_data() {
-    QTest::addColumn<int>("markColumns"); // columns of filled bubbles inside the frame
-    QTest::newRow("an empty frame") << 0;
-    QTest::newRow("a column of marks beside the slanted left line") << 1;
-    QTest::newRow("three columns of marks") << 3;
+void TestFrame::framePrintFollowsTheTurn() {
+    // The frame lines are placed on the evened frame before it is turned:
+    // its print must lie where the turned image shows it. A camera's blur
+    // leaves a thin line at about 100 of the paper's 255, which counts as
+    // print; the paper's noise does not.
+    QImage evened(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < evened.height(); ++y)
+        for (int x = 0; x < evened.width(); ++x) {
+            const bool line = x % 37 == 5 || y % 29 == 3;
+            const int v = line ? 100 : 215 + (x * 7 + y * 13) % 40;
+            evened.setPixel(x, y, qRgb(v, v, v));
+        }
+    for (const double angle : {0.0, 3.4, -7.9}) {
+        QImage turned = evened;
+        imaging::Rotate(turned, angle, imaging::AntiAliasMode::Fast, -1);
+        const FramePrint print(evened, angle, 128);
+        int differ = 0, printed = 0;
+        for (int y = 0; y < turned.height(); ++y)
+            for (int x = 0; x < turned.width(); ++x) {
+                const bool dark = qGray(turned.pixel(x, y)) < 128;
+                printed += dark;
+                differ += dark != print(x, y);
+            }
+        QVERIFY(printed > 3000);
+        // Only where the turn's rounding falls the other way.
+        QVERIFY2(differ * 100 < printed,
+                 qPrintable(QStringLiteral("%1 of %2 at %3").arg(differ).arg(printed).arg(angle)));
+    }
 }
 
-void TestFrame::bandsFindSlantedLinesBesideMarkColumns() {
-    // An inverted sheet in strong perspective: the left line slants by 20
-    // pixels over its height, and columns of marks fill the middle rows. Over
-    // a half of the image a slanted line spreads over many columns while a
-    // column of marks stays in a few, and the marks were taken for the
-    // frame; near the corners the line is found.
+void TestFrame::slantedProfilesFindEachLineBesideMarkColumns_data() {
+    QTest::addColumn<int>("markColumns"); // columns of filled bubbles inside the frame
+    QTest::addColumn<int>("pitch");       // from one bubble of a column to the next
+    QTest::newRow("an empty frame") << 0 << 13;
+    QTest::newRow("a column of marks beside the slanted left line") << 1 << 13;
+    QTest::newRow("three columns of marks") << 3 << 13;
+    QTest::newRow("three columns, every bubble filled and all but touching") << 3 << 12;
+}
+
+void TestFrame::slantedProfilesFindEachLineBesideMarkColumns() {
+    // An inverted sheet in strong perspective after straightening: the
+    // left line slants by 9 degrees, the right one by 2 the other way, the
+    // top and bottom by 2 and 4. Upright columns of filled bubbles fill the
+    // middle rows; each holds more bright pixels than a thin line does,
+    // but leaves a gap between bubbles, while the line runs unbroken.
     QFETCH(int, markColumns);
-    const QPointF tl(70, 40), tr(340, 48), bl(50, 290), br(356, 282);
+    QFETCH(int, pitch);
+    const QPointF tl(80, 40), tr(340, 49), bl(40, 290), br(349, 272);
     QImage image = invertedFrame(tl, tr, bl, br);
     {
         QPainter p(&image);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         for (int c = 0; c < markColumns; ++c)
-            for (int y = 100; y < 235; y += 13)
+            for (int y = 70; y < 250; y += pitch)
                 p.drawEllipse(QRectF(110 + 60 * c, y, 11, 11));
     }
-    const std::optional<FrameQuad> quad = findFrameQuad(CalcFrameProfiles(image, 50), image.size());
+    std::vector<int> rows, columns;
+    CalcDensityHistogram(image, rows, columns, 50, 50);
+    const std::optional<FrameQuad> quad = findFrameQuad(image, FindFrameLines(columns), FindFrameLines(rows));
     QVERIFY(quad.has_value());
     for (const auto& [got, want] : {std::pair{quad->topLeft, tl}, std::pair{quad->topRight, tr},
                                     std::pair{quad->bottomLeft, bl}, std::pair{quad->bottomRight, br}})
         QVERIFY2(std::hypot(got.x() - want.x(), got.y() - want.y()) < 4,
                  qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(got.x()).arg(got.y()).arg(want.x()).arg(want.y())));
     // Close enough for the refinement to place each line on its pixels.
-    QVERIFY(refineFrameQuad(image, *quad).has_value());
+    QVERIFY(refineFrameQuad(FramePrint(image), *quad).has_value());
 }
 
 QTEST_MAIN(TestFrame)

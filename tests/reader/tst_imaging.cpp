@@ -15,6 +15,8 @@ private slots:
     void autoCropBlanksTheCornersOfASlantedSheet();
     void autoCropFindsThePaperOnATexturedDesk_data();
     void autoCropFindsThePaperOnATexturedDesk();
+    void autoCropKeepsPaperInAShadow_data();
+    void autoCropKeepsPaperInAShadow();
     void intensityPullsTheSidesOfTheLimitApart_data();
     void intensityPullsTheSidesOfTheLimitApart();
     void intensityOnChosenChannels();
@@ -174,6 +176,58 @@ void TestImaging::autoCropFindsThePaperOnATexturedDesk() {
         for (int x = 0; x < image.width(); ++x)
             dark += gray(x, y) < 60;
     QVERIFY2(dark > 2 * (184 + 144) * 2, qPrintable(QString::number(dark)));
+}
+
+void TestImaging::autoCropKeepsPaperInAShadow_data() {
+    QTest::addColumn<double>("shade"); // the light left in the shadow
+    QTest::addColumn<int>("lightest"); // of the desk's blobs
+    QTest::newRow("a deep shadow on a dark desk") << 0.55 << 120;
+    QTest::newRow("a shadow as bright as the desk's light patches") << 0.65 << 150;
+}
+
+void TestImaging::autoCropKeepsPaperInAShadow() {
+    // A shadow falls across the right part of the sheet and the desk beside
+    // it: the shaded paper is darker than the threshold between paper and
+    // desk, and where a light patch of desk meets it, hardly darker than the
+    // desk. It is still paper: the frame line on it stays whole.
+    QFETCH(double, shade);
+    QFETCH(int, lightest);
+    QImage image = filled(400, 300, 0);
+    const QRectF sheet(120, 50, 220, 180);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(sheet, QColor(228, 228, 222));
+        p.setPen(QPen(QColor(20, 20, 20), 3));
+        p.drawRect(sheet.adjusted(18, 18, -18, -18));
+    }
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            QRgb c = image.pixel(x, y);
+            if (!sheet.contains(QPointF(x + 0.5, y + 0.5))) {
+                const double wave = (std::sin(x / 23.0) * std::cos(y / 17.0) + 1) / 2;
+                const int v = 40 + int(wave * (lightest - 40));
+                c = qRgb(v, v * 9 / 10, v * 8 / 10);
+            }
+            const double light = x < 250 ? 1.0 : (x < 262 ? 1 - (1 - shade) * (x - 250) / 12.0 : shade);
+            image.setPixel(x, y, qRgb(int(qRed(c) * light), int(qGreen(c) * light), int(qBlue(c) * light)));
+        }
+    // The whole sheet is kept (a light patch of desk beside it may be too).
+    const QRect kept = AutoCrop2(image, 6.0, true);
+    QVERIFY2(
+        kept.contains(sheet.adjusted(2, 2, -2, -2).toRect()),
+        qPrintable(
+            QStringLiteral("kept %1,%2 %3x%4").arg(kept.left()).arg(kept.top()).arg(kept.width()).arg(kept.height())));
+    // Every pixel of the frame line's right side, in the shadow, is still dark.
+    const int lineX = int(sheet.right()) - 18 - kept.left();
+    int whole = 0;
+    for (int y = int(sheet.top()) + 20 - kept.top(); y <= int(sheet.bottom()) - 20 - kept.top(); ++y) {
+        bool dark = false;
+        for (int x = lineX - 2; x <= lineX + 2; ++x)
+            dark = dark || qGray(image.pixel(x, y)) < 60;
+        whole += dark;
+    }
+    QCOMPARE(whole, int(sheet.height()) - 39);
 }
 
 void TestImaging::intensityPullsTheSidesOfTheLimitApart_data() {

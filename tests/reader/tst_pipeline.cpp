@@ -25,6 +25,8 @@ private slots:
     void readsOnATexturedDesk();
     void readsASheetInPerspective_data();
     void readsASheetInPerspective();
+    void readsThroughShadowBlurAndLean_data();
+    void readsThroughShadowBlurAndLean();
     void readsAScanCroppedToThePaper_data();
     void readsAScanCroppedToThePaper();
     void readsFlatbedScansAtCommonWidths_data();
@@ -293,6 +295,40 @@ void TestPipeline::readsASheetInPerspective() {
     options.keystone = keystone;
     options.angle = angle;
     options.noise = 3;
+    const QList<QImage> frames = heldSheet(form, marks, options, Placement::Printed);
+    QCOMPARE(readsAsMarked(frames, form, marks), int(frames.size()));
+}
+
+void TestPipeline::readsThroughShadowBlurAndLean_data() {
+    QTest::addColumn<SheetForm>("form");
+    QTest::addColumn<double>("lean");
+    QTest::addColumn<double>("angle");
+    QTest::newRow("KTT, left edge turned away") << SheetForm::Questions40 << 0.04 << 3.0;
+    QTest::newRow("SBS, right edge turned away") << SheetForm::SBS << -0.05 << -6.0;
+    QTest::newRow("LGS 2, left edge turned away") << SheetForm::LGS2 << 0.05 << 8.0;
+}
+
+void TestPipeline::readsThroughShadowBlurAndLean() {
+    // What a webcam sees of a sheet held by hand under a lamp: small in a
+    // 640 x 480 view, blurred so that the thin frame line keeps only about
+    // half the paper's brightness, a shadow across part of the paper and
+    // its edge, and one side turned away so that its upright frame lines
+    // slant by several degrees against each other after straightening.
+    // Every frame of the held sheet is taken and reads exactly.
+    QFETCH(SheetForm, form);
+    QFETCH(double, lean);
+    QFETCH(double, angle);
+    const SheetMarks marks = sampleMarks(form, QStringLiteral("4170"), u'B');
+    CameraOptions options;
+    options.size = QSize(640, 480);
+    options.sheetHeight = 0.85;
+    options.angle = angle;
+    options.lean = lean;
+    options.blurRadius = 2;
+    options.shadow = 0.35;
+    options.background = QColor(110, 100, 90);
+    options.texture = 35;
+    options.noise = 6;
     const QList<QImage> frames = heldSheet(form, marks, options, Placement::Printed);
     QCOMPARE(readsAsMarked(frames, form, marks), int(frames.size()));
 }
