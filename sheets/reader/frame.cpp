@@ -1,6 +1,7 @@
 #include "sheets/reader/frame.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -172,88 +173,126 @@ QPointF meet(const Line& vertical, const Line& horizontal) {
     return QPointF(x, y);
 }
 
-// The bright pixels of an inverted image, listed once for the slanted
-// profiles: by rows (for the upright lines, whose places along are rows)
-// and by columns (for the level ones). A frame full of noise is thinned to
-// every k-th pixel, which keeps the lines' share and bounds the time.
+// Where the bright runs of an inverted image start, listed once for the
+// slanted profiles: for the upright lines the first pixel of every run
+// along a row, left and right of splitX, in rows order (the places along
+// an upright line are rows); for the level lines the first pixel of every
+// run down a column, above and below splitY, in columns order. A line
+// gives one point per place along however thick it is, a blot of ink only
+// its edge. A frame over 800 pixels wide is seen in blocks of 2 x 2
+// pixels, a block bright when any of its pixels is: the lines are only
+// placed roughly here, and the refinement finds their pixels. A frame
+// full of noise is thinned to every k-th point, which bounds the time.
 struct BrightPoints {
-    std::vector<QPoint> byRows;
-    std::vector<QPoint> byColumns;
+    int scale = 1;
+    std::vector<QPoint> left, right, top, bottom;
 
-    explicit BrightPoints(const QImage& inverted) {
+    BrightPoints(const QImage& inverted, int splitX, int splitY) {
         const QImage rgb =
             inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32);
-        std::vector<int> perColumn(size_t(std::max(0, rgb.width())) + 1);
-        for (int y = 0; y < rgb.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-            for (int x = 0; x < rgb.width(); ++x)
-                if ((21 * qRed(line[x]) + 71 * qGreen(line[x]) + 8 * qBlue(line[x])) / 100 >= 128)
-                    byRows.emplace_back(x, y);
+        scale = rgb.width() > 800 ? 2 : 1;
+        const int w = rgb.width() / scale, h = rgb.height() / scale;
+        const auto columns = static_cast<size_t>(std::max(0, w));
+        std::vector<uchar> row(columns), above(columns);
+        std::vector<QPoint> rowStarts, columnStarts;
+        for (int y = 0; y < h; ++y) {
+            std::swap(row, above);
+            std::fill(row.begin(), row.end(), 0);
+            for (int dy = 0; dy < scale; ++dy) {
+                const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y * scale + dy));
+                for (int x = 0; x < w * scale; ++x)
+                    if ((21 * qRed(line[x]) + 71 * qGreen(line[x]) + 8 * qBlue(line[x])) / 100 >= 128)
+                        row[size_t(x) >> (scale - 1)] = 1;
+            }
+            for (int x = 0; x < w; ++x) {
+                if (!row[size_t(x)])
+                    continue;
+                if (x == 0 || !row[size_t(x) - 1])
+                    rowStarts.emplace_back(x, y);
+                if (y == 0 || !above[size_t(x)])
+                    columnStarts.emplace_back(x, y);
+            }
         }
-        constexpr size_t most = 60000;
-        if (byRows.size() > most) {
-            const size_t step = (byRows.size() + most - 1) / most;
-            size_t kept = 0;
-            for (size_t i = 0; i < byRows.size(); i += step)
-                byRows[kept++] = byRows[i];
-            byRows.resize(kept);
-        }
-        for (const QPoint& p : byRows)
+        thin(rowStarts);
+        thin(columnStarts);
+        const int sx = splitX / scale, sy = splitY / scale;
+        for (const QPoint& p : rowStarts)
+            (p.x() < sx ? left : right).push_back(p);
+        // Columns order by a counting sort on x.
+        std::vector<int> perColumn(columns + 1);
+        for (const QPoint& p : columnStarts)
             ++perColumn[size_t(p.x()) + 1];
         for (size_t x = 1; x < perColumn.size(); ++x)
             perColumn[x] += perColumn[x - 1];
-        byColumns.resize(byRows.size());
-        for (const QPoint& p : byRows)
+        std::vector<QPoint> byColumns(columnStarts.size());
+        for (const QPoint& p : columnStarts)
             byColumns[size_t(perColumn[size_t(p.x())]++)] = p;
+        for (const QPoint& p : byColumns)
+            (p.y() < sy ? top : bottom).push_back(p);
+    }
+
+private:
+    static void thin(std::vector<QPoint>& points) {
+        constexpr size_t most = 40000;
+        if (points.size() <= most)
+            return;
+        const size_t step = (points.size() + most - 1) / most;
+        size_t kept = 0;
+        for (size_t i = 0; i < points.size(); i += step)
+            points[kept++] = points[i];
+        points.resize(kept);
     }
 };
 
-// The strongest line among the points whose `across` coordinate lies in
-// [low, high): across = offset + slope * (along - middle), the slope within
-// frameLineSlant degrees. A line's strength is the number of places along
-// it (rows for an upright line, columns for a level one) where it has a
-// point within `width` whole pixels of offset: a frame line has one all
-// along, however thin it is, while a column of marks, even every one of
-// them filled, leaves gaps between them. Whole degrees first, then quarter
-// degrees about the best. The offset given is the line's first pixel (from
-// the left or the top), where the refinement looks for it: at the best
-// slope, the first of the entries before the fullest one near the window
-// that hold at least half as many points.
+// The strongest line among the points: across = offset + slope * (along -
+// middle), the slope within frameLineSlant degrees. A line's strength is
+// the number of places along it (rows for an upright line, columns for a
+// level one) where it has a point within `width` whole pixels of offset: a
+// frame line has one all along, however thin it is, while a column of
+// marks, even every one of them filled, leaves gaps between them. Whole
+// degrees first, counting every third place along only, then quarter
+// degrees about the best, counting every place. The
+// offset given is the line's first pixel (from the left or the top), where
+// the refinement looks for it: at the best slope, the first of the entries
+// before the fullest one near the window that hold at least half as many
+// points.
 struct SlantedLine {
     double offset = 0;
     double slope = 0;
     int votes = 0;
 };
 
-SlantedLine strongestSlantedLine(const std::vector<QPoint>& points, bool vertical, int low, int high, int middle,
-                                 int width) {
+SlantedLine strongestSlantedLine(const std::vector<QPoint>& points, bool vertical, int middle, int width) {
     SlantedLine best;
-    if (high <= low)
+    if (points.empty())
         return best;
+    int low = INT_MAX, high = INT_MIN;
+    for (const QPoint& p : points) {
+        low = std::min(low, vertical ? p.x() : p.y());
+        high = std::max(high, vertical ? p.x() : p.y());
+    }
     const int margin = int(std::ceil(std::tan(frameLineSlant * M_PI / 180) * 2 * middle)) + width;
-    const int first = low - margin, size = high - low + 2 * margin;
+    const int first = low - margin, size = high + 1 - low + 2 * margin;
     const auto entries = static_cast<size_t>(size);
     std::vector<int> places(entries), lastAlong(entries), counts(entries);
-    // The entry of each point at a slope, or -1 when it is not in range.
     auto entryOf = [&](const QPoint& p, qint64 fixedSlope) {
         const int across = vertical ? p.x() : p.y(), along = vertical ? p.y() : p.x();
-        if (across < low || across >= high)
-            return -1;
         const qint64 shifted = (qint64(across) << 16) - fixedSlope * (along - middle);
-        const int at = int((shifted + 32768) >> 16) - first;
-        return at >= 0 && at < size ? at : -1;
+        return int((shifted + 32768) >> 16) - first;
     };
-    int bestStart = 0;
-    auto tryDegrees = [&](double degrees) {
+    std::vector<QPoint> everyThird;
+    for (const QPoint& p : points)
+        if ((vertical ? p.y() : p.x()) % 3 == 0)
+            everyThird.push_back(p);
+    int bestStart = 0, bestVotes = 0;
+    auto tryDegrees = [&](double degrees, const std::vector<QPoint>& counted) {
         const double slope = std::tan(degrees * M_PI / 180);
         const auto fixedSlope = qint64(std::llround(slope * 65536));
         std::fill(places.begin(), places.end(), 0);
         std::fill(lastAlong.begin(), lastAlong.end(), -1);
         // Points come in order along, so a window counts a place once.
-        for (const QPoint& p : points) {
+        for (const QPoint& p : counted) {
             const int at = entryOf(p, fixedSlope);
-            if (at < 0)
-                continue;
             const int along = vertical ? p.y() : p.x();
             for (int s = std::max(0, at - width + 1); s <= at; ++s)
                 if (lastAlong[size_t(s)] != along) {
@@ -262,21 +301,22 @@ SlantedLine strongestSlantedLine(const std::vector<QPoint>& points, bool vertica
                 }
         }
         for (int s = 0; s < size; ++s)
-            if (places[size_t(s)] > best.votes) {
-                best.votes = places[size_t(s)];
+            if (places[size_t(s)] > bestVotes) {
+                bestVotes = places[size_t(s)];
                 best.slope = slope;
                 bestStart = s;
             }
     };
     for (int d = -int(frameLineSlant); d <= int(frameLineSlant); ++d)
-        tryDegrees(d);
+        tryDegrees(d, everyThird);
     const double coarse = std::atan(best.slope) * 180 / M_PI;
+    bestVotes = 0;
     for (double d = coarse - 0.75; d <= coarse + 0.76; d += 0.25)
-        tryDegrees(d);
+        tryDegrees(d, points);
+    best.votes = bestVotes;
     const auto fixedSlope = qint64(std::llround(best.slope * 65536));
     for (const QPoint& p : points)
-        if (const int at = entryOf(p, fixedSlope); at >= 0)
-            ++counts[size_t(at)];
+        ++counts[size_t(entryOf(p, fixedSlope))];
     const auto from = counts.begin() + bestStart;
     const int fullest =
         int(std::max_element(from, counts.begin() + std::min(size, bestStart + 2 * width)) - counts.begin());
@@ -293,20 +333,21 @@ std::optional<FrameQuad> findFrameQuad(const QImage& inverted, const FramePeaks&
     if (inverted.isNull())
         return std::nullopt;
     const int w = inverted.width(), h = inverted.height();
-    const BrightPoints bright(inverted);
-    // The window of the slanted profiles: as thick as a thin printed line.
-    const int width = std::max(3, std::max(w, h) / 200);
     auto split = [](const FramePeaks& p, int extent) { return p.hasTwoPeaks() ? (p.idx1 + p.idx2) / 2 : extent / 2; };
-    const int midX = w / 2, midY = h / 2;
-    const int splitX = split(columns, w), splitY = split(rows, h);
-    const SlantedLine left = strongestSlantedLine(bright.byRows, true, 0, splitX, midY, width);
-    const SlantedLine right = strongestSlantedLine(bright.byRows, true, splitX, w, midY, width);
-    const SlantedLine top = strongestSlantedLine(bright.byColumns, false, 0, splitY, midX, width);
-    const SlantedLine bottom = strongestSlantedLine(bright.byColumns, false, splitY, h, midX, width);
+    const BrightPoints bright(inverted, split(columns, w), split(rows, h));
+    const int k = bright.scale;
+    // The window of the slanted profiles: as thick as a thin printed line.
+    const int width = std::max(3, std::max(w, h) / k / 200);
+    const int midX = w / k / 2, midY = h / k / 2;
+    SlantedLine left = strongestSlantedLine(bright.left, true, midY, width);
+    SlantedLine right = strongestSlantedLine(bright.right, true, midY, width);
+    SlantedLine top = strongestSlantedLine(bright.top, false, midX, width);
+    SlantedLine bottom = strongestSlantedLine(bright.bottom, false, midX, width);
     if (!left.votes || !right.votes || !top.votes || !bottom.votes)
         return std::nullopt;
-    auto line = [](const SlantedLine& l, int middle) {
-        return Line{l.offset, double(middle), l.offset + l.slope, double(middle + 1)};
+    // Back from blocks to pixels: a block's first pixel.
+    auto line = [k](const SlantedLine& l, int middle) {
+        return Line{l.offset * k, double(middle * k), (l.offset + l.slope) * k, double(middle * k + k)};
     };
     const Line l = line(left, midY), r = line(right, midY), t = line(top, midX), b = line(bottom, midX);
     return FrameQuad{meet(l, t), meet(r, t), meet(l, b), meet(r, b)};
