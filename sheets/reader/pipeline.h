@@ -60,8 +60,8 @@ struct SheetHead {
     // No usable picture came from the camera: nothing else below is set.
     bool cameraFailure = false;
     bool accepted = false;
-    // Every band profile showed two frame lines, and each of the four lines
-    // is dark along its length; otherwise the frame is rejected.
+    // The four frame lines were found and placed on the print, and each is
+    // dark along its length; otherwise the frame is rejected.
     bool frameFound = false;
     double lineCover = 0; // frameLineCover of the four lines found; 0 when not found
     double ratio = 0;     // (X2 - X1) / (Y2 - Y1); 0 when the height is 0 or less

@@ -179,7 +179,7 @@ void TestFrame::refineFindsSlantedLines_data() {
 void TestFrame::refineFindsSlantedLines() {
     // An inverted frame seen in perspective: bright lines 3 pixels thick on
     // black, the top edge narrower than the bottom. The rough quad, as the
-    // band profiles give it, lies up to 3 pixels off; refined, each line's
+    // slanted profiles give it, lies up to 3 pixels off; refined, each line's
     // first bright pixel is found again along all its length.
     QFETCH(int, gap);
     QFETCH(int, every);
