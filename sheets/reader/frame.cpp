@@ -71,6 +71,56 @@ void CalcDensityHistogram(const QImage& image, std::vector<int>& vertHist, std::
     DensityHistogramWorker(image, 0, 0, image.width(), image.height(), normVert, normHoriz, vertHist, horizHist);
 }
 
+FrameScan scanFrame(const QImage& inverted, int norm) {
+    FrameScan scan;
+    const int w = inverted.isNull() ? 0 : inverted.width();
+    const int h = inverted.isNull() ? 0 : inverted.height();
+    scan.rows.assign(size_t(h), 0);
+    scan.columns.assign(size_t(w), 0);
+    if (w == 0 || h == 0)
+        return scan;
+    const QImage rgb =
+        inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32);
+    BrightRuns& runs = scan.runs;
+    runs.scale = w > 800 ? 2 : 1;
+    const int shift = runs.scale - 1;
+    const int blocksWide = w >> shift, blocksHigh = h >> shift;
+    std::vector<uchar> blocks(static_cast<size_t>(blocksWide) + 1), above(blocks.size());
+    std::vector<qint64> rowSums(size_t(h), 0), columnSums(size_t(w), 0);
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        const int by = y >> shift;
+        if (by < blocksHigh && (y & shift) == 0) {
+            std::swap(blocks, above);
+            std::fill(blocks.begin(), blocks.end(), 0);
+        }
+        qint64 rowSum = 0;
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            const int gray = (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100;
+            rowSum += gray;
+            columnSums[size_t(x)] += gray;
+            if (gray >= 128)
+                blocks[size_t(x >> shift)] = 1;
+        }
+        rowSums[size_t(y)] = rowSum;
+        // A block row is complete after its last pixel row.
+        if (by >= blocksHigh || (y & shift) != shift)
+            continue;
+        for (int bx = 0; bx < blocksWide; ++bx) {
+            if (!blocks[size_t(bx)])
+                continue;
+            if (bx == 0 || !blocks[size_t(bx) - 1])
+                runs.alongRows.emplace_back(bx, by);
+            if (by == 0 || !above[size_t(bx)])
+                runs.downColumns.emplace_back(bx, by);
+        }
+    }
+    scaleProfile(rowSums, scan.rows, norm);
+    scaleProfile(columnSums, scan.columns, norm);
+    return scan;
+}
+
 FramePeaks FindFrameLines(const std::vector<int>& profile) {
     // Every peak, in order: a kept entry that a rise reached and that is
     // followed by a kept entry not greater than it, or by a run of skipped
@@ -173,59 +223,31 @@ QPointF meet(const Line& vertical, const Line& horizontal) {
     return QPointF(x, y);
 }
 
-// Where the bright runs of an inverted image start, listed once for the
-// slanted profiles: for the upright lines the first pixel of every run
-// along a row, left and right of splitX, in rows order (the places along
-// an upright line are rows); for the level lines the first pixel of every
-// run down a column, above and below splitY, in columns order. A line
-// gives one point per place along however thick it is, a blot of ink only
-// its edge. A frame over 800 pixels wide is seen in blocks of 2 x 2
-// pixels, a block bright when any of its pixels is: the lines are only
-// placed roughly here, and the refinement finds their pixels. A frame
-// full of noise is thinned to every k-th point, which bounds the time.
-struct BrightPoints {
-    int scale = 1;
+// The run starts of each side: left and right of splitX for the upright
+// lines in rows order (the places along an upright line are rows), above
+// and below splitY for the level ones in columns order. A frame full of
+// noise is thinned to every k-th point, which bounds the time.
+struct SidePoints {
     std::vector<QPoint> left, right, top, bottom;
 
-    BrightPoints(const QImage& inverted, int splitX, int splitY) {
-        const QImage rgb =
-            inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32);
-        scale = rgb.width() > 800 ? 2 : 1;
-        const int w = rgb.width() / scale, h = rgb.height() / scale;
-        const auto columns = static_cast<size_t>(std::max(0, w));
-        std::vector<uchar> row(columns), above(columns);
-        std::vector<QPoint> rowStarts, columnStarts;
-        for (int y = 0; y < h; ++y) {
-            std::swap(row, above);
-            std::fill(row.begin(), row.end(), 0);
-            for (int dy = 0; dy < scale; ++dy) {
-                const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y * scale + dy));
-                for (int x = 0; x < w * scale; ++x)
-                    if ((21 * qRed(line[x]) + 71 * qGreen(line[x]) + 8 * qBlue(line[x])) / 100 >= 128)
-                        row[size_t(x) >> (scale - 1)] = 1;
-            }
-            for (int x = 0; x < w; ++x) {
-                if (!row[size_t(x)])
-                    continue;
-                if (x == 0 || !row[size_t(x) - 1])
-                    rowStarts.emplace_back(x, y);
-                if (y == 0 || !above[size_t(x)])
-                    columnStarts.emplace_back(x, y);
-            }
-        }
-        thin(rowStarts);
-        thin(columnStarts);
-        const int sx = splitX / scale, sy = splitY / scale;
-        for (const QPoint& p : rowStarts)
+    SidePoints(const BrightRuns& runs, int splitX, int splitY) {
+        const int sx = splitX / runs.scale, sy = splitY / runs.scale;
+        std::vector<QPoint> alongRows = runs.alongRows, downColumns = runs.downColumns;
+        thin(alongRows);
+        thin(downColumns);
+        for (const QPoint& p : alongRows)
             (p.x() < sx ? left : right).push_back(p);
         // Columns order by a counting sort on x.
-        std::vector<int> perColumn(columns + 1);
-        for (const QPoint& p : columnStarts)
+        int columns = 0;
+        for (const QPoint& p : downColumns)
+            columns = std::max(columns, p.x() + 1);
+        std::vector<int> perColumn(static_cast<size_t>(columns) + 1);
+        for (const QPoint& p : downColumns)
             ++perColumn[size_t(p.x()) + 1];
         for (size_t x = 1; x < perColumn.size(); ++x)
             perColumn[x] += perColumn[x - 1];
-        std::vector<QPoint> byColumns(columnStarts.size());
-        for (const QPoint& p : columnStarts)
+        std::vector<QPoint> byColumns(downColumns.size());
+        for (const QPoint& p : downColumns)
             byColumns[size_t(perColumn[size_t(p.x())]++)] = p;
         for (const QPoint& p : byColumns)
             (p.y() < sy ? top : bottom).push_back(p);
@@ -329,13 +351,14 @@ SlantedLine strongestSlantedLine(const std::vector<QPoint>& points, bool vertica
 
 } // namespace
 
-std::optional<FrameQuad> findFrameQuad(const QImage& inverted, const FramePeaks& columns, const FramePeaks& rows) {
-    if (inverted.isNull())
+std::optional<FrameQuad> findFrameQuad(const BrightRuns& runs, QSize size, const FramePeaks& columns,
+                                       const FramePeaks& rows) {
+    const int w = size.width(), h = size.height();
+    if (w <= 0 || h <= 0)
         return std::nullopt;
-    const int w = inverted.width(), h = inverted.height();
     auto split = [](const FramePeaks& p, int extent) { return p.hasTwoPeaks() ? (p.idx1 + p.idx2) / 2 : extent / 2; };
-    const BrightPoints bright(inverted, split(columns, w), split(rows, h));
-    const int k = bright.scale;
+    const SidePoints bright(runs, split(columns, w), split(rows, h));
+    const int k = runs.scale;
     // The window of the slanted profiles: as thick as a thin printed line.
     const int width = std::max(3, std::max(w, h) / k / 200);
     const int midX = w / k / 2, midY = h / k / 2;

@@ -3,6 +3,7 @@
 #include "platform/imaging/imageops.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QSize>
@@ -82,11 +83,36 @@ struct FrameQuad {
 // which no column of marks or line of text does, however many pixels they
 // hold. The vertical lines are sought on either side of the middle between
 // the two peaks of `columns` (the image's middle without two), the
-// horizontal ones likewise by `rows`. Empty when a side holds no bright
-// pixel.
+// horizontal ones likewise by `rows`, among the run starts of an image of
+// that size. Empty when a side holds no bright pixel.
 inline constexpr double frameLineSlant = 15.0;
 
-std::optional<FrameQuad> findFrameQuad(const QImage& inverted, const FramePeaks& columns, const FramePeaks& rows);
+// Where the bright runs of an inverted image start: the first pixel of
+// every run along a row (for the upright lines) and of every run down a
+// column (for the level ones), both in rows order. A line gives one point
+// per place along however thick it is, a blot of ink only its edge. A
+// frame over 800 pixels wide is seen in blocks of 2 x 2 pixels (scale 2),
+// a block bright when any of its pixels is: the lines are only placed
+// roughly here, and the refinement finds their pixels.
+struct BrightRuns {
+    int scale = 1;
+    std::vector<QPoint> alongRows;   // in blocks
+    std::vector<QPoint> downColumns; // in blocks
+};
+
+// One pass over the straightened, inverted image: its profiles as
+// CalcDensityHistogram(image, rows, columns, norm, norm) gives them, and
+// where its bright runs start.
+struct FrameScan {
+    std::vector<int> rows;
+    std::vector<int> columns;
+    BrightRuns runs;
+};
+
+FrameScan scanFrame(const QImage& inverted, int norm);
+
+std::optional<FrameQuad> findFrameQuad(const BrightRuns& runs, QSize size, const FramePeaks& columns,
+                                       const FramePeaks& rows);
 
 // The print of the straightened sheet, pixel by pixel, as the frame lines
 // are placed and checked on it.

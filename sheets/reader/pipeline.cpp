@@ -102,15 +102,14 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     Negative(work);
     head.times.cleanup += lap(stage);
 
-    std::vector<int> rowProfile, columnProfile;
-    CalcDensityHistogram(work, rowProfile, columnProfile, 50, 50);
-    const FramePeaks columns = FindFrameLines(columnProfile);
-    const FramePeaks rows = FindFrameLines(rowProfile);
+    const FrameScan scan = scanFrame(work, 50);
+    const FramePeaks columns = FindFrameLines(scan.columns);
+    const FramePeaks rows = FindFrameLines(scan.rows);
     head.box = frameBoxFromPeaks(columns, rows, controlSize);
     // The four frame lines, each at its own slant, give the corners of the
     // frame as a held sheet shows it; the box is then the mean of its
     // sides, 5 pixels inside the lines.
-    std::optional<FrameQuad> lines = findFrameQuad(work, columns, rows);
+    std::optional<FrameQuad> lines = findFrameQuad(scan.runs, work.size(), columns, rows);
     head.times.frame += lap(stage);
     // The lines are placed and checked on the reading copy with its light
     // evened out, where a thin line blurred by the camera stays whole.

@@ -128,6 +128,9 @@ void TestFrame::profilesSumGrayAndScaleToNorm() {
     image.setPixel(0, 1, qRgb(100, 200, 50));
     std::vector<int> rows, columns;
     CalcDensityHistogram(image, rows, columns, 50, 50);
+    const FrameScan scan = scanFrame(image, 50);
+    QCOMPARE(scan.rows, rows);
+    QCOMPARE(scan.columns, columns);
     // Rows: 255, 255 + 167, 255 -> scaled by the largest.
     QCOMPARE(rows, (std::vector<int>{int(255.0 / 422 * 50), 50, int(255.0 / 422 * 50)}));
     // Columns: 167, 0, 765, 0.
@@ -262,9 +265,9 @@ void TestFrame::slantedProfilesFindEachLineBesideMarkColumns() {
             for (int y = 70; y < 250; y += pitch)
                 p.drawEllipse(QRectF(110 + 60 * c, y, 11, 11));
     }
-    std::vector<int> rows, columns;
-    CalcDensityHistogram(image, rows, columns, 50, 50);
-    const std::optional<FrameQuad> quad = findFrameQuad(image, FindFrameLines(columns), FindFrameLines(rows));
+    const FrameScan scan = scanFrame(image, 50);
+    const std::optional<FrameQuad> quad =
+        findFrameQuad(scan.runs, image.size(), FindFrameLines(scan.columns), FindFrameLines(scan.rows));
     QVERIFY(quad.has_value());
     for (const auto& [got, want] : {std::pair{quad->topLeft, tl}, std::pair{quad->topRight, tr},
                                     std::pair{quad->bottomLeft, bl}, std::pair{quad->bottomRight, br}})
