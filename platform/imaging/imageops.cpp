@@ -581,9 +581,17 @@ public:
     }
 
     QRgb operator()(QRgb p) const {
-        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-        const int o = offsetOf[r + g + b];
-        return pack(tables[0][o + r], tables[1][o + g], tables[2][o + b]);
+        int r, g, b;
+        channels(p, r, g, b);
+        return pack(r, g, b);
+    }
+
+    void channels(QRgb p, int& r, int& g, int& b) const {
+        const int r0 = (p >> 16) & 0xff, g0 = (p >> 8) & 0xff, b0 = p & 0xff;
+        const int o = offsetOf[r0 + g0 + b0];
+        r = tables[0][o + r0];
+        g = tables[1][o + g0];
+        b = tables[2][o + b0];
     }
 
 private:
@@ -609,8 +617,9 @@ public:
             third[size_t(sum)] = sum / 3 * 256;
     }
 
-    QRgb operator()(QRgb p) const {
-        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+    QRgb operator()(QRgb p) const { return (*this)((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff); }
+
+    QRgb operator()(int r, int g, int b) const {
         const uchar* row = table.data() + third[size_t(r + g + b)];
         return pack(row[r], row[g], row[b]);
     }
@@ -666,16 +675,18 @@ QImage IntensityThenBrightnessContrastSaturation(const QImage& image, int LoLimi
     const AveragedIntensity first(LoLimit, HiLimit, Change, true, true, true);
     const BrightnessContrastSaturation then(Brightness, Contrast, Saturation);
     QImage out(rgb.size(), QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y) {
+    const int w = rgb.width(), h = rgb.height();
+    for (int y = 0; y < h; ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            dst[x] = then(first(src[x]));
+        for (int x = 0; x < w; ++x) {
+            int r, g, b;
+            first.channels(src[x], r, g, b);
+            dst[x] = then(r, g, b);
+        }
     }
     return out;
 }
-
-namespace {} // namespace
 
 TurnGeometry::TurnGeometry(QSize size, double Angle) {
     const int w = size.width(), h = size.height();
@@ -918,9 +929,10 @@ ChannelTables WhiteBalanceTables(const QImage& image, int passes) {
     // Every second pixel of every second row.
     std::array<std::array<qint64, 256>, 3> histogram{};
     qint64 counted = 0;
-    for (int y = 0; y < rgb.height(); y += 2) {
+    const int w = rgb.width(), h = rgb.height();
+    for (int y = 0; y < h; y += 2) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); x += 2, ++counted) {
+        for (int x = 0; x < w; x += 2, ++counted) {
             const QRgb p = line[x];
             ++histogram[0][(p >> 16) & 0xff];
             ++histogram[1][(p >> 8) & 0xff];
