@@ -273,11 +273,10 @@ private:
 // frame line has one all along, however thin it is, while a column of
 // marks, even every one of them filled, leaves gaps between them. Whole
 // degrees first, counting every third place along only, then quarter
-// degrees about the best, counting every place. The
-// offset given is the line's first pixel (from the left or the top), where
-// the refinement looks for it: at the best slope, the first of the entries
-// before the fullest one near the window that hold at least half as many
-// points.
+// degrees about the best, counting every place. The offset given is the
+// line's first pixel (from the left or the top), where the refinement
+// looks for it: at the best slope, the first of the entries before the
+// fullest one near the window that hold at least half as many points.
 struct SlantedLine {
     double offset = 0;
     double slope = 0;
@@ -362,10 +361,10 @@ std::optional<FrameQuad> findFrameQuad(const BrightRuns& runs, QSize size, const
     // The window of the slanted profiles: as thick as a thin printed line.
     const int width = std::max(3, std::max(w, h) / k / 200);
     const int midX = w / k / 2, midY = h / k / 2;
-    SlantedLine left = strongestSlantedLine(bright.left, true, midY, width);
-    SlantedLine right = strongestSlantedLine(bright.right, true, midY, width);
-    SlantedLine top = strongestSlantedLine(bright.top, false, midX, width);
-    SlantedLine bottom = strongestSlantedLine(bright.bottom, false, midX, width);
+    const SlantedLine left = strongestSlantedLine(bright.left, true, midY, width);
+    const SlantedLine right = strongestSlantedLine(bright.right, true, midY, width);
+    const SlantedLine top = strongestSlantedLine(bright.top, false, midX, width);
+    const SlantedLine bottom = strongestSlantedLine(bright.bottom, false, midX, width);
     if (!left.votes || !right.votes || !top.votes || !bottom.votes)
         return std::nullopt;
     // Back from blocks to pixels: a block's first pixel.
