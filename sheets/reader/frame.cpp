@@ -9,6 +9,34 @@ namespace reader {
 
 namespace {
 
+int grayOf(QRgb p) { return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100; }
+
+// Adds the gray of the pixels x1 <= x < x2 of one row to `columns` and
+// returns their sum; each(x, gray) sees every pixel on the way.
+template <class Each> qint64 sumRow(const QRgb* line, int x1, int x2, qint64* columns, Each each) {
+    qint64 sum = 0;
+    for (int x = x1; x < x2; ++x) {
+        const int gray = grayOf(line[x]);
+        sum += gray;
+        columns[x] += gray;
+        each(x, gray);
+    }
+    return sum;
+}
+
+// A frame full of noise is thinned to every k-th run start, which keeps
+// the lines' share of them and bounds the time of the slanted search.
+void thin(std::vector<QPoint>& points) {
+    constexpr size_t most = 40000;
+    if (points.size() <= most)
+        return;
+    const size_t step = (points.size() + most - 1) / most;
+    size_t kept = 0;
+    for (size_t i = 0; i < points.size(); i += step)
+        points[kept++] = points[i];
+    points.resize(kept);
+}
+
 void scaleProfile(std::vector<qint64>& sums, std::vector<int>& profile, int norm) {
     const qint64 m = *std::max_element(sums.begin(), sums.end());
     for (size_t i = 0; i < sums.size(); ++i)
@@ -32,8 +60,7 @@ bool FramePrint::operator()(int x, int y) const {
     }
     if (m_rgb.isNull() || x < 0 || y < 0 || x >= m_rgb.width() || y >= m_rgb.height())
         return false;
-    const QRgb p = reinterpret_cast<const QRgb*>(m_rgb.constScanLine(y))[x];
-    const int gray = (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100;
+    const int gray = grayOf(reinterpret_cast<const QRgb*>(m_rgb.constScanLine(y))[x]);
     return m_dark ? gray < m_limit : gray >= m_limit;
 }
 
@@ -51,17 +78,9 @@ void DensityHistogramWorker(const QImage& image, int x1, int y1, int x2, int y2,
     y1 = std::clamp(y1, 0, h);
     y2 = std::clamp(y2, 0, h);
     std::vector<qint64> rows(size_t(h), 0), columns(size_t(w), 0);
-    for (int y = y1; y < y2; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        qint64 rowSum = 0;
-        for (int x = x1; x < x2; ++x) {
-            const QRgb p = line[x];
-            const int gray = (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100;
-            rowSum += gray;
-            columns[size_t(x)] += gray;
-        }
-        rows[size_t(y)] = rowSum;
-    }
+    for (int y = y1; y < y2; ++y)
+        rows[size_t(y)] =
+            sumRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), x1, x2, columns.data(), [](int, int) {});
     scaleProfile(rows, vertHist, normVert);
     scaleProfile(columns, horizHist, normHoriz);
 }
@@ -94,16 +113,10 @@ FrameScan scanFrame(const QImage& inverted, int norm) {
             std::swap(blocks, above);
             std::fill(blocks.begin(), blocks.end(), 0);
         }
-        qint64 rowSum = 0;
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = line[x];
-            const int gray = (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100;
-            rowSum += gray;
-            columnSums[size_t(x)] += gray;
+        rowSums[size_t(y)] = sumRow(line, 0, w, columnSums.data(), [&](int x, int gray) {
             if (gray >= 128)
                 blocks[size_t(x >> shift)] = 1;
-        }
-        rowSums[size_t(y)] = rowSum;
+        });
         // A block row is complete after its last pixel row.
         if (by >= blocksHigh || (y & shift) != shift)
             continue;
@@ -116,6 +129,8 @@ FrameScan scanFrame(const QImage& inverted, int norm) {
                 runs.downColumns.emplace_back(bx, by);
         }
     }
+    thin(runs.alongRows);
+    thin(runs.downColumns);
     scaleProfile(rowSums, scan.rows, norm);
     scaleProfile(columnSums, scan.columns, norm);
     return scan;
@@ -225,44 +240,28 @@ QPointF meet(const Line& vertical, const Line& horizontal) {
 
 // The run starts of each side: left and right of splitX for the upright
 // lines in rows order (the places along an upright line are rows), above
-// and below splitY for the level ones in columns order. A frame full of
-// noise is thinned to every k-th point, which bounds the time.
+// and below splitY for the level ones in columns order.
 struct SidePoints {
     std::vector<QPoint> left, right, top, bottom;
 
     SidePoints(const BrightRuns& runs, int splitX, int splitY) {
         const int sx = splitX / runs.scale, sy = splitY / runs.scale;
-        std::vector<QPoint> alongRows = runs.alongRows, downColumns = runs.downColumns;
-        thin(alongRows);
-        thin(downColumns);
-        for (const QPoint& p : alongRows)
+        for (const QPoint& p : runs.alongRows)
             (p.x() < sx ? left : right).push_back(p);
         // Columns order by a counting sort on x.
         int columns = 0;
-        for (const QPoint& p : downColumns)
+        for (const QPoint& p : runs.downColumns)
             columns = std::max(columns, p.x() + 1);
         std::vector<int> perColumn(static_cast<size_t>(columns) + 1);
-        for (const QPoint& p : downColumns)
+        for (const QPoint& p : runs.downColumns)
             ++perColumn[size_t(p.x()) + 1];
         for (size_t x = 1; x < perColumn.size(); ++x)
             perColumn[x] += perColumn[x - 1];
-        std::vector<QPoint> byColumns(downColumns.size());
-        for (const QPoint& p : downColumns)
+        std::vector<QPoint> byColumns(runs.downColumns.size());
+        for (const QPoint& p : runs.downColumns)
             byColumns[size_t(perColumn[size_t(p.x())]++)] = p;
         for (const QPoint& p : byColumns)
             (p.y() < sy ? top : bottom).push_back(p);
-    }
-
-private:
-    static void thin(std::vector<QPoint>& points) {
-        constexpr size_t most = 40000;
-        if (points.size() <= most)
-            return;
-        const size_t step = (points.size() + most - 1) / most;
-        size_t kept = 0;
-        for (size_t i = 0; i < points.size(); i += step)
-            points[kept++] = points[i];
-        points.resize(kept);
     }
 };
 

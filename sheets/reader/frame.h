@@ -93,7 +93,8 @@ inline constexpr double frameLineSlant = 15.0;
 // per place along however thick it is, a blot of ink only its edge. A
 // frame over 800 pixels wide is seen in blocks of 2 x 2 pixels (scale 2),
 // a block bright when any of its pixels is: the lines are only placed
-// roughly here, and the refinement finds their pixels.
+// roughly here, and the refinement finds their pixels. A frame full of
+// noise keeps every k-th start only.
 struct BrightRuns {
     int scale = 1;
     std::vector<QPoint> alongRows;   // in blocks

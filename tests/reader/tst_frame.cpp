@@ -25,6 +25,17 @@ QImage invertedFrame(QPointF tl, QPointF tr, QPointF bl, QPointF br) {
     return image;
 }
 
+// Empty when every corner of `got` lies within `within` pixels of the
+// same corner of `want`; else the first corner that does not.
+QString farCorner(const FrameQuad& got, const FrameQuad& want, double within) {
+    for (const auto& [g, w] :
+         {std::pair{got.topLeft, want.topLeft}, std::pair{got.topRight, want.topRight},
+          std::pair{got.bottomLeft, want.bottomLeft}, std::pair{got.bottomRight, want.bottomRight}})
+        if (std::hypot(g.x() - w.x(), g.y() - w.y()) >= within)
+            return QStringLiteral("%1,%2 for %3,%4").arg(g.x()).arg(g.y()).arg(w.x()).arg(w.y());
+    return {};
+}
+
 } // namespace
 
 class TestFrame : public QObject {
@@ -202,10 +213,8 @@ void TestFrame::refineFindsSlantedLines() {
     QCOMPARE(refined.has_value(), found);
     if (!found)
         return;
-    for (const auto& [got, want] : {std::pair{refined->topLeft, tl}, std::pair{refined->topRight, tr},
-                                    std::pair{refined->bottomLeft, bl}, std::pair{refined->bottomRight, br}})
-        QVERIFY2(std::hypot(got.x() - want.x(), got.y() - want.y()) < 1.5,
-                 qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(got.x()).arg(got.y()).arg(want.x()).arg(want.y())));
+    const QString far = farCorner(*refined, {tl, tr, bl, br}, 1.5);
+    QVERIFY2(far.isEmpty(), qPrintable(far));
 }
 
 void TestFrame::framePrintFollowsTheTurn() {
@@ -269,10 +278,8 @@ void TestFrame::slantedProfilesFindEachLineBesideMarkColumns() {
     const std::optional<FrameQuad> quad =
         findFrameQuad(scan.runs, image.size(), FindFrameLines(scan.columns), FindFrameLines(scan.rows));
     QVERIFY(quad.has_value());
-    for (const auto& [got, want] : {std::pair{quad->topLeft, tl}, std::pair{quad->topRight, tr},
-                                    std::pair{quad->bottomLeft, bl}, std::pair{quad->bottomRight, br}})
-        QVERIFY2(std::hypot(got.x() - want.x(), got.y() - want.y()) < 4,
-                 qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(got.x()).arg(got.y()).arg(want.x()).arg(want.y())));
+    const QString far = farCorner(*quad, {tl, tr, bl, br}, 4);
+    QVERIFY2(far.isEmpty(), qPrintable(far));
     // Close enough for the refinement to place each line on its pixels.
     QVERIFY(refineFrameQuad(FramePrint(image), *quad).has_value());
 }
