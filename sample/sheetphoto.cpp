@@ -130,20 +130,23 @@ QByteArray SheetPhotographer::scan(const SheetFilling& filling, int dpi) const {
     return {};
 }
 
-QImage SheetPhotographer::posed(const QImage& page, double angle, QPointF shift) const {
-    const QImage sheet = paper(page);
-    const QSizeF print = m_frame.adjusted(0, -36, 0, 0).size() * printScale;
-    const double scale = std::min(m_view.height() * 0.9 / print.height(), m_view.width() * 0.9 / print.width());
-    const QImage held = sheet.scaled(sheet.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-
-    QImage photo(m_view, QImage::Format_RGB32);
-    photo.fill(QColor(146, 138, 126));
+QImage heldBeforeCamera(const QImage& paper, QSizeF print, QSize view, double share, double angle, QPointF shift,
+                        const QColor& background) {
+    const double scale = std::min(view.height() * share / print.height(), view.width() * share / print.width());
+    const QImage held = paper.scaled(paper.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage photo(view, QImage::Format_RGB32);
+    photo.fill(background);
     QPainter camera(&photo);
     camera.setRenderHint(QPainter::SmoothPixmapTransform);
-    camera.translate(QPointF(m_view.width() / 2.0, m_view.height() / 2.0) + shift);
+    camera.translate(QPointF(view.width() / 2.0, view.height() / 2.0) + shift);
     camera.rotate(angle);
     camera.drawImage(QPointF(-held.width() / 2.0, -held.height() / 2.0), held);
-    camera.end();
+    return photo;
+}
+
+QImage SheetPhotographer::posed(const QImage& page, double angle, QPointF shift) const {
+    const QSizeF print = m_frame.adjusted(0, -36, 0, 0).size() * printScale;
+    const QImage photo = heldBeforeCamera(paper(page), print, m_view, 0.9, angle, shift, QColor(146, 138, 126));
     // The lens softens every edge: down to two thirds and back.
     return photo.scaled(m_view * 2 / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .scaled(m_view, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

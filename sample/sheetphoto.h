@@ -4,6 +4,7 @@
 #include "sheets/sheettemplates.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -11,6 +12,14 @@
 #include <QStringList>
 
 namespace sample {
+
+// A sheet's cut paper held in front of a camera, before the lens: scaled
+// so that its print (`print`, in the paper picture's pixels) fills `share`
+// of the view's height or width, whichever is tighter, centred on a plain
+// `background` and moved by `shift` pixels, turned by `angle` degrees
+// (positive: descending to the right).
+QImage heldBeforeCamera(const QImage& paper, QSizeF print, QSize view, double share, double angle, QPointF shift,
+                        const QColor& background);
 
 // What a student marked on a sheet.
 struct SheetFilling {

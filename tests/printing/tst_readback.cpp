@@ -1,5 +1,6 @@
 #include "tests/printing/printfixture.h"
 
+#include "sample/sheetphoto.h"
 #include "sheets/reader/pipeline.h"
 
 #include <QPainter>
@@ -115,19 +116,9 @@ QImage blurred(const QImage& image) {
 QImage cameraView(const QImage& page, const QRectF& frame, QSize view, double share, double angle, QPointF shift) {
     const QRectF paper = paperAround(frame);
     const QRect source = QRectF(paper.topLeft() * renderScale, paper.size() * renderScale).toAlignedRect();
-    const QImage sheet = page.copy(source);
     const QSizeF printed = frame.adjusted(0, -printedAbove, 0, 0).size() * renderScale;
-    const double scale = std::min(view.height() * share / printed.height(), view.width() * share / printed.width());
-    const QImage scaled = sheet.scaled(sheet.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage shot(view, QImage::Format_RGB32);
-    shot.fill(QColor(150, 140, 128));
-    QPainter p(&shot);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(QPointF(view.width() / 2.0, view.height() / 2.0) + shift);
-    p.rotate(angle);
-    p.drawImage(QPointF(-scaled.width() / 2.0, -scaled.height() / 2.0), scaled);
-    p.end();
-    return blurred(shot);
+    return blurred(
+        sample::heldBeforeCamera(page.copy(source), printed, view, share, angle, shift, QColor(150, 140, 128)));
 }
 
 // The texts the reader must give for a filling; empty texts are not read.
