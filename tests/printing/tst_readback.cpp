@@ -107,12 +107,9 @@ QImage blurred(const QImage& image) {
     return out;
 }
 
-// The sheet held in front of a camera: scaled so that its print (the frame
-// with the captions above it) fills `share` of the view's height (or width,
-// whichever is tighter; the blank paper around may run out of the view),
-// centred on (moved by `shift` pixels)
-// a plain background, held at `angle` degrees (positive: descending to
-// the right), seen through a lens that softens every edge.
+// The sheet around `frame` held in front of a camera, its print being the
+// frame with the captions above it (the blank paper around may run out of
+// the view), and seen through a lens that softens every edge.
 QImage cameraView(const QImage& page, const QRectF& frame, QSize view, double share, double angle, QPointF shift) {
     const QRectF paper = paperAround(frame);
     const QRect source = QRectF(paper.topLeft() * renderScale, paper.size() * renderScale).toAlignedRect();
