@@ -14,6 +14,9 @@ namespace reader {
 
 namespace {
 
+// The largest sheet whose skew is read at full size.
+constexpr QSize skewViewSize{640, 480};
+
 double lap(QElapsedTimer& timer) {
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
@@ -95,7 +98,12 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     work = IntensityThenBrightnessContrastSaturation(readCopy, 80, 255, 100, 50, 10, 10);
     head.times.cleanup += lap(stage);
 
-    head.skew = SkewDetection(work, 30, 0.1);
+    // A sheet larger than a 640 x 480 camera shows it has its skew read on
+    // the means of 2 x 2 blocks: its frame lines are still hundreds of
+    // pixels long there, each line's own slant is measured later all the
+    // same, and the edge search and its votes cost a quarter.
+    const bool halve = work.width() > skewViewSize.width() || work.height() > skewViewSize.height();
+    head.skew = SkewDetection(halve ? ReduceToWorkingSize(work, (work.width() + 1) / 2) : work, 30, 0.1);
     head.times.skew += lap(stage);
 
     Rotate(work, head.skew, AntiAliasMode::Fast, -1);
