@@ -2,6 +2,10 @@
 
 #include <QtGlobal>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -52,7 +56,37 @@ void applyLuts(QImage& image, const Lut& red, const Lut& green, const Lut& blue)
     });
 }
 
-int grayOf(QRgb p) { return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100; }
+} // namespace
+
+void GrayLine(const QRgb* line, int n, uchar* gray) {
+    int x = 0;
+#ifdef __SSE2__
+    // Sixteen pixels at a time. Each pixel's weighted sum (at most 25500)
+    // comes from one multiply-add of its channels as 16-bit lanes; the
+    // division by 100 is the high half of s * 41944, shifted by 6, which
+    // equals s div 100 for every s up to 43690.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_setr_epi16(8, 71, 21, 0, 8, 71, 21, 0);
+    const __m128i reciprocal = _mm_set1_epi16(short(41944));
+    auto sums = [&](const QRgb* p) { // the weighted sums of four pixels, as 32-bit lanes
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128 lo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(four, zero), weights));
+        const __m128 hi = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(four, zero), weights));
+        return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                             _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))));
+    };
+    auto eight = [&](const QRgb* p) {
+        const __m128i s = _mm_packs_epi32(sums(p), sums(p + 4));
+        return _mm_srli_epi16(_mm_mulhi_epu16(s, reciprocal), 6);
+    };
+    for (; x + 16 <= n; x += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(gray + x), _mm_packus_epi16(eight(line + x), eight(line + x + 8)));
+#endif
+    for (; x < n; ++x)
+        gray[x] = uchar(grayOf(line[x]));
+}
+
+namespace {
 
 struct LineStats {
     double mean;
@@ -402,25 +436,27 @@ private:
         return off(c - 1, r) || off(c + 1, r) || off(c, r - 1) || off(c, r + 1);
     }
 
+    // A block row's gray is summed down each pixel column first, then
+    // across each block's columns: both loops run along memory.
     void measure(const QImage& image) {
-        std::vector<int> sums(static_cast<size_t>(cols));
+        std::vector<uchar> gray(static_cast<size_t>(w));
+        std::vector<int> down(static_cast<size_t>(w));
         const uchar* bits = image.constBits();
         const qsizetype stride = image.bytesPerLine();
         for (int r = 0; r < rows; ++r) {
-            std::fill(sums.begin(), sums.end(), 0);
+            std::fill(down.begin(), down.end(), 0);
             const int y0 = r * block, y1 = std::min(h, y0 + block);
             for (int y = y0; y < y1; ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride);
-                for (int c = 0, x = 0; c < cols; ++c) {
-                    int sum = 0;
-                    for (const int x1 = std::min(w, x + block); x < x1; ++x)
-                        sum += grayOf(line[x]);
-                    sums[size_t(c)] += sum;
-                }
+                GrayLine(reinterpret_cast<const QRgb*>(bits + y * stride), w, gray.data());
+                for (int x = 0; x < w; ++x)
+                    down[size_t(x)] += gray[size_t(x)];
             }
             for (int c = 0; c < cols; ++c) {
                 const int x0 = c * block, x1 = std::min(w, x0 + block);
-                mean[size_t(r) * cols + c] = uchar(sums[size_t(c)] / ((x1 - x0) * (y1 - y0)));
+                int sum = 0;
+                for (int x = x0; x < x1; ++x)
+                    sum += down[size_t(x)];
+                mean[size_t(r) * cols + c] = uchar(sum / ((x1 - x0) * (y1 - y0)));
             }
         }
     }
@@ -717,9 +753,9 @@ namespace {
 
 // A turn about the image's centre onto a canvas that holds the whole
 // turned image, and the pixels of any part of that canvas.
-class Turn : private TurnGeometry {
+class TurnedImage : private TurnGeometry {
 public:
-    Turn(const QImage& image, double angle, int backgroundColor)
+    TurnedImage(const QImage& image, double angle, int backgroundColor)
         : TurnGeometry(image.size(), angle), image(image),
           background(backgroundColor == -1 ? borderMean(image) : QRgb(0xff000000u | uint(backgroundColor))),
           stepX(std::llround(cosine * one)), stepY(std::llround(sine * one)) {}
@@ -766,7 +802,7 @@ private:
 void Rotate(QImage& image, double Angle, AntiAliasMode, int BackgroundColor) {
     if (!makeRgb32(image) || Angle == 0.0)
         return;
-    const Turn turn(image, Angle, BackgroundColor);
+    const TurnedImage turn(image, Angle, BackgroundColor);
     QImage out(turn.size(), QImage::Format_RGB32);
     for (int y = 0; y < out.height(); ++y)
         turn.row(y, 0, out.width(), reinterpret_cast<QRgb*>(out.scanLine(y)), [](QRgb p) { return p; });
@@ -798,7 +834,7 @@ QImage TurnCutAndApply(const QImage& image, double Angle, int BackgroundColor, c
         }
         return out;
     }
-    const Turn turn(rgb, Angle, BackgroundColor);
+    const TurnedImage turn(rgb, Angle, BackgroundColor);
     whiteUnless(QRect(QPoint(0, 0), turn.size()));
     const QRect inside = cut.intersected(QRect(QPoint(0, 0), turn.size()));
     for (int y = inside.top(); y <= inside.bottom(); ++y)
@@ -811,6 +847,26 @@ void Negative(QImage& image) {
     if (!makeRgb32(image))
         return;
     image.invertPixels();
+}
+
+class TurnedRows::Turn : public TurnedImage {
+    using TurnedImage::TurnedImage;
+};
+
+TurnedRows::TurnedRows(const QImage& image, double Angle, int BackgroundColor, bool negative)
+    : rgb(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32)),
+      turn(rgb.isNull() ? nullptr : std::make_unique<Turn>(rgb, Angle, BackgroundColor)), invert(negative) {}
+
+TurnedRows::~TurnedRows() = default;
+
+QSize TurnedRows::size() const { return turn ? turn->size() : QSize(0, 0); }
+
+void TurnedRows::row(int y, QRgb* dst) const {
+    const int w = size().width();
+    if (invert)
+        turn->row(y, 0, w, dst, [](QRgb p) { return p ^ 0x00ffffffu; });
+    else
+        turn->row(y, 0, w, dst, [](QRgb p) { return p; });
 }
 
 void Crop(QImage& image, int x1, int y1, int x2, int y2) {

@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include <array>
+#include <memory>
 
 // Image clean-up operations for camera frames of answer sheets.
 //
@@ -15,6 +16,12 @@
 namespace imaging {
 
 enum class AntiAliasMode { Fast };
+
+// The gray that every step of reading takes of a pixel.
+inline int grayOf(QRgb p) { return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100; }
+
+// grayOf of the n pixels of a line, into gray[0 .. n).
+void GrayLine(const QRgb* line, int n, uchar* gray);
 
 // A camera frame at the reader's working size: a frame wider than maxWidth
 // is reduced by the smallest whole factor f that brings it to maxWidth or
@@ -95,6 +102,27 @@ protected:
 
 // v' = 255 - v on every channel.
 void Negative(QImage& image);
+
+// The image as Rotate(Angle, Fast, BackgroundColor) and then, when asked,
+// Negative would leave it, made one row at a time for a caller that reads
+// the turned image once: the whole turned image is never held.
+class TurnedRows {
+public:
+    TurnedRows(const QImage& image, double Angle, int BackgroundColor, bool negative);
+    ~TurnedRows();
+    TurnedRows(const TurnedRows&) = delete;
+    TurnedRows& operator=(const TurnedRows&) = delete;
+
+    QSize size() const;
+    // Fills dst[0 .. size().width()) with row y.
+    void row(int y, QRgb* dst) const;
+
+private:
+    class Turn;
+    QImage rgb;
+    std::unique_ptr<Turn> turn;
+    bool invert;
+};
 
 // Keeps the pixels x1 <= x < x2, y1 <= y < y2; parts of the rectangle
 // outside the image come out white. An empty rectangle leaves a null image.

@@ -9,17 +9,18 @@ namespace reader {
 
 namespace {
 
-int grayOf(QRgb p) { return (21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100; }
+using imaging::grayOf;
 
-// Adds the gray of the pixels x1 <= x < x2 of one row to `columns` and
-// returns their sum; each(x, gray) sees every pixel on the way.
-template <class Each> qint64 sumRow(const QRgb* line, int x1, int x2, qint64* columns, Each each) {
+// Puts the gray of the pixels x1 <= x < x2 of one row into gray[x1 .. x2),
+// adds it to `columns` and returns its sum.
+qint64 sumRow(const QRgb* line, int x1, int x2, qint64* columns, uchar* gray) {
+    if (x2 <= x1)
+        return 0;
+    imaging::GrayLine(line + x1, x2 - x1, gray + x1);
     qint64 sum = 0;
     for (int x = x1; x < x2; ++x) {
-        const int gray = grayOf(line[x]);
-        sum += gray;
-        columns[x] += gray;
-        each(x, gray);
+        sum += gray[x];
+        columns[x] += gray[x];
     }
     return sum;
 }
@@ -78,9 +79,10 @@ void DensityHistogramWorker(const QImage& image, int x1, int y1, int x2, int y2,
     y1 = std::clamp(y1, 0, h);
     y2 = std::clamp(y2, 0, h);
     std::vector<qint64> rows(size_t(h), 0), columns(size_t(w), 0);
+    std::vector<uchar> gray(static_cast<size_t>(w));
     for (int y = y1; y < y2; ++y)
         rows[size_t(y)] =
-            sumRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), x1, x2, columns.data(), [](int, int) {});
+            sumRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), x1, x2, columns.data(), gray.data());
     scaleProfile(rows, vertHist, normVert);
     scaleProfile(columns, horizHist, normHoriz);
 }
@@ -90,33 +92,30 @@ void CalcDensityHistogram(const QImage& image, std::vector<int>& vertHist, std::
     DensityHistogramWorker(image, 0, 0, image.width(), image.height(), normVert, normHoriz, vertHist, horizHist);
 }
 
-FrameScan scanFrame(const QImage& inverted, int norm) {
+namespace {
+
+// The scan of a w x h inverted image whose row y rowAt(y) gives.
+template <class Rows> FrameScan scan(int w, int h, int norm, Rows rowAt) {
     FrameScan scan;
-    const int w = inverted.isNull() ? 0 : inverted.width();
-    const int h = inverted.isNull() ? 0 : inverted.height();
     scan.rows.assign(size_t(h), 0);
     scan.columns.assign(size_t(w), 0);
-    if (w == 0 || h == 0)
+    if (w <= 0 || h <= 0)
         return scan;
-    const QImage rgb =
-        inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32);
     BrightRuns& runs = scan.runs;
     runs.scale = w > 800 ? 2 : 1;
     const int shift = runs.scale - 1;
     const int blocksWide = w >> shift, blocksHigh = h >> shift;
-    std::vector<uchar> blocks(static_cast<size_t>(blocksWide) + 1), above(blocks.size());
+    std::vector<uchar> blocks(static_cast<size_t>(blocksWide) + 1), above(blocks.size()), gray(static_cast<size_t>(w));
     std::vector<qint64> rowSums(size_t(h), 0), columnSums(size_t(w), 0);
     for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         const int by = y >> shift;
         if (by < blocksHigh && (y & shift) == 0) {
             std::swap(blocks, above);
             std::fill(blocks.begin(), blocks.end(), 0);
         }
-        rowSums[size_t(y)] = sumRow(line, 0, w, columnSums.data(), [&](int x, int gray) {
-            if (gray >= 128)
-                blocks[size_t(x >> shift)] = 1;
-        });
+        rowSums[size_t(y)] = sumRow(rowAt(y), 0, w, columnSums.data(), gray.data());
+        for (int x = 0; x < w; ++x)
+            blocks[size_t(x >> shift)] |= gray[size_t(x)] >> 7;
         // A block row is complete after its last pixel row.
         if (by >= blocksHigh || (y & shift) != shift)
             continue;
@@ -134,6 +133,26 @@ FrameScan scanFrame(const QImage& inverted, int norm) {
     scaleProfile(rowSums, scan.rows, norm);
     scaleProfile(columnSums, scan.columns, norm);
     return scan;
+}
+
+} // namespace
+
+FrameScan scanFrame(const QImage& inverted, int norm) {
+    if (inverted.isNull())
+        return {};
+    const QImage rgb =
+        inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32);
+    return scan(rgb.width(), rgb.height(), norm,
+                [&](int y) { return reinterpret_cast<const QRgb*>(rgb.constScanLine(y)); });
+}
+
+FrameScan scanFrame(const imaging::TurnedRows& inverted, int norm) {
+    const QSize size = inverted.size();
+    std::vector<QRgb> line(size_t(std::max(0, size.width())));
+    return scan(size.width(), size.height(), norm, [&](int y) {
+        inverted.row(y, line.data());
+        return line.data();
+    });
 }
 
 FramePeaks FindFrameLines(const std::vector<int>& profile) {

@@ -111,6 +111,8 @@ struct FrameScan {
 };
 
 FrameScan scanFrame(const QImage& inverted, int norm);
+// The same of a turned image made row by row.
+FrameScan scanFrame(const imaging::TurnedRows& inverted, int norm);
 
 std::optional<FrameQuad> findFrameQuad(const BrightRuns& runs, QSize size, const FramePeaks& columns,
                                        const FramePeaks& rows);

@@ -106,18 +106,17 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     head.skew = SkewDetection(halve ? ReduceToWorkingSize(work, (work.width() + 1) / 2) : work, 30, 0.1);
     head.times.skew += lap(stage);
 
-    Rotate(work, head.skew, AntiAliasMode::Fast, -1);
-    Negative(work);
-    head.times.cleanup += lap(stage);
-
-    const FrameScan scan = scanFrame(work, 50);
+    // The frame is sought on the working image turned and inverted, made
+    // row by row as the scan reads it.
+    const TurnedRows straightened(work, head.skew, -1, true);
+    const FrameScan scan = scanFrame(straightened, 50);
     const FramePeaks columns = FindFrameLines(scan.columns);
     const FramePeaks rows = FindFrameLines(scan.rows);
     head.box = frameBoxFromPeaks(columns, rows, controlSize);
     // The four frame lines, each at its own slant, give the corners of the
     // frame as a held sheet shows it; the box is then the mean of its
     // sides, 5 pixels inside the lines.
-    std::optional<FrameQuad> lines = findFrameQuad(scan.runs, work.size(), columns, rows);
+    std::optional<FrameQuad> lines = findFrameQuad(scan.runs, straightened.size(), columns, rows);
     head.times.frame += lap(stage);
     // The lines are placed and checked on the reading copy with its light
     // evened out, where a thin line blurred by the camera stays whole.

@@ -46,6 +46,7 @@ private slots:
     void frameBox_data();
     void frameBox();
     void profilesSumGrayAndScaleToNorm();
+    void scanOfTurnedRowsEqualsScanOfTheTurnedImage();
     void profilesOfOneColour_data();
     void profilesOfOneColour();
     void workerClampsItsRectangle();
@@ -146,6 +147,34 @@ void TestFrame::profilesSumGrayAndScaleToNorm() {
     QCOMPARE(rows, (std::vector<int>{int(255.0 / 422 * 50), 50, int(255.0 / 422 * 50)}));
     // Columns: 167, 0, 765, 0.
     QCOMPARE(columns, (std::vector<int>{int(167.0 / 765 * 50), 0, 50, 0}));
+}
+
+void TestFrame::scanOfTurnedRowsEqualsScanOfTheTurnedImage() {
+    // A slanted frame with a column of marks, turned by a few degrees: the
+    // scan made row by row sees what the scan of the whole turned and
+    // inverted image sees, run starts included, below and above the width
+    // where runs are counted in blocks.
+    for (const int width : {420, 900}) {
+        QImage sheet(width, 330, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawPolygon(QPolygonF{QPointF(40, 30), QPointF(width - 40, 38), QPointF(width - 52, 300), QPointF(35, 290)});
+        p.setBrush(Qt::black);
+        for (int y = 60; y < 280; y += 20)
+            p.drawEllipse(QPointF(90, y), 6, 6);
+        p.end();
+        QImage turned = sheet;
+        imaging::Rotate(turned, 4.4, imaging::AntiAliasMode::Fast, -1);
+        imaging::Negative(turned);
+        const FrameScan whole = scanFrame(turned, 50);
+        const FrameScan byRows = scanFrame(imaging::TurnedRows(sheet, 4.4, -1, true), 50);
+        QCOMPARE(byRows.rows, whole.rows);
+        QCOMPARE(byRows.columns, whole.columns);
+        QCOMPARE(byRows.runs.scale, whole.runs.scale);
+        QCOMPARE(byRows.runs.alongRows, whole.runs.alongRows);
+        QCOMPARE(byRows.runs.downColumns, whole.runs.downColumns);
+    }
 }
 
 void TestFrame::profilesOfOneColour_data() {

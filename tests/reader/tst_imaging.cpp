@@ -2,6 +2,7 @@
 #include "tests/common/images.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace imaging;
@@ -27,6 +28,9 @@ private slots:
     void rotateLevelsALineThatDescendsToTheRight();
     void rotateFillsWithTheBorderColour();
     void negative();
+    void grayLineEqualsGrayOfEveryColour();
+    void turnedRowsEqualRotateThenNegative_data();
+    void turnedRowsEqualRotateThenNegative();
     void crop_data();
     void crop();
     void gainOffsetFailsWithoutAPicture_data();
@@ -348,6 +352,51 @@ void TestImaging::rotateFillsWithTheBorderColour() {
 }
 
 void TestImaging::negative() { QCOMPARE(onePixel(Negative, qRgb(0, 100, 255)), qRgb(255, 155, 0)); }
+
+void TestImaging::grayLineEqualsGrayOfEveryColour() {
+    // Every colour once, in lines of odd lengths so that each length's tail
+    // past the whole blocks is met as well.
+    std::vector<QRgb> colours(size_t(1) << 24);
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = 0xff000000u | QRgb(i);
+    std::vector<uchar> gray(colours.size());
+    for (size_t at = 0, n = 1; at < colours.size(); at += n, n = n % 61 + 2)
+        GrayLine(colours.data() + at, int(std::min(n, colours.size() - at)), gray.data() + at);
+    for (size_t i = 0; i < colours.size(); ++i)
+        if (gray[i] != grayOf(colours[i]))
+            QFAIL(qPrintable(QStringLiteral("%1: %2, not %3").arg(i, 6, 16).arg(gray[i]).arg(grayOf(colours[i]))));
+}
+
+void TestImaging::turnedRowsEqualRotateThenNegative_data() {
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<bool>("negative");
+    QTest::newRow("level") << 0.0 << true;
+    QTest::newRow("+3.7") << 3.7 << true;
+    QTest::newRow("-11.2") << -11.2 << true;
+    QTest::newRow("+6, not inverted") << 6.0 << false;
+}
+
+void TestImaging::turnedRowsEqualRotateThenNegative() {
+    QFETCH(double, angle);
+    QFETCH(bool, negative);
+    QImage image(97, 61, QImage::Format_RGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, 0xff000000u | random.bounded(1u << 24));
+    const TurnedRows rows(image, angle, -1, negative);
+    QImage expected = image;
+    Rotate(expected, angle, AntiAliasMode::Fast, -1);
+    if (negative)
+        Negative(expected);
+    QCOMPARE(rows.size(), expected.size());
+    std::vector<QRgb> line(size_t(rows.size().width()));
+    for (int y = 0; y < expected.height(); ++y) {
+        rows.row(y, line.data());
+        const auto* want = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        QVERIFY2(std::equal(line.begin(), line.end(), want), qPrintable(QStringLiteral("row %1").arg(y)));
+    }
+}
 
 void TestImaging::crop_data() {
     QTest::addColumn<QRect>("box"); // x1, y1 as the corner; x2, y2 from the size
