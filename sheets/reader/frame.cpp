@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace reader {
 
@@ -114,13 +115,31 @@ template <class Rows> FrameScan scan(int w, int h, int norm, Rows rowAt) {
             std::fill(blocks.begin(), blocks.end(), 0);
         }
         rowSums[size_t(y)] = sumRow(rowAt(y), 0, w, columnSums.data(), gray.data());
-        for (int x = 0; x < w; ++x)
-            blocks[size_t(x >> shift)] |= gray[size_t(x)] >> 7;
+        // Bright is a gray of 128 or more. The last pixel of an odd width
+        // makes no whole block.
+        const uchar* g = gray.data();
+        uchar* b = blocks.data();
+        if (shift == 0)
+            for (int x = 0; x < w; ++x)
+                b[x] |= g[x] >> 7;
+        else
+            for (int bx = 0; bx < blocksWide; ++bx)
+                b[bx] |= (g[2 * bx] | g[2 * bx + 1]) >> 7;
         // A block row is complete after its last pixel row.
         if (by >= blocksHigh || (y & shift) != shift)
             continue;
         for (int bx = 0; bx < blocksWide; ++bx) {
-            if (!blocks[size_t(bx)])
+            // Most of an inverted sheet is dark: pass over eight dark
+            // blocks at a time.
+            if (bx + 8 <= blocksWide) {
+                quint64 eight;
+                std::memcpy(&eight, b + bx, sizeof eight);
+                if (eight == 0) {
+                    bx += 7;
+                    continue;
+                }
+            }
+            if (!b[bx])
                 continue;
             if (bx == 0 || !blocks[size_t(bx) - 1])
                 runs.alongRows.emplace_back(bx, by);
