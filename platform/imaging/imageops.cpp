@@ -743,12 +743,6 @@ TurnGeometry::TurnGeometry(QSize size, double Angle) {
     sine = s;
 }
 
-QPoint TurnGeometry::source(int x, int y) const {
-    const double dx = x - ocx, dy = y - ocy;
-    return QPoint(int(std::floor(cx + dx * cosine - dy * sine + 0.5)),
-                  int(std::floor(cy + dx * sine + dy * cosine + 0.5)));
-}
-
 namespace {
 
 // A turn about the image's centre onto a canvas that holds the whole

@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 // Image clean-up operations for camera frames of answer sheets.
@@ -93,7 +94,12 @@ public:
     TurnGeometry(QSize size, double Angle);
 
     QSize size() const { return canvas; }
-    QPoint source(int x, int y) const;
+    // Inline: the frame finder asks this for every point it checks.
+    QPoint source(int x, int y) const {
+        const double dx = x - ocx, dy = y - ocy;
+        return QPoint(int(std::floor(cx + dx * cosine - dy * sine + 0.5)),
+                      int(std::floor(cy + dx * sine + dy * cosine + 0.5)));
+    }
 
 protected:
     QSize canvas;

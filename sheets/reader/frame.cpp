@@ -48,11 +48,24 @@ void scaleProfile(std::vector<qint64>& sums, std::vector<int>& profile, int norm
 } // namespace
 
 FramePrint::FramePrint(const QImage& inverted)
-    : m_rgb(inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32)) {}
+    : m_rgb(inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32)) {
+    holdLines();
+}
 
 FramePrint::FramePrint(const QImage& evened, double angle, int limit)
     : m_rgb(evened.format() == QImage::Format_RGB32 ? evened : evened.convertToFormat(QImage::Format_RGB32)),
-      m_turn(std::in_place, evened.size(), angle), m_limit(limit), m_dark(true) {}
+      m_turn(std::in_place, evened.size(), angle), m_limit(limit), m_dark(true) {
+    holdLines();
+}
+
+void FramePrint::holdLines() {
+    if (m_rgb.isNull())
+        return;
+    m_bits = m_rgb.constBits();
+    m_stride = m_rgb.bytesPerLine();
+    m_width = m_rgb.width();
+    m_height = m_rgb.height();
+}
 
 bool FramePrint::operator()(int x, int y) const {
     if (m_turn) {
@@ -60,9 +73,9 @@ bool FramePrint::operator()(int x, int y) const {
         x = at.x();
         y = at.y();
     }
-    if (m_rgb.isNull() || x < 0 || y < 0 || x >= m_rgb.width() || y >= m_rgb.height())
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return false;
-    const int gray = grayOf(reinterpret_cast<const QRgb*>(m_rgb.constScanLine(y))[x]);
+    const int gray = grayOf(reinterpret_cast<const QRgb*>(m_bits + y * m_stride)[x]);
     return m_dark ? gray < m_limit : gray >= m_limit;
 }
 

@@ -134,7 +134,14 @@ public:
     bool operator()(int x, int y) const;
 
 private:
+    // The picture's lines are looked up once, not on every point.
+    void holdLines();
+
     QImage m_rgb;
+    const uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    int m_width = 0;
+    int m_height = 0;
     std::optional<imaging::TurnGeometry> m_turn;
     int m_limit = 128;
     bool m_dark = false; // print is dark (the evened frame) rather than bright
