@@ -113,10 +113,53 @@ struct Isef {
     }
 };
 
-// The working images of one size, kept between calls on the same thread so
-// that a camera's frames do not allocate (and fault in) some 15 MB each.
-// The gradient and the edge marks are 0 outside the pixels that a call
-// touched, and a call puts those back to 0 before it returns.
+// Gray = (21 R + 71 G + 8 B) / 100, at most 25500: sixteen-bit arithmetic
+// holds it, and lets the compiler convert several pixels at a time.
+void grayRow(const QRgb* rgb, uint8_t* gray, int n) {
+    for (int x = 0; x < n; ++x) {
+        const QRgb p = rgb[x];
+        const auto r = uint16_t(qRed(p)), g = uint16_t(qGreen(p)), b = uint16_t(qBlue(p));
+        gray[x] = uint8_t(uint16_t(uint16_t(21 * r) + uint16_t(71 * g) + uint16_t(8 * b)) / uint16_t(100));
+    }
+}
+
+// The sign map of S - O along one row: 1 where S exceeds O.
+void signRow(const float* S, const float* O, uint8_t* bli, int n) {
+    for (int c = 0; c < n; ++c)
+        bli[c] = S[c] - O[c] > 0 ? 1 : 0;
+}
+
+// The mean of S where the sign map is 0 less its mean where it is 1, over
+// the size x size window whose top left pixel is at `first`; an empty sum
+// gives a mean of 0. The sums run through the window in row order, as a
+// branch each would, with -0.0 added for the pixels of the other sum: that
+// leaves every value, signed zeros included, as it was, and spares the
+// branches that the sign map's pattern keeps mispredicting.
+float windowGradient(const float* S, const uint8_t* bli, size_t first, int stride, int size) {
+    float sum0 = 0, sum1 = 0;
+    int n1 = 0;
+    for (int wr = 0; wr < size; ++wr) {
+        const float* s = S + first + size_t(wr) * stride;
+        const uint8_t* m = bli + first + size_t(wr) * stride;
+        for (int wc = 0; wc < size; ++wc) {
+            const bool one = m[wc] != 0;
+            sum1 += one ? s[wc] : -0.0f;
+            sum0 += one ? -0.0f : s[wc];
+            n1 += one;
+        }
+    }
+    const int n0 = size * size - n1;
+    const float mean0 = sum0 == 0 ? 0.0f : sum0 / float(n0);
+    const float mean1 = sum1 == 0 ? 0.0f : sum1 / float(n1);
+    return mean0 - mean1;
+}
+
+// The working images, kept between calls on the same thread so that a
+// camera's frames do not allocate (and fault in) some 15 MB each; they only
+// grow. The gradient and the edge marks are 0 outside the pixels that a
+// call touched, and a call puts those back to 0 before it returns: they are
+// 0 all over, whatever size comes next. The sign map must be 0 outside its
+// band, which moves with the size: it is cleared when the size changes.
 struct Workspace {
     int rows = 0;
     int cols = 0;
@@ -133,11 +176,14 @@ struct Workspace {
         rows = R;
         cols = C;
         const size_t N = size_t(R) * C;
-        O.assign(N, 0.0f);
-        S.assign(N, 0.0f);
-        G.assign(N, 0.0f);
-        bli.assign(N, 0);
-        E.assign(N, 0);
+        for (std::vector<float>* v : {&O, &S, &G})
+            if (v->size() < N)
+                v->resize(N);
+        if (E.size() < N)
+            E.resize(N);
+        if (bli.size() < N)
+            bli.resize(N);
+        std::fill_n(bli.begin(), N, uint8_t(0));
     }
 };
 
@@ -153,13 +199,8 @@ EdgeImage ShenCastanWorker(const QImage& image, double ratio, double smooth, int
     thread_local Workspace ws;
     ws.prepare(W, H, R, C);
     std::vector<uint8_t>& gray = ws.gray;
-    for (int y = 0; y < H; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < W; ++x) {
-            const QRgb p = line[x];
-            gray[size_t(y) * W + x] = uint8_t((21 * qRed(p) + 71 * qGreen(p) + 8 * qBlue(p)) / 100);
-        }
-    }
+    for (int y = 0; y < H; ++y)
+        grayRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), gray.data() + size_t(y) * W, W);
     // The border wraps around the image: each padded row is the tail of its
     // gray row, the row, and its head (repeated when the image is narrower
     // than the border).
@@ -186,11 +227,10 @@ EdgeImage ShenCastanWorker(const QImage& image, double ratio, double smooth, int
 
     // Sign map of the band-limited Laplacian.
     std::vector<uint8_t>& bli = ws.bli;
-    for (int r = borderWidth; r < R - borderWidth; ++r)
-        for (int c = borderWidth; c < C - borderWidth; ++c) {
-            const size_t i = size_t(r) * C + c;
-            bli[i] = S[i] - O[i] > 0 ? 1 : 0;
-        }
+    for (int r = borderWidth; r < R - borderWidth; ++r) {
+        const size_t i = size_t(r) * C + borderWidth;
+        signRow(S.data() + i, O.data() + i, bli.data() + i, C - 2 * borderWidth);
+    }
 
     // Zero crossings with the right slope, and their adaptive gradient.
     std::vector<float>& G = ws.G;
@@ -226,24 +266,7 @@ EdgeImage ShenCastanWorker(const QImage& image, double ratio, double smooth, int
                 candidate = false;
             if (!candidate)
                 continue;
-            float sum0 = 0, sum1 = 0;
-            int n0 = 0, n1 = 0;
-            for (int wr = r - half; wr <= r + half; ++wr) {
-                const size_t base = size_t(wr) * C;
-                for (int wc = c - half; wc <= c + half; ++wc) {
-                    const size_t k = base + wc;
-                    if (bli[k]) {
-                        sum1 += S[k];
-                        ++n1;
-                    } else {
-                        sum0 += S[k];
-                        ++n0;
-                    }
-                }
-            }
-            const float mean0 = sum0 == 0 ? 0.0f : sum0 / float(n0);
-            const float mean1 = sum1 == 0 ? 0.0f : sum1 / float(n1);
-            G[i] = mean0 - mean1;
+            G[i] = windowGradient(S.data(), bli.data(), i - size_t(half) * C - half, C, 2 * half + 1);
             if (G[i] != 0.0f)
                 candidates.push_back(uint32_t(i));
         }
@@ -312,20 +335,90 @@ EdgeImage ShenCastanWorker(const QImage& image, double ratio, double smooth, int
         }
     }
 
+    // The pixels marked 1 are the edges, except in column 0 and the last
+    // row. Traces only ever mark candidates, so those are all the marks
+    // there are to read and to clear.
     EdgeImage edges(W, H);
-    for (int y = 0; y <= H - 2; ++y) {
-        const uint8_t* e = E.data() + size_t(y + pad) * C + pad;
-        for (int x = 1; x <= W - 1; ++x)
-            if (e[x] == 1)
-                edges.setBlack(x, y);
-    }
-    // Traces only ever mark candidates.
     for (uint32_t i : candidates) {
+        const int y = int(i / uint32_t(C)) - pad, x = int(i % uint32_t(C)) - pad;
+        if (E[i] == 1 && y >= 0 && y <= H - 2 && x >= 1 && x <= W - 1)
+            edges.setBlack(x, y);
         G[i] = 0.0f;
         E[i] = 0;
     }
     return edges;
 }
+
+namespace {
+
+// The black pixels of an edge image, row by row: the columns of each row's
+// black pixels, left to right, and for each row that has any its range in
+// those columns.
+struct BlackRun {
+    int32_t y;
+    uint32_t begin, end;
+};
+
+struct BlackPixels {
+    std::vector<int32_t> xs;
+    std::vector<BlackRun> rows;
+};
+
+BlackPixels blackPixelsOf(const EdgeImage& edges) {
+    BlackPixels black;
+    const int W = edges.width();
+    for (int y = 0; y < edges.height(); ++y) {
+        const uint8_t* line = edges.line(y);
+        const auto begin = uint32_t(black.xs.size());
+        // All-white bytes are passed over; padding bits are white.
+        for (int byte = 0; byte < edges.bytesPerLine(); ++byte) {
+            if (line[byte] == 0xff)
+                continue;
+            for (int bit = 0; bit < 8; ++bit) {
+                const int x = byte * 8 + bit;
+                if (x < W && !(line[byte] & (0x80 >> bit)))
+                    black.xs.push_back(x);
+            }
+        }
+        if (black.xs.size() > begin)
+            black.rows.push_back({y, begin, uint32_t(black.xs.size())});
+    }
+    return black;
+}
+
+// The votes of one image row's black pixels, in columns x .. end, for the
+// angle row whose terms are s (the row's) and cosTerm (each column's).
+void voteRun(int32_t* const lane[4], int32_t s, const int32_t* x, const int32_t* end, const int32_t* cosTerm) {
+    int32_t* c0 = lane[0] + s;
+    int32_t* c1 = lane[1] + s;
+    int32_t* c2 = lane[2] + s;
+    int32_t* c3 = lane[3] + s;
+    for (; end - x >= 4; x += 4) {
+        ++c0[cosTerm[x[0]]];
+        ++c1[cosTerm[x[1]]];
+        ++c2[cosTerm[x[2]]];
+        ++c3[cosTerm[x[3]]];
+    }
+    for (; x < end; ++x)
+        ++c0[cosTerm[*x]];
+}
+
+// The counts of one angle row, the four copies' sum, and the largest of
+// them; the copies are left at 0.
+int sumLanes(int32_t* const lane[4], int cols) {
+    int32_t* __restrict c0 = lane[0];
+    int32_t* __restrict c1 = lane[1];
+    int32_t* __restrict c2 = lane[2];
+    int32_t* __restrict c3 = lane[3];
+    int best = 0;
+    for (int rho = 0; rho < cols; ++rho) {
+        best = std::max(best, c0[rho] + c1[rho] + c2[rho] + c3[rho]);
+        c0[rho] = c1[rho] = c2[rho] = c3[rho] = 0;
+    }
+    return best;
+}
+
+} // namespace
 
 double SkewHoughTransform(const EdgeImage& edges, int angleRange, double precision) {
     const double p = std::trunc(precision * 10) / 10;
@@ -338,7 +431,6 @@ double SkewHoughTransform(const EdgeImage& edges, int angleRange, double precisi
     const int centre = angleRows / 2;
     const int firstRow = centre - half;
     const int lastVoted = centre + half - 2;
-    const int lastScanned = centre + half - 1;
 
     constexpr double fixedOne = 131072.0;
     std::vector<qint64> sinT(static_cast<size_t>(angleRows)), cosT(static_cast<size_t>(angleRows));
@@ -352,40 +444,28 @@ double SkewHoughTransform(const EdgeImage& edges, int angleRange, double precisi
     const int W = edges.width(), H = edges.height();
     const int halfDiag = int(std::trunc(std::sqrt(double(W) * W + double(H) * H) / 2));
     const int cols = 2 * halfDiag + 1;
-    const int scanned = std::max(0, lastScanned - firstRow + 1);
     const int voted = std::max(0, lastVoted - firstRow + 1);
-    std::vector<int32_t> accumulator(size_t(scanned) * cols, 0);
 
     // v / 131072 to the nearest integer, halves away from zero: for a
     // negative v, ceil((v - 65536) / 131072) = floor((v + 65535) / 131072).
     auto rnd = [](qint64 v) -> int32_t { return int32_t((v + 65536 + (v >> 63)) >> 17); };
-    // The black pixels, found byte by byte: all-white bytes are passed over.
-    std::vector<int32_t> xs, ys;
-    for (int y = 0; y < H; ++y) {
-        const uint8_t* line = edges.line(y);
-        for (int byte = 0; byte < edges.bytesPerLine(); ++byte) {
-            if (line[byte] == 0xff)
-                continue;
-            for (int bit = 0; bit < 8; ++bit) {
-                const int x = byte * 8 + bit;
-                if (x < W && !(line[byte] & (0x80 >> bit))) {
-                    xs.push_back(x);
-                    ys.push_back(y);
-                }
-            }
-        }
-    }
-    if (xs.empty())
+    const BlackPixels black = blackPixelsOf(edges);
+    if (black.xs.empty())
         return 0.0;
     // One angle row at a time, so that its counts stay in the cache: the
     // sine term of every image row and the cosine term of every column are
-    // tabled for the row, and each vote is two look-ups and an addition.
+    // tabled for the row, and each vote is a look-up and an addition on the
+    // image row's part of the counts.
     std::vector<int32_t> sinTerm(static_cast<size_t>(H)), cosTerm(static_cast<size_t>(W));
     // |dx cos + dy sin| stays within halfDiag + 1 and each of the two
     // roundings adds at most one half: two cells either side hold any vote.
     constexpr int spill = 2;
     const size_t laneSize = size_t(cols) + 2 * spill;
     std::vector<int32_t> lanes(4 * laneSize, 0);
+    // Only the strongest count matters, and the first angle row that holds
+    // it: the scan runs over each row's counts as they are summed. The row
+    // after the last voting one holds no vote and cannot win.
+    int best = 0, bestRow = 0;
     for (int l = 0; l < voted; ++l) {
         const qint64 sl = sinT[size_t(firstRow + l)], cl = cosT[size_t(firstRow + l)];
         for (int y = 0; y < H; ++y)
@@ -401,36 +481,18 @@ double SkewHoughTransform(const EdgeImage& edges, int angleRange, double precisi
         int32_t* lane[4];
         for (int k = 0; k < 4; ++k)
             lane[k] = lanes.data() + size_t(k) * laneSize + spill;
-        const size_t n = xs.size();
-        auto vote = [&](int32_t* counts, size_t i) { ++counts[sinTerm[size_t(ys[i])] + cosTerm[size_t(xs[i])]]; };
-        size_t i = 0;
-        for (; i + 4 <= n; i += 4) {
-            vote(lane[0], i);
-            vote(lane[1], i + 1);
-            vote(lane[2], i + 2);
-            vote(lane[3], i + 3);
-        }
-        for (; i < n; ++i)
-            vote(lane[0], i);
-        int32_t* acc = accumulator.data() + size_t(l) * cols;
-        for (int rho = 0; rho < cols; ++rho) {
-            acc[rho] = lane[0][rho] + lane[1][rho] + lane[2][rho] + lane[3][rho];
-            lane[0][rho] = lane[1][rho] = lane[2][rho] = lane[3][rho] = 0;
+        for (const BlackRun& run : black.rows)
+            voteRun(lane, sinTerm[size_t(run.y)], black.xs.data() + run.begin, black.xs.data() + run.end,
+                    cosTerm.data());
+        const int rowBest = sumLanes(lane, cols);
+        if (rowBest > best) {
+            best = rowBest;
+            bestRow = firstRow + l;
         }
         for (int k = 0; k < 4; ++k) {
             std::fill(lane[k] - spill, lane[k], 0);
             std::fill(lane[k] + cols, lane[k] + cols + spill, 0);
         }
-    }
-
-    int best = 0, bestRow = 0;
-    for (int l = 0; l < scanned; ++l) {
-        const int32_t* acc = accumulator.data() + size_t(l) * cols;
-        for (int rho = 0; rho < cols; ++rho)
-            if (acc[rho] > best) {
-                best = acc[rho];
-                bestRow = firstRow + l;
-            }
     }
     if (best == 0)
         return 0.0; // no vote was cast: no line to go by

@@ -4,7 +4,10 @@
 #include <QPainterPath>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace reader;
 
@@ -25,6 +28,7 @@ private slots:
     void skewOfNothing();
     void edgesOfAFilledRectangle();
     void longEdgeChainsNeedNoDeepStack();
+    void edgesDoNotDependOnTheSizesBefore();
 };
 
 namespace {
@@ -217,6 +221,52 @@ void TestSkew::longEdgeChainsNeedNoDeepStack() {
     }
     const EdgeImage edges = ShenCastanWorker(image);
     QVERIFY(edges.blackCount() > 5000);
+}
+
+void TestSkew::edgesDoNotDependOnTheSizesBefore() {
+    // A camera's frames come in varying sizes to one thread, which keeps its
+    // working images between calls: each frame's edges must be those it
+    // gets on a thread of its own, whatever came before it. Wider, narrower,
+    // taller and shorter frames alternate, some of them under the border's
+    // width.
+    const QSize sizes[] = {QSize(480, 360), QSize(120, 300), QSize(300, 90), QSize(20, 15),
+                           QSize(481, 359), QSize(7, 200),   QSize(200, 7),  QSize(480, 360)};
+    // Noise puts edges everywhere, up to the borders, where what one size
+    // leaves behind lies in the next one's way.
+    std::vector<QImage> frames;
+    uint32_t seed = 1;
+    for (const QSize& size : sizes) {
+        QImage frame(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int v = int(seed >> 24);
+                frame.setPixel(x, y, qRgb(v, v, v));
+            }
+        frames.push_back(frame);
+    }
+    std::vector<std::vector<QByteArray>> fresh;
+    for (const QImage& frame : frames) {
+        EdgeImage edges(0, 0);
+        std::thread([&] { edges = ShenCastanWorker(frame); }).join();
+        std::vector<QByteArray> lines;
+        for (int y = 0; y < edges.height(); ++y)
+            lines.emplace_back(reinterpret_cast<const char*>(edges.line(y)), edges.bytesPerLine());
+        fresh.push_back(lines);
+    }
+    QVERIFY(std::any_of(fresh.begin(), fresh.end(), [](const auto& lines) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const QByteArray& l) { return l.count(char(0xff)) < l.size(); });
+    }));
+    for (int round = 0; round < 2; ++round)
+        for (size_t k = 0; k < frames.size(); ++k) {
+            const EdgeImage edges = ShenCastanWorker(frames[k]);
+            QCOMPARE(edges.height(), int(fresh[k].size()));
+            for (int y = 0; y < edges.height(); ++y)
+                QVERIFY2(QByteArray(reinterpret_cast<const char*>(edges.line(y)), edges.bytesPerLine()) ==
+                             fresh[k][size_t(y)],
+                         qPrintable(QStringLiteral("frame %1, row %2").arg(k).arg(y)));
+        }
 }
 
 QTEST_MAIN(TestSkew)
