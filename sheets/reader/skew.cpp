@@ -135,7 +135,11 @@ void signRow(const float* S, const float* O, uint8_t* bli, int n) {
 // branch each would, with -0.0 added for the pixels of the other sum: that
 // leaves every value, signed zeros included, as it was, and spares the
 // branches that the sign map's pattern keeps mispredicting.
-float windowGradient(const float* S, const uint8_t* bli, size_t first, int stride, int size) {
+// The usual 7 x 7 window is known here to the compiler, which lays its
+// loops out flat.
+template <int fixedSize>
+float windowGradient(const float* S, const uint8_t* bli, size_t first, int stride, int anySize) {
+    const int size = fixedSize ? fixedSize : anySize;
     float sum0 = 0, sum1 = 0;
     int n1 = 0;
     for (int wr = 0; wr < size; ++wr) {
@@ -266,7 +270,9 @@ EdgeImage ShenCastanWorker(const QImage& image, double ratio, double smooth, int
                 candidate = false;
             if (!candidate)
                 continue;
-            G[i] = windowGradient(S.data(), bli.data(), i - size_t(half) * C - half, C, 2 * half + 1);
+            const size_t first = i - size_t(half) * C - half;
+            G[i] = half == 3 ? windowGradient<7>(S.data(), bli.data(), first, C, 7)
+                             : windowGradient<0>(S.data(), bli.data(), first, C, 2 * half + 1);
             if (G[i] != 0.0f)
                 candidates.push_back(uint32_t(i));
         }
