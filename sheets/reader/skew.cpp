@@ -1,5 +1,7 @@
 #include "sheets/reader/skew.h"
 
+#include "platform/imaging/imageops.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -113,16 +115,6 @@ struct Isef {
     }
 };
 
-// Gray = (21 R + 71 G + 8 B) / 100, at most 25500: sixteen-bit arithmetic
-// holds it, and lets the compiler convert several pixels at a time.
-void grayRow(const QRgb* rgb, uint8_t* gray, int n) {
-    for (int x = 0; x < n; ++x) {
-        const QRgb p = rgb[x];
-        const auto r = uint16_t(qRed(p)), g = uint16_t(qGreen(p)), b = uint16_t(qBlue(p));
-        gray[x] = uint8_t(uint16_t(uint16_t(21 * r) + uint16_t(71 * g) + uint16_t(8 * b)) / uint16_t(100));
-    }
-}
-
 // The sign map of S - O along one row: 1 where S exceeds O.
 void signRow(const float* S, const float* O, uint8_t* bli, int n) {
     for (int c = 0; c < n; ++c)
@@ -204,7 +196,7 @@ EdgeImage ShenCastanWorker(const QImage& image, double ratio, double smooth, int
     ws.prepare(W, H, R, C);
     std::vector<uint8_t>& gray = ws.gray;
     for (int y = 0; y < H; ++y)
-        grayRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), gray.data() + size_t(y) * W, W);
+        imaging::GrayLine(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), W, gray.data() + size_t(y) * W);
     // The border wraps around the image: each padded row is the tail of its
     // gray row, the row, and its head (repeated when the image is narrower
     // than the border).
