@@ -503,12 +503,50 @@ private:
 
 } // namespace
 
+// SSE2 is part of x86-64; elsewhere the loops stay scalar.
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+#ifdef __SSE2__
+// The f x f squares' sums per channel in 16-bit lanes (below 2^16 for
+// f <= 16), times the 16.16 scale: the mulhi keeps just the high half, which
+// is the mean, at most 255. The alpha lane is summed along and then dropped.
+__m128i meanOf(__m128i sums, __m128i scale) { return _mm_mulhi_epu16(sums, scale); }
+
+// The sums of the square whose top-left pixel is `first`, in the low four
+// lanes: four pixels a load where the square's row has them.
+__m128i squareSums(const uchar* first, qsizetype stride, int rows, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low = zero, high = zero;
+    for (int dy = 0; dy < rows; ++dy) {
+        const uchar* p = first + dy * stride;
+        int dx = 0;
+        for (; dx + 4 <= n; dx += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * dx));
+            low = _mm_add_epi16(low, _mm_unpacklo_epi8(four, zero));
+            high = _mm_add_epi16(high, _mm_unpackhi_epi8(four, zero));
+        }
+        if (dx + 2 <= n) {
+            low = _mm_add_epi16(low,
+                                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * dx)), zero));
+            dx += 2;
+        }
+        if (dx < n)
+            low = _mm_add_epi16(low,
+                                _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(reinterpret_cast<const QRgb*>(p)[dx])), zero));
+    }
+    const __m128i sums = _mm_add_epi16(low, high);
+    return _mm_add_epi16(sums, _mm_srli_si128(sums, 8));
+}
+#endif
 
 // Each pixel of `out` the mean of an f x f square of `rgb` (F is f when
 // known at compile time, else 0), by a multiplication in 16.16 fixed
-// point. Red and blue are summed together in one word: each sum stays
-// below 2^16 for f <= 16.
+// point. Without SSE2, red and blue are summed together in one word: each
+// sum stays below 2^16 for f <= 16.
 template <int F> void reduceBy(const QImage& rgb, QImage& out, int f) {
     const int n = F ? F : f;
     const qsizetype stride = rgb.bytesPerLine();
@@ -517,6 +555,36 @@ template <int F> void reduceBy(const QImage& rgb, QImage& out, int f) {
         const int rows = std::min(n, rgb.height() - y * n); // under n only in a frame under n rows high
         const quint64 scale = (65536u + quint32(rows * n) / 2) / quint32(rows * n);
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+#ifdef __SSE2__
+        // The scale is at most 2^15 (a square has two pixels at least).
+        const __m128i scale16 = _mm_set1_epi16(short(scale));
+        const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+        int x = 0;
+        if (n == 2 && rows == 2) {
+            // The tick's halving: four means from two loads on each row.
+            const __m128i zero = _mm_setzero_si128();
+            const uchar* bottom = top + stride;
+            for (; x + 4 <= out.width(); x += 4) {
+                __m128i pairs[2];
+                for (int half = 0; half < 2; ++half) {
+                    const qsizetype at = qsizetype(x) * 8 + half * 16;
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + at));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + at));
+                    // Columns summed: pixels 0 and 1 of the four, then 2 and 3.
+                    const __m128i left = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+                    const __m128i right = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+                    pairs[half] = meanOf(
+                        _mm_add_epi16(_mm_unpacklo_epi64(left, right), _mm_unpackhi_epi64(left, right)), scale16);
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                                 _mm_or_si128(_mm_packus_epi16(pairs[0], pairs[1]), opaque));
+            }
+        }
+        for (; x < out.width(); ++x) {
+            const __m128i mean = meanOf(squareSums(top + qsizetype(x) * n * 4, stride, rows, n), scale16);
+            dst[x] = QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(mean, mean))) | 0xff000000u;
+        }
+#else
         for (int x = 0; x < out.width(); ++x) {
             quint32 redBlue = 0, green = 0;
             for (int dy = 0; dy < rows; ++dy) {
@@ -529,6 +597,7 @@ template <int F> void reduceBy(const QImage& rgb, QImage& out, int f) {
             dst[x] = pack(int(((redBlue >> 16) * scale) >> 16), int((green * scale) >> 16),
                           int(((redBlue & 0xffffu) * scale) >> 16));
         }
+#endif
     }
 }
 
@@ -630,40 +699,107 @@ public:
         b = tables[2][o + b0];
     }
 
+    // The table offset of the class of pixels whose channels add up to sum,
+    // and what channel ch becomes in the class at that offset.
+    int classOf(int sum) const { return offsetOf[size_t(sum)]; }
+    int value(int ch, int offset, int v) const { return tables[size_t(ch)][size_t(offset + v)]; }
+
 private:
     std::array<std::array<uchar, 768>, 3> tables;
     std::array<int, 766> offsetOf;
 };
 
-// AdjustBrightnessContrastSaturation as a function of one pixel: the result
-// for every pair of gray and channel value, saturation and contrast
-// together, so one look-up per channel.
+// AdjustBrightnessContrastSaturation as a function of one pixel. The
+// saturation step, (c - gray) * (100 + Saturation) / 100, depends on the
+// difference alone: a table of the 511 differences, and contrast and
+// brightness in one of 256 values, are small enough to stay in the
+// nearest cache, where a table of every pair of gray and value was not, and
+// cost no more to fill than a pixel row.
 class BrightnessContrastSaturation {
 public:
-    BrightnessContrastSaturation(int Brightness, int Contrast, int Saturation) : table(size_t(256) * 256) {
-        Lut lut;
+    BrightnessContrastSaturation(int Brightness, int Contrast, int Saturation) {
         for (int v = 0; v < 256; ++v)
             lut[v] = uchar(
                 clampByte(int(std::lround(128 + (v - 128) * (100.0 + Contrast) / 100.0 + Brightness * 128.0 / 100.0))));
         const int satScale = 100 + Saturation;
-        for (int gray = 0; gray < 256; ++gray)
-            for (int c = 0; c < 256; ++c)
-                table[size_t(gray) * 256 + c] = lut[clampByte(gray + (c - gray) * satScale / 100)];
-        for (int sum = 0; sum < 766; ++sum)
-            third[size_t(sum)] = sum / 3 * 256;
+        for (int d = -255; d <= 255; ++d)
+            spread[size_t(d + 255)] = d * satScale / 100;
     }
 
     QRgb operator()(QRgb p) const { return (*this)((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff); }
 
     QRgb operator()(int r, int g, int b) const {
-        const uchar* row = table.data() + third[size_t(r + g + b)];
-        return pack(row[r], row[g], row[b]);
+        const int gray = (r + g + b) / 3;
+        return pack(value(gray, r), value(gray, g), value(gray, b));
     }
 
+    // What channel value c becomes among channels of mean gray.
+    int value(int gray, int c) const { return lut[size_t(clampByte(gray + spread[size_t(c - gray + 255)]))]; }
+
 private:
-    std::vector<uchar> table;
-    std::array<int, 766> third;
+    Lut lut;
+    std::array<int, 511> spread;
 };
+
+// Paper near white and ink near black each come out as one colour: a level
+// such that three channels all at or above it (from 255 down), or all at or
+// below it (from 0 up), always give that colour, costs such a pixel a
+// comparison in place of seven look-ups. Worked out on the tables: for each
+// class that the sums of such pixels fall into, the channel values after
+// the first step span lo..hi, and so does their mean; every pair of mean
+// and value in that square must give the same byte. A level further on only
+// widens the squares, so the first level that fails ends the search.
+struct Uniform {
+    int level;
+    QRgb colour;
+};
+
+Uniform uniformFrom(int start, int step, const AveragedIntensity& first, const BrightnessContrastSaturation& then) {
+    struct Square {
+        int lo = 256, hi = -1;
+    };
+    std::array<Square, 3> spans, checked; // per class, by table offset / 256
+    std::array<bool, 3> present{};
+    int colour = -1;
+    auto uniform = [&](int gray, int c) {
+        const int v = then.value(gray, c);
+        if (colour < 0)
+            colour = v;
+        return v == colour;
+    };
+    int level = start;
+    for (int t = start; t >= 0 && t <= 255; t += step) {
+        // The sums that the channels t and beyond add to first.
+        const int sumFrom = step < 0 ? 3 * t : std::max(0, 3 * t - 2),
+                  sumTo = step < 0 ? std::min(765, 3 * t + 2) : 3 * t;
+        for (int sum = sumFrom; sum <= sumTo; ++sum)
+            present[size_t(first.classOf(sum) / 256)] = true;
+        bool ok = true;
+        for (int k = 0; k < 3 && ok; ++k) {
+            Square& span = spans[size_t(k)];
+            for (int ch = 0; ch < 3; ++ch) {
+                span.lo = std::min(span.lo, first.value(ch, k * 256, t));
+                span.hi = std::max(span.hi, first.value(ch, k * 256, t));
+            }
+            if (!present[size_t(k)])
+                continue;
+            // Only the part of the square not checked at an earlier level.
+            Square& done = checked[size_t(k)];
+            for (int gray = span.lo; gray <= span.hi && ok; ++gray)
+                for (int c = span.lo; c <= span.hi && ok; ++c) {
+                    if (gray >= done.lo && gray <= done.hi && c >= done.lo && c <= done.hi)
+                        c = done.hi;
+                    else
+                        ok = uniform(gray, c);
+                }
+            done = span;
+        }
+        if (!ok)
+            break;
+        level = t;
+    }
+    return {level, pack(colour, colour, colour)};
+}
 
 } // namespace
 
@@ -710,16 +846,45 @@ QImage IntensityThenBrightnessContrastSaturation(const QImage& image, int LoLimi
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     const AveragedIntensity first(LoLimit, HiLimit, Change, true, true, true);
     const BrightnessContrastSaturation then(Brightness, Contrast, Saturation);
+    const Uniform paper = uniformFrom(255, -1, first, then), ink = uniformFrom(0, 1, first, then);
+    auto one = [&](QRgb p) {
+        const int r0 = (p >> 16) & 0xff, g0 = (p >> 8) & 0xff, b0 = p & 0xff;
+        if (r0 >= paper.level && g0 >= paper.level && b0 >= paper.level)
+            return paper.colour;
+        if (r0 <= ink.level && g0 <= ink.level && b0 <= ink.level)
+            return ink.colour;
+        int r, g, b;
+        first.channels(p, r, g, b);
+        return then(r, g, b);
+    };
     QImage out(rgb.size(), QImage::Format_RGB32);
     const int w = rgb.width(), h = rgb.height();
     for (int y = 0; y < h; ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            int r, g, b;
-            first.channels(src[x], r, g, b);
-            dst[x] = then(r, g, b);
+        int x = 0;
+#ifdef __SSE2__
+        // Four pixels of paper, or of ink, at once: every byte at or above
+        // the level, or at or below it, alpha set aside.
+        const __m128i paperLevel = _mm_set1_epi8(char(paper.level)), inkLevel = _mm_set1_epi8(char(ink.level));
+        const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+        const __m128i paperColour = _mm_set1_epi32(int(paper.colour)), inkColour = _mm_set1_epi32(int(ink.colour));
+        for (; x + 4 <= w; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const __m128i light = _mm_or_si128(p, alpha), dark = _mm_andnot_si128(alpha, p);
+            auto* at = reinterpret_cast<__m128i*>(dst + x);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(light, paperLevel), light)) == 0xffff) {
+                _mm_storeu_si128(at, paperColour);
+            } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(dark, inkLevel), dark)) == 0xffff) {
+                _mm_storeu_si128(at, inkColour);
+            } else {
+                for (int i = x; i < x + 4; ++i)
+                    dst[i] = one(src[i]);
+            }
         }
+#endif
+        for (; x < w; ++x)
+            dst[x] = one(src[x]);
     }
     return out;
 }
@@ -895,20 +1060,29 @@ bool AdjustGainOffset(QImage& image) {
     // The paper level of each region: the gray that a sixteenth of it
     // reaches.
     std::vector<int> level(size_t(cols) * rows);
-    std::array<int, 256> histogram;
+    // Row by row across a band of regions, so that the samples are read in
+    // the order they lie in memory; a region has at most 16 x 16 samples.
+    std::vector<quint16> histograms(size_t(cols) * 256);
+    // A sampled row's grays first, in a loop of their own that the
+    // compiler turns into vector code.
+    const int samplesPerRow = (w + 1) / 2;
+    std::vector<quint8> grays(samplesPerRow);
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (int ry = 0; ry < rows; ++ry) {
+        std::fill(histograms.begin(), histograms.end(), 0);
+        const int y0 = ry * region, y1 = std::min(h, y0 + region);
+        for (int y = y0; y < y1; y += 2) {
+            const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride);
+            for (int i = 0; i < samplesPerRow; ++i)
+                grays[i] = quint8(grayOf(line[2 * i]));
+            for (int i = 0; i < samplesPerRow; ++i)
+                ++histograms[size_t(i / (region / 2)) * 256 + grays[i]];
+        }
         for (int rx = 0; rx < cols; ++rx) {
-            histogram.fill(0);
+            const quint16* histogram = histograms.data() + size_t(rx) * 256;
             const int x0 = rx * region, x1 = std::min(w, x0 + region);
-            const int y0 = ry * region, y1 = std::min(h, y0 + region);
-            int samples = 0;
-            for (int y = y0; y < y1; y += 2) {
-                const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride);
-                for (int x = x0; x < x1; x += 2, ++samples)
-                    ++histogram[grayOf(line[x])];
-            }
+            const int samples = (y1 - y0 + 1) / 2 * ((x1 - x0 + 1) / 2);
             const int wanted = std::max(1, samples / 16);
             int v = 255, count = histogram[255];
             while (count < wanted && v > 0)
@@ -942,22 +1116,68 @@ bool AdjustGainOffset(QImage& image) {
         i1 = std::min(i0 + 1, n - 1);
         t = f - i0;
     };
-    std::vector<int> ix0(w), ix1(w);
-    std::vector<float> tx(w);
-    for (int x = 0; x < w; ++x)
-        axis(x, cols, ix0[x], ix1[x], tx[x]);
+    // The two regions mixed change only at region centres: the pixels in
+    // between share them, so a row's gains come from plain arrays by the
+    // same float operations per pixel.
+    struct Run {
+        int x0, x1, i0, i1;
+    };
+    std::vector<Run> runs;
+    // Three more than the width: the vector loop below works in fours.
+    std::vector<float> tx(w + 3), ux(w + 3);
+    for (int x = 0; x < w; ++x) {
+        int i0, i1;
+        axis(x, cols, i0, i1, tx[x]);
+        ux[x] = 1 - tx[x];
+        if (runs.empty() || runs.back().i0 != i0 || runs.back().i1 != i1)
+            runs.push_back({x, x + 1, i0, i1});
+        else
+            runs.back().x1 = x + 1;
+    }
     std::vector<float> rowGain(cols);
-    std::vector<int> gains(w);
+    std::vector<int> gains(w + 3);
     for (int y = 0; y < h; ++y) {
         int iy0, iy1;
         float ty;
         axis(y, rows, iy0, iy1, ty);
         for (int c = 0; c < cols; ++c)
             rowGain[c] = gain[size_t(iy0) * cols + c] * (1 - ty) + gain[size_t(iy1) * cols + c] * ty;
-        for (int x = 0; x < w; ++x)
-            gains[x] = int(rowGain[ix0[x]] * (1 - tx[x]) + rowGain[ix1[x]] * tx[x]);
+#ifdef __SSE2__
+        // Runs are short, so four at a time with no loop tail: a run's last
+        // four may spill into the next run's first gains, which that run
+        // then writes again.
+        for (const Run& run : runs) {
+            const __m128 left = _mm_set1_ps(rowGain[run.i0]), right = _mm_set1_ps(rowGain[run.i1]);
+            for (int x = run.x0; x < run.x1; x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(gains.data() + x),
+                                 _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(left, _mm_loadu_ps(ux.data() + x)),
+                                                             _mm_mul_ps(right, _mm_loadu_ps(tx.data() + x)))));
+        }
+#else
+        for (const Run& run : runs) {
+            const float left = rowGain[run.i0], right = rowGain[run.i1];
+            for (int x = run.x0; x < run.x1; ++x)
+                gains[x] = int(left * ux[x] + right * tx[x]);
+        }
+#endif
         auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+#ifdef __SSE2__
+        // The gains lie in 256..2040, so c << 8 and the gain both fit 16-bit
+        // lanes and (c * gain) >> 8 is the high half of their product; the
+        // signed pack clamps at 255. Four pixels at a time.
+        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xff000000u));
+        for (; x + 4 <= w; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+            const __m128i g =
+                _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gains.data() + x)), zero);
+            const __m128i twice = _mm_unpacklo_epi16(g, g);
+            const __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, p), _mm_unpacklo_epi32(twice, twice));
+            const __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, p), _mm_unpackhi_epi32(twice, twice));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+        }
+#endif
+        for (; x < w; ++x) {
             const int gain = gains[x];
             const QRgb p = line[x];
             line[x] =

@@ -22,6 +22,8 @@ private slots:
     void intensityPullsTheSidesOfTheLimitApart();
     void intensityOnChosenChannels();
     void intensityThenBrightnessInOnePass();
+    void intensityThenBrightnessAtEveryWidth_data();
+    void intensityThenBrightnessAtEveryWidth();
     void brightnessContrastSaturation_data();
     void brightnessContrastSaturation();
     void rotateLevelsALineThatDescendsToTheRight_data();
@@ -38,6 +40,8 @@ private slots:
     void gainOffsetEvensOutUnevenLight();
     void gainOffsetKeepsAMarkWiderThanItsRegions_data();
     void gainOffsetKeepsAMarkWiderThanItsRegions();
+    void gainOffsetTreatsEveryColumnAlike_data();
+    void gainOffsetTreatsEveryColumnAlike();
     void whiteBalanceMakesTintedPaperWhite();
     void whiteBalancePassesEqualRepeatedCalls();
     void tablesOnTheKeptPartEqualOperationsThenCut_data();
@@ -46,6 +50,8 @@ private slots:
     void turnCutAndApplyEqualsTheThreeInARow();
     void contrast_data();
     void contrast();
+    void reduceToWorkingSize_data();
+    void reduceToWorkingSize();
     void nullImagesAreLeftAlone();
 };
 
@@ -277,6 +283,46 @@ void TestImaging::intensityThenBrightnessInOnePass() {
     QCOMPARE(image, before);
 }
 
+void TestImaging::intensityThenBrightnessAtEveryWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("params"); // LoLimit, HiLimit, Change, Brightness, Contrast, Saturation
+    const QList<int> tick{80, 255, 100, 50, 10, 10};
+    for (int width : {1, 3, 4, 7, 258, 1026})
+        QTest::addRow("the tick's, %d wide", width) << width << tick;
+    QTest::newRow("darkening") << 258 << QList<int>{80, 255, -100, -50, -10, -10};
+    QTest::newRow("all one colour") << 257 << QList<int>{80, 255, 100, 200, 10, 10};
+    QTest::newRow("strong saturation") << 257 << QList<int>{60, 200, 30, 0, 20, 150};
+    QTest::newRow("limits crossed") << 257 << QList<int>{100, 60, 30, 10, 0, -50};
+}
+
+void TestImaging::intensityThenBrightnessAtEveryWidth() {
+    // Gray ramps from black to white, and ramps of one channel against the
+    // other two: runs of paper and of ink, and the pixels between them,
+    // whole and in part of every group of pixels that is handled together.
+    // The last two rows step every fourth pixel, so that whole groups lie on
+    // each level.
+    QFETCH(int, width);
+    QFETCH(QList<int>, params);
+    QImage image(width, 8, QImage::Format_RGB32);
+    for (int x = 0; x < width; ++x) {
+        const int v = x * 255 / std::max(1, width - 1);
+        const int w = 255 - v;
+        const int step = x / 4 % 256;
+        const QRgb rows[] = {qRgb(v, v, v),          qRgb(v, std::min(255, v + 1), std::max(0, v - 1)),
+                             qRgb(v, 255, 255),      qRgb(0, v, 0),
+                             qRgb(v, w, v),          qRgb(w, w, v),
+                             qRgb(step, step, step), qRgb(step, 255, 255)};
+        for (int y = 0; y < 8; ++y)
+            image.setPixel(x, y, rows[y]);
+    }
+    QImage expected = image;
+    Intensity(expected, params[0], params[1], params[2], true, true, true, true);
+    AdjustBrightnessContrastSaturation(expected, params[3], params[4], params[5]);
+    QCOMPARE(IntensityThenBrightnessContrastSaturation(image, params[0], params[1], params[2], params[3], params[4],
+                                                       params[5]),
+             expected);
+}
+
 void TestImaging::brightnessContrastSaturation_data() {
     QTest::addColumn<QRgb>("in");
     QTest::addColumn<int>("brightness");
@@ -487,6 +533,74 @@ void TestImaging::gainOffsetKeepsAMarkWiderThanItsRegions() {
         QVERIFY2(qRed(image.pixel(p)) < 128,
                  qPrintable(QStringLiteral("%1 at %2,%3").arg(qRed(image.pixel(p))).arg(p.x()).arg(p.y())));
     QVERIFY(qRed(image.pixel(180, 150)) >= 250);
+}
+
+void TestImaging::gainOffsetTreatsEveryColumnAlike_data() {
+    QTest::addColumn<int>("width");
+    for (int width : {1, 3, 4, 5, 7, 37, 66})
+        QTest::addRow("%d wide", width) << width;
+}
+
+void TestImaging::gainOffsetTreatsEveryColumnAlike() {
+    // One colour all over: its gray, 117, is every region's paper level, so
+    // every pixel gets the gain 255 / 117, red clamped at white.
+    QFETCH(int, width);
+    QImage image = filled(width, 3, qRgb(200, 100, 50));
+    QVERIFY(AdjustGainOffset(image));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            QCOMPARE(image.pixel(x, y), qRgb(255, 217, 108));
+}
+
+void TestImaging::reduceToWorkingSize_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("maxWidth");
+    QTest::addColumn<QSize>("reduced");
+    QTest::newRow("full HD halved") << QSize(1920, 1080) << 1280 << QSize(960, 540);
+    QTest::newRow("4K by three") << QSize(3840, 2160) << 1280 << QSize(1280, 720);
+    QTest::newRow("4K by four") << QSize(3840, 2160) << 960 << QSize(960, 540);
+    QTest::newRow("odd size drops a column and a row") << QSize(1281, 721) << 1280 << QSize(640, 360);
+    QTest::newRow("halved, not a multiple of four wide") << QSize(22, 6) << 11 << QSize(11, 3);
+    QTest::newRow("by three with a column left") << QSize(34, 7) << 12 << QSize(11, 2);
+    QTest::newRow("by four") << QSize(47, 9) << 12 << QSize(11, 2);
+    QTest::newRow("two by two") << QSize(2, 2) << 1 << QSize(1, 1);
+    QTest::newRow("lower than the factor") << QSize(3, 2) << 1 << QSize(1, 1);
+    QTest::newRow("one row high") << QSize(5, 1) << 2 << QSize(1, 1);
+    QTest::newRow("narrow enough already") << QSize(640, 480) << 1280 << QSize(640, 480);
+}
+
+void TestImaging::reduceToWorkingSize() {
+    QFETCH(QSize, size);
+    QFETCH(int, maxWidth);
+    QFETCH(QSize, reduced);
+    // Channels that differ from pixel to pixel and an alpha that plays no
+    // part.
+    QImage frame(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            frame.setPixel(x, y, qRgba((x * 7 + y * 3) % 256, (x * x + y * 11) % 256, (x * 5 + y * y) % 256, x % 256));
+    const QImage out = ReduceToWorkingSize(frame, maxWidth);
+    QCOMPARE(out.size(), reduced);
+    if (reduced == size) {
+        QCOMPARE(out, frame);
+        return;
+    }
+    if (size.height() == 1)
+        return; // a single row's means are rounded to the fixed point, not the whole mean
+    const int f = size.width() / reduced.width(), rows = std::min(f, size.height());
+    for (int y = 0; y < reduced.height(); ++y)
+        for (int x = 0; x < reduced.width(); ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < rows; ++dy)
+                for (int dx = 0; dx < f; ++dx) {
+                    const QRgb p = frame.pixel(x * f + dx, y * f + dy);
+                    r += qRed(p);
+                    g += qGreen(p);
+                    b += qBlue(p);
+                }
+            const int n = rows * f;
+            QCOMPARE(out.pixel(x, y), qRgb(r / n, g / n, b / n));
+        }
 }
 
 void TestImaging::whiteBalanceMakesTintedPaperWhite() {
