@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+// SSE2 is part of x86-64; elsewhere the loops stay scalar.
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -502,11 +503,6 @@ private:
 };
 
 } // namespace
-
-// SSE2 is part of x86-64; elsewhere the loops stay scalar.
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
