@@ -8,7 +8,12 @@
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <mutex>
 #include <optional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace reader {
 
@@ -16,6 +21,20 @@ namespace {
 
 // The largest sheet whose skew is read at full size.
 constexpr QSize skewViewSize{640, 480};
+
+// A tick makes and drops some megabytes of pictures. Left to itself, the C
+// library hands the freed top of its heap back to the system after each
+// tick and the next tick faults the same pages in again, at a sixth of a
+// 720p tick; the reading keeps that memory for the ticks to come instead.
+void keepPictureMemory() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    });
+#endif
+}
 
 double lap(QElapsedTimer& timer) {
     const double ms = double(timer.nsecsElapsed()) / 1e6;
@@ -81,6 +100,7 @@ QString normaliseSheetNumber(const QString& digits) {
 SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings& settings, SheetTexts& texts,
                         QSize controlSize) {
     using namespace imaging;
+    keepPictureMemory();
     SheetHead head;
     QElapsedTimer whole, stage;
     whole.start();
