@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -913,7 +914,8 @@ public:
     TurnedImage(const QImage& image, double angle, int backgroundColor)
         : TurnGeometry(image.size(), angle), image(image),
           background(backgroundColor == -1 ? borderMean(image) : QRgb(0xff000000u | uint(backgroundColor))),
-          stepX(std::llround(cosine * one)), stepY(std::llround(sine * one)) {}
+          stepX(std::llround(cosine * one)), stepY(std::llround(sine * one)),
+          longest(std::min(runLimit(stepY), runLimit(stepX - qint64(one)))) {}
 
     using TurnGeometry::size;
 
@@ -939,17 +941,57 @@ public:
             dst[last-- - x0] = fill;
         const uchar* src = image.constBits();
         const qsizetype srcStride = image.bytesPerLine();
-        for (int x = first; x <= last; ++x) {
-            const qint64 px = sx + x * stepX, py = sy + x * stepY;
-            dst[x - x0] = map(reinterpret_cast<const QRgb*>(src + (py >> 16) * srcStride)[px >> 16]);
+        qint64 px = sx + first * stepX, py = sy + first * stepY;
+        // Past about 5 degrees a stretch (below) is too short to repay
+        // finding its end.
+        if (longest < 12) {
+            for (int x = first; x <= last; ++x, px += stepX, py += stepY)
+                dst[x - x0] = map(reinterpret_cast<const QRgb*>(src + (py >> 16) * srcStride)[px >> 16]);
+            return;
+        }
+        // For a small angle the source row changes only every 1 / sine
+        // pixels and the column, but for a repeat every 1 / (1 - cosine),
+        // grows by one per pixel: between such changes the pixels are a
+        // stretch of one source line, copied without stepping. A stretch
+        // ends where a pixel leaves the source row or the column's steady
+        // growth; it is at most `longest` pixels and mostly that or one
+        // fewer, which two tries find without dividing.
+        for (int x = first; x <= last;) {
+            const qint64 row = py >> 16, column = px >> 16;
+            auto keeps = [&](int n) {
+                return ((py + (n - 1) * stepY) >> 16) == row && ((px + (n - 1) * stepX) >> 16) == column + n - 1;
+            };
+            int n = int(std::min<qint64>(longest, last + 1 - x));
+            if (!keeps(n) && !keeps(--n))
+                n = int(std::min(keeping(py & 0xffff, stepY), keeping(px & 0xffff, stepX - qint64(one))));
+            const QRgb* line = reinterpret_cast<const QRgb*>(src + row * srcStride) + column;
+            QRgb* out = dst + (x - x0);
+            for (int i = 0; i < n; ++i)
+                out[i] = map(line[i]);
+            x += n;
+            px += n * stepX;
+            py += n * stepY;
         }
     }
 
 private:
     static constexpr double one = 65536.0;
+
+    // How many pixels, from one whose position (16.16) has the given
+    // fraction, keep the position's whole part as it moves by `step` per
+    // pixel.
+    static qint64 keeping(qint64 fraction, qint64 step) {
+        if (step == 0)
+            return LLONG_MAX;
+        return (step > 0 ? 65535 - fraction : fraction) / std::abs(step) + 1;
+    }
+    // The most pixels that any position moving by `step` keeps it for.
+    static qint64 runLimit(qint64 step) { return keeping(step > 0 ? 0 : 65535, step); }
+
     const QImage& image;
     QRgb background;
     qint64 stepX, stepY;
+    qint64 longest;
 };
 
 } // namespace

@@ -29,6 +29,8 @@ private slots:
     void rotateLevelsALineThatDescendsToTheRight_data();
     void rotateLevelsALineThatDescendsToTheRight();
     void rotateFillsWithTheBorderColour();
+    void rotateTakesTheNearestPixelInFixedPoint_data();
+    void rotateTakesTheNearestPixelInFixedPoint();
     void negative();
     void grayLineEqualsGrayOfEveryColour();
     void turnedRowsEqualRotateThenNegative_data();
@@ -395,6 +397,44 @@ void TestImaging::rotateFillsWithTheBorderColour() {
     image.setPixel(0, 0, qRgb(9, 9, 9));
     Rotate(image, 0, AntiAliasMode::Fast, -1);
     QCOMPARE(image.pixel(0, 0), qRgb(9, 9, 9));
+}
+
+void TestImaging::rotateTakesTheNearestPixelInFixedPoint_data() {
+    QTest::addColumn<double>("angle");
+    // Tiny angles change the source row rarely, 0.9 degrees also repeats a
+    // source column now and then; from about 5 degrees on every pixel is
+    // stepped to on its own.
+    for (double angle : {0.1, -0.1, 0.9, -0.9, 3.3, -3.3, 5.0, -5.3, 14.9, -14.9, 95.0, 180.0})
+        QTest::newRow(qPrintable(QString::number(angle))) << angle;
+}
+
+void TestImaging::rotateTakesTheNearestPixelInFixedPoint() {
+    QFETCH(double, angle);
+    QImage image(173, 91, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, 0xff000000u | random.bounded(1u << 24));
+    QImage turned = image;
+    Rotate(turned, angle, AntiAliasMode::Fast, 0x123456);
+    QCOMPARE(turned.size(), TurnGeometry(image.size(), angle).size());
+    // Each pixel on its own: its source position in 16.16 fixed point from
+    // the row's start, the nearest pixel there or the background.
+    const double radians = angle * M_PI / 180.0, c = std::cos(radians), s = std::sin(radians);
+    const double cx = (image.width() - 1) / 2.0, cy = (image.height() - 1) / 2.0;
+    const double ocx = (turned.width() - 1) / 2.0, ocy = (turned.height() - 1) / 2.0;
+    const qint64 stepX = std::llround(c * 65536), stepY = std::llround(s * 65536);
+    for (int y = 0; y < turned.height(); ++y) {
+        const double dy = y - ocy;
+        const qint64 sx = std::llround((cx - ocx * c - dy * s + 0.5) * 65536);
+        const qint64 sy = std::llround((cy - ocx * s + dy * c + 0.5) * 65536);
+        for (int x = 0; x < turned.width(); ++x) {
+            const qint64 ix = (sx + x * stepX) >> 16, iy = (sy + x * stepY) >> 16;
+            const QRgb want = image.rect().contains(int(ix), int(iy)) ? image.pixel(int(ix), int(iy)) : 0xff123456u;
+            if (turned.pixel(x, y) != want)
+                QFAIL(qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
 }
 
 void TestImaging::negative() { QCOMPARE(onePixel(Negative, qRgb(0, 100, 255)), qRgb(255, 155, 0)); }
