@@ -345,7 +345,7 @@ SlantedLine strongestSlantedLine(const std::vector<QPoint>& points, bool vertica
     const int margin = int(std::ceil(std::tan(frameLineSlant * M_PI / 180) * 2 * middle)) + width;
     const int first = low - margin, size = high + 1 - low + 2 * margin;
     const auto entries = static_cast<size_t>(size);
-    std::vector<int> places(entries), lastAlong(entries), counts(entries);
+    std::vector<int> changes(entries + 1), counts(entries);
     auto entryOf = [&](const QPoint& p, qint64 fixedSlope) {
         const int across = vertical ? p.x() : p.y(), along = vertical ? p.y() : p.x();
         const qint64 shifted = (qint64(across) << 16) - fixedSlope * (along - middle);
@@ -359,24 +359,35 @@ SlantedLine strongestSlantedLine(const std::vector<QPoint>& points, bool vertica
     auto tryDegrees = [&](double degrees, const std::vector<QPoint>& counted) {
         const double slope = std::tan(degrees * M_PI / 180);
         const auto fixedSlope = qint64(std::llround(slope * 65536));
-        std::fill(places.begin(), places.end(), 0);
-        std::fill(lastAlong.begin(), lastAlong.end(), -1);
-        // Points come in order along, so a window counts a place once.
+        // Points come in order along, and those of one place in order
+        // across, so their windows at that place move right: only the part
+        // of each past the last one's end is new. The windows' counts are
+        // kept as changes between neighbouring entries.
+        std::fill(changes.begin(), changes.end(), 0);
+        int along = INT_MIN, covered = 0;
         for (const QPoint& p : counted) {
             const int at = entryOf(p, fixedSlope);
-            const int along = vertical ? p.y() : p.x();
-            for (int s = std::max(0, at - width + 1); s <= at; ++s)
-                if (lastAlong[size_t(s)] != along) {
-                    lastAlong[size_t(s)] = along;
-                    ++places[size_t(s)];
-                }
+            const int here = vertical ? p.y() : p.x();
+            if (here != along) {
+                along = here;
+                covered = 0;
+            }
+            const int from = std::max(covered, at - width + 1);
+            if (from <= at) {
+                ++changes[size_t(from)];
+                --changes[size_t(at) + 1];
+                covered = at + 1;
+            }
         }
-        for (int s = 0; s < size; ++s)
-            if (places[size_t(s)] > bestVotes) {
-                bestVotes = places[size_t(s)];
+        int places = 0;
+        for (int s = 0; s < size; ++s) {
+            places += changes[size_t(s)];
+            if (places > bestVotes) {
+                bestVotes = places;
                 best.slope = slope;
                 bestStart = s;
             }
+        }
     };
     for (int d = -int(frameLineSlant); d <= int(frameLineSlant); ++d)
         tryDegrees(d, everyThird);

@@ -55,6 +55,7 @@ private slots:
     void framePrintFollowsTheTurn();
     void slantedProfilesFindEachLineBesideMarkColumns_data();
     void slantedProfilesFindEachLineBesideMarkColumns();
+    void slantedProfilesCountAPlaceOnceHoweverManyStartsItHas();
 };
 
 void TestFrame::findFrameLines_data() {
@@ -311,6 +312,24 @@ void TestFrame::slantedProfilesFindEachLineBesideMarkColumns() {
     QVERIFY2(far.isEmpty(), qPrintable(far));
     // Close enough for the refinement to place each line on its pixels.
     QVERIFY(refineFrameQuad(FramePrint(image), *quad).has_value());
+}
+
+void TestFrame::slantedProfilesCountAPlaceOnceHoweverManyStartsItHas() {
+    // Beside the left line, a band of thin upright stripes 2 pixels apart
+    // with a gap every tenth row: each row gives a line's window three run
+    // starts, and only a place counted once keeps the unbroken line ahead.
+    const QPointF tl(80, 40), tr(340, 49), bl(40, 290), br(349, 272);
+    QImage image = invertedFrame(tl, tr, bl, br);
+    for (int y = 60; y < 270; ++y)
+        if (y % 10 != 0)
+            for (int x = 120; x < 126; x += 2)
+                image.setPixel(x, y, qRgb(255, 255, 255));
+    const FrameScan scan = scanFrame(image, 50);
+    const std::optional<FrameQuad> quad =
+        findFrameQuad(scan.runs, image.size(), FindFrameLines(scan.columns), FindFrameLines(scan.rows));
+    QVERIFY(quad.has_value());
+    const QString far = farCorner(*quad, {tl, tr, bl, br}, 4);
+    QVERIFY2(far.isEmpty(), qPrintable(far));
 }
 
 QTEST_MAIN(TestFrame)
