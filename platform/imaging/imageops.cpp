@@ -1059,6 +1059,8 @@ TurnedRows::~TurnedRows() = default;
 QSize TurnedRows::size() const { return turn ? turn->size() : QSize(0, 0); }
 
 void TurnedRows::row(int y, QRgb* dst) const {
+    if (!turn)
+        return; // a null image has no rows
     const int w = size().width();
     if (invert)
         turn->row(y, 0, w, dst, [](QRgb p) { return p ^ 0x00ffffffu; });

@@ -749,6 +749,11 @@ void TestImaging::nullImagesAreLeftAlone() {
     WhiteBalance_AutoWhite(image, 3);
     Contrast(image, 20);
     QVERIFY(image.isNull());
+    const TurnedRows rows(image, 3, -1, true);
+    QCOMPARE(rows.size(), QSize(0, 0));
+    QRgb untouched = 7;
+    rows.row(0, &untouched);
+    QCOMPARE(untouched, QRgb(7));
 }
 
 QTEST_MAIN(TestImaging)
