@@ -36,6 +36,13 @@ QString farCorner(const FrameQuad& got, const FrameQuad& want, double within) {
     return {};
 }
 
+// The four lines as the reading finds them on an inverted frame: its scan,
+// the peaks of its profiles, and the slanted search.
+std::optional<FrameQuad> quadOf(const QImage& inverted) {
+    const FrameScan scan = scanFrame(inverted, 50);
+    return findFrameQuad(scan.runs, inverted.size(), FindFrameLines(scan.columns), FindFrameLines(scan.rows));
+}
+
 } // namespace
 
 class TestFrame : public QObject {
@@ -304,9 +311,7 @@ void TestFrame::slantedProfilesFindEachLineBesideMarkColumns() {
             for (int y = 70; y < 250; y += pitch)
                 p.drawEllipse(QRectF(110 + 60 * c, y, 11, 11));
     }
-    const FrameScan scan = scanFrame(image, 50);
-    const std::optional<FrameQuad> quad =
-        findFrameQuad(scan.runs, image.size(), FindFrameLines(scan.columns), FindFrameLines(scan.rows));
+    const std::optional<FrameQuad> quad = quadOf(image);
     QVERIFY(quad.has_value());
     const QString far = farCorner(*quad, {tl, tr, bl, br}, 4);
     QVERIFY2(far.isEmpty(), qPrintable(far));
@@ -324,9 +329,7 @@ void TestFrame::slantedProfilesCountAPlaceOnceHoweverManyStartsItHas() {
         if (y % 10 != 0)
             for (int x = 120; x < 126; x += 2)
                 image.setPixel(x, y, qRgb(255, 255, 255));
-    const FrameScan scan = scanFrame(image, 50);
-    const std::optional<FrameQuad> quad =
-        findFrameQuad(scan.runs, image.size(), FindFrameLines(scan.columns), FindFrameLines(scan.rows));
+    const std::optional<FrameQuad> quad = quadOf(image);
     QVERIFY(quad.has_value());
     const QString far = farCorner(*quad, {tl, tr, bl, br}, 4);
     QVERIFY2(far.isEmpty(), qPrintable(far));

@@ -67,6 +67,16 @@ QRgb onePixel(void (*op)(QImage&), QRgb colour) {
     return image.pixel(0, 0);
 }
 
+// Every pixel a colour drawn at random: a turn's every nearest pixel shows.
+QImage noise(int w, int h, quint32 seed) {
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, 0xff000000u | random.bounded(1u << 24));
+    return image;
+}
+
 } // namespace
 
 void TestImaging::autoCropCutsAUniformBorder() {
@@ -410,11 +420,7 @@ void TestImaging::rotateTakesTheNearestPixelInFixedPoint_data() {
 
 void TestImaging::rotateTakesTheNearestPixelInFixedPoint() {
     QFETCH(double, angle);
-    QImage image(173, 91, QImage::Format_RGB32);
-    QRandomGenerator random(11);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, 0xff000000u | random.bounded(1u << 24));
+    const QImage image = noise(173, 91, 11);
     QImage turned = image;
     Rotate(turned, angle, AntiAliasMode::Fast, 0x123456);
     QCOMPARE(turned.size(), TurnGeometry(image.size(), angle).size());
@@ -465,11 +471,7 @@ void TestImaging::turnedRowsEqualRotateThenNegative_data() {
 void TestImaging::turnedRowsEqualRotateThenNegative() {
     QFETCH(double, angle);
     QFETCH(bool, negative);
-    QImage image(97, 61, QImage::Format_RGB32);
-    QRandomGenerator random(5);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, 0xff000000u | random.bounded(1u << 24));
+    const QImage image = noise(97, 61, 5);
     const TurnedRows rows(image, angle, -1, negative);
     QImage expected = image;
     Rotate(expected, angle, AntiAliasMode::Fast, -1);
