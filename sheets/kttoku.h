@@ -33,6 +33,7 @@ public:
     void RzToolButton3Click();
 
     bool Hesapla() override;
+    reader::SheetKind sheetKind() const override;
 
     std::unique_ptr<Ui::TKTTOkuFrm> ui;
     QSoundEffect* Uyar;
@@ -43,7 +44,6 @@ protected:
     bool prepareScanning() override;
     bool checkSelections() override;
     bool cameraFailureStopsPreview() const override;
-    reader::SheetKind sheetKind() const override;
     QList<QWidget*> choiceControls() const override;
     widgets::LookupComboBox* examCombo() const override;
     db::Table& definitionTable() const override;

@@ -20,6 +20,7 @@ public:
 
     void RzToolButton5Click();
     bool Hesapla() override;
+    reader::SheetKind sheetKind() const override;
 
     std::unique_ptr<Ui::TLgsOku> ui;
 
@@ -30,5 +31,4 @@ protected:
     QString scoreField() const override;
     QString resultTableName() const override;
     void showKeys(db::Dataset* def) override;
-    reader::SheetKind sheetKind() const override;
 };

@@ -527,26 +527,29 @@ double OkuForm::contrastAmount() const { return ContrastSpin->value(); }
 bool OkuForm::sessionAllowed() { return true; }
 
 FrameRead OkuForm::readFrame(const QImage& frame) {
-    reader::SheetHead head = reader::readSheetHead(frame, sheetKind(), readSettings(), texts);
-    if (head.cameraFailure)
+    return storeSheet(reader::readSheet(frame, sheetKind(), readSettings()));
+}
+
+FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
+    if (read.cameraFailure())
         return FrameRead::NoPicture;
-    if (!head.accepted) {
+    if (!read.accepted()) {
         Led->setActive(false);
         return FrameRead::NotASheet;
     }
     Led->setActive(true);
-    FrameRead read = FrameRead::Stopped;
+    texts = read.texts;
+    FrameRead stored = FrameRead::Stopped;
     if (sessionAllowed()) {
         if (locateStudent(texts.SheetNumber)) {
-            reader::readSheetBody(head, sheetKind(), readSettings(), texts);
-            read = Hesapla() ? FrameRead::Stored : FrameRead::NotStored;
+            stored = Hesapla() ? FrameRead::Stored : FrameRead::NotStored;
         } else {
             studentNotFound();
-            read = FrameRead::StudentNotFound;
+            stored = FrameRead::StudentNotFound;
         }
     }
-    showLastSheet(head.working);
-    return read;
+    showLastSheet(read.head.working);
+    return stored;
 }
 
 bool OkuForm::setTableFilter(db::Dataset& table, const QString& filter) { return m_filters.set(table, filter); }

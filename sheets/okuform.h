@@ -3,7 +3,7 @@
 #include "platform/widgets/messages.h"
 #include "platform/widgets/sharedfilters.h"
 #include "platform/capture/folder_source.h"
-#include "sheets/reader/pipeline.h"
+#include "sheets/reader/sheetread.h"
 
 #include <QImage>
 #include <QPointer>
@@ -102,6 +102,21 @@ public:
     // The message shown when the camera gives no picture.
     static QString cameraFailureText();
 
+    // Reading a frame and storing what it gave are apart: a frame is read
+    // with reader::readSheet(frame, sheetKind(), readSettings()) on any
+    // thread, and storeSheet() takes the read on the window thread. Camera,
+    // folder and every other source store through storeSheet().
+    //
+    // The kind of sheet the window reads.
+    virtual reader::SheetKind sheetKind() const = 0;
+    // The reading settings as they stand now: the settings row's thresholds
+    // and the panel's shifts and contrast. Window thread only.
+    reader::ReadSettings readSettings() const;
+    // Stores one read sheet, on the window thread: the lamp, the session
+    // marker's check, the student's lookup, the scoring and the result row,
+    // the labels and the last sheet's picture.
+    FrameRead storeSheet(const reader::SheetRead& read);
+
 protected:
     explicit OkuForm(QWidget* parent = nullptr);
 
@@ -123,9 +138,6 @@ protected:
     virtual void scanningStopped(bool withFormType);
     // Whether a camera that gives no picture also stops the preview.
     virtual bool cameraFailureStopsPreview() const = 0;
-
-    // The kind of sheet the window reads.
-    virtual reader::SheetKind sheetKind() const = 0;
 
     // The choices of what is read (lesson, exam, class, branch): disabled
     // while scanning runs, so the rows stored match what the window shows.
@@ -150,12 +162,11 @@ protected:
     // stored (the window has then said why).
     virtual bool Hesapla() = 0;
 
-    // The reading of one frame: everything after the frame copy.
+    // One frame read and stored on the window thread, as the camera's tick does.
     FrameRead readFrame(const QImage& frame);
     // Finds the student of the read number among the students chosen when
     // scanning started, making that row current.
     bool locateStudent(const QString& number);
-    reader::ReadSettings readSettings() const;
 
     // Delete one: the text naming the current result row, and its deletion.
     virtual QString currentResultName() const = 0;
@@ -205,7 +216,7 @@ protected:
     int horizontalShift() const;
     double contrastAmount() const;
 
-    // The texts read from the last accepted sheet.
+    // The texts of the last accepted sheet, which the scoring reads.
     reader::SheetTexts texts;
 
     QComboBox* ComboBox1 = nullptr;

@@ -29,6 +29,7 @@ public:
     void SBSOkuClick();
     void RzToolButton5Click();
     bool Hesapla() override;
+    reader::SheetKind sheetKind() const override;
 
     // The chosen form type; none while no button is checked.
     std::optional<scoring::SbsFormType> formType() const;
@@ -45,7 +46,6 @@ protected:
     bool checkFormType() override;
     bool sessionAllowed() override;
     void scanningStopped(bool withFormType) override;
-    reader::SheetKind sheetKind() const override;
 
 private:
     QList<QRadioButton*> formTypeButtons() const;

@@ -9,7 +9,7 @@
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
 #include "sheets/kttoku.h"
-#include "sheets/reader/pipeline.h"
+#include "sheets/reader/sheetread.h"
 #include "tests/common/controls.h"
 #include "tests/common/readable.h"
 #include "tests/common/images.h"
@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QScrollBar>
+#include <QThread>
 #include <QToolButton>
 
 namespace {
@@ -166,6 +167,47 @@ private slots:
         QCOMPARE(results().RecordCount(), 0);
         QVERIFY(!w->ui->ImageEn3->pixmap().isNull());
         QVERIFY(w->isScanning());
+    }
+
+    // Sheets read on another thread, with no window or database, are stored
+    // by the window as its tick stores them. The read holds the whole sheet,
+    // booklet and answers too, even for a number that is no student's.
+    void sheetReadOnAnotherThreadIsStored() {
+        openWindow({});
+        chooseExam();
+        w->BaslaClick();
+        const QImage known = kttSheet("0042", "A", Answers42);
+        const QImage unknown = kttSheet("0077", "B", Answers42);
+        const reader::ReadSettings settings = w->readSettings();
+        reader::SheetRead knownRead;
+        reader::SheetRead unknownRead;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            knownRead = reader::readSheet(known, reader::SheetKind::KTT, settings);
+            unknownRead = reader::readSheet(unknown, reader::SheetKind::KTT, settings);
+        }));
+        worker->start();
+        QVERIFY(worker->wait(60000));
+
+        QVERIFY(unknownRead.accepted());
+        QCOMPARE(unknownRead.texts.SheetNumber, QString("77"));
+        QCOMPARE(unknownRead.texts.SheetBooklet, QString("B"));
+        QCOMPARE(unknownRead.texts.SheetAnswers, Answers42);
+        QCOMPARE(w->storeSheet(unknownRead), FrameRead::StudentNotFound);
+        QCOMPARE(w->ui->LOgrAd->text(), QString("77 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+        QCOMPARE(results().RecordCount(), 0);
+
+        QCOMPARE(w->storeSheet(knownRead), FrameRead::Stored);
+        QCOMPARE(results().RecordCount(), 1);
+        QCOMPARE(results().FieldByName("OgrNo")->AsInteger(), 42);
+        QCOMPARE(results().FieldByName("Puan")->AsFloat(), 70.63);
+        QVERIFY(w->ui->Led->isActive());
+        QVERIFY(!w->ui->ImageEn3->pixmap().isNull());
+
+        reader::SheetRead desk;
+        desk.head.accepted = false;
+        QCOMPARE(w->storeSheet(desk), FrameRead::NotASheet);
+        QVERIFY(!w->ui->Led->isActive());
+        QCOMPARE(results().RecordCount(), 1);
     }
 
     // With a class and branch chosen only their students are found.
