@@ -1,6 +1,7 @@
 #include "app/programstart.h"
 #include "app/programtitle.h"
 #include "app/tmain.h"
+#include "platform/report/print_fonts.h"
 
 #include <QApplication>
 
@@ -16,6 +17,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle);
+    // Reports and answer sheets print with the program's own fonts.
+    report::loadPrintFonts();
 
     TMain* mainWindow = StartProgram(QCoreApplication::applicationDirPath());
     if (!mainWindow->Terminated())

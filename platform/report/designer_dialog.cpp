@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontComboBox>
 #include <QImage>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -98,6 +97,11 @@ QLineEdit* lineEdit(const QString& name, QWidget* parent) {
 } // namespace
 
 namespace {
+
+// The families a design offers: each prints with its metric twin.
+QStringList designFamilies() {
+    return {QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("Courier New")};
+}
 
 // The dataset fields, dragged as the text that prints them.
 class FieldList : public QListWidget {
@@ -380,11 +384,14 @@ QWidget* DesignerDialog::buildObjectPanel() {
         editObject(QStringLiteral("format"), [&](ReportObject& o) { o.displayFormat = text; });
     });
 
-    m_fontFamily = new QFontComboBox(panel);
+    // The families pages print with (print_fonts.h): any other family would
+    // print in one of these anyway.
+    m_fontFamily = new QComboBox(panel);
     m_fontFamily->setObjectName(QStringLiteral("fontFamilyBox"));
+    m_fontFamily->addItems(designFamilies());
     form->addRow(QStringLiteral("Yazı tipi"), m_fontFamily);
-    connect(m_fontFamily, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
-        editObject(QStringLiteral("fontFamily"), [&](ReportObject& o) { o.font.setFamily(f.family()); });
+    connect(m_fontFamily, &QComboBox::currentTextChanged, this, [this](const QString& family) {
+        editObject(QStringLiteral("fontFamily"), [&](ReportObject& o) { o.font.setFamily(family); });
     });
     m_fontSize = spin(QStringLiteral("fontSizeSpin"), 1, 200, 1, panel);
     form->addRow(QStringLiteral("Boyut (punto)"), m_fontSize);
@@ -648,7 +655,12 @@ void DesignerDialog::showSelection() {
         if (m_text->toPlainText() != o->text)
             m_text->setPlainText(o->text);
         m_format->setText(o->displayFormat);
-        m_fontFamily->setCurrentFont(o->font);
+        // A family from an older design stays listed while its object is chosen.
+        m_fontFamily->clear();
+        m_fontFamily->addItems(designFamilies());
+        if (m_fontFamily->findText(o->font.family()) < 0)
+            m_fontFamily->addItem(o->font.family());
+        m_fontFamily->setCurrentText(o->font.family());
         m_fontSize->setValue(o->font.pointSizeF());
         m_bold->setChecked(o->font.bold());
         m_italic->setChecked(o->font.italic());

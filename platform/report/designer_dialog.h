@@ -61,7 +61,6 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
-class QFontComboBox;
 class QFormLayout;
 class QGroupBox;
 
@@ -170,7 +169,7 @@ private:
     QDoubleSpinBox* m_geometry[4];
     QPlainTextEdit* m_text;
     QLineEdit* m_format;
-    QFontComboBox* m_fontFamily;
+    QComboBox* m_fontFamily;
     QDoubleSpinBox* m_fontSize;
     QCheckBox *m_bold, *m_italic, *m_underline;
     QComboBox *m_hAlign, *m_vAlign;

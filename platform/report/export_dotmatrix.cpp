@@ -1,4 +1,5 @@
 #include "platform/report/export_formats.h"
+#include "platform/report/print_fonts.h"
 
 #include <QCoreApplication>
 #include <QPageLayout>
@@ -84,9 +85,7 @@ bool printPlainText(const PreparedReport& report, QPrinter* printer, QString* er
     QPainter painter;
     if (!painter.begin(printer))
         return fail(error, tr("Çıktı başlatılamadı"));
-    QFont font(QStringLiteral("Monospace"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
+    QFont font = printFont(QFont(QStringLiteral("Courier New")));
     font.setPixelSize(13);
     const double scale = printer->resolution() / 96.0;
     for (int p = 0; p < report.pages.size(); ++p) {

@@ -1,5 +1,7 @@
 #include "platform/report/prepared_report.h"
 
+#include "platform/report/print_fonts.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -18,9 +20,10 @@ namespace report {
 namespace {
 
 // Fonts are set in points; the painter works in design units of 1/96 inch,
-// so the point size is scaled for the device's own resolution.
+// so the point size is scaled for the device's own resolution. The family is
+// the one pages print with (print_fonts.h).
 QFont deviceFont(const QFont& font, QPainter* painter) {
-    QFont f = font;
+    QFont f = printFont(font);
     const int dpi = painter->device() ? painter->device()->logicalDpiY() : 96;
     f.setPointSizeF(font.pointSizeF() * 96.0 / (dpi > 0 ? dpi : 96));
     return f;
@@ -116,6 +119,12 @@ void paintChart(QPainter* p, const PreparedItem& item) {
     y->setRange(0, top > 0 ? top * 1.1 : 1);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
+    // The chart's texts print in the object's font, as every other text.
+    const QFont font = deviceFont(o.font, p);
+    chart->setTitleFont(font);
+    x->setLabelsFont(font);
+    y->setLabelsFont(font);
+    set->setLabelFont(font);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundVisible(false);
     QGraphicsScene scene;

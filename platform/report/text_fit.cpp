@@ -1,5 +1,7 @@
 #include "platform/report/text_fit.h"
 
+#include "platform/report/print_fonts.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -18,9 +20,10 @@ constexpr double sideGap = 2;
 // measured here get a little room to spare.
 constexpr double spare = 1.02;
 
-// A text is measured twice: hinted at the size the 96 dpi preview draws it,
-// and unhinted at a large size scaled down, as print and PDF draw it. The
-// wider of the two must fit. A line's width is the sum of its characters'
+// A text is measured in the font pages print it with (print_fonts.h), twice:
+// at the size the 96 dpi preview draws it, whose line heights come in whole
+// pixels, and at a large size scaled down, as print and PDF draw it. The
+// larger of the two must fit. A line's width is the sum of its characters'
 // widths: data rows measure thousands of short texts in the same few fonts,
 // and kerning only ever narrows the texts a report prints.
 class Measure {
@@ -53,7 +56,7 @@ private:
 
     struct Fonts {
         Fonts(const QFont& font, QPaintDevice* device)
-            : font(font), hinted(font, device), plain(unhinted(font), device),
+            : font(font), hinted(printFont(font), device), plain(unhinted(printFont(font)), device),
               height(std::max(hinted.height(), plain.height() / Scale)),
               lineSpacing(std::max(hinted.lineSpacing(), plain.lineSpacing() / Scale)) {}
         QFont font;

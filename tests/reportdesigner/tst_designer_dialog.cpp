@@ -78,6 +78,7 @@ private slots:
     void arrowKeys_data();
     void arrowKeys();
     void geometrySpinsMoveTheObject();
+    void fontBoxOffersThePrintedFamilies();
     void editTextAndBandDataset();
     void objectProperties();
     void pictureFromFile();
@@ -244,6 +245,29 @@ void TestDesignerDialog::geometrySpinsMoveTheObject() {
     control<QDoubleSpinBox>(d.get(), "widthSpin")->setValue(99);
     control<QDoubleSpinBox>(d.get(), "heightSpin")->setValue(16);
     QCOMPARE(objectNamed(*d, "Ad").geometry, QRectF(12.5, 3, 99, 16));
+}
+
+// The family box lists the families pages print with; a family an older
+// design names stays shown, and a choice from the list changes the object.
+void TestDesignerDialog::fontBoxOffersThePrintedFamilies() {
+    ReportTemplate t = smallTemplate();
+    t.findObject(QStringLiteral("Ad"))->font.setFamily(QStringLiteral("Tahoma"));
+    auto d = openDesigner(t);
+    auto* box = control<QComboBox>(d.get(), "fontFamilyBox");
+    d->selectObject(QStringLiteral("Ad"));
+    QCOMPARE(box->currentText(), QStringLiteral("Tahoma"));
+    QCOMPARE(objectNamed(*d, "Ad").font.family(), QStringLiteral("Tahoma"));
+    d->selectObject(QStringLiteral("Title"));
+    QStringList families;
+    for (int i = 0; i < box->count(); ++i)
+        families << box->itemText(i);
+    QCOMPARE(families, QStringList({"Arial", "Times New Roman", "Courier New"}));
+    QCOMPARE(box->currentText(), QStringLiteral("Arial"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(objectNamed(*d, "Title").font.family(), QStringLiteral("Courier New"));
+    QVERIFY(objectNamed(*d, "Title").font.bold());
 }
 
 void TestDesignerDialog::editTextAndBandDataset() {
