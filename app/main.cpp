@@ -2,6 +2,7 @@
 #include "app/programtitle.h"
 #include "app/tmain.h"
 #include "platform/report/print_fonts.h"
+#include "schooldb/programplaces.h"
 
 #include <QApplication>
 
@@ -17,6 +18,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle);
+    // The desktop finds the program's entry and icon by this name.
+    QGuiApplication::setDesktopFileName(PackageName);
     // Reports and answer sheets print with the program's own fonts.
     report::loadPrintFonts();
 

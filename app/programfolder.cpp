@@ -1,5 +1,8 @@
 #include "app/programfolder.h"
 
+#include "platform/db/database.h"
+#include "schooldb/programplaces.h"
+
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -23,4 +26,26 @@ QString RightsMessage() {
         QStringLiteral("seçeneğini işaretleyip Tamam butonuna tıklayınız."),
     }
         .join(QLatin1Char('\r'));
+}
+
+QString DataFolderRightsMessage(const QString& folder) {
+    return QStringLiteral("Program, verilerinin klasörüne yazamıyor:\n%1\n\n"
+                          "Lütfen bu klasörün size ait ve yazılabilir olduğunu denetleyiniz.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString DatabaseFileIn(const QString& dataFolder) {
+    if (dataFolder.isEmpty())
+        return {};
+    return QDir(dataFolder).filePath(QString::fromLatin1(db::Database::DefaultFileName));
+}
+
+QString OldDatabaseNotice(const ProgramPlaces& places) {
+    return QStringLiteral("Eski yerinde bir veritabanı bulundu:\n%1\n\n"
+                          "Program verilerini artık şu klasörde tutuyor:\n%2\n\n"
+                          "Eski veritabanına dokunulmadı; kayıtları yeni veritabanına aktarılmadı. "
+                          "Eski kayıtlarla çalışmak için programı kapatıp eski veritabanı dosyasını "
+                          "yeni klasöre kopyalayınız.")
+        .arg(QDir::toNativeSeparators(DatabaseFileIn(places.oldDataFolder)),
+             QDir::toNativeSeparators(places.dataFolder));
 }

@@ -1,6 +1,8 @@
 #include "app/programstart.h"
 
+#include "schooldb/programplaces.h"
 #include "schooldb/tdm.h"
+#include "app/programfolder.h"
 #include "app/qtturkish.h"
 #include "app/tmain.h"
 #include "platform/widgets/messages.h"
@@ -9,6 +11,7 @@
 #include "reports/trm.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 
 TMain* StartProgram(const QString& programFolder, ShellServices* services) {
@@ -16,9 +19,13 @@ TMain* StartProgram(const QString& programFolder, ShellServices* services) {
     InstallQtTurkish();
     // The data module comes first: every window reaches the tables through
     // it. The program goes on with the tables that did open.
+    const ProgramPlaces places = ProgramPlacesFor(programFolder);
+    const bool firstStart = !QFileInfo::exists(DatabaseFileIn(places.dataFolder));
     DM = new TDM(programFolder);
     if (!DM->lastError().isEmpty())
         widgets::ShowMessage(nullptr, DM->lastError(), widgets::MessageKind::Error);
+    else if (firstStart && QFileInfo::exists(DatabaseFileIn(places.oldDataFolder)))
+        widgets::ShowMessage(nullptr, OldDatabaseNotice(places), widgets::MessageKind::Information);
 
     Main = new TMain(programFolder, services);
 

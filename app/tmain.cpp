@@ -4,6 +4,7 @@
 #include "app/appupdate.h"
 #include "app/updatecheck.h"
 #include "app/backup.h"
+#include "schooldb/programplaces.h"
 #include "schooldb/programvalues.h"
 #include "schooldb/tdm.h"
 #include "platform/widgets/imagelist.h"
@@ -107,12 +108,17 @@ void TMain::SetUpControls() {
 }
 
 void TMain::FormCreate() {
-    if (!ProgramFolderWritable(FProgramFolder)) {
-        widgets::ShowMessage(this, RightsMessage());
+    // The program must be able to write where it keeps its data: its own
+    // folder, or the teacher's data folder when installed by the package.
+    const ProgramPlaces places = ProgramPlacesFor(FProgramFolder);
+    if (!ProgramFolderWritable(places.writableFolder)) {
+        widgets::ShowMessage(this,
+                             places.selfUpdating() ? RightsMessage() : DataFolderRightsMessage(places.writableFolder));
         TerminateApplication();
         return;
     }
-    ExeDir = QDir(FProgramFolder).absolutePath() + QLatin1Char('/');
+    // The grade sounds are read under ExeDir.
+    ExeDir = places.contentFolder;
     // Dates need no step here: ShortDateFormat is fixed for the whole process.
 
     // The version file is looked up in the current directory on purpose: an
@@ -129,7 +135,7 @@ void TMain::FormCreate() {
 void TMain::AppUpdate() {
     // The check runs beside the window; an installed update has started the
     // new program, and this one ends.
-    StartAppUpdate(this, LocalVersionNo, RunningProgramFile(ExeDir), [this] { TerminateApplication(); });
+    StartAppUpdate(this, LocalVersionNo, RunningProgramFile(FProgramFolder), [this] { TerminateApplication(); });
 }
 
 void TMain::showEvent(QShowEvent* event) {
@@ -229,10 +235,10 @@ void TMain::RzToolButton9Click() {
         FServices->SaveFileName(this, QStringLiteral("Zip dosyası (*.zip)"), QStringLiteral("zip"), QDir::homePath());
     if (archivePath.isEmpty())
         return;
-    // The backup holds the program folder with its database, whichever
-    // folder the archive is saved in.
+    // The backup holds the folder the program writes in, with its database,
+    // whichever folder the archive is saved in.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = ZipFolder(ExeDir, archivePath);
+    const QString error = ZipFolder(ProgramPlacesFor(FProgramFolder).writableFolder, archivePath);
     QApplication::restoreOverrideCursor();
     if (error.isEmpty())
         widgets::ShowMessage(this, QStringLiteral("Yedekleme işlemi başarı ile tamamlandı."));

@@ -1,6 +1,7 @@
 #include "sample/sampleschool.h"
 
 #include "sample/sheetphoto.h"
+#include "schooldb/programplaces.h"
 #include "schooldb/tdm.h"
 #include "sheets/reader/pipeline.h"
 
@@ -221,13 +222,14 @@ QString kttAnswers(const KttSheet& sheet) {
 }
 
 QString sheetFolder(const QString& programFolder) {
-    return QDir(programFolder).filePath(QStringLiteral("Örnek Cevap Kağıtları"));
+    return QDir(ProgramPlacesFor(programFolder).writableFolder).filePath(QStringLiteral("Örnek Cevap Kağıtları"));
 }
 
 QString makeSampleSchool(const QString& programFolder) {
-    if (QFileInfo::exists(QDir(programFolder).filePath(QStringLiteral("Data"))))
+    const QString dataFolder = ProgramPlacesFor(programFolder).dataFolder;
+    if (QFileInfo::exists(dataFolder))
         return QStringLiteral("Bu program klasöründe zaten bir veritabanı var: ") +
-               QDir::toNativeSeparators(programFolder);
+               QDir::toNativeSeparators(dataFolder);
     const QString folder = sheetFolder(programFolder);
     // The SBS-TEOG and LGS sheets lie in subfolders, which the KTT window
     // leaves alone; the teacher chooses them with "Resim Klasörü…".

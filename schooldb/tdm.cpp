@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "schooldb/programplaces.h"
 #include "schooldb/schema.h"
 #include "schooldb/seed.h"
 #include "schooldb/settingsrow.h"
@@ -84,7 +85,7 @@ constexpr InstalledSeed installedSeeds[] = {
 } // namespace
 
 TDM::TDM(const QString& programFolder, QObject* parent, bool runStartUp)
-    : QObject(parent), m_programFolder(programFolder) {
+    : QObject(parent), m_programFolder(programFolder), m_dataFolder(ProgramPlacesFor(programFolder).dataFolder) {
     setObjectName(QStringLiteral("DM"));
     DM = this;
     Data = new db::Database(this);
@@ -171,8 +172,6 @@ db::DataSource* TDM::makeSource(const char* component, db::Dataset* dataset) {
     source->setObjectName(QString::fromLatin1(component));
     return source;
 }
-
-QString TDM::dataFolder() const { return QDir(m_programFolder).filePath(QStringLiteral("Data")); }
 
 db::Table* TDM::tableByName(const QString& name) const {
     for (db::Table* table : findChildren<db::Table*>(QString(), Qt::FindDirectChildrenOnly))

@@ -8,8 +8,9 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-// The data module: the database under the program folder's "Data" folder and
-// every table, query and data source of the program. One instance, DM.
+// The data module: the database in the data folder of the program folder's
+// installation (ProgramPlacesFor) and every table, query and data source of
+// the program. One instance, DM.
 class TDM : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
     QString lastError() const { return m_lastError; }
 
     QString programFolder() const { return m_programFolder; }
-    QString dataFolder() const;
+    QString dataFolder() const { return m_dataFolder; }
 
     // A table component by its table name, without regard to case.
     db::Table* tableByName(const QString& name) const;
@@ -93,6 +94,7 @@ private:
     void setTeogDefaults();
 
     QString m_programFolder;
+    QString m_dataFolder; // decided once, when the module is made
     QString m_lastError;
 };
 
