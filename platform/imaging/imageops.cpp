@@ -198,6 +198,20 @@ template <typename At> int medianGray(int n, At at) {
     return 255;
 }
 
+// How far a pixel's gray may lie from a surface's own (the paper's, the
+// desk's) and still belong to it.
+constexpr int paperTolerance = 24;
+
+// The gray of the middle of a part of the image, where the sheet's paper
+// is: the median of every fourth pixel of every fourth row of its middle
+// half.
+int middleGray(const QImage& image, const QRect& part) {
+    const int w = part.width(), h = part.height();
+    const int mw = std::max(1, w / 8), mh = std::max(1, h / 8);
+    return medianGray(
+        mw * mh, [&](int i) { return image.pixel(part.x() + w / 4 + 4 * (i % mw), part.y() + h / 4 + 4 * (i / mw)); });
+}
+
 // What surrounds a slanted sheet is left as wedges in the corners of the
 // cut image, and a dark desk there would read like print. When the
 // outermost ring of the image (its median gray) differs clearly from the
@@ -205,7 +219,6 @@ template <typename At> int medianGray(int n, At at) {
 // end of a row or column is painted in the middle's gray. Print inside the
 // sheet is never reached: paper lies between it and the edges.
 void blankSurroundings(QImage& image) {
-    constexpr int tolerance = 24;
     const int w = image.width(), h = image.height();
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
@@ -220,13 +233,11 @@ void blankSurroundings(QImage& image) {
             return pixel(0, i - 2 * w);
         return pixel(w - 1, i - 2 * w - h);
     });
-    // The middle's median from every fourth pixel of every fourth row.
-    const int mw = std::max(1, w / 8), mh = std::max(1, h / 8);
-    const int paper = medianGray(mw * mh, [&](int i) { return pixel(w / 4 + 4 * (i % mw), h / 4 + 4 * (i / mw)); });
-    if (std::abs(border - paper) <= 2 * tolerance)
+    const int paper = middleGray(image, image.rect());
+    if (std::abs(border - paper) <= 2 * paperTolerance)
         return;
     const QRgb fill = qRgb(paper, paper, paper);
-    auto surrounding = [&](QRgb p) { return std::abs(grayOf(p) - border) <= tolerance; };
+    auto surrounding = [&](QRgb p) { return std::abs(grayOf(p) - border) <= paperTolerance; };
     // Runs from the ends of the rows.
     for (int y = 0; y < h; ++y) {
         QRgb* line = &pixel(0, y);
@@ -649,7 +660,19 @@ QRect AutoCrop2(QImage& image, double BorderRate, bool DoCrop) {
     ColumnStats columns(image, top, bottom + 1);
     const int left = borderEnd(0, w, BorderRate, columns);
     const int right = borderEnd(w - 1, left - 1, BorderRate, columns);
-    const QRect kept(QPoint(left, top), QPoint(right, bottom));
+    QRect kept(QPoint(left, top), QPoint(right, bottom));
+    // A sheet with nothing around it (a cropped scan, a copier's page, a
+    // phone's document mode): the uniform border is the sheet's own paper.
+    // Cut tight to the print, the frame line would become the image's edge
+    // and be taken for surroundings; a margin of paper is kept instead. The
+    // paper is what most of the print's middle is.
+    const int middle = kept.isValid() ? middleGray(image, kept) : 0;
+    auto isPaper = [&](double mean) { return std::abs(mean - middle) <= paperTolerance; };
+    if (kept.isValid() && isPaper(rows(0).mean) && isPaper(rows(h - 1).mean) && isPaper(columns(0).mean) &&
+        isPaper(columns(w - 1).mean)) {
+        const int margin = std::max(8, std::max(w, h) / 80);
+        kept = kept.adjusted(-margin, -margin, margin, margin) & whole;
+    }
     if (DoCrop && kept.isValid() && kept != whole)
         image = image.copy(kept);
     if (DoCrop)

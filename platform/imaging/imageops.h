@@ -48,7 +48,10 @@ QImage ReduceToWorkingSize(const QImage& frame, int maxWidth);
 // border is cut as before: a line (row or column) belongs to the border
 // while the standard deviation of its gray values is at most BorderRate and
 // its mean lies within BorderRate of the mean of the outermost line of that
-// side. An image that is one colour all over keeps its size. What is left
+// side. An image that is one colour all over keeps its size. When the
+// border is as light as the middle of the print (within 24 gray levels) it
+// is the sheet's own paper, with nothing around it: a margin of it, 1/80 of
+// the longer side (8 pixels at least), is kept around the print. What is left
 // of the surroundings, when they differ clearly from the middle of the
 // image, is painted in the middle's gray wherever it reaches an end of a
 // row or column: gray within 24 of the outermost ring's median.

@@ -13,6 +13,8 @@ private slots:
     void autoCropCutsAUniformBorder();
     void autoCropKeepsAOneColourImage();
     void autoCropWithoutCropOnlyMeasures();
+    void autoCropKeepsTheMarginOfAPageWithNothingAround_data();
+    void autoCropKeepsTheMarginOfAPageWithNothingAround();
     void autoCropBlanksTheCornersOfASlantedSheet();
     void autoCropFindsThePaperOnATexturedDesk_data();
     void autoCropFindsThePaperOnATexturedDesk();
@@ -104,6 +106,43 @@ void TestImaging::autoCropWithoutCropOnlyMeasures() {
             image.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     QCOMPARE(AutoCrop2(image, 6.0, false), QRect(10, 10, 10, 10));
     QCOMPARE(image.size(), QSize(30, 30));
+}
+
+void TestImaging::autoCropKeepsTheMarginOfAPageWithNothingAround_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("a copier's page, 150 dpi") << 1240 << 840 << 255;
+    QTest::newRow("a phone's document mode, grayish paper") << 900 << 1200 << 236;
+}
+
+void TestImaging::autoCropKeepsTheMarginOfAPageWithNothingAround() {
+    // A crisp frame line on whole pixels, print inside it and a caption
+    // above, the paper's white margin around: nothing but paper at the
+    // picture's edges. The frame line must stay whole and keep paper
+    // around it, or it is taken for the picture's surroundings.
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, paper);
+    QImage image = filled(width, height, qRgb(paper, paper, paper));
+    const QRect frame(width / 6, height / 5, width * 2 / 3, height * 3 / 5);
+    {
+        QPainter p(&image);
+        p.fillRect(frame, Qt::black);
+        p.fillRect(frame.adjusted(6, 6, -6, -6), QColor(paper, paper, paper));
+        p.fillRect(QRect(frame.left() + 40, frame.top() - 20, 120, 12), Qt::black);
+        for (int x = frame.left() + 30; x < frame.right() - 30; x += 25)
+            p.fillRect(QRect(x, frame.top() + 30, 12, frame.height() - 60), QColor(90, 90, 90));
+    }
+    const QRect kept = AutoCrop2(image, 6.0, true);
+    QVERIFY2(kept.contains(frame.adjusted(-8, -28, 8, 8)),
+             qPrintable(
+                 QStringLiteral("kept %1,%2 %3x%4").arg(kept.x()).arg(kept.y()).arg(kept.width()).arg(kept.height())));
+    int white = 0;
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (const int x : {frame.left(), frame.left() + 5, frame.right() - 5, frame.right()})
+            white += qGray(image.pixel(x - kept.x(), y - kept.y())) > 128;
+    QCOMPARE(white, 0);
 }
 
 void TestImaging::autoCropBlanksTheCornersOfASlantedSheet() {
