@@ -20,14 +20,20 @@ namespace report {
 namespace {
 
 // Fonts are set in points; the painter works in design units of 1/96 inch,
-// so the point size is scaled for the device's own resolution. The family is
-// the one pages print with (print_fonts.h).
-QFont deviceFont(const QFont& font, QPainter* painter) {
+// so the point size is scaled for the device's own resolution (and by
+// `scale` for a painter scaled down by as much). The family is the one pages
+// print with (print_fonts.h).
+QFont deviceFont(const QFont& font, QPainter* painter, double scale = 1) {
     QFont f = printFont(font);
     const int dpi = painter->device() ? painter->device()->logicalDpiY() : 96;
-    f.setPointSizeF(font.pointSizeF() * 96.0 / (dpi > 0 ? dpi : 96));
+    f.setPointSizeF(font.pointSizeF() * scale * 96.0 / (dpi > 0 ? dpi : 96));
     return f;
 }
+
+// Fonts reach a device in whole pixels of the painter's units: in design
+// units, 8 pt would print at 8.25 pt and 6.5 pt like 7 pt. Texts are drawn
+// in units this much finer, so each prints at its own size.
+constexpr double Fine = 32;
 
 void paintFrameAndFill(QPainter* p, const ReportObject& o) {
     const QRectF r = o.geometry;
@@ -53,7 +59,7 @@ void paintText(QPainter* p, const ReportObject& o) {
     if (o.text.isEmpty())
         return;
     p->save();
-    p->setFont(deviceFont(o.font, p));
+    p->setFont(deviceFont(o.font, p, Fine));
     p->setPen(o.textColor);
     QRectF r = o.geometry;
     const int turn = ((o.rotation % 360) + 360) % 360;
@@ -68,7 +74,8 @@ void paintText(QPainter* p, const ReportObject& o) {
     int flags = int(o.alignment);
     if (o.wordWrap)
         flags |= Qt::TextWordWrap;
-    p->drawText(r, flags, o.text);
+    p->scale(1 / Fine, 1 / Fine);
+    p->drawText(QRectF(r.topLeft() * Fine, r.size() * Fine), flags, o.text);
     p->restore();
 }
 

@@ -75,6 +75,8 @@ QString printFamily(const QString& family) {
     return Sans;
 }
 
+bool printsFixedPitch(const QFont& font) { return printFamily(font.family()) == Mono; }
+
 QFont printFont(const QFont& font) {
     loadPrintFonts();
     QFont f = font;

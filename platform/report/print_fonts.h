@@ -30,6 +30,9 @@ QStringList loadPrintFonts();
 // families, Liberation Serif for serif ones, Liberation Sans for all others.
 QString printFamily(const QString& family);
 
+// Whether `font` prints with the fixed-pitch family.
+bool printsFixedPitch(const QFont& font);
+
 // `font` as pages draw and measure it: its family mapped by printFamily,
 // without hinting, so that advances are the font's own at any resolution
 // whatever the machine's hinting settings. Loads the fonts on first use.

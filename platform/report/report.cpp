@@ -564,6 +564,8 @@ private:
             return false;
         BandInfo& info = m_bands[&band];
         PreparedPage& page = m_output.pages.last();
+        const qsizetype firstItem = page.items.size();
+        QList<double> designedSizes;
         for (int i = 0; i < band.objects.size(); ++i) {
             ReportObject& o = band.objects[i];
             const QRectF geometry = o.geometry;
@@ -576,13 +578,19 @@ private:
                 callScript([&](QString* e) { return m_script->callObject(m_work.onBeforePrint, o.name, e); });
             if (!o.onBeforePrint.isEmpty())
                 callScript([&](QString* e) { return m_script->callObject(o.onBeforePrint, o.name, e); });
-            if (o.visible)
+            if (o.visible) {
                 page.items.append(prepareItem(o, info.objects[i], origin));
+                designedSizes.append(o.font.pointSizeF());
+            }
             o.geometry = geometry;
             o.text = text;
             o.dataField = dataField;
             o.pictureData = pictureData;
         }
+        QList<QPair<double, ReportObject*>> printed;
+        for (qsizetype i = firstItem; i < page.items.size(); ++i)
+            printed.append({designedSizes[i - firstItem], &page.items[i].object});
+        alignFixedPitchColumns(printed);
         for (const auto& agg : info.owned)
             if (!agg->running)
                 agg->reset();

@@ -156,6 +156,22 @@ TextFit fitText(const ReportObject& o) {
     return fit;
 }
 
+void alignFixedPitchColumns(const QList<QPair<double, ReportObject*>>& designed) {
+    // Left edges to 1/100 of a unit, as designs keep them, and designed sizes.
+    QHash<QPair<qint64, double>, QList<ReportObject*>> columns;
+    for (const auto& [size, o] : designed)
+        if (o->type == ObjectType::Text && o->rotation % 360 == 0 &&
+            !(o->alignment & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) && printsFixedPitch(o->font))
+            columns[{qRound64(o->geometry.left() * 100), size}].append(o);
+    for (const QList<ReportObject*>& column : std::as_const(columns)) {
+        double smallest = column.first()->font.pointSizeF();
+        for (const ReportObject* o : column)
+            smallest = std::min(smallest, o->font.pointSizeF());
+        for (ReportObject* o : column)
+            o->font.setPointSizeF(smallest);
+    }
+}
+
 bool applyTextFit(ReportObject& o) {
     const TextFit fit = fitText(o);
     o.font = fit.font;

@@ -25,4 +25,11 @@ TextFit fitText(const ReportObject& o);
 // ones. Gives false when the text does not fit even at the smallest size.
 bool applyTextFit(ReportObject& o);
 
+// Fixed-pitch texts of one band that are designed at one size, upright,
+// left-aligned and start at one left edge are columns of characters meant to
+// line up (a ruler of question numbers over the answers): after fitting, each
+// such set prints at one size, the smallest that any of its texts was fitted
+// to. `designed` holds each printed text with its designed point size.
+void alignFixedPitchColumns(const QList<QPair<double, ReportObject*>>& designed);
+
 } // namespace report

@@ -27,10 +27,16 @@ QPair<QString, QString> ruler(int n) {
 
 Style answers(double size = 8) { return cell().plain().left().fixed().big(size); }
 
+// The ruler prints in the answers' font and size, on lines tall enough for
+// it, so that its digits stand over the answers' characters: 22 units for
+// 7 pt, 26 for 8 pt.
+double rulerHeight(double size) { return size < 8 ? 22 : 26; }
+
 void rulerAt(Builder& b, Band& band, double x, double y, double width, int n, double size = 8) {
     const auto [tens, units] = ruler(n);
-    b.text(band, {x, y, width, 10}, tens, answers(size));
-    b.text(band, {x, y + 10, width, 10}, units, answers(size));
+    const double line = rulerHeight(size) / 2;
+    b.text(band, {x, y, width, line}, tens, answers(size));
+    b.text(band, {x, y + line, width, line}, units, answers(size));
 }
 
 // A label and its value, side by side.
@@ -50,7 +56,8 @@ void ranks(Builder& b, Band& band, double x, double y) {
 }
 
 // A table of lessons: one heading row, two lines high, and one row per lesson.
-const double HeadingRow = 20;
+// The heading row holds the 7 pt ruler of the answers beside it.
+const double HeadingRow = rulerHeight(7);
 
 void lessonTable(Builder& b, Band& band, double x, double y, const QStringList& headings,
                  const QList<QPair<QString, QStringList>>& rows, double nameWidth, double width) {
@@ -96,8 +103,8 @@ ReportTemplate RKarne() {
         pair(b, card, 0, 84 + 15 * i, 70, 60, label, sv(name), format);
     }
     const double ax = 150;
-    b.text(card, {ax, 84, 120, 14}, QStringLiteral("Kitapçık : ") + sv("KT"), info);
-    rulerAt(b, card, ax + 110, 98, 300, 40);
+    b.text(card, {ax, 84, 108, 14}, QStringLiteral("Kitapçık : ") + sv("KT"), info);
+    rulerAt(b, card, ax + 110, 120 - rulerHeight(8), 300, 40);
     const QList<QPair<QString, QString>> lines = {{QStringLiteral("Cevap Anahtarı"), "DCevap"},
                                                   {QStringLiteral("Öğrenci Cevapları"), "Cevap"},
                                                   {QStringLiteral("Soru Analizi"), "Kontrol"}};
@@ -143,12 +150,12 @@ ReportTemplate RSBSKarne() {
 
     // Answers and key of each lesson side by side, on the lesson's row.
     const double ax = 262, aw = 178;
-    rulerAt(b, card, ax, 80, aw, 25);
-    rulerAt(b, card, ax + aw + 4, 80, aw, 25);
+    rulerAt(b, card, ax, 80, aw, 25, 7);
+    rulerAt(b, card, ax + aw + 4, 80, aw, 25, 7);
     for (int r = 0; r < lessons.size(); ++r) {
         const QString p = lessons[r].second;
-        b.text(card, {ax, 80 + HeadingRow + 13.0 * r, aw, 13}, sv(p + "Cevap"), answers());
-        b.text(card, {ax + aw + 4, 80 + HeadingRow + 13.0 * r, aw, 13}, sv(p + "DCevap"), answers());
+        b.text(card, {ax, 80 + HeadingRow + 13.0 * r, aw, 13}, sv(p + "Cevap"), answers(7));
+        b.text(card, {ax + aw + 4, 80 + HeadingRow + 13.0 * r, aw, 13}, sv(p + "DCevap"), answers(7));
     }
     b.text(card, {0, 184, 120, 14}, QStringLiteral("SBS PUANI"), heading());
     b.text(card, {0, 198, 120, 20}, sv("SBSPuan"), cell().heavy().big(11).fmt("0.00"));
@@ -196,7 +203,7 @@ ReportTemplate RLgsKarne() {
     lessonTable(b, card, 0, 200, QStringList{QStringLiteral("BÖLÜM")} + columns, sessions, 70, 36);
 
     const double ax = 262, aw = w - ax;
-    rulerAt(b, card, ax + 52, 98, aw - 52, 50, 7);
+    rulerAt(b, card, ax + 52, 120 - rulerHeight(7), aw - 52, 50, 7);
     const QList<std::tuple<QString, QString, QString>> answerRows = {
         {QStringLiteral("Sözel"), QStringLiteral("Doğru"), "Soz"},
         {QStringLiteral("Sayısal"), QStringLiteral("Doğru"), "Say"}};

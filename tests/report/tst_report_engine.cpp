@@ -7,6 +7,7 @@
 #include "platform/report/report_preview.h"
 #include "platform/report/text_fit.h"
 #include "tests/common/images.h"
+#include "tests/common/pdfwords.h"
 
 #include <QBuffer>
 #include <QPrinter>
@@ -142,6 +143,7 @@ private slots:
 
     void renderPlacesShapesAtDesignUnits();
     void rotatedTextRunsUpward();
+    void pdfPrintsEachSizeItsOwn();
     void exportsWriteFiles_data();
     void exportsWriteFiles();
     void tiffHoldsEveryPage();
@@ -1038,6 +1040,36 @@ void TstReportEngine::renderPlacesShapesAtDesignUnits() {
     QVERIFY(at(206.4, 156.4) > 200); // empty bubble centre
     QVERIFY(at(50, 200) < 60);       // frame's left side
     QVERIFY(at(60, 200) > 200);      // inside the frame
+}
+
+// A text prints at its own size, not at the nearest whole pixel of the
+// design units (a quarter point steps): read back from the PDF, each word is
+// as wide as its size makes it.
+void TstReportEngine::pdfPrintsEachSizeItsOwn() {
+    const QList<double> sizes = {6, 6.5, 7, 7.5, 8, 8.5, 10, 12};
+    ReportTemplate t;
+    Band& band = t.addPage().addBand(BandType::ReportTitle, "Title", 400);
+    for (int i = 0; i < sizes.size(); ++i) {
+        ReportObject& o = band.addText(QString("T%1").arg(i), {0, 40.0 * i, 700, 40}, "0123456789ABCDEFGHIJ");
+        o.font.setFamily("Courier New");
+        o.font.setPointSizeF(sizes[i]);
+    }
+    Report r;
+    r.content() = t;
+    QVERIFY(r.prepare());
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(exportReport(r.prepared(), "pdf", dir.filePath("boy.pdf"), &error), qPrintable(error));
+    const QList<PdfWord> words = pdfWords(dir.filePath("boy.pdf"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(words.size(), sizes.size());
+    for (int i = 0; i < sizes.size(); ++i) {
+        // Twenty fixed-pitch characters of 0.6 em each, in points.
+        const double expected = 20 * 0.6 * sizes[i];
+        QVERIFY2(std::abs(words[i].box.width() - expected) < 0.01 * expected,
+                 qPrintable(
+                     QString("%1 pt prints %2 pt wide, not %3").arg(sizes[i]).arg(words[i].box.width()).arg(expected)));
+    }
 }
 
 void TstReportEngine::rotatedTextRunsUpward() {

@@ -1,7 +1,10 @@
 // The ranking lists and report cards on rows shaped like the report
 // windows' selects.
 
+#include "platform/report/print_fonts.h"
+#include "platform/report/report_export.h"
 #include "templatefixture.h"
+#include "tests/common/pdfwords.h"
 
 #include <QtTest>
 
@@ -85,6 +88,57 @@ QVariantMap lgsRow(int no, const QString& name, int sozD, int sayD, double score
     return row;
 }
 
+// A key of `length` questions: letters of the alphabet in turn, started at
+// `shift`, so that no two blocks hold the same text.
+QString key(int length, const QString& letters, int shift) {
+    QString k;
+    for (int i = 0; i < length; ++i)
+        k += letters[(i + shift) % letters.size()];
+    return k;
+}
+
+// Answers to a key with no blank, every third one wrong: one word to
+// pdftotext, its n-th character the answer to question n.
+QString answered(const QString& key) {
+    QString a = key;
+    for (int i = 0; i < a.size(); i += 3)
+        a[i] = a[i] == 'A' ? 'b' : 'a';
+    return a;
+}
+
+// The word of `words` on the same page that lies nearest above `below`,
+// starts at its left edge and begins with `start`.
+const PdfWord* nearestAbove(const QList<PdfWord>& words, const PdfWord& below, const QString& start) {
+    const PdfWord* best = nullptr;
+    for (const PdfWord& w : words)
+        if (w.page == below.page && w.box.bottom() <= below.box.top() + 1 &&
+            std::abs(w.box.left() - below.box.left()) < 0.5 && w.text.startsWith(start) &&
+            (!best || w.box.top() > best->box.top()))
+            best = &w;
+    return best;
+}
+
+// The top of the line of text right above `w`, beginning at its left edge
+// or to the right of it.
+double lineAbove(const QList<PdfWord>& words, const PdfWord& w) {
+    double top = -1;
+    for (const PdfWord& o : words)
+        if (o.page == w.page && o.box.bottom() <= w.box.top() + 0.5 && o.box.left() >= w.box.left() - 0.5 &&
+            o.box.top() > w.box.top() - 2 * w.box.height())
+            top = std::max(top, o.box.top());
+    return top;
+}
+
+// The character printed over `x` on the line whose top is `top`, or a space.
+QChar charAt(const QList<PdfWord>& words, int page, double top, double x) {
+    for (const PdfWord& w : words)
+        if (w.page == page && std::abs(w.box.top() - top) < 0.5)
+            for (int i = 0; i < w.text.size(); ++i)
+                if (w.character(i).left() <= x && x < w.character(i).right())
+                    return w.text[i];
+    return ' ';
+}
+
 } // namespace
 
 class TstListsCards : public QObject {
@@ -98,6 +152,8 @@ private slots:
     void kttCardsFourToAPage();
     void sbsCardShowsLessonsRanksAndPhoto();
     void lgsCardSharesAndSessions();
+    void rulerStandsOverEveryAnswer_data();
+    void rulerStandsOverEveryAnswer();
 };
 
 void TstListsCards::kttRankingList() {
@@ -221,7 +277,7 @@ void TstListsCards::kttCardsFourToAPage() {
          {"FEN BİLİMLERİ DERSİ", "Adı Soyadı : Öğrenci 5 Sınıf / Şube : 5 / A Numara : 5",
           "Sınav Adı : Ünite Testi Sınav Tarihi : 20.11.2026 Sınav Kodu : K1", "Soru Sayısı: 4 Kitapçık : B",
           "Cevap Anahtarı ABCD", "Öğrenci Cevapları AB d", "Soru Analizi DDBY", "Net: 2.75", "Puan: 68.75",
-          "Yüzde: 68.75", "Doğru: 3 1111111111222222222233333333334"})
+          "Yüzde: 68.75", "Doğru: 3", "1111111111222222222233333333334"})
         QVERIFY2(lines.contains(expected), qPrintable(expected + "\n" + lines.join("\n")));
     QVERIFY(lines.contains("1234567890123456789012345678901234567890"));
     // No photo on the KTT card.
@@ -278,6 +334,76 @@ void TstListsCards::lgsCardSharesAndSessions() {
           "LGS PUANI 455.13 Dereceleriniz", "Top Net 33.25 1 1"})
         QVERIFY2(lines.filter(expected).size() == 1, qPrintable(expected + "\n" + lines.join("\n")));
     QCOMPARE(fixture::items(r.prepared(), "Picture2").size(), 1);
+}
+
+void TstListsCards::rulerStandsOverEveryAnswer_data() {
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QStringList>("fields"); // answers and keys, block by block
+    QTest::addColumn<QList<int>>("lengths");
+    QTest::addColumn<double>("narrowed"); // share of their width the fixed-pitch texts keep
+    const QStringList sbs = {"T", "M", "F", "S", "ing"};
+    const QStringList lgs = {"Soz", "Say"};
+    for (const double narrowed : {1.0, 0.75}) {
+        const QString how = narrowed < 1 ? ", shrunk" : "";
+        QTest::newRow(qPrintable("KTT 40" + how)) << "Karne" << QStringList{""} << QList<int>{40} << narrowed;
+        QTest::newRow(qPrintable("KTT 36" + how)) << "Karne" << QStringList{""} << QList<int>{36} << narrowed;
+        QTest::newRow(qPrintable("SBS 90" + how)) << "SBSKarne" << sbs << QList<int>{20, 20, 20, 20, 10} << narrowed;
+        QTest::newRow(qPrintable("SBS 100" + how)) << "SBSKarne" << sbs << QList<int>{23, 20, 20, 20, 17} << narrowed;
+        QTest::newRow(qPrintable("LGS 90" + how)) << "LgsKarne" << lgs << QList<int>{50, 40} << narrowed;
+        QTest::newRow(qPrintable("LGS 100" + how)) << "LgsKarne" << lgs << QList<int>{50, 50} << narrowed;
+    }
+}
+
+// Read back from the exported PDF: over the n-th answer and the n-th key
+// letter of every block stand the tens and the units of n.
+void TstListsCards::rulerStandsOverEveryAnswer() {
+    QFETCH(QString, flag);
+    QFETCH(QStringList, fields);
+    QFETCH(QList<int>, lengths);
+    QFETCH(double, narrowed);
+    fixture::Datasets d;
+    fixture::shape(d, flag, 0);
+    QVariantMap row = {{"OgrNo", 7}, {"Ad", "Ali"}, {"OgrAd", "Ali"}, {"KT", "A"}};
+    QStringList printed;
+    for (int b = 0; b < fields.size(); ++b) {
+        const QString k = key(lengths[b], flag == "Karne" ? "ABCDE" : "ABCD", b);
+        row[fields[b] + "DCevap"] = k;
+        row[fields[b] + "Cevap"] = answered(k);
+        printed << k << answered(k);
+    }
+    add(d.sorgu, row);
+    Report r;
+    QVERIFY(templates::forKind(flag, &r.content()));
+    for (Band& band : r.content().pages[0].bands)
+        for (ReportObject& o : band.objects)
+            if (printsFixedPitch(o.font))
+                o.geometry.setWidth(o.geometry.width() * narrowed);
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    // At their designed width the ruler and the answers print at their own size.
+    if (narrowed == 1)
+        for (const PreparedItem& i : r.prepared().pages[0].items)
+            if (printsFixedPitch(i.object.font))
+                QCOMPARE(i.object.font.pointSizeF(), r.content().findObject(i.object.name)->font.pointSizeF());
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(exportReport(r.prepared(), "pdf", dir.filePath("karne.pdf"), &error), qPrintable(error));
+    const QList<PdfWord> words = pdfWords(dir.filePath("karne.pdf"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (const QString& text : printed) {
+        const auto line = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == text; });
+        QVERIFY2(line != words.end(), qPrintable(text + " is not printed whole"));
+        const PdfWord* units = nearestAbove(words, *line, "123456789");
+        QVERIFY2(units, qPrintable("no ruler over " + text));
+        const double tens = lineAbove(words, *units); // the tens print right above the units
+        for (int n = 1; n <= text.size(); ++n) {
+            const double x = line->character(n - 1).center().x();
+            const QString expected = QString(n >= 10 ? QChar('0' + n / 10 % 10) : QChar(' ')) + QChar('0' + n % 10);
+            const QString read =
+                QString(charAt(words, units->page, tens, x)) + charAt(words, units->page, units->box.top(), x);
+            QVERIFY2(read == expected,
+                     qPrintable(QString("%1: answer %2 stands under \"%3\"").arg(text).arg(n).arg(read)));
+        }
+    }
 }
 
 QTEST_MAIN(TstListsCards)
