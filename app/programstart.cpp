@@ -26,6 +26,8 @@ TMain* StartProgram(const QString& programFolder, ShellServices* services) {
         widgets::ShowMessage(nullptr, DM->lastError(), widgets::MessageKind::Error);
     else if (firstStart && QFileInfo::exists(DatabaseFileIn(places.oldDataFolder)))
         widgets::ShowMessage(nullptr, OldDatabaseNotice(places), widgets::MessageKind::Information);
+    if (const QString setAside = setAsideMessage(DM->setAsideRows()); !setAside.isEmpty())
+        widgets::ShowMessage(nullptr, setAside, widgets::MessageKind::Information);
 
     Main = new TMain(programFolder, services);
 

@@ -238,6 +238,10 @@ void TMain::RzToolButton9Click() {
     // The backup holds the folder the program writes in, with its database,
     // whichever folder the archive is saved in.
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The database file alone then holds every commit, whatever the log's
+    // copy in the archive.
+    if (DM)
+        DM->Data->checkpoint();
     const QString error = ZipFolder(ProgramPlacesFor(FProgramFolder).writableFolder, archivePath);
     QApplication::restoreOverrideCursor();
     if (error.isEmpty())

@@ -6,6 +6,13 @@ using db::IndexDef;
 
 namespace {
 
+IndexDef uniqueKeyOf(const char* table) {
+    for (const UniqueKey& key : uniqueKeys())
+        if (key.table == QLatin1String(table))
+            return key.index;
+    return {};
+}
+
 // Small builders that keep the field lists readable.
 FieldDef str(const char* name, int size, const QString& label = {}, int width = 0) {
     FieldDef f;
@@ -97,7 +104,7 @@ QList<FieldDef> ogrenciFields() {
 TableSchema ogrenci() {
     return {QStringLiteral("Ogrenci"),
             hide(ogrenciFields(), {"REF", "Tel1", "CepTel", "VeliAdi", "Adres1", "Adres2", "Adres3", "RESIMJPG"}),
-            {{QStringLiteral("IDXRef"), QStringLiteral("REF"), true}},
+            {{QStringLiteral("IDXRef"), QStringLiteral("REF"), true}, uniqueKeyOf("Ogrenci")},
             {}};
 }
 
@@ -146,7 +153,10 @@ TableSchema snvSonuc() {
         str("Adres1", 30),  str("Adres2", 30),   str("Adres3", 30),   str("KT", 10),      str("Cevap", 100),
         str("DCevap", 100), str("Kontrol", 100), smallint("SS"),      smallint("D"),      smallint("Y"),
         real("N"),          real("Puan"),        real("Yuzde"),       integer("SnfSira"), real("SnfOrt")};
-    return {QStringLiteral("SnvSonuc"), f, {{QStringLiteral("IDXRef"), QStringLiteral("REF"), true}}, {}};
+    return {QStringLiteral("SnvSonuc"),
+            f,
+            {{QStringLiteral("IDXRef"), QStringLiteral("REF"), true}, uniqueKeyOf("SnvSonuc")},
+            {}};
 }
 
 QList<FieldDef> frekansFields() {
@@ -233,7 +243,8 @@ TableSchema sbsSonuc() {
             {{QStringLiteral("TSBSSonucDBISA1"), QStringLiteral("RecordID"), true},
              {QStringLiteral("SBSSnc"), QStringLiteral("Sinif;Sube;SinavKd;OgrNo")},
              {QStringLiteral("SBSPuan"), QStringLiteral("SBSPuan")},
-             {QStringLiteral("Sube"), QStringLiteral("Sinif;Sube;SBSPuan")}},
+             {QStringLiteral("Sube"), QStringLiteral("Sinif;Sube;SBSPuan")},
+             uniqueKeyOf("SBSSonuc")},
             {}};
 }
 
@@ -297,11 +308,22 @@ TableSchema lgsSonuc() {
             f,
             {{QStringLiteral("LgsPuan"), QStringLiteral("LgsPuan")},
              {QStringLiteral("LgsSnc"), QStringLiteral("Sinif;Sube;SinavKd;OgrNo")},
-             {QStringLiteral("Sube"), QStringLiteral("Sinif;Sube;LgsPuan")}},
+             {QStringLiteral("Sube"), QStringLiteral("Sinif;Sube;LgsPuan")},
+             uniqueKeyOf("LgsSonuc")},
             {}};
 }
 
 } // namespace
+
+const QList<UniqueKey>& uniqueKeys() {
+    static const QList<UniqueKey> keys{
+        {QStringLiteral("Ogrenci"), {QStringLiteral("TekNumara"), QStringLiteral("OgrNo"), true}},
+        {QStringLiteral("SnvSonuc"), {QStringLiteral("TekSonuc"), QStringLiteral("Ders;SinavKd;OgrNo"), true}},
+        {QStringLiteral("SBSSonuc"), {QStringLiteral("TekSonuc"), QStringLiteral("Sinif;SinavKd;OgrNo"), true}},
+        {QStringLiteral("LgsSonuc"), {QStringLiteral("TekSonuc"), QStringLiteral("Sinif;SinavKd;OgrNo"), true}},
+    };
+    return keys;
+}
 
 const QList<TableSchema>& installedTables() {
     static const QList<TableSchema> tables{ayar(),     dersler(),  ogrenci(), rapor(),     ilkod(),  brans(),

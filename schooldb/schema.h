@@ -22,6 +22,14 @@ struct QuerySchema {
     QList<db::FieldDef> fields;
 };
 
+// A key the database keeps unique: a student's number, and a result's
+// lesson (KTT) or class (SBS-TEOG, LGS) with its exam code and student number.
+struct UniqueKey {
+    QString table;
+    db::IndexDef index;
+};
+const QList<UniqueKey>& uniqueKeys();
+
 // The twelve tables installed with the program, in the order start-up opens them.
 const QList<TableSchema>& installedTables();
 // The five tables that start-up creates when they are missing, in order.

@@ -187,11 +187,14 @@ bool TDM::stop(const QString& error) {
 
 bool TDM::DataModuleCreate() {
     m_lastError.clear();
+    m_setAside.clear();
     Data->Close();
     Data->setFolder(dataFolder());
     if (!Data->Open())
         return stop(Data->lastError());
     runUpgrades();
+    // Before any table opens, so no view shows a row that is set aside.
+    m_setAside = addUniqueKeys(*Data);
     if (!openInstalledTables())
         return false;
     if (!openLaterTables())

@@ -7,6 +7,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "schooldb/uniquekeys.h"
 
 // The data module: the database in the data folder of the program folder's
 // installation (ProgramPlacesFor) and every table, query and data source of
@@ -25,6 +26,9 @@ public:
     // with the reason in lastError(); the tables not reached stay closed.
     bool DataModuleCreate();
     QString lastError() const { return m_lastError; }
+    // What this start's upgrade set aside to make keys unique (empty on
+    // every start but the one that merged), and the message telling it.
+    const QList<SetAsideRows>& setAsideRows() const { return m_setAside; }
 
     QString programFolder() const { return m_programFolder; }
     QString dataFolder() const { return m_dataFolder; }
@@ -96,6 +100,7 @@ private:
     QString m_programFolder;
     QString m_dataFolder; // decided once, when the module is made
     QString m_lastError;
+    QList<SetAsideRows> m_setAside;
 };
 
 extern TDM* DM;

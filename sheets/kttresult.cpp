@@ -1,23 +1,11 @@
 #include "sheets/kttresult.h"
 
 #include "platform/db/dataset.h"
-
-#include <QVariantList>
+#include "platform/db/table.h"
 
 namespace kttresult {
 
 namespace {
-
-// The value as the field stores it (strings cut to the field's width), so
-// that a lesson name longer than the result's `Ders` still finds its row.
-QVariant stored(db::Dataset& table, const QString& field, const QVariant& value) {
-    db::Field* f = table.field(field);
-    if (!f)
-        return value;
-    bool ok = false;
-    const QVariant normal = f->normalized(value, &ok);
-    return ok ? normal : value;
-}
 
 bool writeScores(db::Dataset& results, const scoring::KttResult& r) {
     bool ok = true;
@@ -51,39 +39,29 @@ scoring::KttDefinition definitionOf(db::Dataset& definitions) {
     return def;
 }
 
-StoreOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const KttExam& exam,
-                         const KttSheet& sheet) {
+StoreOutcome storeResult(db::Table& results, db::Dataset& students, db::Dataset& definitions, const KttExam& exam,
+                         const KttSheet& sheet, const resultstore::Hooks& hooks) {
     StoreOutcome outcome;
-    const QVariantList key{stored(results, QStringLiteral("Ders"), exam.lesson),
-                           stored(results, QStringLiteral("SinavKd"), exam.examCode), sheet.number.toInt()};
-    const bool found = results.Locate(QStringLiteral("Ders;SinavKd;OgrNo"), key);
-    outcome.newRow = !found;
-    if (!(found ? results.Edit() : results.Append())) {
-        outcome.error = results.lastError();
-        return outcome;
-    }
-
-    bool ok = true;
-    ok &= results.FieldByName(QStringLiteral("SinavKd"))->setAsString(exam.examCode);
-    ok &= copy(results, QStringLiteral("SinavAd"), definitions, QStringLiteral("SinavAdi"));
-    ok &= copy(results, QStringLiteral("SinavTar"), definitions, QStringLiteral("SinavTar"));
-    ok &= results.FieldByName(QStringLiteral("Ders"))->setAsString(exam.lesson);
-    for (const char* name : {"Ad", "Soyad", "CepTel", "OgrNo"})
-        ok &= copy(results, QLatin1String(name), students, QLatin1String(name));
-    ok &= copy(results, QStringLiteral("OgrRef"), students, QStringLiteral("REF"));
-    ok &= copy(results, QStringLiteral("Sinif"), students, QStringLiteral("Sinif"));
-    ok &= copy(results, QStringLiteral("Sube"), students, QStringLiteral("Sube"));
-
-    const scoring::KttDefinition def = definitionOf(definitions);
-    outcome.result = scoring::scoreKttSheet(sheet.booklet, sheet.answers, def);
-    ok &= writeScores(results, outcome.result);
-
-    if (!ok || !results.Post()) {
-        outcome.error = results.lastError();
-        results.Cancel();
-        return outcome;
-    }
-    outcome.stored = true;
+    const resultstore::Key key{QStringLiteral("Ders"), exam.lesson, exam.examCode,
+                               students.FieldByName(QStringLiteral("OgrNo"))->AsLargeInt()};
+    const auto compose = [&](db::Dataset& row) {
+        bool ok = row.FieldByName(QStringLiteral("SinavKd"))->setAsString(exam.examCode);
+        ok &= copy(row, QStringLiteral("SinavAd"), definitions, QStringLiteral("SinavAdi"));
+        ok &= copy(row, QStringLiteral("SinavTar"), definitions, QStringLiteral("SinavTar"));
+        ok &= row.FieldByName(QStringLiteral("Ders"))->setAsString(exam.lesson);
+        for (const char* name : {"Ad", "Soyad", "CepTel", "OgrNo"})
+            ok &= copy(row, QLatin1String(name), students, QLatin1String(name));
+        ok &= copy(row, QStringLiteral("OgrRef"), students, QStringLiteral("REF"));
+        ok &= copy(row, QStringLiteral("Sinif"), students, QStringLiteral("Sinif"));
+        ok &= copy(row, QStringLiteral("Sube"), students, QStringLiteral("Sube"));
+        outcome.result = scoring::scoreKttSheet(sheet.booklet, sheet.answers, definitionOf(definitions));
+        ok &= writeScores(row, outcome.result);
+        return ok;
+    };
+    outcome.written = resultstore::store(results, key, compose, hooks);
+    outcome.stored = outcome.written.stored;
+    outcome.newRow = !outcome.written.replaced;
+    outcome.error = outcome.written.error;
     return outcome;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "sheets/resultstore.h"
 #include "sheets/scoring/kttscoring.h"
 
 #include <QString>
 
 namespace db {
 class Dataset;
-}
+class Table;
+} // namespace db
 
 // The KTT result rows of SnvSonuc: one row per lesson, exam code and student,
 // found or created for each sheet read and scored again on re-evaluation.
@@ -29,21 +31,23 @@ struct KttSheet {
 };
 
 struct StoreOutcome {
-    bool stored = false; // the row was posted
-    bool newRow = false; // the row did not exist in the view before
+    bool stored = false; // the row was written
+    bool newRow = false; // no row had the key in the database before
     scoring::KttResult result;
-    QString error; // the database's reason when the row was not stored
+    QString error; // why the row was not stored (Turkish)
+    // The store itself: busy, the replaced row's id and values.
+    resultstore::Stored written;
 };
 
-// Scores a sheet into the row of `results` (the window's view of SnvSonuc)
-// whose lesson, exam code and student number match, or into a new row:
-// copies the exam from the current row of `definitions` and the student from
-// the current row of `students`, settles the booklet (detection for a blank
-// or double mark, booklet A for an empty key) and writes the scored values.
-// A row that cannot be posted is cancelled, so the stored rows stay as they
-// were.
-StoreOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const KttExam& exam,
-                         const KttSheet& sheet);
+// Scores a sheet into the SnvSonuc row whose lesson, exam code and student
+// number match, or into a new row, through resultstore::store: copies the
+// exam from the current row of `definitions` and the student from the
+// current row of `students`, settles the booklet (detection for a blank or
+// double mark, booklet A for an empty key) and writes the scored values.
+// `results` is the window's view of SnvSonuc: it shows the stored row after.
+// A row that cannot be stored leaves the database as it was.
+StoreOutcome storeResult(db::Table& results, db::Dataset& students, db::Dataset& definitions, const KttExam& exam,
+                         const KttSheet& sheet, const resultstore::Hooks& hooks = {});
 
 struct ReevaluationOutcome {
     int rows = 0;  // rows scored again and posted

@@ -1,6 +1,7 @@
 #include "sheets/lgsresult.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "sheets/scoring/answercheck.h"
 
 namespace lgsresult {
@@ -98,26 +99,27 @@ resultrow::LabelTexts LgsLabels::texts() const {
     return list;
 }
 
-LgsOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
-                       const reader::SheetTexts& sheet) {
+LgsOutcome storeResult(db::Table& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
+                       const reader::SheetTexts& sheet, const resultstore::Hooks& hooks) {
     LgsOutcome outcome;
-    if (!resultrow::startRow(results, sheet.SheetNumber, outcome))
-        return outcome;
-    const scoring::LgsRow stored = outcome.newRow ? scoring::LgsRow{} : storedRow(results);
-    bool ok = resultrow::copyExamAndStudent(results, students, definitions, examCode);
-
     const scoring::LgsDefinition def = definitionOf(definitions);
     scoring::LgsSheet lgsSheet;
     lgsSheet.session = sheet.SheetSession.trimmed();
     lgsSheet.booklet = sheet.SheetBooklet;
     lgsSheet.verbal = scoring::lgsCarriesVerbal(lgsSheet.session) ? sheet.SheetVerbal : QString();
     lgsSheet.numerical = scoring::lgsCarriesNumerical(lgsSheet.session) ? sheet.SheetNumerical : QString();
-    outcome.row = scoring::scoreLgsSheet(lgsSheet, def, stored);
-    const QString booklet = outcome.row.KT;
-    ok &= writeRow(results, outcome.row);
-
-    if (!resultrow::finishRow(results, ok, outcome))
+    scoring::LgsRow stored;
+    const auto compose = [&](db::Dataset& row) {
+        // The other session as stored now, whichever program stored it.
+        stored = row.state() == db::Dataset::State::Edit ? storedRow(row) : scoring::LgsRow{};
+        bool ok = resultrow::copyExamAndStudent(row, students, definitions, examCode);
+        outcome.row = scoring::scoreLgsSheet(lgsSheet, def, stored);
+        ok &= writeRow(row, outcome.row);
+        return ok;
+    };
+    if (!resultrow::storeRow(results, resultrow::studentKey(students, examCode), compose, hooks, outcome))
         return outcome;
+    const QString booklet = outcome.row.KT;
 
     LgsLabels& labels = outcome.labels;
     resultrow::fillSheetLabels(labels, outcome, results, students, sheet.SheetNumber, booklet, outcome.row.TopSS,

@@ -8,7 +8,8 @@
 
 namespace db {
 class Dataset;
-}
+class Table;
+} // namespace db
 
 // The LGS result rows of LgsSonuc: one row per exam code, class and student,
 // found or created for each sheet read; the verbal and the numerical session
@@ -40,16 +41,16 @@ struct LgsOutcome : resultrow::RowOutcome {
     LgsLabels labels;    // set when stored
 };
 
-// Scores a sheet into the row of `results` (the window's view of LgsSonuc,
-// filtered to the exam code and class, and branch when one is chosen) whose
-// OgrNo is the sheet's number, or into a new row. Copies the exam code, the
-// name and date of the current row of `definitions` and the student of the
-// current row of `students`; settles the booklet; stores the session(s) the
-// marker carries ("1" verbal, "2" numerical, empty both, "*" or anything else
-// none) and scores both sessions again from the row. Never touches GnlSira
-// and SubeSira. A row that cannot be posted is cancelled, so the stored rows
-// stay as they were.
-LgsOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
-                       const reader::SheetTexts& sheet);
+// Scores a sheet into the LgsSonuc row of the student's class, the exam code
+// and the student's number, or into a new row, through resultstore::store.
+// Copies the exam code, the name and date of the current row of
+// `definitions` and the student of the current row of `students`; settles
+// the booklet; stores the session(s) the marker carries ("1" verbal, "2"
+// numerical, empty both, "*" or anything else none) and scores both sessions
+// again from the row as the database holds it. Never touches GnlSira and
+// SubeSira. `results` is the window's view of LgsSonuc: it shows the stored
+// row after. A row that cannot be stored leaves the database as it was.
+LgsOutcome storeResult(db::Table& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
+                       const reader::SheetTexts& sheet, const resultstore::Hooks& hooks = {});
 
 } // namespace lgsresult

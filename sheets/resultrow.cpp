@@ -1,6 +1,7 @@
 #include "sheets/resultrow.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "sheets/scoring/decimals.h"
 #include "sheets/scoring/scoringtexts.h"
 
@@ -31,18 +32,18 @@ LabelTexts SheetLabels::totalTexts() const {
             {QStringLiteral("LOgrSay"), LOgrSay}};
 }
 
-bool startRow(db::Dataset& results, const QString& number, RowOutcome& outcome) {
-    const bool found = results.Locate(QStringLiteral("OgrNo"), number.trimmed().toInt());
-    if (!found && !results.lastError().isEmpty()) {
-        outcome.error = results.lastError();
-        return false;
-    }
-    outcome.newRow = !found;
-    if (!(found ? results.Edit() : results.Append())) {
-        outcome.error = results.lastError();
-        return false;
-    }
-    return true;
+resultstore::Key studentKey(db::Dataset& students, const QString& examCode) {
+    return {QStringLiteral("Sinif"), students.FieldByName(QStringLiteral("Sinif"))->Value(), examCode,
+            students.FieldByName(QStringLiteral("OgrNo"))->AsLargeInt()};
+}
+
+bool storeRow(db::Table& results, const resultstore::Key& key, const resultstore::Compose& compose,
+              const resultstore::Hooks& hooks, RowOutcome& outcome) {
+    outcome.written = resultstore::store(results, key, compose, hooks);
+    outcome.stored = outcome.written.stored;
+    outcome.newRow = !outcome.written.replaced;
+    outcome.error = outcome.written.error;
+    return outcome.stored;
 }
 
 bool copyExamAndStudent(db::Dataset& results, db::Dataset& students, db::Dataset& definitions,
@@ -74,16 +75,6 @@ bool writeTotals(db::Dataset& results, int questions, int correct, int wrong, do
     if (questions > 0)
         ok &= results.FieldByName(QStringLiteral("TopYuzde"))->setAsFloat(percent);
     return ok;
-}
-
-bool finishRow(db::Dataset& results, bool written, RowOutcome& outcome) {
-    if (!written || !results.Post()) {
-        outcome.error = results.lastError();
-        results.Cancel();
-        return false;
-    }
-    outcome.stored = true;
-    return true;
 }
 
 void fillSheetLabels(SheetLabels& labels, RowOutcome& outcome, db::Dataset& results, db::Dataset& students,

@@ -6,10 +6,15 @@
 #include <QString>
 
 #include "platform/db/dataset.h"
+#include "sheets/resultstore.h"
 
-// What the SBS-TEOG and LGS result rows share: the student's row found or
-// started in the window's result view, the exam and student copied into it,
-// and the labels both windows show after a sheet.
+namespace db {
+class Table;
+}
+
+// What the SBS-TEOG and LGS result rows share: the row of the student's
+// class, exam code and number stored through resultstore, the exam and
+// student copied into it, and the labels both windows show after a sheet.
 namespace resultrow {
 
 using LabelTexts = QList<QPair<QString, QString>>;
@@ -32,16 +37,22 @@ struct SheetLabels {
 
 // What storing a sheet gave, for both kinds.
 struct RowOutcome {
-    bool stored = false; // the row was posted
-    bool newRow = false; // the student had no row in the view before
+    bool stored = false; // the row was written
+    bool newRow = false; // the student had no row for the exam before
     QByteArray photo;    // the student's RESIMJPG, empty when there is none
-    QString error;       // why the row was not stored
+    QString error;       // why the row was not stored (Turkish)
+    // The store itself: busy, the replaced row's id and values.
+    resultstore::Stored written;
 };
 
-// Finds the row whose OgrNo is the sheet's number in `results` and edits it,
-// or appends a new row. False, with the reason in `outcome.error`, when the
-// view could not be searched or the row not started.
-bool startRow(db::Dataset& results, const QString& number, RowOutcome& outcome);
+// The key of the current student's row for an exam: the student's class,
+// the exam code and the student's number.
+resultstore::Key studentKey(db::Dataset& students, const QString& examCode);
+
+// Stores the row through resultstore::store and fills the outcome's stored,
+// newRow, error and written; true when the row was stored.
+bool storeRow(db::Table& results, const resultstore::Key& key, const resultstore::Compose& compose,
+              const resultstore::Hooks& hooks, RowOutcome& outcome);
 
 // Copies the exam code, the name and date of the current definition row and
 // the student of the current student row into the row being edited.
@@ -86,11 +97,8 @@ bool writeAnswered(db::Dataset& results, const QString& prefix, const QString& p
 // questions, so a stored percent stays.
 bool writeTotals(db::Dataset& results, int questions, int correct, int wrong, double net, double percent);
 
-// Posts the row when every write went well; otherwise, or when the post
-// fails, cancels it so the stored row stays as it was.
-bool finishRow(db::Dataset& results, bool written, RowOutcome& outcome);
-
-// The labels and the photo after a posted row.
+// The labels and the photo after a stored row; the count is of the rows in
+// `results`, the window's view.
 void fillSheetLabels(SheetLabels& labels, RowOutcome& outcome, db::Dataset& results, db::Dataset& students,
                      const QString& number, const QString& booklet, int topSS, int topD, int topY, double topN);
 

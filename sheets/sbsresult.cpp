@@ -1,6 +1,7 @@
 #include "sheets/sbsresult.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "sheets/scoring/answercheck.h"
 
 namespace sbsresult {
@@ -133,8 +134,8 @@ resultrow::LabelTexts SbsLabels::texts() const {
     return list;
 }
 
-SbsOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
-                       scoring::SbsFormType form, const reader::SheetTexts& sheet) {
+SbsOutcome storeResult(db::Table& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
+                       scoring::SbsFormType form, const reader::SheetTexts& sheet, const resultstore::Hooks& hooks) {
     SbsOutcome outcome;
     // A sheet of the other session would put its blocks into the wrong
     // lessons and replace the stored score by the other formula.
@@ -145,22 +146,23 @@ SbsOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset&
         return outcome;
     }
 
-    if (!resultrow::startRow(results, sheet.SheetNumber, outcome))
-        return outcome;
-    const scoring::SbsRow stored = outcome.newRow ? scoring::SbsRow{} : storedRow(results);
-    bool ok = resultrow::copyExamAndStudent(results, students, definitions, examCode);
-
     const scoring::SbsDefinition def = definitionOf(definitions);
     const std::array<QString, 5> blocks{sheet.SheetBlock1, sheet.SheetBlock2, sheet.SheetBlock3, sheet.SheetBlock4,
                                         sheet.SheetBlock5};
     const auto answers = scoring::sbsLessonAnswers(form, blocks);
-    outcome.row =
-        scoring::scoreSbsSheet({sheet.SheetSession.trimmed(), sheet.SheetBooklet, blocks}, form, def, stored).row;
-    const QString booklet = outcome.row.KT;
-    ok &= writeRow(results, outcome.row, form);
-
-    if (!resultrow::finishRow(results, ok, outcome))
+    const auto compose = [&](db::Dataset& row) {
+        // The other session's lessons as stored now, whichever program
+        // stored them.
+        const scoring::SbsRow stored = row.state() == db::Dataset::State::Edit ? storedRow(row) : scoring::SbsRow{};
+        bool ok = resultrow::copyExamAndStudent(row, students, definitions, examCode);
+        outcome.row =
+            scoring::scoreSbsSheet({sheet.SheetSession.trimmed(), sheet.SheetBooklet, blocks}, form, def, stored).row;
+        ok &= writeRow(row, outcome.row, form);
+        return ok;
+    };
+    if (!resultrow::storeRow(results, resultrow::studentKey(students, examCode), compose, hooks, outcome))
         return outcome;
+    const QString booklet = outcome.row.KT;
 
     SbsLabels& labels = outcome.labels;
     resultrow::fillSheetLabels(labels, outcome, results, students, sheet.SheetNumber, booklet, outcome.row.TopSS,

@@ -8,7 +8,8 @@
 
 namespace db {
 class Dataset;
-}
+class Table;
+} // namespace db
 
 // The SBS-TEOG result rows of SBSSonuc: one row per exam code, class and
 // student, found or created for each sheet read. A student's two TEOG
@@ -46,16 +47,18 @@ struct SbsOutcome : resultrow::RowOutcome {
     SbsLabels labels;    // set when stored
 };
 
-// Scores a sheet into the row of `results` (the window's view of SBSSonuc,
-// filtered to the exam code and class, and branch when one is chosen) whose
-// OgrNo is the sheet's number, or into a new row. Copies the exam code, the
-// name and date of the current row of `definitions` and the student of the
-// current row of `students`; settles the booklet; replaces the lessons the
-// form type carries and keeps the others; totals over all six lessons; the
-// SBS score, or on the TEOG forms the TEOG score from every stored lesson.
-// Never touches GnlSira and SubeSira. A row that cannot be posted is
-// cancelled, so the stored rows stay as they were.
-SbsOutcome storeResult(db::Dataset& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
-                       scoring::SbsFormType form, const reader::SheetTexts& sheet);
+// Scores a sheet into the SBSSonuc row of the student's class, the exam code
+// and the student's number, or into a new row, through resultstore::store.
+// Copies the exam code, the name and date of the current row of
+// `definitions` and the student of the current row of `students`; settles
+// the booklet; replaces the lessons the form type carries and keeps the
+// others as the database holds them; totals over all six lessons; the SBS
+// score, or on the TEOG forms the TEOG score from every stored lesson. Never
+// touches GnlSira and SubeSira. `results` is the window's view of SBSSonuc:
+// it shows the stored row after. A row that cannot be stored leaves the
+// database as it was.
+SbsOutcome storeResult(db::Table& results, db::Dataset& students, db::Dataset& definitions, const QString& examCode,
+                       scoring::SbsFormType form, const reader::SheetTexts& sheet,
+                       const resultstore::Hooks& hooks = {});
 
 } // namespace sbsresult

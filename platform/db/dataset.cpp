@@ -18,8 +18,16 @@ void Dataset::setDatabase(Database* database) {
 
 bool Dataset::fail(const QString& message) {
     m_lastError = message;
+    m_lastErrorKind = m_database ? m_database->takeFailureKind() : ErrorKind::None;
     emit errorOccurred(message);
     return false;
+}
+
+void Dataset::clearError() {
+    m_lastError.clear();
+    m_lastErrorKind = ErrorKind::None;
+    if (m_database)
+        m_database->takeFailureKind();
 }
 
 QString Dataset::activeFilter() const { return m_filtered ? m_filter.trimmed() : QString(); }
@@ -414,6 +422,49 @@ bool Dataset::Refresh() {
     if (!reload(currentId(), m_current))
         return false;
     emit afterRefresh();
+    return true;
+}
+
+bool Dataset::RefreshRow(qint64 id) {
+    clearError();
+    if (!CheckBrowseMode())
+        return false;
+    Row fresh;
+    bool inView = false;
+    QString error;
+    if (!refetch(id, &fresh, &inView, &error))
+        return error.isEmpty() ? reload(id, m_current) : fail(error);
+    if (id == m_blobId)
+        m_blobId = -1;
+    int place = -1;
+    for (int i = 0; i < m_rows.size() && place < 0; ++i)
+        if (m_rows[i].id == id)
+            place = i;
+    if (!inView) {
+        if (place < 0)
+            return true;
+        m_rows.removeAt(place);
+        rowsMoved();
+        m_bof = m_eof = m_rows.isEmpty();
+        emit rowsReset();
+        moveTo(m_rows.isEmpty() ? -1 : qMin(place, int(m_rows.size()) - 1), true, true);
+        return true;
+    }
+    const bool added = place < 0;
+    if (added) {
+        m_rows.append(fresh);
+        place = int(m_rows.size()) - 1;
+    } else {
+        m_rows[place] = fresh;
+    }
+    const int now = reorder(place);
+    rowsMoved();
+    m_bof = m_eof = false;
+    if (added || now != place)
+        emit rowsReset();
+    else
+        emit rowChanged(place);
+    moveTo(now, true, true);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/db/field.h"
 #include "platform/db/fielddef.h"
+#include "platform/db/sqlerror.h"
 
 namespace db {
 
@@ -98,6 +99,11 @@ public:
     void Cancel();
     bool Delete();
     bool Refresh();
+    // Reads one stored row again, as a write beside the cursor left it: it
+    // joins the view, takes its new values and place, or leaves the view
+    // when it no longer passes the filter or is gone. A row still in the view
+    // becomes the current row. A pending edit is posted first, as a move does.
+    bool RefreshRow(qint64 id);
 
     // fields: one name or several separated by ';'; values: one value or a
     // QVariantList with one value per field.
@@ -158,6 +164,9 @@ public:
     bool Refused() const { return m_refused; }
 
     QString lastError() const { return m_lastError; }
+    // Busy when the last failure was another program holding the database:
+    // the same step may be tried again (a failed Post keeps its row).
+    ErrorKind lastErrorKind() const { return m_lastErrorKind; }
     virtual bool canModify() const { return true; }
 
 signals:
@@ -209,7 +218,8 @@ protected:
     // The number of the current read of the whole view, for StoredBlob.
     quint64 viewRead() const { return m_viewRead; }
     bool fail(const QString& message);
-    void clearError() { m_lastError.clear(); }
+    // Also forgets a failure the database noted for an earlier step.
+    void clearError();
     // Reads the rows again and moves to the row with the same id (or the same
     // place when it left the view). Emits rowsReset.
     bool reload(qint64 keepId, int fallbackIndex);
@@ -247,6 +257,7 @@ private:
     QString m_filter;
     bool m_filtered = false;
     QString m_lastError;
+    ErrorKind m_lastErrorKind = ErrorKind::None;
     int m_controlsDisabled = 0;
     std::function<bool()> m_beforePost;
     std::function<bool()> m_beforeDelete;

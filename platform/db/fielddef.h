@@ -33,6 +33,8 @@ struct IndexDef {
     bool unique = false;
 
     QStringList fieldList() const;
+    // The index's name in the database file: the table's name, "_", its name.
+    QString storedName(const QString& table) const { return table + QLatin1Char('_') + name; }
 };
 
 // SQLite column type for a field type, e.g. "VARCHAR(30)", "INTEGER PRIMARY KEY AUTOINCREMENT".

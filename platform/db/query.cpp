@@ -97,9 +97,9 @@ bool Query::fetch(bool, QList<FieldDef>* defs, QList<Row>* rows, QString* error)
     static const QRegularExpression ambiguous(QStringLiteral("ambiguous column name: ([A-Za-z_][A-Za-z0-9_]*)"));
     const QString firstTable = firstFromTable(sql);
     for (int attempt = 0; !q.exec(sql); ++attempt) {
-        const auto m = ambiguous.match(q.lastError().text());
+        const auto m = ambiguous.match(q.lastError().databaseText());
         if (!m.hasMatch() || firstTable.isEmpty() || attempt > 50) {
-            *error = tr("Sorgu çalıştırılamadı: %1").arg(q.lastError().text());
+            *error = tr("Sorgu çalıştırılamadı: %1").arg(database()->describe(q.lastError()));
             return false;
         }
         sql = qualifyColumn(sql, m.captured(1), firstTable);
@@ -194,7 +194,7 @@ bool Query::execStatement(const QString& statement, QString* error) {
         return execAlter(alter, error);
     QSqlQuery q(database()->connection());
     if (!q.exec(statement)) {
-        *error = q.lastError().text();
+        *error = database()->describe(q.lastError());
         return false;
     }
     if (q.numRowsAffected() > 0)

@@ -64,7 +64,7 @@ bool Table::CreateTable() {
             continue;
         statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                           .arg(idx.unique ? QStringLiteral("UNIQUE ") : QString(),
-                               quoteIdentifier(m_tableName + '_' + idx.name), quoteIdentifier(m_tableName),
+                               quoteIdentifier(idx.storedName(m_tableName)), quoteIdentifier(m_tableName),
                                cols.join(", "));
     }
     Database* d = database();
@@ -185,8 +185,12 @@ bool Table::fetch(bool withDefs, QList<FieldDef>* defs, QList<Row>* rows, QStrin
     QSqlQuery q(database()->connection());
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
-        *error = filter.isEmpty() ? tr("%1 tablosu okunamadı: %2").arg(m_tableName, q.lastError().text())
-                                  : tr("Süzgeç geçersiz: %1 (%2)").arg(filter, q.lastError().text());
+        const QString reason = database()->describe(q.lastError());
+        // A filter the engine cannot run is the filter's fault; a busy or
+        // broken file is not.
+        *error = filter.isEmpty() || errorKind(q.lastError()) != ErrorKind::Other
+                     ? tr("%1 tablosu okunamadı: %2").arg(m_tableName, reason)
+                     : tr("Süzgeç geçersiz: %1 (%2)").arg(filter, reason);
         return false;
     }
     while (q.next())
@@ -207,7 +211,7 @@ QSqlQuery* Table::prepared(const QString& sql, QString* error) {
     auto q = std::make_unique<QSqlQuery>(database()->connection());
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {
-        *error = q->lastError().text();
+        *error = database()->describe(q->lastError());
         return nullptr;
     }
     return m_statements.emplace(sql, std::move(q)).first->second.get();
@@ -225,7 +229,7 @@ bool Table::refetch(qint64 id, Row* row, bool* inView, QString* error) {
         return false;
     q->addBindValue(id);
     if (!q->exec()) {
-        *error = q->lastError().text();
+        *error = database()->describe(q->lastError());
         return false;
     }
     *inView = q->next();
@@ -253,13 +257,13 @@ bool Table::writeInsert(Row& row, QString* error) {
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(quoteIdentifier(m_tableName), cols.join(", "), marks.join(", "));
     if (!q.prepare(sql)) {
-        *error = tr("Kayıt eklenemedi: %1").arg(q.lastError().text());
+        *error = tr("Kayıt eklenemedi: %1").arg(database()->describe(q.lastError()));
         return false;
     }
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec()) {
-        *error = tr("Kayıt eklenemedi: %1").arg(q.lastError().text());
+        *error = tr("Kayıt eklenemedi: %1").arg(database()->describe(q.lastError()));
         return false;
     }
     row.id = q.lastInsertId().toLongLong();
@@ -290,7 +294,7 @@ bool Table::writeUpdate(const Row& before, const Row& after, QString* error) {
         q->addBindValue(v);
     q->addBindValue(after.id);
     if (!q->exec()) {
-        *error = tr("Kayıt kaydedilemedi: %1").arg(q->lastError().text());
+        *error = tr("Kayıt kaydedilemedi: %1").arg(database()->describe(q->lastError()));
         return false;
     }
     if (q->numRowsAffected() == 0) {
@@ -305,7 +309,7 @@ bool Table::writeDelete(const Row& row, QString* error) {
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_tableName)));
     q.addBindValue(row.id);
     if (!q.exec()) {
-        *error = tr("Kayıt silinemedi: %1").arg(q.lastError().text());
+        *error = tr("Kayıt silinemedi: %1").arg(database()->describe(q.lastError()));
         return false;
     }
     return true;

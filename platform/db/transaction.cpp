@@ -4,10 +4,12 @@
 
 namespace db {
 
-Transaction::Transaction(Database* database) : m_database(database) {
-    m_begun = m_database->transaction();
-    if (!m_begun)
+Transaction::Transaction(Database* database, Mode mode) : m_database(database) {
+    m_begun = m_database->transaction(mode == Mode::Immediate);
+    if (!m_begun) {
         m_error = m_database->lastError();
+        m_errorKind = m_database->lastErrorKind();
+    }
 }
 
 Transaction::~Transaction() {
@@ -19,8 +21,10 @@ bool Transaction::commit() {
     if (!m_begun)
         return false;
     m_committed = m_database->commit();
-    if (!m_committed)
+    if (!m_committed) {
         m_error = m_database->lastError();
+        m_errorKind = m_database->lastErrorKind();
+    }
     return m_committed;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/db/sqlerror.h"
+
 namespace db {
 
 class Database;
@@ -12,7 +14,10 @@ class Database;
 // the database's transactions do.
 class Transaction {
 public:
-    explicit Transaction(Database* database);
+    // Deferred takes the write lock at the first write; Immediate at once, so
+    // a read-then-write sees no other program's write in between.
+    enum class Mode { Deferred, Immediate };
+    explicit Transaction(Database* database, Mode mode = Mode::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -23,12 +28,15 @@ public:
     // and the changes are rolled back when the guard goes.
     bool commit();
     QString error() const { return m_error; }
+    // Busy when another program held the database: nothing was written.
+    ErrorKind errorKind() const { return m_errorKind; }
 
 private:
     Database* m_database;
     bool m_begun = false;
     bool m_committed = false;
     QString m_error;
+    ErrorKind m_errorKind = ErrorKind::None;
 };
 
 } // namespace db

@@ -26,6 +26,7 @@ private slots:
     void startOrder();
     void smsSendingNeedsAccount();
     void windowsGoBeforeDataModule();
+    void duplicatesSetAsideAreToldOnce();
 
 private:
     QList<QPointer<QWidget>> FCreated;
@@ -120,6 +121,27 @@ void TestProgramStart::windowsGoBeforeDataModule() {
 
     EndProgram();
     QVERIFY(aliveAtClose);
+}
+
+// A folder that two older programs shared holds a student's result twice:
+// the start that merges them says so, the next start says nothing.
+void TestProgramStart::duplicatesSetAsideAreToldOnce() {
+    QTemporaryDir program;
+    {
+        TDM old(program.path());
+        QVERIFY(old.Data->exec("DROP INDEX SnvSonuc_TekSonuc"));
+        QVERIFY(
+            old.Data->exec("INSERT INTO SnvSonuc (Ders, SinavKd, OgrNo) VALUES ('Mat', 'M1', 7), ('Mat', 'M1', 7)"));
+    }
+    widgets::ScriptedDialogs dialogs;
+    StartProgram(program.path());
+    const QStringList told = TextsOf(dialogs, widgets::MessageKind::Information);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains("diğer 1 kayıt") && told.first().contains("SnvSonucCift"), qPrintable(told.first()));
+    EndProgram();
+    dialogs.clear();
+    StartProgram(program.path());
+    QVERIFY(dialogs.messages().isEmpty());
 }
 
 QTEST_MAIN(TestProgramStart)

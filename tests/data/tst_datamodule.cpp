@@ -114,8 +114,9 @@ void TestDataModule::startUpOnEmptyFolder() {
     QCOMPARE(dm.TLgsSnv->RecordCount(), 0);
     QCOMPARE(dm.TLgsSonuc->RecordCount(), 0);
     QCOMPARE(dm.TAyar->RecordCount(), 0);
+    // The three of the table's definition and the unique key of a result.
     QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='LgsSonuc'").toInt(),
-             3);
+             4);
     QVERIFY(dm.TLgsSonuc->setIndexName("LgsPuan"));
 }
 

@@ -116,8 +116,8 @@ private slots:
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
         QCOMPARE(w->windowTitle(), QString("Matematik Dersi - Birinci Yazılı Sınavı"));
-        QSignalSpy inserted(&results(), &db::Dataset::afterInsert);
-        QSignalSpy posted(&results(), &db::Dataset::afterPost);
+        // The row read back into the view after the second and third store.
+        QSignalSpy updated(&results(), &db::Dataset::rowChanged);
 
         w->BaslaClick();
         QVERIFY(w->isScanning());
@@ -127,8 +127,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             w->Timer1Timer();
 
-        QCOMPARE(inserted.count(), 1);
-        QCOMPARE(posted.count(), 3);
+        QCOMPARE(f->count("SnvSonuc"), 1);
+        QCOMPARE(updated.count(), 2);
         QCOMPARE(results().RecordCount(), 1);
         QVERIFY(dialogs->texts().isEmpty());
         QVERIFY(w->ui->Led->isActive());
@@ -471,12 +471,12 @@ private slots:
         openWindow({kttSheet("0042", "A", Answers42)});
         chooseExam();
         w->BaslaClick();
-        results().setBeforePost([] { return false; });
+        QVERIFY(f->exec("CREATE TRIGGER refuse BEFORE INSERT ON SnvSonuc BEGIN SELECT RAISE(ABORT, 'x'); END"));
         w->Timer1Timer();
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY(!w->isScanning());
         QVERIFY(!w->Timer1->isActive());
-        results().setBeforePost({});
+        QVERIFY(f->exec("DROP TRIGGER refuse"));
         results().Refresh();
         QCOMPARE(results().RecordCount(), 0);
     }

@@ -119,13 +119,19 @@ private slots:
 
     void failedPostLeavesRowsAsTheyWere() {
         QVERIFY(store("Matematik", "M1", 42, "A", "ABCDA").stored);
-        results().setBeforePost([] { return false; });
+        // Every write of a result fails, as on a failing disk.
+        QVERIFY(f->exec("CREATE TRIGGER refuseUpdate BEFORE UPDATE ON SnvSonuc BEGIN SELECT RAISE(ABORT, 'x'); END"));
+        QVERIFY(f->exec("CREATE TRIGGER refuseInsert BEFORE INSERT ON SnvSonuc BEGIN SELECT RAISE(ABORT, 'x'); END"));
         const kttresult::StoreOutcome out = store("Matematik", "M1", 42, "A", "ABCDE");
         QVERIFY(!out.stored);
+        QVERIFY(!out.error.isEmpty());
         QVERIFY(!results().isEditing());
+        QCOMPARE(results().FieldByName("D")->AsInteger(), 4);
         const kttresult::StoreOutcome fresh = store("Matematik", "M1", 43, "A", "ABCDE");
         QVERIFY(!fresh.stored);
-        results().setBeforePost({});
+        QCOMPARE(results().RecordCount(), 1);
+        QVERIFY(f->exec("DROP TRIGGER refuseUpdate"));
+        QVERIFY(f->exec("DROP TRIGGER refuseInsert"));
         results().Refresh();
         QCOMPARE(results().RecordCount(), 1);
         QCOMPARE(results().FieldByName("D")->AsInteger(), 4);

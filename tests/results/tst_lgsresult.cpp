@@ -341,9 +341,9 @@ private slots:
     void failedPostLeavesTheStoredRow() {
         addExam();
         QVERIFY(read(sheet(201, "", "A", answers(kVerbal, {{1, 5}}), QString(50, ' '))).stored);
-        results().setBeforePost([] { return false; });
+        QVERIFY(fx->exec("CREATE TRIGGER refuse BEFORE UPDATE ON LgsSonuc BEGIN SELECT RAISE(ABORT, 'x'); END"));
         const auto out = read(sheet(201, "", "A", answers(kVerbal, {{1, 45}}), QString(50, ' ')));
-        results().setBeforePost({});
+        QVERIFY(fx->exec("DROP TRIGGER refuse"));
         QVERIFY(!out.stored);
         current(201);
         QCOMPARE(ResultsFixture::integer(results(), "SozD"), 5);

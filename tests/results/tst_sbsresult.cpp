@@ -456,9 +456,9 @@ private slots:
     void failedPostLeavesTheStoredRow() {
         addExam({kKey20});
         QVERIFY(read(SbsFormType::Sbs, sheet(101, "", "A", {block(kKey20, 7)})).stored);
-        results().setBeforePost([] { return false; });
+        QVERIFY(fx->exec("CREATE TRIGGER refuse BEFORE UPDATE ON SBSSonuc BEGIN SELECT RAISE(ABORT, 'x'); END"));
         const auto out = read(SbsFormType::Sbs, sheet(101, "", "A", {block(kKey20, 19)}));
-        results().setBeforePost({});
+        QVERIFY(fx->exec("DROP TRIGGER refuse"));
         QVERIFY(!out.stored);
         QCOMPARE(results().state(), db::Dataset::State::Browse);
         QVERIFY(ResultsFixture::rowOf(results(), 101));
