@@ -1,6 +1,7 @@
 #include "sheets/reader/frame.h"
 
 #include <algorithm>
+#include <numeric>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -316,14 +317,18 @@ struct SidePoints {
     }
 };
 
-// The strongest line among the points: across = offset + slope * (along -
+// The strong lines among the points: across = offset + slope * (along -
 // middle), the slope within frameLineSlant degrees. A line's strength is
 // the number of places along it (rows for an upright line, columns for a
 // level one) where it has a point within `width` whole pixels of offset: a
 // frame line has one all along, however thin it is, while a column of
 // marks, even every one of them filled, leaves gaps between them. Whole
-// degrees first, counting every third place along only, then quarter
-// degrees about the best, counting every place. The offset given is the
+// degrees first, counting every third place along only: each offset keeps
+// the slope at which it is strongest, and the offsets stronger than every
+// other within two windows, and at least half as strong as the strongest,
+// are the candidates, strongest first (a printed rule inside the frame may
+// be as strong as the frame line itself). A candidate is then taken at
+// quarter degrees about its slope, counting every place. Its offset is the
 // line's first pixel (from the left or the top), where the refinement
 // looks for it: at the best slope, the first of the entries before the
 // fullest one near the window that hold at least half as many points.
@@ -333,166 +338,367 @@ struct SlantedLine {
     int votes = 0;
 };
 
-SlantedLine strongestSlantedLine(const std::vector<QPoint>& points, bool vertical, int middle, int width) {
-    SlantedLine best;
-    if (points.empty())
-        return best;
-    int low = INT_MAX, high = INT_MIN;
-    for (const QPoint& p : points) {
-        low = std::min(low, vertical ? p.x() : p.y());
-        high = std::max(high, vertical ? p.x() : p.y());
+class SlantedLines {
+public:
+    SlantedLines(std::vector<QPoint> points, bool vertical, int middle, int width)
+        : m_points(std::move(points)), m_vertical(vertical), m_middle(middle), m_width(width) {
+        if (m_points.empty())
+            return;
+        int low = INT_MAX, high = INT_MIN;
+        for (const QPoint& p : m_points) {
+            low = std::min(low, across(p));
+            high = std::max(high, across(p));
+        }
+        const int margin = int(std::ceil(std::tan(frameLineSlant * M_PI / 180) * 2 * middle)) + width;
+        m_first = low - margin;
+        m_size = high + 1 - low + 2 * margin;
+        std::vector<QPoint> everyThird;
+        for (const QPoint& p : m_points)
+            if (along(p) % 3 == 0)
+                everyThird.push_back(p);
+        std::vector<int> strongest(size_t(m_size), 0), places;
+        std::vector<double> slant(size_t(m_size), 0);
+        for (int d = -int(frameLineSlant); d <= int(frameLineSlant); ++d) {
+            countPlaces(d, everyThird, places);
+            for (size_t s = 0; s < places.size(); ++s)
+                if (places[s] > strongest[s]) {
+                    strongest[s] = places[s];
+                    slant[s] = d;
+                }
+        }
+        const int best = *std::max_element(strongest.begin(), strongest.end());
+        if (best == 0)
+            return;
+        const int near = 2 * width;
+        for (int s = 0; s < m_size; ++s) {
+            const int v = strongest[size_t(s)];
+            if (2 * v < best)
+                continue;
+            bool top = true;
+            for (int t = std::max(0, s - near); t <= std::min(m_size - 1, s + near) && top; ++t)
+                top = t < s ? strongest[size_t(t)] < v : (t == s || strongest[size_t(t)] <= v);
+            if (top)
+                m_candidates.push_back({s, v, slant[size_t(s)]});
+        }
+        std::stable_sort(m_candidates.begin(), m_candidates.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.votes > b.votes; });
+        if (m_candidates.size() > maxCandidates)
+            m_candidates.resize(maxCandidates);
     }
-    const int margin = int(std::ceil(std::tan(frameLineSlant * M_PI / 180) * 2 * middle)) + width;
-    const int first = low - margin, size = high + 1 - low + 2 * margin;
-    const auto entries = static_cast<size_t>(size);
-    std::vector<int> changes(entries + 1), counts(entries);
-    auto entryOf = [&](const QPoint& p, qint64 fixedSlope) {
-        const int across = vertical ? p.x() : p.y(), along = vertical ? p.y() : p.x();
-        const qint64 shifted = (qint64(across) << 16) - fixedSlope * (along - middle);
-        return int((shifted + 32768) >> 16) - first;
+
+    int count() const { return int(m_candidates.size()); }
+
+    // Candidate i (0 the strongest) at quarter degrees.
+    SlantedLine line(int i) const {
+        const Candidate& c = m_candidates[size_t(i)];
+        SlantedLine best;
+        int bestStart = c.entry, bestVotes = 0;
+        const int from = std::max(0, c.entry - 2 * m_width), to = std::min(m_size - 1, c.entry + 2 * m_width);
+        std::vector<int> places;
+        for (double d = c.degrees - 0.75; d <= c.degrees + 0.76; d += 0.25) {
+            countPlaces(d, m_points, places);
+            for (int s = from; s <= to; ++s)
+                if (places[size_t(s)] > bestVotes) {
+                    bestVotes = places[size_t(s)];
+                    best.slope = std::tan(d * M_PI / 180);
+                    bestStart = s;
+                }
+        }
+        best.votes = bestVotes;
+        const qint64 fixedSlope = fixed(best.slope);
+        std::vector<int> counts(size_t(m_size), 0);
+        for (const QPoint& p : m_points)
+            ++counts[size_t(entryOf(p, fixedSlope))];
+        const auto first = counts.begin() + bestStart;
+        const int fullest =
+            int(std::max_element(first, counts.begin() + std::min(m_size, bestStart + 2 * m_width)) - counts.begin());
+        int start = fullest;
+        while (start > 0 && 2 * counts[size_t(start) - 1] >= counts[size_t(fullest)])
+            --start;
+        best.offset = m_first + start;
+        return best;
+    }
+
+private:
+    static constexpr size_t maxCandidates = 4;
+
+    struct Candidate {
+        int entry;
+        int votes;
+        double degrees;
     };
-    std::vector<QPoint> everyThird;
-    for (const QPoint& p : points)
-        if ((vertical ? p.y() : p.x()) % 3 == 0)
-            everyThird.push_back(p);
-    int bestStart = 0, bestVotes = 0;
-    auto tryDegrees = [&](double degrees, const std::vector<QPoint>& counted) {
-        const double slope = std::tan(degrees * M_PI / 180);
-        const auto fixedSlope = qint64(std::llround(slope * 65536));
+
+    int across(const QPoint& p) const { return m_vertical ? p.x() : p.y(); }
+    int along(const QPoint& p) const { return m_vertical ? p.y() : p.x(); }
+    static qint64 fixed(double slope) { return qint64(std::llround(slope * 65536)); }
+
+    int entryOf(const QPoint& p, qint64 fixedSlope) const {
+        const qint64 shifted = (qint64(across(p)) << 16) - fixedSlope * (along(p) - m_middle);
+        return int((shifted + 32768) >> 16) - m_first;
+    }
+
+    // places[s]: at the slope of `degrees`, the number of places along with
+    // a point of `counted` in the window of entries s - width + 1 .. s.
+    void countPlaces(double degrees, const std::vector<QPoint>& counted, std::vector<int>& places) const {
+        const qint64 fixedSlope = fixed(std::tan(degrees * M_PI / 180));
         // Points come in order along, and those of one place in order
         // across, so their windows at that place move right: only the part
         // of each past the last one's end is new. The windows' counts are
         // kept as changes between neighbouring entries.
-        std::fill(changes.begin(), changes.end(), 0);
-        int along = INT_MIN, covered = 0;
+        places.assign(size_t(m_size) + 1, 0);
+        int at = INT_MIN, covered = 0;
         for (const QPoint& p : counted) {
-            const int at = entryOf(p, fixedSlope);
-            const int here = vertical ? p.y() : p.x();
-            if (here != along) {
-                along = here;
+            const int entry = entryOf(p, fixedSlope);
+            if (along(p) != at) {
+                at = along(p);
                 covered = 0;
             }
-            const int from = std::max(covered, at - width + 1);
-            if (from <= at) {
-                ++changes[size_t(from)];
-                --changes[size_t(at) + 1];
-                covered = at + 1;
+            const int from = std::max(covered, entry - m_width + 1);
+            if (from <= entry) {
+                ++places[size_t(from)];
+                --places[size_t(entry) + 1];
+                covered = entry + 1;
             }
         }
-        int places = 0;
-        for (int s = 0; s < size; ++s) {
-            places += changes[size_t(s)];
-            if (places > bestVotes) {
-                bestVotes = places;
-                best.slope = slope;
-                bestStart = s;
-            }
+        places.pop_back();
+        std::partial_sum(places.begin(), places.end(), places.begin());
+    }
+
+    std::vector<QPoint> m_points;
+    bool m_vertical;
+    int m_middle, m_width, m_first = 0, m_size = 0;
+    std::vector<Candidate> m_candidates;
+};
+
+} // namespace
+
+struct FrameLineCandidates::Sides {
+    std::array<SlantedLines, 4> lines;
+};
+
+FrameLineCandidates::FrameLineCandidates(const BrightRuns& runs, QSize size, const FramePeaks& columns,
+                                         const FramePeaks& rows)
+    : m_scale(runs.scale) {
+    const int w = size.width(), h = size.height();
+    if (w <= 0 || h <= 0)
+        return;
+    auto split = [](const FramePeaks& p, int extent) { return p.hasTwoPeaks() ? (p.idx1 + p.idx2) / 2 : extent / 2; };
+    SidePoints bright(runs, split(columns, w), split(rows, h));
+    const int k = runs.scale;
+    // The window of the slanted profiles: as thick as a thin printed line.
+    const int width = std::max(3, std::max(w, h) / k / 200);
+    m_midX = w / k / 2;
+    m_midY = h / k / 2;
+    m_sides = std::make_shared<Sides>(Sides{{SlantedLines(std::move(bright.left), true, m_midY, width),
+                                             SlantedLines(std::move(bright.right), true, m_midY, width),
+                                             SlantedLines(std::move(bright.top), false, m_midX, width),
+                                             SlantedLines(std::move(bright.bottom), false, m_midX, width)}});
+    for (int side = 0; side < 4; ++side) {
+        const SlantedLines& lines = m_sides->lines[size_t(side)];
+        for (int i = 0; i < lines.count(); ++i)
+            m_lines[size_t(side)].push_back(std::nullopt);
+    }
+}
+
+bool FrameLineCandidates::found() const {
+    return std::all_of(m_lines.begin(), m_lines.end(), [](const auto& side) { return !side.empty(); });
+}
+
+int FrameLineCandidates::count(Side side) const { return int(m_lines[size_t(side)].size()); }
+
+FrameLineCandidates::Placed FrameLineCandidates::line(Side side, int i) const {
+    std::optional<Placed>& placed = m_lines[size_t(side)][size_t(i)];
+    if (!placed) {
+        const SlantedLine l = m_sides->lines[size_t(side)].line(i);
+        const int k = m_scale;
+        const int middle = side == Left || side == Right ? m_midY : m_midX;
+        // Back from blocks to pixels: a block's first pixel.
+        placed = Placed{l.offset * k, l.slope, double(middle * k), l.votes};
+    }
+    return *placed;
+}
+
+FrameQuad FrameLineCandidates::quad(const Pick& pick) const {
+    auto toLine = [](const Placed& p) { return Line{p.offset, p.middle, p.offset + p.slope, p.middle + 1}; };
+    const Line l = toLine(line(Left, pick[Left])), r = toLine(line(Right, pick[Right]));
+    const Line t = toLine(line(Top, pick[Top])), b = toLine(line(Bottom, pick[Bottom]));
+    return FrameQuad{meet(l, t), meet(r, t), meet(l, b), meet(r, b)};
+}
+
+std::optional<FrameQuad> findFrameQuad(const BrightRuns& runs, QSize size, const FramePeaks& columns,
+                                       const FramePeaks& rows) {
+    const FrameLineCandidates candidates(runs, size, columns, rows);
+    if (!candidates.found())
+        return std::nullopt;
+    return candidates.quad({0, 0, 0, 0});
+}
+
+namespace {
+
+// Along one line from `from` to `to`, every 2 pixels: the start of the
+// printed run across the line nearest to it (its first pixel from the
+// left or the top, where the profiles put a line), fitted by least
+// squares as across = a + b * along; points more than 1.5 pixels off
+// the first fit are left out of the second.
+std::optional<Line> fitFrameLine(const FramePrint& print, QPointF from, QPointF to, bool vertical) {
+    constexpr int reach = 6;
+    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    const int n = std::max(2, int(length / 2));
+    std::vector<std::pair<double, double>> points; // (along, across)
+    for (int i = 0; i <= n; ++i) {
+        const double t = 0.03 + 0.94 * i / n;
+        const double x = from.x() + (to.x() - from.x()) * t, y = from.y() + (to.y() - from.y()) * t;
+        const int along = int(std::lround(vertical ? y : x)), at = int(std::lround(vertical ? x : y));
+        int best = -1;
+        for (int d = -reach; d <= reach; ++d) {
+            const int c = at + d;
+            const bool starts =
+                vertical ? print(c, along) && !print(c - 1, along) : print(along, c) && !print(along, c - 1);
+            if (starts && (best < 0 || std::abs(c - at) < std::abs(best - at)))
+                best = c;
         }
+        if (best >= 0)
+            points.push_back({double(along), double(best)});
+    }
+    double a = 0, b = 0;
+    auto solve = [&](const std::vector<std::pair<double, double>>& pts) {
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (const auto& [u, v] : pts) {
+            sx += u;
+            sy += v;
+            sxx += u * u;
+            sxy += u * v;
+        }
+        const double m = double(pts.size()), det = m * sxx - sx * sx;
+        if (pts.size() < 2 || det == 0)
+            return false;
+        b = (m * sxy - sx * sy) / det;
+        a = (sy - b * sx) / m;
+        return true;
     };
-    for (int d = -int(frameLineSlant); d <= int(frameLineSlant); ++d)
-        tryDegrees(d, everyThird);
-    const double coarse = std::atan(best.slope) * 180 / M_PI;
-    bestVotes = 0;
-    for (double d = coarse - 0.75; d <= coarse + 0.76; d += 0.25)
-        tryDegrees(d, points);
-    best.votes = bestVotes;
-    const auto fixedSlope = qint64(std::llround(best.slope * 65536));
-    for (const QPoint& p : points)
-        ++counts[size_t(entryOf(p, fixedSlope))];
-    const auto from = counts.begin() + bestStart;
-    const int fullest =
-        int(std::max_element(from, counts.begin() + std::min(size, bestStart + 2 * width)) - counts.begin());
-    int start = fullest;
-    while (start > 0 && 2 * counts[size_t(start) - 1] >= counts[size_t(fullest)])
-        --start;
-    best.offset = first + start;
-    return best;
+    if (!solve(points))
+        return std::nullopt;
+    std::vector<std::pair<double, double>> kept;
+    for (const auto& pt : points)
+        if (std::abs(pt.second - (a + b * pt.first)) <= 1.5)
+            kept.push_back(pt);
+    if (10 * kept.size() < 9 * size_t(n + 1) || !solve(kept))
+        return std::nullopt;
+    return Line{a, 0.0, a + b, 1.0};
 }
 
 } // namespace
 
-std::optional<FrameQuad> findFrameQuad(const BrightRuns& runs, QSize size, const FramePeaks& columns,
-                                       const FramePeaks& rows) {
-    const int w = size.width(), h = size.height();
-    if (w <= 0 || h <= 0)
-        return std::nullopt;
-    auto split = [](const FramePeaks& p, int extent) { return p.hasTwoPeaks() ? (p.idx1 + p.idx2) / 2 : extent / 2; };
-    const SidePoints bright(runs, split(columns, w), split(rows, h));
-    const int k = runs.scale;
-    // The window of the slanted profiles: as thick as a thin printed line.
-    const int width = std::max(3, std::max(w, h) / k / 200);
-    const int midX = w / k / 2, midY = h / k / 2;
-    const SlantedLine left = strongestSlantedLine(bright.left, true, midY, width);
-    const SlantedLine right = strongestSlantedLine(bright.right, true, midY, width);
-    const SlantedLine top = strongestSlantedLine(bright.top, false, midX, width);
-    const SlantedLine bottom = strongestSlantedLine(bright.bottom, false, midX, width);
-    if (!left.votes || !right.votes || !top.votes || !bottom.votes)
-        return std::nullopt;
-    // Back from blocks to pixels: a block's first pixel.
-    auto line = [k](const SlantedLine& l, int middle) {
-        return Line{l.offset * k, double(middle * k), (l.offset + l.slope) * k, double(middle * k + k)};
-    };
-    const Line l = line(left, midY), r = line(right, midY), t = line(top, midX), b = line(bottom, midX);
-    return FrameQuad{meet(l, t), meet(r, t), meet(l, b), meet(r, b)};
-}
-
 std::optional<FrameQuad> refineFrameQuad(const FramePrint& print, const FrameQuad& q) {
-    constexpr int reach = 6;
-    // Along one line from `from` to `to`, every 2 pixels: the start of the
-    // printed run across the line nearest to it (its first pixel from the
-    // left or the top, where the profiles put a line), fitted by least
-    // squares as across = a + b * along; points more than 1.5 pixels off
-    // the first fit are left out of the second.
-    auto fit = [&](QPointF from, QPointF to, bool vertical) -> std::optional<Line> {
-        const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
-        const int n = std::max(2, int(length / 2));
-        std::vector<std::pair<double, double>> points; // (along, across)
-        for (int i = 0; i <= n; ++i) {
-            const double t = 0.03 + 0.94 * i / n;
-            const double x = from.x() + (to.x() - from.x()) * t, y = from.y() + (to.y() - from.y()) * t;
-            const int along = int(std::lround(vertical ? y : x)), at = int(std::lround(vertical ? x : y));
-            int best = -1;
-            for (int d = -reach; d <= reach; ++d) {
-                const int c = at + d;
-                const bool starts =
-                    vertical ? print(c, along) && !print(c - 1, along) : print(along, c) && !print(along, c - 1);
-                if (starts && (best < 0 || std::abs(c - at) < std::abs(best - at)))
-                    best = c;
-            }
-            if (best >= 0)
-                points.push_back({double(along), double(best)});
-        }
-        double a = 0, b = 0;
-        auto solve = [&](const std::vector<std::pair<double, double>>& pts) {
-            double sx = 0, sy = 0, sxx = 0, sxy = 0;
-            for (const auto& [u, v] : pts) {
-                sx += u;
-                sy += v;
-                sxx += u * u;
-                sxy += u * v;
-            }
-            const double m = double(pts.size()), det = m * sxx - sx * sx;
-            if (pts.size() < 2 || det == 0)
-                return false;
-            b = (m * sxy - sx * sy) / det;
-            a = (sy - b * sx) / m;
-            return true;
-        };
-        if (!solve(points))
-            return std::nullopt;
-        std::vector<std::pair<double, double>> kept;
-        for (const auto& pt : points)
-            if (std::abs(pt.second - (a + b * pt.first)) <= 1.5)
-                kept.push_back(pt);
-        if (10 * kept.size() < 9 * size_t(n + 1) || !solve(kept))
-            return std::nullopt;
-        return Line{a, 0.0, a + b, 1.0};
-    };
-    const auto left = fit(q.topLeft, q.bottomLeft, true), right = fit(q.topRight, q.bottomRight, true);
-    const auto top = fit(q.topLeft, q.topRight, false), bottom = fit(q.bottomLeft, q.bottomRight, false);
+    const auto left = fitFrameLine(print, q.topLeft, q.bottomLeft, true);
+    const auto right = fitFrameLine(print, q.topRight, q.bottomRight, true);
+    const auto top = fitFrameLine(print, q.topLeft, q.topRight, false);
+    const auto bottom = fitFrameLine(print, q.bottomLeft, q.bottomRight, false);
     if (!left || !right || !top || !bottom)
         return std::nullopt;
     return FrameQuad{meet(*left, *top), meet(*right, *top), meet(*left, *bottom), meet(*right, *bottom)};
+}
+
+namespace {
+
+QPointF unit(QPointF v) {
+    const double length = std::hypot(v.x(), v.y());
+    return length > 0 ? v / length : v;
+}
+
+// Whether a line runs on beyond its corner: print at most of the places
+// from `from` to `from + span` pixels past `corner` along `direction`,
+// within 2 pixels before and 4 after the line's first pixel across it (a
+// level line's print lies below its first pixel, an upright one's to its
+// right).
+bool runsOn(const FramePrint& print, QPointF corner, QPointF direction, bool level, double from, double span) {
+    const int n = std::max(1, int(span));
+    int dark = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF p = corner + direction * (from + i);
+        const int x = int(std::lround(p.x())), y = int(std::lround(p.y()));
+        bool found = false;
+        for (int d = -2; d <= 4 && !found; ++d)
+            found = level ? print(x, y + d) : print(x + d, y);
+        dark += found;
+    }
+    return 2 * dark > n;
+}
+
+} // namespace
+
+std::optional<FrameQuad> placeFrame(const FramePrint& print, const FrameLineCandidates& candidates) {
+    using Side = FrameLineCandidates::Side;
+    if (!candidates.found())
+        return std::nullopt;
+    // The picked lines refined; a side whose line cannot be refined takes
+    // its next candidate, until every side has a refined line or a side
+    // has no candidate left.
+    auto refine = [&](FrameLineCandidates::Pick& pick) -> std::optional<FrameQuad> {
+        for (;;) {
+            const FrameQuad q = candidates.quad(pick);
+            const std::array<std::optional<Line>, 4> fitted{fitFrameLine(print, q.topLeft, q.bottomLeft, true),
+                                                            fitFrameLine(print, q.topRight, q.bottomRight, true),
+                                                            fitFrameLine(print, q.topLeft, q.topRight, false),
+                                                            fitFrameLine(print, q.bottomLeft, q.bottomRight, false)};
+            bool all = true;
+            for (size_t s = 0; s < 4; ++s) {
+                if (fitted[s])
+                    continue;
+                all = false;
+                if (++pick[s] >= candidates.count(Side(s)))
+                    return std::nullopt;
+            }
+            if (all) {
+                const Line &l = *fitted[Side::Left], &r = *fitted[Side::Right];
+                const Line &t = *fitted[Side::Top], &b = *fitted[Side::Bottom];
+                return FrameQuad{meet(l, t), meet(r, t), meet(l, b), meet(r, b)};
+            }
+        }
+    };
+    FrameLineCandidates::Pick pick{0, 0, 0, 0};
+    std::optional<FrameQuad> placed = refine(pick);
+    for (int round = 0; placed && round < 4; ++round) {
+        const FrameQuad& q = *placed;
+        const QPointF top = q.topRight - q.topLeft, bottom = q.bottomRight - q.bottomLeft;
+        const QPointF left = q.bottomLeft - q.topLeft, right = q.bottomRight - q.topRight;
+        // A frame line is 4 of the sheet's units thick, 1.3 % of the
+        // shorter side of the narrowest frame; the run beyond is looked for
+        // past that.
+        const double size = std::min(std::hypot(top.x(), top.y()), std::hypot(left.x(), left.y()));
+        const double from = 2 + 0.016 * size, span = std::max(5.0, 0.02 * size);
+        auto on = [&](QPointF corner, QPointF direction, bool level) {
+            return runsOn(print, corner, unit(direction), level, from, span);
+        };
+        std::array<bool, 4> inside{};
+        inside[Side::Left] = on(q.topLeft, -top, true) || on(q.bottomLeft, -bottom, true);
+        inside[Side::Right] = on(q.topRight, top, true) || on(q.bottomRight, bottom, true);
+        inside[Side::Top] = on(q.topLeft, -left, false) || on(q.topRight, -right, false);
+        inside[Side::Bottom] = on(q.bottomLeft, left, false) || on(q.bottomRight, right, false);
+        FrameLineCandidates::Pick next = pick;
+        for (int s = 0; s < 4; ++s) {
+            if (!inside[size_t(s)])
+                continue;
+            const auto side = Side(s);
+            const double now = candidates.line(side, pick[size_t(s)]).offset;
+            const bool outwardIsLess = side == Side::Left || side == Side::Top;
+            for (int i = 0; i < candidates.count(side); ++i) {
+                const double offset = candidates.line(side, i).offset;
+                if (outwardIsLess ? offset < now - 2 : offset > now + 2) {
+                    next[size_t(s)] = i;
+                    break;
+                }
+            }
+        }
+        if (next == pick)
+            break;
+        const std::optional<FrameQuad> further = refine(next);
+        if (!further)
+            break;
+        pick = next;
+        placed = further;
+    }
+    return placed;
 }
 
 double frameLineCover(const FramePrint& print, const FrameQuad& q) {

@@ -8,8 +8,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <array>
+#include <memory>
 #include <optional>
-
 #include <vector>
 
 // Finding the printed frame of a sheet in the straightened, inverted image:
@@ -114,8 +115,45 @@ FrameScan scanFrame(const QImage& inverted, int norm);
 // The same of a turned image made row by row.
 FrameScan scanFrame(const imaging::TurnedRows& inverted, int norm);
 
+// The strongest line of each side, as a quad.
 std::optional<FrameQuad> findFrameQuad(const BrightRuns& runs, QSize size, const FramePeaks& columns,
                                        const FramePeaks& rows);
+
+// Up to four candidate lines for each side of the frame, found as
+// findFrameQuad finds its lines, strongest first: a rule printed inside the
+// frame, a line of the desk or a column of marks may be as strong as the
+// frame line. Each candidate is placed at quarter degrees when first asked
+// for.
+class FrameLineCandidates {
+public:
+    enum Side { Left, Right, Top, Bottom };
+    using Pick = std::array<int, 4>; // a candidate of each side, by Side
+
+    // A line in pixels: across = offset + slope * (along - middle), where
+    // across is x for the upright lines and y for the level ones.
+    struct Placed {
+        double offset;
+        double slope;
+        double middle;
+        int votes;
+    };
+
+    FrameLineCandidates(const BrightRuns& runs, QSize size, const FramePeaks& columns, const FramePeaks& rows);
+
+    // Every side has a candidate.
+    bool found() const;
+    int count(Side side) const;
+    Placed line(Side side, int i) const;
+    FrameQuad quad(const Pick& pick) const;
+
+private:
+    struct Sides;
+    std::shared_ptr<const Sides> m_sides;
+    mutable std::array<std::vector<std::optional<Placed>>, 4> m_lines;
+    int m_scale = 1;
+    int m_midX = 0;
+    int m_midY = 0;
+};
 
 // The print of the straightened sheet, pixel by pixel, as the frame lines
 // are placed and checked on it.
@@ -153,6 +191,14 @@ private:
 // when a line has such a start at fewer than 90 % of its points within 1.5
 // pixels of the fit.
 std::optional<FrameQuad> refineFrameQuad(const FramePrint& print, const FrameQuad& rough);
+
+// The frame among the candidates, placed on the print: the strongest line
+// of each side first, refined. A frame line ends at the frame's corners,
+// where a rule inside the frame ends short of the lines across it: where
+// a line runs on beyond a corner, past the thickness of a frame line, the
+// line across it there lies inside the frame, and the strongest candidate
+// further out takes its place. Empty when the lines cannot be refined.
+std::optional<FrameQuad> placeFrame(const FramePrint& print, const FrameLineCandidates& candidates);
 
 // The share (0 to 1) of the points along each of the four lines between
 // their corners where there is print within 3 pixels across the line; the

@@ -136,7 +136,7 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     // The four frame lines, each at its own slant, give the corners of the
     // frame as a held sheet shows it; the box is then the mean of its
     // sides, 5 pixels inside the lines.
-    std::optional<FrameQuad> lines = findFrameQuad(scan.runs, straightened.size(), columns, rows);
+    const FrameLineCandidates candidates(scan.runs, straightened.size(), columns, rows);
     head.times.frame += lap(stage);
     // The lines are placed and checked on the reading copy with its light
     // evened out, where a thin line blurred by the camera stays whole.
@@ -148,8 +148,7 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     }
     head.times.cleanup += lap(stage);
     const FramePrint print(readCopy, head.skew, frameLineLimit);
-    if (lines)
-        lines = refineFrameQuad(print, *lines);
+    const std::optional<FrameQuad> lines = placeFrame(print, candidates);
     if (lines) {
         head.lineCover = frameLineCover(print, *lines);
         const FrameQuad inside = lines->inset(5);

@@ -189,6 +189,8 @@ class TestReadBack : public QObject {
 private slots:
     void printedSheetsReadBack_data();
     void printedSheetsReadBack();
+    void cleanPagesReadBack_data();
+    void cleanPagesReadBack();
 };
 
 void TestReadBack::printedSheetsReadBack_data() {
@@ -253,6 +255,58 @@ void TestReadBack::printedSheetsReadBack() {
         }
         QVERIFY2(accepted > 0, qPrintable(QStringLiteral("sheet %1: no frame found").arg(i + 1)));
     }
+}
+
+void TestReadBack::cleanPagesReadBack_data() {
+    QTest::addColumn<SheetChoice>("choice");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("crisp");
+    for (const SheetDescription& d : sheetDescriptions())
+        for (const int dpi : {150, 200, 300})
+            for (const bool crisp : {false, true})
+                QTest::addRow("%s %d dpi%s", qPrintable(d.blankName), dpi, crisp ? " crisp" : "")
+                    << d.choice << dpi << crisp;
+}
+
+void TestReadBack::cleanPagesReadBack() {
+    // The cut sheet as a copier's PDF page, a cropping scanner or a phone's
+    // document mode gives it: the paper alone, straight, in shades of gray
+    // (or crisp, every pixel black or white, its lines on whole pixels),
+    // with nothing around it that the reader could cut away. The reader
+    // must take it, with its box on the printed frame: how the marks on a
+    // page this size read is the mark reading's own concern.
+    QFETCH(SheetChoice, choice);
+    QFETCH(int, dpi);
+    QFETCH(bool, crisp);
+    const SheetDescription& sheet = sheetDescription(choice);
+    SheetRun run(sheet, false);
+    QVERIFY2(run.prepare(), qPrintable(run.report.errorString()));
+    QImage page = run.report.renderPage(0, dpi).convertToFormat(QImage::Format_RGB32);
+    QRectF frame;
+    for (const auto& item : run.report.prepared().pages[0].items)
+        if (item.object.name.startsWith("Cerceve")) {
+            frame = item.object.geometry;
+            break;
+        }
+    QVERIFY(!frame.isEmpty());
+    // Cut with scissors a little wider than the paper a camera is shown.
+    const QRectF cut = paperAround(frame).adjusted(-8, -8, 8, 8);
+    QImage clean = page.copy(QRectF(cut.topLeft() * (dpi / 96.0), cut.size() * (dpi / 96.0)).toAlignedRect());
+    if (crisp)
+        clean = clean.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    clean = clean.convertToFormat(QImage::Format_Grayscale8);
+    reader::SheetTexts texts;
+    const reader::SheetHead head = reader::readSheetHead(clean, kindOf(sheet.family), {}, texts);
+    QVERIFY2(head.accepted, qPrintable(QStringLiteral("ratio %1, line cover %2").arg(head.ratio).arg(head.lineCover)));
+    // The box lies 5 pixels inside the first pixel of each line, so it is
+    // as wide and high as the frame from line centre to line centre, less
+    // 10 pixels, at the size the reader works at.
+    const int reduce = (clean.width() + 1279) / 1280;
+    const double scale = dpi / 96.0 / reduce;
+    QVERIFY2(std::abs(head.box.width() - (frame.width() * scale - 10)) <= 2,
+             qPrintable(QStringLiteral("box %1 wide, frame %2").arg(head.box.width()).arg(frame.width() * scale)));
+    QVERIFY2(std::abs(head.box.height() - (frame.height() * scale - 10)) <= 2,
+             qPrintable(QStringLiteral("box %1 high, frame %2").arg(head.box.height()).arg(frame.height() * scale)));
 }
 
 QTEST_MAIN(TestReadBack)

@@ -63,6 +63,8 @@ private slots:
     void slantedProfilesFindEachLineBesideMarkColumns_data();
     void slantedProfilesFindEachLineBesideMarkColumns();
     void slantedProfilesCountAPlaceOnceHoweverManyStartsItHas();
+    void placeFrameTakesTheFrameNotARuleInside_data();
+    void placeFrameTakesTheFrameNotARuleInside();
 };
 
 void TestFrame::findFrameLines_data() {
@@ -332,6 +334,48 @@ void TestFrame::slantedProfilesCountAPlaceOnceHoweverManyStartsItHas() {
     const std::optional<FrameQuad> quad = quadOf(image);
     QVERIFY(quad.has_value());
     const QString far = farCorner(*quad, {tl, tr, bl, br}, 4);
+    QVERIFY2(far.isEmpty(), qPrintable(far));
+}
+
+void TestFrame::placeFrameTakesTheFrameNotARuleInside_data() {
+    // Rules drawn 1 pixel thick from one frame line to the other, a pixel
+    // short of each, at a share of the way across the frame.
+    QTest::addColumn<QList<double>>("upright"); // from the left line to the right one
+    QTest::addColumn<QList<double>>("level");   // from the top line to the bottom one
+    QTest::newRow("no rule") << QList<double>{} << QList<double>{};
+    QTest::newRow("a rule near the right line") << QList<double>{0.7} << QList<double>{};
+    QTest::newRow("a rule near the left line") << QList<double>{0.3} << QList<double>{};
+    QTest::newRow("rules near both upright lines") << QList<double>{0.15, 0.85} << QList<double>{};
+    QTest::newRow("a rule under the top line") << QList<double>{} << QList<double>{0.2};
+    QTest::newRow("rules near every line") << QList<double>{0.25, 0.75} << QList<double>{0.1, 0.9};
+}
+
+void TestFrame::placeFrameTakesTheFrameNotARuleInside() {
+    // A printed rule between answer blocks runs almost from one frame line
+    // to the other, as unbroken as a frame line and, since the frame line
+    // across it takes a few of the frame line's places at the corners, with
+    // as many places; it ends short of the lines across it, which run on.
+    QFETCH(QList<double>, upright);
+    QFETCH(QList<double>, level);
+    const QPointF tl(60, 40), tr(350, 46), bl(52, 300), br(358, 294);
+    QImage image = invertedFrame(tl, tr, bl, br);
+    {
+        QPainter p(&image);
+        p.setPen(QPen(Qt::white, 1));
+        auto between = [](QPointF a, QPointF b, double t) { return a + (b - a) * t; };
+        for (const double u : upright)
+            p.drawLine(between(between(tl, tr, u), between(bl, br, u), 4.0 / 260),
+                       between(between(tl, tr, u), between(bl, br, u), 1 - 2.0 / 260));
+        for (const double v : level)
+            p.drawLine(between(between(tl, bl, v), between(tr, br, v), 4.0 / 300),
+                       between(between(tl, bl, v), between(tr, br, v), 1 - 2.0 / 300));
+    }
+    const FrameScan scan = scanFrame(image, 50);
+    const FrameLineCandidates candidates(scan.runs, image.size(), FindFrameLines(scan.columns),
+                                         FindFrameLines(scan.rows));
+    const std::optional<FrameQuad> placed = placeFrame(FramePrint(image), candidates);
+    QVERIFY(placed.has_value());
+    const QString far = farCorner(*placed, {tl, tr, bl, br}, 1.5);
     QVERIFY2(far.isEmpty(), qPrintable(far));
 }
 
