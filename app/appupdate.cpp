@@ -11,8 +11,11 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace {
 
@@ -123,6 +126,7 @@ UpdateInfo ParseUpdateInfo(const QByteArray& text) {
         info.YeniVersiyon = version;
     info.SiteRoot = IniValue(ini, QStringLiteral("Update"), QStringLiteral("SiteRoot"));
     info.AnaProgramUrl = IniValue(ini, QStringLiteral("APP"), QStringLiteral("AnaProgram"));
+    info.Paket = IniValue(ini, QStringLiteral("Update"), QStringLiteral("Paket"));
     for (int i = 1; i <= 400; ++i) {
         const QString entry = IniValue(ini, QStringLiteral("Files"), QStringLiteral("Dosya%1").arg(i)).trimmed();
         if (!entry.isEmpty())
@@ -181,22 +185,6 @@ QString BackupPathOf(const QString& programFile) {
     return base + QStringLiteral(".BAK");
 }
 
-QString ReplaceProgramFile(const QString& programFile, const QString& newFile) {
-    const QString backup = BackupPathOf(programFile);
-    const QFile::Permissions permissions = QFile::permissions(programFile);
-    if (QFile::exists(backup) && !QFile::remove(backup))
-        return QStringLiteral("Eski yedek silinemedi: %1").arg(QDir::toNativeSeparators(backup));
-    if (!QFile::rename(programFile, backup))
-        return QStringLiteral("Program dosyası yedeklenemedi: %1").arg(QDir::toNativeSeparators(programFile));
-    if (!QFile::rename(newFile, programFile)) {
-        QFile::rename(backup, programFile);
-        return QStringLiteral("Yeni program dosyası yerine konamadı: %1").arg(QDir::toNativeSeparators(newFile));
-    }
-    QFile::setPermissions(programFile, permissions);
-    // The old program stays as the .BAK until the next update removes it.
-    return {};
-}
-
 void SetProgramStarter(ProgramStarter value) { starter() = std::move(value); }
 
 bool StartInstalledProgram(const QString& program) {
@@ -223,21 +211,45 @@ QString EntryRefusal(const QString& entry, const QString& siteRoot, const QStrin
     return {};
 }
 
+namespace {
+
+// Names the update itself uses beside a target while it works, and the
+// running program's backup: an entry that names one could take the place of
+// a tried file, or be taken for a leftover and removed.
+bool IsStagingName(const QString& path) {
+    const QString name = QFileInfo(path).fileName().toLower();
+    return name.endsWith(QLatin1String(".yeni")) || name.endsWith(QLatin1String(".bak")) ||
+           name.endsWith(QLatin1String(".eski"));
+}
+
+} // namespace
+
 RefusedEntry FirstRefusedEntry(const UpdateInfo& info, const QString& programFile) {
     const QString program = QFileInfo(programFile).absoluteFilePath();
     const QString programRoot = QFileInfo(program).absolutePath() + QLatin1Char('/');
     QStringList entries = info.Dosyalar;
     if (!info.AnaProgramUrl.trimmed().isEmpty())
         entries << info.AnaProgramUrl.trimmed();
+    QStringList targets;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString& entry = entries.at(i);
-        QString reason = EntryRefusal(entry, info.SiteRoot, programRoot);
         const bool listedFile = i < info.Dosyalar.size();
         const QString target = LocalPathInFolder(programRoot, ParseField(entry, QLatin1Char(';'), 2));
-        if (reason.isEmpty() && listedFile && (target == program || target == BackupPathOf(program)))
-            reason = QStringLiteral("çalışan programın yerine yalnız denenmiş yeni program (AnaProgram) konabilir");
-        if (!reason.isEmpty())
+        const auto refusal = [&]() -> QString {
+            if (const QString reason = EntryRefusal(entry, info.SiteRoot, programRoot); !reason.isEmpty())
+                return reason;
+            if (IsStagingName(target))
+                return QStringLiteral("yerel dosya adı güncellemenin kendi ara dosyalarına ayrılmış bir ad "
+                                      "(.yeni, .eski, .BAK)");
+            if (listedFile && (target == program || target == BackupPathOf(program)))
+                return QStringLiteral("çalışan programın yerine yalnız denenmiş yeni program (AnaProgram) konabilir");
+            if (listedFile && targets.contains(target, Qt::CaseInsensitive))
+                return QStringLiteral("aynı yerel dosya birden çok kez listelenmiş");
+            return {};
+        };
+        if (const QString reason = refusal(); !reason.isEmpty())
             return {entry, reason};
+        targets << target;
     }
     return {};
 }
@@ -246,9 +258,12 @@ bool LooksLikeHtml(const QByteArray& head, const QByteArray& contentType) {
     const QByteArray type = contentType.trimmed().toLower();
     if (type.startsWith("text/html") || type.startsWith("application/xhtml"))
         return true;
-    QByteArray start = head.left(1024).trimmed().toLower();
+    // A page may stand behind any number of blanks; what follows them, up
+    // to HtmlCheckBytes, decides.
+    QByteArray start = head.left(HtmlCheckBytes);
     if (start.startsWith("\xEF\xBB\xBF"))
-        start = start.mid(3).trimmed();
+        start = start.mid(3);
+    start = start.trimmed().toLower();
     return start.startsWith("<!doctype html") || start.startsWith("<html") || start.startsWith("<head") ||
            start.startsWith("<body") || (start.startsWith("<") && start.contains("<html"));
 }
@@ -264,43 +279,121 @@ QString VersionText(qint32 version) {
 
 QString StagingPathOf(const QString& target) { return target + QStringLiteral(".yeni"); }
 
-QString ReplaceFiles(const QList<StagedFile>& files) {
+ReplaceOutcome ReplaceFiles(const QList<StagedFile>& files) {
+    // An older backup goes first: when it cannot, nothing has moved yet.
+    for (const StagedFile& file : files) {
+        if (!file.keptAs.isEmpty() && QFile::exists(file.keptAs) && !QFile::remove(file.keptAs))
+            return {QStringLiteral("Eski yedek silinemedi: %1").arg(QDir::toNativeSeparators(file.keptAs)), {}};
+    }
     struct Done {
+        QString staged;
         QString target;
-        QString aside; // the old file kept aside; empty when there was none
+        QString aside; // the replaced file; empty when there was none
     };
     QList<Done> done;
-    const auto rollBack = [&done] {
+    // Each new file goes back to its staged name, each old one to its place.
+    const auto undo = [&done](const QString& error) {
+        ReplaceOutcome outcome{error, {}};
         for (auto it = done.crbegin(); it != done.crend(); ++it) {
-            QFile::remove(it->target);
-            if (!it->aside.isEmpty())
-                QFile::rename(it->aside, it->target);
+            if (!QFile::rename(it->target, it->staged))
+                QFile::remove(it->target);
+            if (!it->aside.isEmpty() && !QFile::rename(it->aside, it->target))
+                outcome.notRestored << it->target;
         }
+        return outcome;
     };
     for (const StagedFile& file : files) {
-        Done step{file.target, {}};
-        if (QFileInfo(file.target).isDir()) {
-            rollBack();
-            return QStringLiteral("Dosyanın yerinde bir klasör var: %1").arg(QDir::toNativeSeparators(file.target));
-        }
+        if (QFileInfo(file.target).isDir())
+            return undo(
+                QStringLiteral("Dosyanın yerinde bir klasör var: %1").arg(QDir::toNativeSeparators(file.target)));
+        Done step{file.staged, file.target, {}};
+        QFile::Permissions permissions;
         if (QFile::exists(file.target)) {
-            step.aside = file.target + QStringLiteral(".eski");
+            step.aside = file.keptAs.isEmpty() ? file.target + QStringLiteral(".eski") : file.keptAs;
             QFile::remove(step.aside);
-            if (!QFile::rename(file.target, step.aside)) {
-                rollBack();
-                return QStringLiteral("Dosya değiştirilemedi: %1").arg(QDir::toNativeSeparators(file.target));
-            }
+            permissions = QFile::permissions(file.target);
+            if (!QFile::rename(file.target, step.aside))
+                return undo(QStringLiteral("Dosya değiştirilemedi: %1").arg(QDir::toNativeSeparators(file.target)));
         }
         if (!QFile::rename(file.staged, file.target)) {
-            if (!step.aside.isEmpty())
-                QFile::rename(step.aside, file.target);
-            rollBack();
-            return QStringLiteral("Dosya yerine konamadı: %1").arg(QDir::toNativeSeparators(file.target));
+            const bool back = step.aside.isEmpty() || QFile::rename(step.aside, file.target);
+            ReplaceOutcome outcome =
+                undo(QStringLiteral("Dosya yerine konamadı: %1").arg(QDir::toNativeSeparators(file.target)));
+            if (!back)
+                outcome.notRestored.prepend(file.target);
+            return outcome;
         }
+        // A replaced file's permissions go to its replacement: a program stays
+        // a program.
+        if (!step.aside.isEmpty())
+            QFile::setPermissions(file.target, permissions);
         done << step;
     }
-    for (const Done& step : std::as_const(done))
-        if (!step.aside.isEmpty())
-            QFile::remove(step.aside);
+    for (const StagedFile& file : files) {
+        if (file.keptAs.isEmpty())
+            QFile::remove(file.target + QStringLiteral(".eski"));
+    }
     return {};
+}
+
+QString UpdateJournalPath(const QString& programRoot) {
+    return QDir(programRoot).filePath(QStringLiteral("guncelleme-kaydi.yeni"));
+}
+
+QStringList MissingFolders(const QString& programRoot, const QString& path) {
+    const QString root = QDir::cleanPath(QDir(programRoot).absolutePath());
+    QStringList missing;
+    for (QString folder = QFileInfo(path).absolutePath(); folder.startsWith(root + QLatin1Char('/'));
+         folder = QFileInfo(folder).absolutePath()) {
+        if (QFileInfo::exists(folder))
+            break;
+        missing.prepend(folder);
+    }
+    return missing;
+}
+
+QString WriteUpdateJournal(const QString& programRoot, const UpdateJournal& journal) {
+    const QDir root(programRoot);
+    QByteArray text;
+    for (const QString& folder : journal.folders)
+        text += "D\t" + root.relativeFilePath(folder).toUtf8() + '\n';
+    for (const QString& file : journal.files)
+        text += "F\t" + root.relativeFilePath(file).toUtf8() + '\n';
+    QSaveFile out(UpdateJournalPath(programRoot));
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        return errno == ENOSPC ? net::DiskFullText : out.errorString();
+    return {};
+}
+
+void RemoveUpdateFiles(const QString& programRoot, const UpdateJournal& journal) {
+    for (const QString& file : journal.files) {
+        const QString path = LocalPathInFolder(programRoot, QDir(programRoot).relativeFilePath(file));
+        if (!path.isEmpty() && path.endsWith(QLatin1String(".yeni"), Qt::CaseInsensitive) && !QFileInfo(path).isDir())
+            QFile::remove(path);
+    }
+    for (auto it = journal.folders.crbegin(); it != journal.folders.crend(); ++it) {
+        const QString path = LocalPathInFolder(programRoot, QDir(programRoot).relativeFilePath(*it));
+        // rmdir removes a folder only when it is empty.
+        if (!path.isEmpty())
+            QDir().rmdir(path);
+    }
+    QFile::remove(UpdateJournalPath(programRoot));
+}
+
+void RemoveUpdateLeftovers(const QString& programRoot) {
+    QFile file(UpdateJournalPath(programRoot));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QDir root(programRoot);
+    UpdateJournal journal;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString path = root.filePath(QString::fromUtf8(line.mid(2)));
+        if (line.startsWith("D\t"))
+            journal.folders << path;
+        else if (line.startsWith("F\t"))
+            journal.files << path;
+    }
+    file.close();
+    RemoveUpdateFiles(programRoot, journal);
 }

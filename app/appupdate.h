@@ -17,6 +17,7 @@ struct UpdateInfo {
     QString SiteRoot;        // Update/SiteRoot: prefix of every remote name
     QString AnaProgramUrl;   // APP/AnaProgram: "remote;local" of the main program
     QStringList Dosyalar;    // Files/Dosya1..Dosya400: non-blank entries, trimmed, in key order
+    QString Paket;           // Update/Paket: where the package of the new version is downloaded
 };
 
 // The text of a version file: UTF-8 or UTF-16 when a byte-order mark says
@@ -49,14 +50,19 @@ struct RefusedEntry {
     QString reason;
 };
 // The first entry of the update (files, then the main program) that cannot
-// be installed. One bad entry refuses the whole update. A listed file may
-// not take the running program's place: only the main program entry does,
-// after it has been tried.
+// be installed. One bad entry refuses the whole update. No entry may name
+// the update's own staging files (".yeni", ".eski") or a ".BAK"; a listed
+// file may not take the running program's place (only the main program
+// entry does, after it has been tried), nor be listed twice.
 RefusedEntry FirstRefusedEntry(const UpdateInfo& info, const QString& programFile);
 
+// How much of a received file the web page check reads.
+inline constexpr qsizetype HtmlCheckBytes = 64 * 1024;
+
 // Whether a received file is a web page: its Content-Type says so, or its
-// first bytes open an HTML document. School web filters and captive portals
-// answer with such pages in place of the file asked for.
+// first HtmlCheckBytes, after any blanks, open an HTML document (also one
+// written as XML). School web filters and captive portals answer with such
+// pages in place of the file asked for.
 bool LooksLikeHtml(const QByteArray& head, const QByteArray& contentType);
 // Whether a local name is itself a web page (".htm", ".html").
 bool IsHtmlName(const QString& localName);
@@ -81,23 +87,56 @@ QString RunningProgramFile(const QString& folder);
 // The running program's file with the extension ".BAK" in place of its own.
 QString BackupPathOf(const QString& programFile);
 
-// Puts newFile in place of programFile, keeping the old one as its .BAK: an
-// old .BAK is removed, the program renamed to .BAK, the new file moved to the
-// program's name and given the old one's permissions. When the move fails the
-// old program is renamed back. Returns an empty text, or why it failed.
-QString ReplaceProgramFile(const QString& programFile, const QString& newFile);
-
 // Starts a program after an installed update; QProcess::startDetached unless
 // replaced (tests). Returns false when it could not be started.
 using ProgramStarter = std::function<bool(const QString& program)>;
 void SetProgramStarter(ProgramStarter starter);
 bool StartInstalledProgram(const QString& program);
 
-// Puts each staged file in place of its target, in order. A target that
-// exists is kept aside until all are in place; when one fails, those
-// already moved are put back. Returns an empty text, or why it failed.
+// A file of the update waiting beside its target until every file has
+// arrived and the new program has been tried.
 struct StagedFile {
     QString staged;
     QString target;
+    // Where the file it replaces goes and stays (the running program's
+    // .BAK). Empty: the replaced file waits as target + ".eski" only until
+    // every file is in place.
+    QString keptAs;
 };
-QString ReplaceFiles(const QList<StagedFile>& files);
+
+struct ReplaceOutcome {
+    QString error;           // why the files are not in place; empty when they are
+    QStringList notRestored; // after a failure, targets that could not be put back
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Puts every staged file in place of its target, in order, all or none. An
+// older keptAs file (the previous .BAK) is removed before anything moves.
+// When a step fails, the files already moved are put back; a file whose old
+// version could not be put back is named in notRestored. A replaced file's
+// permissions go to its replacement.
+ReplaceOutcome ReplaceFiles(const QList<StagedFile>& files);
+
+// What an update under way has made in the program folder: its staged files
+// and the folders it created for new files. It is written down before the
+// first download, so that a start after a killed update can remove it.
+struct UpdateJournal {
+    QStringList files;   // staged files, whether they have arrived or not
+    QStringList folders; // folders that did not exist, outermost first
+};
+
+// The journal's file in a program folder. Its name is a staging name, so no
+// entry of an update can take it.
+QString UpdateJournalPath(const QString& programRoot);
+// The folders between programRoot and the folder of path that do not exist
+// yet, outermost first.
+QStringList MissingFolders(const QString& programRoot, const QString& path);
+// Writes the journal; returns an empty text, or why it could not.
+QString WriteUpdateJournal(const QString& programRoot, const UpdateJournal& journal);
+// Removes what the journal lists: the staged files that are there, the
+// folders that are empty (innermost first), then the journal itself. Only
+// staging names and folders inside programRoot are touched.
+void RemoveUpdateFiles(const QString& programRoot, const UpdateJournal& journal);
+// At start: removes the leftovers of an update that did not finish (the
+// program was killed or the machine went off), as its journal lists them.
+void RemoveUpdateLeftovers(const QString& programRoot);

@@ -9,3 +9,5 @@ inline const QString ProgramTitle = QStringLiteral("Kalevra İlköğretim");
 // version number of the version files (206) with its last two digits as
 // the fraction.
 inline const char* const ProgramVersionText = "2.06";
+// The same version as the version files write it.
+inline constexpr qint32 ProgramVersionNo = 206;

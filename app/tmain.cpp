@@ -120,10 +120,14 @@ void TMain::FormCreate() {
     // The grade sounds are read under ExeDir.
     ExeDir = places.contentFolder;
     // Dates need no step here: ShortDateFormat is fixed for the whole process.
+    if (places.selfUpdating())
+        RemoveUpdateLeftovers(places.programFolder);
 
-    // The version file is looked up in the current directory on purpose: an
-    // installation started from elsewhere counts as version 0.
-    const LocalVersion version = ReadLocalVersionFile(LocalVersionFileName);
+    // A packaged program is the version it was built as. One in its own
+    // folder looks its version file up in the current directory on purpose:
+    // an installation started from elsewhere counts as version 0.
+    const LocalVersion version =
+        places.selfUpdating() ? ReadLocalVersionFile(LocalVersionFileName) : LocalVersion{ProgramVersionNo, {}};
     LocalVersionNo = version.number;
     if (!version.ok()) {
         widgets::ShowMessage(this, version.error, widgets::MessageKind::Error);
@@ -134,8 +138,12 @@ void TMain::FormCreate() {
 
 void TMain::AppUpdate() {
     // The check runs beside the window; an installed update has started the
-    // new program, and this one ends.
-    StartAppUpdate(this, LocalVersionNo, RunningProgramFile(FProgramFolder), [this] { TerminateApplication(); });
+    // new program, and this one ends. The package manager updates a packaged
+    // program: it is only told of a newer version.
+    const ProgramPlaces places = ProgramPlacesFor(FProgramFolder);
+    StartAppUpdate(
+        this, LocalVersionNo, RunningProgramFile(places.programFolder), [this] { TerminateApplication(); },
+        places.selfUpdating() ? QString() : NoticeMemoryFile(places.writableFolder));
 }
 
 void TMain::showEvent(QShowEvent* event) {

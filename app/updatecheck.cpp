@@ -1,11 +1,43 @@
 #include "app/updatecheck.h"
 
+#include "app/makerserver.h"
 #include "app/updatefrm.h"
+#include "app/workingwindows.h"
 #include "platform/net/httpclient.h"
 #include "platform/net/reachability.h"
 #include "platform/widgets/messages.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
 #include <QWidget>
+
+namespace {
+
+const QString AnnouncedKey = QStringLiteral("Guncelleme/DuyurulanSurum");
+
+// Runs then on the owner's thread as soon as no dialog, message box or menu
+// is open: nothing of the update comes up over work under way.
+void WhenNothingIsOpen(QObject* context, std::function<void()> then) {
+    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+        then();
+        return;
+    }
+    auto* wait = new QTimer(context);
+    wait->setInterval(500);
+    QObject::connect(wait, &QTimer::timeout, context, [wait, then = std::move(then)] {
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        wait->deleteLater();
+        wait->stop();
+        then();
+    });
+    wait->start();
+}
+
+} // namespace
 
 QString RefusedUpdateMessage(const RefusedEntry& refused) {
     // The entry comes from the server: a NUL is shown as such, and a long
@@ -17,10 +49,29 @@ QString RefusedUpdateMessage(const RefusedEntry& refused) {
         .arg(widgets::ShownOutsideText({entry}), refused.reason);
 }
 
+QString NewVersionNotice(qint32 version, const QString& address) {
+    return QStringLiteral("Programın yeni bir sürümü var: %1\n\nİndirme adresi: %2\n\n"
+                          "Program kendini güncellemez: yeni sürümü bu adresteki paketle kurunuz.")
+        .arg(VersionText(version), widgets::ShownOutsideText({address}));
+}
+
+QString PackageAddress(const UpdateInfo& info) {
+    const QString address = info.Paket.trimmed();
+    if (net::IsWebAddress(QUrl(address)))
+        return address;
+    return MakerServerUrl(QStringLiteral("/"));
+}
+
+QString NoticeMemoryFile(const QString& writableFolder) {
+    return QDir(writableFolder).filePath(QStringLiteral("guncelleme.ini"));
+}
+
 net::Limits VersionFileLimits() { return net::Limits{10000, 0, 1024 * 1024}; }
 
-UpdateCheck::UpdateCheck(QWidget* owner, qint32 installedVersion, const QString& programFile)
-    : QObject(owner), m_owner(owner), m_installed(installedVersion), m_programFile(programFile) {}
+UpdateCheck::UpdateCheck(QWidget* owner, qint32 installedVersion, const QString& programFile,
+                         const QString& noticeMemory)
+    : QObject(owner), m_owner(owner), m_installed(installedVersion), m_programFile(programFile),
+      m_noticeMemory(noticeMemory) {}
 
 UpdateCheck::~UpdateCheck() { m_request.reset(); }
 
@@ -45,7 +96,7 @@ void UpdateCheck::versionFileArrived() {
         return;
     }
     // A web filter's or captive portal's page is no version file.
-    if (LooksLikeHtml(result.body.left(1024), result.contentType)) {
+    if (LooksLikeHtml(result.body, result.contentType)) {
         emit finished();
         return;
     }
@@ -54,18 +105,45 @@ void UpdateCheck::versionFileArrived() {
         emit finished();
         return;
     }
+    if (!m_noticeMemory.isEmpty()) {
+        announce(info);
+        return;
+    }
     const RefusedEntry refused = FirstRefusedEntry(info, m_programFile);
     if (!refused.entry.isEmpty()) {
-        widgets::ShowMessage(m_owner, RefusedUpdateMessage(refused), widgets::MessageKind::Warning);
+        WhenNothingIsOpen(this, [this, refused] {
+            widgets::ShowMessage(m_owner, RefusedUpdateMessage(refused), widgets::MessageKind::Warning);
+            emit finished();
+        });
+        return;
+    }
+    WhenNothingIsOpen(this, [this, info] { offerUpdate(info); });
+}
+
+void UpdateCheck::announce(const UpdateInfo& info) {
+    QSettings memory(m_noticeMemory, QSettings::IniFormat);
+    if (memory.value(AnnouncedKey).toInt() >= info.YeniVersiyon) {
         emit finished();
         return;
     }
+    WhenNothingIsOpen(this, [this, info] {
+        widgets::ShowMessage(m_owner, NewVersionNotice(info.YeniVersiyon, PackageAddress(info)),
+                             widgets::MessageKind::Information);
+        QSettings memory(m_noticeMemory, QSettings::IniFormat);
+        memory.setValue(AnnouncedKey, info.YeniVersiyon);
+        emit finished();
+    });
+}
+
+void UpdateCheck::offerUpdate(const UpdateInfo& info) {
     auto* dialog = new TUpdateFrm(m_owner);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->SetProgramFile(m_programFile);
     dialog->EskiVersiyon = m_installed;
     dialog->AUrl = VersionFileUrl();
+    QPointer<QWidget> mainWindow = m_owner->window();
+    dialog->SetWindowCloser([mainWindow, dialog] { return CloseWorkingWindows(mainWindow, dialog); });
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         if (dialog->Installed() && onInstalled)
             onInstalled();
@@ -76,10 +154,10 @@ void UpdateCheck::versionFileArrived() {
 }
 
 UpdateCheck* StartAppUpdate(QWidget* owner, qint32 installedVersion, const QString& programFile,
-                            std::function<void()> onInstalled) {
+                            std::function<void()> onInstalled, const QString& noticeMemory) {
     if (!net::MayBeOnline())
         return nullptr;
-    auto* check = new UpdateCheck(owner, installedVersion, programFile);
+    auto* check = new UpdateCheck(owner, installedVersion, programFile, noticeMemory);
     check->setObjectName(QStringLiteral("UpdateCheck"));
     check->onInstalled = std::move(onInstalled);
     check->start();

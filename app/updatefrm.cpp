@@ -11,25 +11,53 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+const QString NothingChanged = QStringLiteral(" Hiçbir dosya değiştirilmedi.");
 
 int& trialTimeout() {
     static int value = 5000;
     return value;
 }
 
-// Update files may be large: a download ends only when 30 s pass without a
-// byte, or when it passes 200 MB.
+// Update files may be large: a download ends when 30 s pass without a byte,
+// when it passes 200 MB, or when the update's 10 minutes are up.
 net::Limits DownloadLimits() { return net::Limits{0, 30000, qint64(200) * 1024 * 1024}; }
+
+QString Shown(const QString& outside) { return widgets::ShownOutsideText({outside}); }
+
+QString InstallFailureText(const ReplaceOutcome& outcome) {
+    QString text = QStringLiteral(" Yeni sürüm kurulamadı.") + CrLf + QLatin1Char(' ') + outcome.error + CrLf;
+    if (outcome.notRestored.isEmpty())
+        return text + NothingChanged;
+    QStringList names;
+    for (const QString& path : outcome.notRestored)
+        names << QDir::toNativeSeparators(path);
+    return text + QStringLiteral(" Şu dosyalar eski hallerine döndürülemedi: ") + names.join(QStringLiteral(", "));
+}
 
 } // namespace
 
+QString ListedEntries(const QStringList& entries) {
+    QStringList lines;
+    for (qsizetype i = 0; i < entries.size() && i < TUpdateFrm::ListedFiles; ++i)
+        lines << Shown(entries.at(i));
+    if (entries.size() > TUpdateFrm::ListedFiles)
+        lines << QStringLiteral("ve %1 dosya daha").arg(entries.size() - TUpdateFrm::ListedFiles);
+    return lines.join(CrLf);
+}
+
 TUpdateFrm::TUpdateFrm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TUpdateFrm>()) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    // The dialog grows with its text, so a failure is read whole.
+    // Closing the dialog is a way out like "Sonra" and "İptal".
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The dialog takes the size of its contents; the status text scrolls
+    // within a bounded area, so no text makes it larger than the screen.
     ui->Layout->setSizeConstraint(QLayout::SetFixedSize);
     ui->LStatus->setTextFormat(Qt::PlainText);
     ui->LDosya->setTextFormat(Qt::PlainText);
@@ -50,14 +78,27 @@ TUpdateFrm::TUpdateFrm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TUpdateFrm::Timer1Timer);
 
+    FDeadline = new QTimer(this);
+    FDeadline->setSingleShot(true);
+    connect(FDeadline, &QTimer::timeout, this, [this] {
+        Fail(QStringLiteral(" Güncelleme tamamlanamadı.") + CrLf +
+             QStringLiteral(" Dosyalar 10 dakika içinde indirilemedi.") + CrLf + NothingChanged);
+    });
+
     FTrialTimer = new QTimer(this);
     FTrialTimer->setSingleShot(true);
     connect(FTrialTimer, &QTimer::timeout, this, [this] {
+        FTrialTimedOut = true;
+        if (FTrialGroup > 0)
+            ::kill(pid_t(-FTrialGroup), SIGKILL);
         if (FTrial)
             FTrial->kill();
     });
 
     connect(ui->Button1, &QPushButton::clicked, this, &TUpdateFrm::Button1Click);
+    connect(ui->BSimdiKur, &QPushButton::clicked, this, &TUpdateFrm::InstallNow);
+    connect(ui->BSonra, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->BIptal, &QPushButton::clicked, this, &TUpdateFrm::Cancel);
     connect(ui->BKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     SetProgramFile(QCoreApplication::applicationFilePath());
@@ -69,11 +110,7 @@ TUpdateFrm::~TUpdateFrm() {
         c->disconnect(this);
     Timer1->stop();
     FDownload->abort();
-    if (FTrial) {
-        FTrial->disconnect(this);
-        FTrial->kill();
-        FTrial->waitForFinished(1000);
-    }
+    EndTrial();
     if (!FInstalled)
         RemoveStaged();
 }
@@ -84,6 +121,8 @@ void TUpdateFrm::SetProgramFile(const QString& path) {
 }
 
 QString TUpdateFrm::ProgramFile() const { return FProgramFile; }
+
+void TUpdateFrm::SetWindowCloser(std::function<bool()> closer) { FWindowCloser = std::move(closer); }
 
 bool TUpdateFrm::Installed() const { return FInstalled; }
 
@@ -98,14 +137,73 @@ void TUpdateFrm::Start(const UpdateInfo& info) {
     ui->PGenel->setValue(0);
     ui->LPosition->setVisible(true);
     ui->PDosya->setVisible(true);
-    ui->LStatus->setText(QStringLiteral(" Programın yeni bir sürümü mevcut.") + CrLf +
-                         QStringLiteral(" Bilgisayarınıza indirmek için lütfen \"Yükle\" butonuna tıklayın.") + CrLf +
-                         CrLf + Dosyalar.join(CrLf));
-    // The downloads start at once; the button stays hidden.
-    DownloadState = net::RequestState::Finished;
-    ui->Button1->hide();
-    ui->Button1->click();
     ui->PDosya->setValue(0);
+    ShowFileName(QStringLiteral("Yeni sürüm: %1").arg(VersionText(YeniVersiyon)));
+    FAskText = QStringLiteral(" Programın yeni bir sürümü mevcut.") + CrLf +
+               QStringLiteral(" Bilgisayarınıza kurmak için lütfen \"Şimdi kur\" butonuna tıklayın: açık "
+                              "pencereler kapatılır, yeni sürüm indirilip denenir ve program yeniden açılır. "
+                              "\"Sonra\" derseniz program bir sonraki açılışta yeniden sorar.") +
+               CrLf + CrLf + ListedEntries(Dosyalar);
+    ui->LStatus->setText(FAskText);
+    FStep = Step::Asking;
+    ShowButtons();
+    // Nothing is fetched until the teacher says so; the button that starts
+    // the downloads stays hidden.
+    ui->Button1->hide();
+}
+
+void TUpdateFrm::InstallNow() {
+    // Every window saves or asks through its own close; one that stays open
+    // keeps its work, and nothing is fetched.
+    if (FWindowCloser && !FWindowCloser()) {
+        ui->LStatus->setText(QStringLiteral(" Açık bir pencere kapanmadığı için güncelleme başlamadı. Pencerelerdeki "
+                                            "işinizi bitirip yeniden deneyin.") +
+                             CrLf + CrLf + FAskText);
+        return;
+    }
+    FStaged.clear();
+    FJournal = {};
+    for (const QString& entry : std::as_const(Dosyalar)) {
+        const QString target = LocalPathInFolder(ProgramRoot, ParseField(entry, QLatin1Char(';'), 2));
+        FStaged.append({StagingPathOf(target), target, {}});
+        FJournal.files << FStaged.last().staged;
+        for (const QString& folder : MissingFolders(ProgramRoot, target)) {
+            if (!FJournal.folders.contains(folder))
+                FJournal.folders << folder;
+        }
+    }
+    if (!AnaProgramUrl.trimmed().isEmpty()) {
+        FNewProgram = StagingPathOf(FProgramFile);
+        FJournal.files << FNewProgram;
+    }
+    FStep = Step::Working;
+    ShowButtons();
+    // Written before the first byte arrives: a start after a killed update
+    // removes what it lists.
+    if (const QString error = WriteUpdateJournal(ProgramRoot, FJournal); !error.isEmpty()) {
+        Fail(QStringLiteral(" Güncelleme başlatılamadı: program klasörüne yazılamadı.") + CrLf + QLatin1Char(' ') +
+             error + CrLf + NothingChanged);
+        return;
+    }
+    ui->LStatus->setText(QStringLiteral(" Yeni sürüm indiriliyor. Durdurmak için \"İptal\" butonuna tıklayın.") + CrLf +
+                         CrLf + ListedEntries(Dosyalar));
+    FDeadline->start(net::ScaledDeadline(DownloadDeadlineMs));
+    DownloadState = net::RequestState::Finished;
+    ui->Button1->click();
+}
+
+void TUpdateFrm::StopAll() {
+    Timer1->stop();
+    FDeadline->stop();
+    FDownload->abort();
+    EndTrial();
+    RemoveStaged();
+    FStep = Step::Ended;
+}
+
+void TUpdateFrm::Cancel() {
+    StopAll();
+    QDialog::reject();
 }
 
 void TUpdateFrm::StartFileDownload(const QString& address, const QString& localPath) {
@@ -119,37 +217,48 @@ void TUpdateFrm::DownloadTerminated() {
     ui->LPosition->clear();
     if (DownloadState == net::RequestState::Finished) {
         QFile file(FDownload->path());
-        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(1024) : QByteArray();
+        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(HtmlCheckBytes) : QByteArray();
         file.close();
         // A web filter's or captive portal's page is not the file asked for.
         const bool programEntry = FDownload->path() == FNewProgram;
         if (LooksLikeHtml(head, FDownload->contentType()) && (programEntry || !IsHtmlName(FLocalName))) {
             DownloadState = net::RequestState::Failed;
-            Fail(QStringLiteral(" Güncelleme tamamlanamadı.") + CrLf + QStringLiteral(" İndirilemeyen dosya: ") +
-                 FLocalName + CrLf +
-                 QStringLiteral(" Dosya yerine bir web sayfası geldi (bir web filtresi ya da giriş sayfası "
-                                "olabilir). Hiçbir dosya değiştirilmedi."));
+            FailDownload(QStringLiteral("Dosya yerine bir web sayfası geldi (bir web filtresi ya da giriş sayfası "
+                                        "olabilir)."));
         }
         return;
     }
-    Fail(QStringLiteral(" Güncelleme tamamlanamadı.") + CrLf + QStringLiteral(" İndirilemeyen dosya: ") + FLocalName +
-         CrLf + QLatin1Char(' ') + widgets::ShownOutsideText({FDownload->error()}) + CrLf +
-         QStringLiteral(" Hiçbir dosya değiştirilmedi."));
+    FailDownload(Shown(FDownload->error()));
+}
+
+void TUpdateFrm::FailDownload(const QString& reason) {
+    Fail(QStringLiteral(" Güncelleme tamamlanamadı.") + CrLf + QStringLiteral(" İndirilemeyen dosya: ") +
+         Shown(FLocalName) + CrLf + QLatin1Char(' ') + reason + CrLf + NothingChanged);
 }
 
 void TUpdateFrm::Fail(const QString& text) {
-    Timer1->stop();
-    FDownload->abort();
-    RemoveStaged();
+    StopAll();
     ui->LStatus->setText(text);
-    ui->BKapat->show();
+    ShowButtons();
 }
 
 void TUpdateFrm::RemoveStaged() {
-    for (const StagedFile& file : std::as_const(FStaged))
-        QFile::remove(file.staged);
-    if (!FNewProgram.isEmpty())
-        QFile::remove(FNewProgram);
+    if (FJournal.files.isEmpty() && FJournal.folders.isEmpty())
+        return;
+    RemoveUpdateFiles(ProgramRoot, FJournal);
+    FJournal = {};
+}
+
+void TUpdateFrm::ShowFileName(const QString& name) {
+    // A name from the version file may be of any length.
+    ui->LDosya->setText(ui->LDosya->fontMetrics().elidedText(name, Qt::ElideMiddle, 360));
+}
+
+void TUpdateFrm::ShowButtons() {
+    ui->BSimdiKur->setVisible(FStep == Step::Asking);
+    ui->BSonra->setVisible(FStep == Step::Asking);
+    ui->BIptal->setVisible(FStep == Step::Working);
+    ui->BKapat->setVisible(FStep == Step::Ended);
 }
 
 void TUpdateFrm::Button1Click() {
@@ -167,10 +276,8 @@ void TUpdateFrm::Timer1Timer() {
         }
         const QString entry = Dosyalar.at(InenDosya);
         FLocalName = ParseField(entry, QLatin1Char(';'), 2);
-        ui->LDosya->setText(FLocalName);
-        const QString target = LocalPathInFolder(ProgramRoot, FLocalName);
-        FStaged.append({StagingPathOf(target), target});
-        StartFileDownload(SiteRoot + ParseField(entry, QLatin1Char(';'), 1), FStaged.last().staged);
+        ShowFileName(FLocalName);
+        StartFileDownload(SiteRoot + ParseField(entry, QLatin1Char(';'), 1), FStaged.at(InenDosya).staged);
         ++InenDosya;
         ui->PGenel->setValue(InenDosya);
         if (InenDosya >= Dosyalar.size())
@@ -179,43 +286,70 @@ void TUpdateFrm::Timer1Timer() {
     }
     if (InenDosya == MainProgramNext) {
         if (AnaProgramUrl.trimmed().isEmpty()) {
+            // Files only: they go into place together, and the running
+            // program goes on.
             Timer1->stop();
-            PutInPlace();
-            if (ui->BKapat->isHidden())
-                accept();
+            FDeadline->stop();
+            const ReplaceOutcome outcome = ReplaceFiles(FStaged);
+            if (!outcome.ok()) {
+                Fail(InstallFailureText(outcome));
+                return;
+            }
+            RemoveStaged();
+            FStep = Step::Ended;
+            accept();
             return;
         }
-        ui->LDosya->setText(QStringLiteral("Programın son hali indirilirken lütfen bekleyiniz."));
+        ShowFileName(QStringLiteral("Programın son hali indirilirken lütfen bekleyiniz."));
         FLocalName = ParseField(AnaProgramUrl, QLatin1Char(';'), 2);
-        FNewProgram = StagingPathOf(FProgramFile);
         StartFileDownload(SiteRoot + ParseField(AnaProgramUrl, QLatin1Char(';'), 1), FNewProgram);
         InenDosya = MainProgramLoaded;
         return;
     }
     Timer1->stop();
+    FDeadline->stop();
     InstallNewVersion();
 }
 
 void TUpdateFrm::InstallNewVersion() {
     if (FNewProgram.isEmpty() || !QFile::exists(FNewProgram)) {
-        Fail(QStringLiteral(" Yeni program dosyası bulunamadı: ") + FLocalName);
+        Fail(QStringLiteral(" Yeni program dosyası bulunamadı: ") + Shown(FLocalName) + CrLf + NothingChanged);
         return;
     }
     // The new program is tried before anything is replaced.
     QFile::setPermissions(FNewProgram, QFile::permissions(FNewProgram) | QFile::ExeOwner | QFile::ExeUser |
                                            QFile::ReadOwner | QFile::ReadUser);
-    ui->LDosya->setText(QStringLiteral("Yeni sürüm deneniyor…"));
+    ShowFileName(QStringLiteral("Yeni sürüm deneniyor…"));
     FTrial = new QProcess(this);
     FTrial->setProgram(FNewProgram);
     FTrial->setArguments({QStringLiteral("--version")});
     FTrial->setProcessChannelMode(QProcess::SeparateChannels);
+    // A group of its own: whatever it starts ends with its trial.
+    FTrial->setChildProcessModifier([] { ::setpgid(0, 0); });
+    connect(FTrial, &QProcess::started, this, [this] { FTrialGroup = FTrial->processId(); });
     connect(FTrial, &QProcess::finished, this, &TUpdateFrm::TrialEnded);
     connect(FTrial, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             TrialEnded();
     });
+    FTrialTimedOut = false;
     FTrialTimer->start(trialTimeout());
     FTrial->start();
+}
+
+void TUpdateFrm::EndTrial() {
+    FTrialTimer->stop();
+    if (FTrialGroup > 0)
+        ::kill(pid_t(-FTrialGroup), SIGKILL);
+    FTrialGroup = 0;
+    if (!FTrial)
+        return;
+    QProcess* trial = FTrial;
+    FTrial = nullptr;
+    trial->disconnect(this);
+    trial->kill();
+    trial->waitForFinished(1000);
+    trial->deleteLater();
 }
 
 void TUpdateFrm::TrialEnded() {
@@ -224,31 +358,37 @@ void TUpdateFrm::TrialEnded() {
     FTrial = nullptr;
     trial->disconnect(this);
     trial->deleteLater();
+    // Whatever the trial started goes with it.
+    if (FTrialGroup > 0)
+        ::kill(pid_t(-FTrialGroup), SIGKILL);
+    FTrialGroup = 0;
     const QString expected = VersionText(YeniVersiyon);
     const QString printed = QString::fromUtf8(trial->readAllStandardOutput()).trimmed();
-    const bool ran = trial->error() != QProcess::FailedToStart && trial->exitStatus() == QProcess::NormalExit &&
-                     trial->state() == QProcess::NotRunning;
-    if (!ran || trial->exitCode() != 0 || printed != expected) {
-        QString reason;
-        if (trial->error() == QProcess::FailedToStart)
-            reason = QStringLiteral("çalıştırılamadı");
-        else if (!ran)
-            reason = QStringLiteral("süresi içinde yanıt vermedi");
-        else
-            reason = QStringLiteral("beklenen sürümü (%1) bildirmedi").arg(expected);
-        Fail(QStringLiteral(" Yeni sürüm kurulmadı: indirilen program ") + reason +
-             QStringLiteral(". Hiçbir dosya değiştirilmedi."));
+    QString reason;
+    if (trial->error() == QProcess::FailedToStart)
+        reason = QStringLiteral(" Yeni sürüm çalıştırılamadı: indirilen program başlatılamadı.");
+    else if (FTrialTimedOut)
+        reason = QStringLiteral(" Yeni sürüm kurulmadı: indirilen program süresi içinde yanıt vermedi.");
+    else if (trial->exitStatus() == QProcess::CrashExit)
+        reason = QStringLiteral(" Yeni sürüm çalıştırılamadı: indirilen program çöktü.");
+    else if (trial->exitCode() != 0 || printed != expected)
+        reason =
+            QStringLiteral(" Yeni sürüm kurulmadı: indirilen program beklenen sürümü (%1) bildirmedi.").arg(expected);
+    if (!reason.isEmpty()) {
+        Fail(reason + CrLf + NothingChanged);
         return;
     }
-    PutInPlace();
-    if (!ui->BKapat->isHidden())
-        return;
-    const QString error = ReplaceProgramFile(FProgramFile, FNewProgram);
-    if (!error.isEmpty()) {
-        Fail(QStringLiteral(" Yeni sürüm kurulamadı.") + CrLf + QLatin1Char(' ') + error);
+    // The files and the program go into place together, or none of them.
+    QList<StagedFile> files = FStaged;
+    files.append({FNewProgram, FProgramFile, BackupPathOf(FProgramFile)});
+    const ReplaceOutcome outcome = ReplaceFiles(files);
+    if (!outcome.ok()) {
+        Fail(InstallFailureText(outcome));
         return;
     }
     FInstalled = true;
+    RemoveStaged();
+    FStep = Step::Ended;
     if (!StartInstalledProgram(FProgramFile))
         widgets::ShowMessage(this,
                              QStringLiteral("Yeni sürüm kuruldu, ancak başlatılamadı. Lütfen programı yeniden açınız."),
@@ -256,19 +396,13 @@ void TUpdateFrm::TrialEnded() {
     accept();
 }
 
-void TUpdateFrm::PutInPlace() {
-    const QString error = ReplaceFiles(FStaged);
-    if (!error.isEmpty()) {
-        Fail(QStringLiteral(" Güncelleme tamamlanamadı.") + CrLf + QLatin1Char(' ') + error);
+void TUpdateFrm::reject() {
+    // Escape and the close button: "Sonra" while asking, "İptal" while the
+    // update runs, "Kapat" after it failed.
+    if (FStep == Step::Working) {
+        Cancel();
         return;
     }
-    FStaged.clear();
-}
-
-void TUpdateFrm::reject() {
-    // Escape cannot break off an update under way.
-    if (Timer1->isActive() || DownloadState == net::RequestState::Busy || FTrial)
-        return;
     QDialog::reject();
 }
 

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTimer>
+
+#include <cerrno>
 
 namespace net {
 
@@ -11,7 +14,19 @@ FileDownload::FileDownload(HttpClient* client, QObject* parent) : QObject(parent
 
 FileDownload::~FileDownload() { abort(); }
 
+void FileDownload::reportFailureLater() {
+    // Reported from the event loop, like every other outcome, unless the
+    // download is abandoned or started anew first.
+    QTimer::singleShot(0, this, [this, run = m_run] {
+        if (run != m_run)
+            return;
+        m_state = RequestState::Failed;
+        emit finished();
+    });
+}
+
 void FileDownload::abort() {
+    ++m_run;
     m_request.reset();
     if (m_file)
         m_file->cancelWriting();
@@ -34,17 +49,33 @@ void FileDownload::start(const QUrl& url, const QString& path) {
                 ? QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), m_file->errorString())
                 : QStringLiteral("Klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder));
         m_file.reset();
-        // Reported from the event loop, like every other outcome.
-        QTimer::singleShot(0, this, [this] {
-            m_state = RequestState::Failed;
-            emit finished();
-        });
+        reportFailureLater();
         return;
     }
     m_request.reset(m_client->get(url));
     m_request->setSink(m_file.get());
-    connect(m_request.get(), &HttpRequest::progress, this, &FileDownload::progress);
+    connect(m_request.get(), &HttpRequest::progress, this, &FileDownload::onProgress);
     connect(m_request.get(), &HttpRequest::finished, this, &FileDownload::onFinished);
+    m_roomChecked = false;
+}
+
+void FileDownload::onProgress(qint64 received, qint64 total) {
+    if (!m_roomChecked && total > 0) {
+        m_roomChecked = true;
+        // A file announced larger than the room left is not fetched at all.
+        const QStorageInfo disk(QFileInfo(m_path).absolutePath());
+        if (disk.isValid() && disk.bytesAvailable() >= 0 && total - received > disk.bytesAvailable()) {
+            // Inside the request's own signal: it goes later.
+            m_request->abort();
+            m_request.release()->deleteLater();
+            m_file->cancelWriting();
+            m_file.reset();
+            m_error = DiskFullText;
+            reportFailureLater();
+            return;
+        }
+    }
+    emit progress(received, total);
 }
 
 void FileDownload::onFinished() {
@@ -56,10 +87,11 @@ void FileDownload::onFinished() {
         m_file.reset();
         m_state = result.failure == Failure::Other ? RequestState::Failed : result.state;
         m_error = result.error;
-    } else if (!m_file->commit()) {
+    } else if (errno = 0; !m_file->commit()) {
         m_state = RequestState::Failed;
-        m_error =
-            QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(m_path), m_file->errorString());
+        m_error = errno == ENOSPC ? DiskFullText
+                                  : QStringLiteral("Dosya yazılamadı: %1 (%2)")
+                                        .arg(QDir::toNativeSeparators(m_path), m_file->errorString());
         m_file.reset();
     } else {
         m_file.reset();

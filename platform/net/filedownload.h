@@ -17,7 +17,8 @@ namespace net {
 // goes to disk as it arrives, under a temporary name beside the path, and
 // takes the path's name only when the whole body has arrived, so a failed
 // or cut download leaves an existing file as it was. Missing folders of the
-// path are made. Deleting the download ends it.
+// path are made. A full disk, or a file announced larger than the room left
+// on it, fails with DiskFullText. Deleting the download ends it.
 class FileDownload : public QObject {
     Q_OBJECT
 
@@ -41,6 +42,8 @@ signals:
     void finished();
 
 private:
+    void onProgress(qint64 received, qint64 total);
+    void reportFailureLater();
     void onFinished();
 
     HttpClient* m_client;
@@ -50,6 +53,8 @@ private:
     QString m_error;
     QByteArray m_contentType;
     RequestState m_state = RequestState::None;
+    bool m_roomChecked = false;
+    quint64 m_run = 0; // counts starts and aborts: a late report of an older run is dropped
 };
 
 } // namespace net

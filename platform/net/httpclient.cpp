@@ -3,6 +3,8 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <cerrno>
+
 namespace net {
 
 namespace {
@@ -23,6 +25,8 @@ QString NotWebAddressError(const QUrl& url) {
 }
 
 void SetDeadlineScale(double factor) { scale() = factor > 0 ? factor : 1.0; }
+
+int ScaledDeadline(int msecs) { return scaled(msecs); }
 
 HttpRequest::HttpRequest(const Outgoing& outgoing, const Limits& limits, QObject* parent)
     : QObject(parent), m_outgoing(outgoing), m_limits(limits) {
@@ -230,8 +234,11 @@ bool HttpRequest::deliver(const QByteArray& data) {
         return false;
     }
     if (m_sink) {
+        errno = 0;
         if (m_sink->write(data) != data.size()) {
-            fail(Failure::Other, QStringLiteral("Dosya yazılamadı: %1").arg(m_sink->errorString()));
+            // The system's own words for a full disk are English and vague.
+            fail(Failure::Other,
+                 errno == ENOSPC ? DiskFullText : QStringLiteral("Dosya yazılamadı: %1").arg(m_sink->errorString()));
             return false;
         }
     } else {

@@ -47,6 +47,12 @@ struct Limits {
 // Every time bound of this layer is multiplied by factor (1 unless set), so
 // that tests can shorten the program's real deadlines.
 void SetDeadlineScale(double factor);
+// A deadline of msecs as this layer runs it (0 stays 0), for a bound that
+// spans several requests.
+int ScaledDeadline(int msecs);
+
+// Why a received file could not be written when its disk is full.
+inline const QString DiskFullText = QStringLiteral("Diskte yer kalmadı.");
 
 // One request under way, on a connection of its own. It never blocks:
 // finished() is emitted once, when the reply has come, failed, or broken one

@@ -7,17 +7,29 @@
 #include "platform/net/httpclient.h"
 #include "platform/net/reachability.h"
 #include "platform/widgets/messages.h"
+#include "schooldb/programplaces.h"
 #include "schooldb/programvalues.h"
 #include "tests/common/fakehttpserver.h"
 #include "tests/common/files.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
+#include <QScreen>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,6 +37,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -35,6 +49,31 @@ using Mode = FakeHttpServer::Mode;
 // A stand-in for a new program that answers "--version" as the real one.
 QByteArray programScript(const QByteArray& version, const QByteArray& extra = {}) {
     return "#!/bin/sh\n" + extra + "echo " + version + "\n";
+}
+
+// Every file (with its bytes) and folder (ending in "/") under folder.
+QMap<QString, QByteArray> treeOf(const QString& folder) {
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (it.fileInfo().isDir())
+            tree.insert(name + "/", {});
+        else
+            tree.insert(name, readFile(path));
+    }
+    return tree;
+}
+
+// Whether a process has ended (a zombie has).
+bool processGone(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) == "Z";
 }
 
 } // namespace
@@ -57,9 +96,8 @@ private slots:
     void progressText();
     void backupPath_data();
     void backupPath();
-    void replaceProgramFile();
-    void replaceProgramFileRestoresOnFailure();
-    void replaceFilesAllOrNothing();
+    void replaceFilesAllOrNone_data();
+    void replaceFilesAllOrNone();
 
     void versionFileEncodings_data();
     void versionFileEncodings();
@@ -88,22 +126,42 @@ private slots:
     void mainWindowCreation_data();
     void mainWindowCreation();
 
+    void asksBeforeAnything();
+    void waysOut_data();
+    void waysOut();
+    void installingClosesWorkingWindows();
+    void neverOverOpenDialogs();
+    void leftoversRemovedAtStart();
+    void fullDisk_data();
+    void fullDisk();
+    void longListStaysOnScreen();
+    void packagedProgramOnlyTells_data();
+    void packagedProgramOnlyTells();
+    void packagedMainWindow();
+
 private:
-    // Runs the check as the main window does; clicks "Kapat" when the dialog
+    // Runs the check as the main window does; answers the dialog's question
+    // ("Şimdi kur" unless later is set), clicks "Kapat" when the dialog
     // offers it (keeping its text) and ends the dialog after a generous
     // limit, so a fault cannot hang the test. True when an update was
     // installed.
-    bool runUpdate(qint32 installed);
+    bool runUpdate(qint32 installed, bool later = false);
+    // Serves the version file of an update of three files, one of them into
+    // a folder that does not exist yet, and the new program 2.06; the
+    // program folder holds older a.txt and Data/b.dat.
+    void serveThreeFileUpdate();
     QString file(const QString& name) const { return QDir(FProgram->path()).filePath(name); }
     QString programFile() const { return file("kalevra"); }
 
+    QTemporaryDir FScratch; // outside the program folder
     std::unique_ptr<QTemporaryDir> FProgram;
     std::unique_ptr<FakeHttpServer> FServer;
     std::unique_ptr<widgets::ScriptedDialogs> FDialogs;
     QStringList FStarted;
     bool FClosedByButton = false;
-    QString FFailureText;       // what the dialog showed when it offered "Kapat"
-    bool FFailureWhole = false; // and whether all of it could be read
+    double FDownloadScale = 0.1; // set when the downloads start
+    QString FFailureText;        // what the dialog showed when it offered "Kapat"
+    bool FFailureWhole = false;  // and whether all of it could be read
 };
 
 void TestUpdate::init() {
@@ -112,6 +170,7 @@ void TestUpdate::init() {
     FDialogs = std::make_unique<widgets::ScriptedDialogs>();
     FStarted.clear();
     FClosedByButton = false;
+    FDownloadScale = 0.1;
     FFailureText.clear();
     // Ten seconds for the version file become 1 s, thirty without a byte
     // for a download 3 s; the new program has 2 s to answer.
@@ -137,7 +196,7 @@ void TestUpdate::cleanup() {
     FProgram.reset();
 }
 
-bool TestUpdate::runUpdate(qint32 installed) {
+bool TestUpdate::runUpdate(qint32 installed, bool later) {
     QWidget owner;
     bool done = false;
     UpdateCheck* check = StartAppUpdate(&owner, installed, programFile(), [&done] { done = true; });
@@ -151,13 +210,21 @@ bool TestUpdate::runUpdate(qint32 installed) {
         auto* dialog = owner.findChild<TUpdateFrm*>();
         if (!dialog)
             return;
+        auto* answer = dialog->findChild<QPushButton*>(later ? "BSonra" : "BSimdiKur");
         auto* close = dialog->findChild<QPushButton*>("BKapat");
-        if (close && close->isVisible()) {
+        if (answer->isVisible()) {
+            net::SetDeadlineScale(FDownloadScale);
+            QTest::mouseClick(answer, Qt::LeftButton);
+        } else if (close->isVisible()) {
             FClosedByButton = true;
             const QLabel* status = dialog->findChild<QLabel*>("LStatus");
+            const QScrollArea* area = dialog->findChild<QScrollArea*>("StatusArea");
             FFailureText = status->text();
+            // Read whole without scrolling, inside a dialog on the screen.
             FFailureWhole = status->height() >= status->heightForWidth(status->width()) &&
-                            status->geometry().bottom() < dialog->height();
+                            area->viewport()->height() >= status->height() &&
+                            dialog->screen()->availableGeometry().size().expandedTo(dialog->size()) ==
+                                dialog->screen()->availableGeometry().size();
             QTest::mouseClick(close, Qt::LeftButton);
         } else if (elapsed.elapsed() > 30000) {
             dialog->done(QDialog::Rejected);
@@ -328,23 +395,6 @@ void TestUpdate::backupPath() {
     QCOMPARE(BackupPathOf(program), backup);
 }
 
-void TestUpdate::replaceProgramFile() {
-    writeFile(file("kalevra.BAK"), "older backup");
-    writeFile(file("kalevra.yeni"), "new program");
-    QVERIFY(ReplaceProgramFile(programFile(), file("kalevra.yeni")).isEmpty());
-    QCOMPARE(readFile(programFile()), QByteArray("new program"));
-    QCOMPARE(readFile(file("kalevra.BAK")), QByteArray("old program"));
-    QVERIFY(!QFile::exists(file("kalevra.yeni")));
-    QVERIFY(QFile::permissions(programFile()) & QFile::ExeOwner);
-}
-
-void TestUpdate::replaceProgramFileRestoresOnFailure() {
-    const QString error = ReplaceProgramFile(programFile(), file("missing"));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(readFile(programFile()), QByteArray("old program"));
-    QVERIFY(!QFile::exists(file("kalevra.BAK")));
-}
-
 void TestUpdate::versionFileEncodings_data() {
     QTest::addColumn<QByteArray>("bytes");
     const QString text = QStringLiteral("[Files]\r\nDosya1=a;Öğrenci Şablonu.txt\r\n");
@@ -421,6 +471,10 @@ void TestUpdate::webPages_data() {
                              << QByteArray("application/octet-stream") << true;
     QTest::newRow("html element") << QByteArray("\xEF\xBB\xBF<html><body>Yasak</body></html>") << QByteArray() << true;
     QTest::newRow("comment first") << QByteArray("<!-- filtre --><html>") << QByteArray() << true;
+    QTest::newRow("login page behind 2000 blanks") << QByteArray(2000, ' ') + "\n\t<html><form>Giriş</form></html>"
+                                                   << QByteArray("application/octet-stream") << true;
+    QTest::newRow("page written as XML") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"x\">\n<html>")
+                                         << QByteArray("application/octet-stream") << true;
     QTest::newRow("program") << QByteArray("\x7F"
                                            "ELF\x02\x01")
                              << QByteArray("application/octet-stream") << false;
@@ -454,29 +508,59 @@ void TestUpdate::programAnswersVersion() {
     QCOMPARE(program.readAllStandardOutput(), QByteArray("2.06\n"));
 }
 
-void TestUpdate::replaceFilesAllOrNothing() {
+void TestUpdate::replaceFilesAllOrNone_data() {
+    QTest::addColumn<QString>("blocker"); // what stands in the way; empty: nothing
+    QTest::addColumn<QString>("error");
+    QTest::newRow("all in place") << ""
+                                  << "";
+    QTest::newRow("a folder where a file goes") << "c.txt"
+                                                << "Dosyanın yerinde bir klasör var";
+    QTest::newRow("the old backup cannot be removed") << "kalevra.BAK"
+                                                      << "Eski yedek silinemedi";
+    QTest::newRow("the new program is missing") << "kalevra.yeni"
+                                                << "Dosya yerine konamadı";
+}
+
+void TestUpdate::replaceFilesAllOrNone() {
+    QFETCH(QString, blocker);
+    QFETCH(QString, error);
     writeFile(file("a.txt"), "old a");
+    if (blocker != "kalevra.BAK")
+        writeFile(file("kalevra.BAK"), "older backup");
+    QFile::setPermissions(file("a.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFile(file("a.txt.yeni"), "new a");
     writeFile(file("Data/b.dat.yeni"), "new b"); // b.dat is new
     writeFile(file("c.txt.yeni"), "new c");
-    writeFile(file("c.txt/inside"), "a folder stands where c.txt goes");
-    const QList<StagedFile> files{{file("a.txt.yeni"), file("a.txt")},
-                                  {file("Data/b.dat.yeni"), file("Data/b.dat")},
-                                  {file("c.txt.yeni"), file("c.txt")}};
-    QVERIFY(!ReplaceFiles(files).isEmpty());
-    // Those already in place are put back.
-    QCOMPARE(readFile(file("a.txt")), QByteArray("old a"));
-    QVERIFY(!QFile::exists(file("Data/b.dat")));
-    QVERIFY(!QFile::exists(file("a.txt.eski")));
+    writeFile(file("kalevra.yeni"), "new program");
+    if (blocker == "kalevra.yeni")
+        QFile::remove(file(blocker));
+    else if (!blocker.isEmpty())
+        writeFile(file(blocker + "/inside"), "a folder with a file stands there");
+    const QMap<QString, QByteArray> before = treeOf(FProgram->path());
 
-    QVERIFY(QDir(file("c.txt")).removeRecursively());
-    writeFile(file("a.txt.yeni"), "new a");
-    writeFile(file("Data/b.dat.yeni"), "new b");
-    QVERIFY(ReplaceFiles(files).isEmpty());
-    QCOMPARE(readFile(file("a.txt")), QByteArray("new a"));
-    QCOMPARE(readFile(file("Data/b.dat")), QByteArray("new b"));
-    QCOMPARE(readFile(file("c.txt")), QByteArray("new c"));
-    QCOMPARE(QDir(FProgram->path()).entryList(QDir::Files), (QStringList{"a.txt", "c.txt", "kalevra"}));
+    const ReplaceOutcome outcome = ReplaceFiles({{file("a.txt.yeni"), file("a.txt")},
+                                                 {file("Data/b.dat.yeni"), file("Data/b.dat")},
+                                                 {file("c.txt.yeni"), file("c.txt")},
+                                                 {file("kalevra.yeni"), programFile(), file("kalevra.BAK")}});
+    QVERIFY2(error.isEmpty() ? outcome.ok() : outcome.error.startsWith(error), qPrintable(outcome.error));
+    QVERIFY(outcome.notRestored.isEmpty());
+    if (!error.isEmpty()) {
+        // All or none: what had moved is back, bytes and names; only the
+        // older backup has gone before anything moved.
+        QMap<QString, QByteArray> expected = before;
+        expected.remove("kalevra.BAK");
+        QCOMPARE(treeOf(FProgram->path()), blocker == "kalevra.BAK" ? before : expected);
+        return;
+    }
+    QCOMPARE(treeOf(FProgram->path()), (QMap<QString, QByteArray>{{"Data/", {}},
+                                                                  {"Data/b.dat", "new b"},
+                                                                  {"a.txt", "new a"},
+                                                                  {"c.txt", "new c"},
+                                                                  {"kalevra", "new program"},
+                                                                  {"kalevra.BAK", "old program"}}));
+    // A replaced file keeps its permissions: the program stays a program.
+    QVERIFY(QFile::permissions(programFile()) & QFile::ExeOwner);
+    QVERIFY(QFile::permissions(file("a.txt")) & QFile::ExeOwner);
 }
 
 void TestUpdate::newerVersionOpensTheDialog_data() {
@@ -525,7 +609,7 @@ void TestUpdate::startNeverWaitsForTheServer_data() {
         return r;
     };
     QTest::newRow("accepts and never answers") << make(Mode::Stall, {});
-    QTest::newRow("trickles") << make(Mode::Trickle, {}, 40);
+    QTest::newRow("trickles") << make(Mode::Trickle, "[Update]\nVersiyon=999\n" + QByteArray(100, '\n'), 40);
     QTest::newRow("answers too late") << make(Mode::Normal, {}, 3000);
     QTest::newRow("resets") << make(Mode::Reset, {});
     QTest::newRow("garbage") << make(Mode::Raw, "\x16\x03\x01 no http");
@@ -577,6 +661,30 @@ void TestUpdate::refusedUpdateSaysWhichEntryAndWhy_data() {
                                                 "hostname\n")
                                   << "etc/hostname;hostname"
                                   << "http ya da https değil";
+    const QByteArray head = "[Update]\nVersiyon=9\nSiteRoot=http://h/\n";
+    // A file staged as the tried program's staging name would take its place
+    // just before the program goes into place.
+    QTest::newRow("the program's staging name") << head + "[Files]\nDosya1=evil.bin;kalevra.yeni\n"
+                                                << "evil.bin;kalevra.yeni"
+                                                << "ara dosyalarına";
+    QTest::newRow("a staging name in a folder") << head + "[Files]\nDosya1=a;Data\\b.dat.YENI\n"
+                                                << "a;Data\\b.dat.YENI"
+                                                << "ara dosyalarına";
+    QTest::newRow("a file kept aside") << head + "[Files]\nDosya1=a;a.txt\nDosya2=b;a.txt.eski\n"
+                                       << "b;a.txt.eski"
+                                       << "ara dosyalarına";
+    QTest::newRow("the program's backup") << head + "[Files]\nDosya1=a;kalevra.bak\n"
+                                          << "a;kalevra.bak"
+                                          << "ara dosyalarına";
+    QTest::newRow("the program itself") << head + "[Files]\nDosya1=a;kalevra\n"
+                                        << "a;kalevra"
+                                        << "denenmiş yeni program";
+    QTest::newRow("main program under a staging name") << head + "[APP]\nAnaProgram=k.bin;kalevra.yeni\n"
+                                                       << "k.bin;kalevra.yeni"
+                                                       << "ara dosyalarına";
+    QTest::newRow("one file listed twice") << head + "[Files]\nDosya1=a;Data\\x.dat\nDosya2=b;Data/x.dat\n"
+                                           << "b;Data/x.dat"
+                                           << "birden çok kez";
     QTest::newRow("NUL in a local name") << QByteArray(
                                                 "[Update]\nVersiyon=9\nSiteRoot=http://h/\n[Files]\nDosya1=a;dos") +
                                                 QByteArray(1, '\0') + "ya.txt\n"
@@ -611,7 +719,8 @@ void TestUpdate::fullUpdate() {
     FServer->serve("/guncel/a.txt", "new a");
     FServer->serve("/guncel/b.dat", QByteArray(100000, 'b'));
     FServer->serve("/guncel/c.wav", "new c");
-    const QByteArray newProgram = programScript("2.06");
+    const QString child = FScratch.filePath("child");
+    const QByteArray newProgram = programScript("2.06", "sleep 30 & echo $! > " + QFile::encodeName(child) + "\n");
     FServer->serve("/guncel/kalevra.bin", newProgram);
     writeFile(file("Data/b.dat"), "old b");
     writeFile(file("kalevra.BAK"), "previous backup");
@@ -627,7 +736,10 @@ void TestUpdate::fullUpdate() {
     QVERIFY(!QFile::exists(file("kalevra.indir")));
     QVERIFY(!QFile::exists(file("tmp.ini")));
     QCOMPARE(QDir(file("Data")).entryList(QDir::Files), QStringList{"b.dat"});
+    QVERIFY(!QFile::exists(UpdateJournalPath(FProgram->path())));
     QCOMPARE(FStarted, QStringList{QFileInfo(programFile()).absoluteFilePath()});
+    // What the tried program started ended with its trial.
+    QTRY_VERIFY(processGone(readFile(child).trimmed().toLongLong()));
     // One check, one download of each file: the files in key order and the
     // main program last.
     QCOMPARE(FServer->paths(), (QList<QByteArray>{"/kalevra/rezavoduve.xml", "/guncel/a.txt", "/guncel/b.dat",
@@ -662,9 +774,23 @@ void TestUpdate::listOnlyUpdateClosesWithoutInstalling() {
     QVERIFY(FStarted.isEmpty());
 }
 
+void TestUpdate::serveThreeFileUpdate() {
+    FServer->serve("/kalevra/rezavoduve.xml",
+                   "[Update]\nVersiyon=206\nSiteRoot=" + FServer->url("/").toUtf8() +
+                       "\n[APP]\nAnaProgram=kalevra.bin;kalevra.indir\n[Files]\nDosya1=a.txt;a.txt\n"
+                       "Dosya2=c.dat;ekler\\alt\\c.dat\nDosya3=b.dat;Data\\b.dat\n");
+    FServer->serve("/a.txt", "new a");
+    FServer->serve("/c.dat", "new c");
+    FServer->serve("/b.dat", "new b");
+    FServer->serve("/kalevra.bin", programScript("2.06"));
+    writeFile(file("a.txt"), "old a");
+    writeFile(file("Data/b.dat"), "old b");
+}
+
 void TestUpdate::failingDownloadLeavesEverythingAsItWas_data() {
     QTest::addColumn<QByteArray>("failingPath");
     QTest::addColumn<FakeHttpServer::Reply>("answer");
+    QTest::addColumn<double>("scale"); // of the download deadlines
     QTest::addColumn<QString>("reason");
 
     FakeHttpServer::Reply cut{200, QByteArray(50000, 'x')};
@@ -673,34 +799,38 @@ void TestUpdate::failingDownloadLeavesEverythingAsItWas_data() {
     stall.mode = Mode::Stall;
     FakeHttpServer::Reply reset;
     reset.mode = Mode::Reset;
+    // A byte now and then keeps the connection alive: only the update's
+    // own deadline ends it (10 minutes, here 6 s).
+    FakeHttpServer::Reply trickle{200, QByteArray(100000, 'x')};
+    trickle.mode = Mode::Trickle;
+    trickle.delayMs = 20;
     const FakeHttpServer::Reply missing{404, "gone"};
     const FakeHttpServer::Reply page{200, "<!DOCTYPE html><html><body>Sayfa bulunamadı</body></html>"};
     const FakeHttpServer::Reply typedPage{200, "Sayfa bulunamadı", "text/html"};
+    const FakeHttpServer::Reply blanksFirst{200, QByteArray(2000, ' ') + "<html><form>Giriş</form></html>",
+                                            "application/octet-stream"};
     for (const QByteArray& path : {QByteArray("/b.dat"), QByteArray("/kalevra.bin")}) {
-        const char* which = path == "/b.dat" ? "second file" : "main program";
-        QTest::addRow("%s not found", which) << path << missing << "HTTP 404";
-        QTest::addRow("%s cut short", which) << path << cut << "bayt beklenirken";
-        QTest::addRow("%s never sent", which) << path << stall << "süresi içinde";
-        QTest::addRow("%s reset", which) << path << reset << "tam bir yanıt";
-        QTest::addRow("%s a web page", which) << path << page << "web sayfası";
-        QTest::addRow("%s typed as a web page", which) << path << typedPage << "web sayfası";
+        const char* which = path == "/b.dat" ? "third file" : "main program";
+        QTest::addRow("%s not found", which) << path << missing << 0.1 << "HTTP 404";
+        QTest::addRow("%s cut short", which) << path << cut << 0.1 << "bayt beklenirken";
+        QTest::addRow("%s never sent", which) << path << stall << 0.1 << "süresi içinde";
+        QTest::addRow("%s trickles", which) << path << trickle << 0.01 << "10 dakika içinde";
+        QTest::addRow("%s reset", which) << path << reset << 0.1 << "tam bir yanıt";
+        QTest::addRow("%s a web page", which) << path << page << 0.1 << "web sayfası";
+        QTest::addRow("%s typed as a web page", which) << path << typedPage << 0.1 << "web sayfası";
+        QTest::addRow("%s a login page behind blanks", which) << path << blanksFirst << 0.1 << "web sayfası";
     }
 }
 
 void TestUpdate::failingDownloadLeavesEverythingAsItWas() {
     QFETCH(QByteArray, failingPath);
     QFETCH(FakeHttpServer::Reply, answer);
+    QFETCH(double, scale);
     QFETCH(QString, reason);
-    FServer->serve("/kalevra/rezavoduve.xml",
-                   "[Update]\nVersiyon=206\nSiteRoot=" + FServer->url("/").toUtf8() +
-                       "\n[APP]\nAnaProgram=kalevra.bin;kalevra.indir\n[Files]\nDosya1=a.txt;a.txt\n"
-                       "Dosya2=b.dat;Data\\b.dat\n");
-    FServer->serve("/a.txt", "new a");
-    FServer->serve("/b.dat", "new b");
-    FServer->serve("/kalevra.bin", programScript("2.06"));
+    serveThreeFileUpdate();
     FServer->serve(failingPath, answer);
-    writeFile(file("a.txt"), "old a");
-    writeFile(file("Data/b.dat"), "old b");
+    const QMap<QString, QByteArray> before = treeOf(FProgram->path());
+    FDownloadScale = scale;
 
     QVERIFY(!runUpdate(205));
     QVERIFY(FClosedByButton);
@@ -708,13 +838,10 @@ void TestUpdate::failingDownloadLeavesEverythingAsItWas() {
     QVERIFY2(FFailureText.contains(reason), qPrintable(FFailureText));
     QVERIFY(FFailureWhole);
     QVERIFY(FFailureText.contains("Hiçbir dosya değiştirilmedi."));
-    // Nothing was replaced, not even the file that had arrived.
-    QCOMPARE(readFile(file("a.txt")), QByteArray("old a"));
-    QCOMPARE(readFile(file("Data/b.dat")), QByteArray("old b"));
-    QCOMPARE(readFile(programFile()), QByteArray("old program"));
+    // Nothing was replaced, not even the files that had arrived, and the
+    // folder made for one of them is gone.
+    QCOMPARE(treeOf(FProgram->path()), before);
     QVERIFY(FStarted.isEmpty());
-    QCOMPARE(QDir(FProgram->path()).entryList(QDir::Files), (QStringList{"a.txt", "kalevra"}));
-    QCOMPARE(QDir(file("Data")).entryList(QDir::Files), QStringList{"b.dat"});
     if (failingPath == "/b.dat")
         QVERIFY(!FServer->paths().contains("/kalevra.bin"));
 }
@@ -732,10 +859,17 @@ void TestUpdate::webPageNeverReplacesAFile() {
 void TestUpdate::newProgramIsTriedBeforeAnythingIsReplaced_data() {
     QTest::addColumn<QByteArray>("program");
     QTest::addColumn<QString>("reason");
+    // The trial's whole process group ends with it: a child it leaves
+    // behind writes its number here.
+    const QByteArray child = "sleep 30 & echo $! > " + QFile::encodeName(FScratch.filePath("child")) + "\n";
     QTest::newRow("another version") << programScript("2.05") << "beklenen sürümü (2.06) bildirmedi";
     QTest::newRow("fails") << programScript("2.06", "exit 3\n") << "beklenen sürümü (2.06) bildirmedi";
-    QTest::newRow("hangs") << programScript("2.06", "sleep 20\n") << "süresi içinde yanıt vermedi";
-    QTest::newRow("not a program") << QByteArray("\x01\x02\x03 garbage") << "çalıştırılamadı";
+    QTest::newRow("hangs") << programScript("2.06", child + "sleep 20\n") << "süresi içinde yanıt vermedi";
+    QTest::newRow("crashes") << programScript("2.06", child + "kill -SEGV $$\n")
+                             << "Yeni sürüm çalıştırılamadı: indirilen program çöktü";
+    QTest::newRow("not a program") << QByteArray("\x01\x02\x03 garbage") << "Yeni sürüm çalıştırılamadı";
+    // The program cannot go into place after the files: none of them does.
+    QTest::newRow("old backup cannot be removed") << programScript("2.06") << "Eski yedek silinemedi";
 }
 
 void TestUpdate::newProgramIsTriedBeforeAnythingIsReplaced() {
@@ -746,16 +880,23 @@ void TestUpdate::newProgramIsTriedBeforeAnythingIsReplaced() {
     FServer->serve("/a.txt", "new a");
     FServer->serve("/k.bin", program);
     writeFile(file("a.txt"), "old a");
+    if (QByteArray(QTest::currentDataTag()).contains("backup"))
+        writeFile(file("kalevra.BAK/eski"), "a folder with a file in the backup's place");
+    QFile::remove(FScratch.filePath("child"));
+    const QMap<QString, QByteArray> before = treeOf(FProgram->path());
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!runUpdate(205));
     QVERIFY(clock.elapsed() < 10000);
     QVERIFY(FClosedByButton);
     QVERIFY2(FFailureText.contains(reason), qPrintable(FFailureText));
-    QCOMPARE(readFile(file("a.txt")), QByteArray("old a"));
-    QCOMPARE(readFile(programFile()), QByteArray("old program"));
-    QCOMPARE(QDir(FProgram->path()).entryList(QDir::Files), (QStringList{"a.txt", "kalevra"}));
+    QVERIFY(FFailureText.contains("Hiçbir dosya değiştirilmedi."));
+    QCOMPARE(treeOf(FProgram->path()), before);
     QVERIFY(FStarted.isEmpty());
+    if (QFile::exists(FScratch.filePath("child"))) {
+        const qint64 pid = readFile(FScratch.filePath("child")).trimmed().toLongLong();
+        QTRY_VERIFY2(processGone(pid), "the trial's child is still running");
+    }
 }
 
 void TestUpdate::noConnectionNoCheck() {
@@ -804,6 +945,14 @@ void TestUpdate::mainWindowCreation() {
     QVERIFY(clock.elapsed() < 1000);
     QVERIFY(!window->Terminated());
     window->show();
+    QTimer teacher;
+    connect(&teacher, &QTimer::timeout, this, [&window] {
+        if (auto* dialog = window->findChild<TUpdateFrm*>()) {
+            if (auto* now = dialog->findChild<QPushButton*>("BSimdiKur"); now->isVisible())
+                QTest::mouseClick(now, Qt::LeftButton);
+        }
+    });
+    teacher.start(50);
     if (auto* check = window->findChild<UpdateCheck*>("UpdateCheck")) {
         QSignalSpy finished(check, &UpdateCheck::finished);
         QVERIFY(finished.wait(20000));
@@ -814,6 +963,377 @@ void TestUpdate::mainWindowCreation() {
     QCOMPARE(QFile::exists(BackupPathOf(running)), installed);
     QCOMPARE(FStarted.size(), installed ? 1 : 0);
     QCOMPARE(FServer->requests().isEmpty(), localVersionFile.contains(' '));
+}
+
+namespace {
+
+// Clicks a button of the update dialog under owner as soon as it shows.
+void clickWhenShown(QWidget* owner, const char* button) {
+    QVERIFY(QTest::qWaitFor(
+        [owner, button] {
+            auto* dialog = owner->findChild<TUpdateFrm*>();
+            auto* b = dialog ? dialog->findChild<QPushButton*>(button) : nullptr;
+            if (!b || !b->isVisible())
+                return false;
+            QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        },
+        10000));
+}
+
+// A working window that records its close and may refuse it, as one with
+// unsaved edits whose teacher answers "Vazgeç".
+class WorkingWindow : public QWidget {
+public:
+    WorkingWindow(const QString& name, QStringList* closes) : FCloses(closes) { setObjectName(name); }
+    bool refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        *FCloses << objectName();
+        if (refuse)
+            event->ignore();
+    }
+
+private:
+    QStringList* FCloses;
+};
+
+// A 64 KB disk mounted over a folder while it lives (root only).
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : FFolder(QFile::encodeName(folder)) {
+        FMounted = ::mount("tmpfs", FFolder.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (FMounted)
+            ::umount2(FFolder.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return FMounted; }
+
+private:
+    QByteArray FFolder;
+    bool FMounted = false;
+};
+
+} // namespace
+
+void TestUpdate::asksBeforeAnything() {
+    serveThreeFileUpdate();
+    const QMap<QString, QByteArray> before = treeOf(FProgram->path());
+    QWidget owner;
+    UpdateCheck* check = StartAppUpdate(&owner, 205, programFile(), {});
+    QSignalSpy finished(check, &UpdateCheck::finished);
+    QTRY_VERIFY(owner.findChild<TUpdateFrm*>());
+    auto* dialog = owner.findChild<TUpdateFrm*>();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->findChild<QLabel*>("LStatus")->text().startsWith(" Programın yeni bir sürümü mevcut."));
+    for (const char* name : {"BSimdiKur", "BSonra"})
+        QVERIFY2(dialog->findChild<QPushButton*>(name)->isVisible(), name);
+    for (const char* name : {"BIptal", "BKapat", "Button1"})
+        QVERIFY2(!dialog->findChild<QPushButton*>(name)->isVisible(), name);
+    QCOMPARE(dialog->findChild<QPushButton*>("BSimdiKur")->text(), QString("Şimdi kur"));
+    QCOMPARE(dialog->findChild<QPushButton*>("BSonra")->text(), QString("Sonra"));
+    // Left unanswered, it fetches nothing.
+    QTest::qWait(1200);
+    QCOMPARE(FServer->paths(), QList<QByteArray>{"/kalevra/rezavoduve.xml"});
+
+    QTest::mouseClick(dialog->findChild<QPushButton*>("BSonra"), Qt::LeftButton);
+    QVERIFY(finished.size() == 1 || finished.wait(2000));
+    QTRY_VERIFY(!owner.findChild<TUpdateFrm*>());
+    QTest::qWait(600);
+    QCOMPARE(FServer->paths(), QList<QByteArray>{"/kalevra/rezavoduve.xml"});
+    QCOMPARE(treeOf(FProgram->path()), before);
+    QVERIFY(FStarted.isEmpty());
+}
+
+void TestUpdate::waysOut_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("trying"); // while the new program is tried, else while a file downloads
+    for (const bool trying : {false, true}) {
+        const char* when = trying ? "trying" : "downloading";
+        QTest::addRow("İptal while %s", when) << "İptal" << trying;
+        QTest::addRow("Escape while %s", when) << "Escape" << trying;
+        QTest::addRow("close button while %s", when) << "close" << trying;
+        QTest::addRow("main window closed while %s", when) << "main window" << trying;
+    }
+}
+
+void TestUpdate::waysOut() {
+    QFETCH(QString, way);
+    QFETCH(bool, trying);
+    serveThreeFileUpdate();
+    const QString child = FScratch.filePath("child");
+    QFile::remove(child);
+    if (trying)
+        FServer->serve("/kalevra.bin",
+                       programScript("2.06", "sleep 30 & echo $! > " + QFile::encodeName(child) + "\nsleep 30\n"));
+    else
+        FServer->serveStall("/b.dat"); // after two files have arrived
+    TUpdateFrm::SetProgramTrialTimeout(60000);
+    const QMap<QString, QByteArray> before = treeOf(FProgram->path());
+    auto owner = std::make_unique<QWidget>();
+    UpdateCheck* check = StartAppUpdate(owner.get(), 205, programFile(), [] { QFAIL("nothing was to be installed"); });
+    QSignalSpy finished(check, &UpdateCheck::finished);
+    clickWhenShown(owner.get(), "BSimdiKur");
+    if (trying)
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(child) && readFile(child).endsWith('\n'), 10000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(FServer->paths().contains("/b.dat"), 10000);
+    QPointer<TUpdateFrm> dialog = owner->findChild<TUpdateFrm*>();
+    QVERIFY(dialog->findChild<QPushButton*>("BIptal")->isVisible());
+    QVERIFY(treeOf(FProgram->path()).contains(trying ? "kalevra.yeni" : "ekler/alt/c.dat.yeni"));
+
+    QElapsedTimer clock;
+    clock.start();
+    if (way == "İptal")
+        QTest::mouseClick(dialog->findChild<QPushButton*>("BIptal"), Qt::LeftButton);
+    else if (way == "Escape")
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else if (way == "close")
+        QVERIFY(dialog->close());
+    else
+        owner.reset();
+    QTRY_VERIFY(!dialog || !dialog->isVisible());
+    QVERIFY(clock.elapsed() < 2000);
+    if (owner)
+        QVERIFY(finished.size() == 1);
+    // Every file and folder of this update is gone, the program is as it was.
+    QCOMPARE(treeOf(FProgram->path()), before);
+    QVERIFY(FStarted.isEmpty());
+    if (trying)
+        QTRY_VERIFY2(processGone(readFile(child).trimmed().toLongLong()), "the trial's child is still running");
+}
+
+void TestUpdate::installingClosesWorkingWindows() {
+    serveThreeFileUpdate();
+    QStringList closes;
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    area->addSubWindow(new WorkingWindow("OgrFrm", &closes))->show();
+    main.show();
+    auto reading = std::make_unique<WorkingWindow>("KTTOkuFrm", &closes);
+    reading->refuse = true;
+    reading->show();
+    bool installed = false;
+    StartAppUpdate(&main, 205, programFile(), [&installed] { installed = true; });
+    clickWhenShown(&main, "BSimdiKur");
+    auto* dialog = main.findChild<TUpdateFrm*>();
+
+    // The reading window keeps its work: nothing is fetched, and the
+    // teacher is asked again.
+    QCOMPARE(closes, QStringList({"OgrFrm", "KTTOkuFrm"}));
+    QVERIFY(dialog->findChild<QLabel*>("LStatus")->text().contains("Açık bir pencere kapanmadığı"));
+    QVERIFY(dialog->findChild<QPushButton*>("BSimdiKur")->isVisible());
+    QTest::qWait(700);
+    QCOMPARE(FServer->paths(), QList<QByteArray>{"/kalevra/rezavoduve.xml"});
+    QVERIFY(reading->isVisible());
+
+    reading->refuse = false;
+    QTest::mouseClick(dialog->findChild<QPushButton*>("BSimdiKur"), Qt::LeftButton);
+    QCOMPARE(closes, QStringList({"OgrFrm", "KTTOkuFrm", "KTTOkuFrm"}));
+    QVERIFY(!reading->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(installed, 20000);
+    QCOMPARE(readFile(file("a.txt")), QByteArray("new a"));
+}
+
+void TestUpdate::neverOverOpenDialogs() {
+    serveThreeFileUpdate();
+    QWidget owner;
+    QDialog busy;
+    busy.setWindowModality(Qt::ApplicationModal);
+    busy.show();
+    QCOMPARE(QApplication::activeModalWidget(), &busy);
+    StartAppUpdate(&owner, 205, programFile(), {});
+    QTRY_COMPARE(FServer->paths().size(), 1);
+    QTest::qWait(1500);
+    QVERIFY(!owner.findChild<TUpdateFrm*>());
+    busy.close();
+    QTRY_VERIFY(owner.findChild<TUpdateFrm*>());
+}
+
+void TestUpdate::leftoversRemovedAtStart() {
+    serveThreeFileUpdate();
+    FServer->serveStall("/b.dat");
+    writeFile(file("notlar.yeni"), "the teacher's own file"); // not of the update
+    const QMap<QString, QByteArray> before = treeOf(FProgram->path());
+    QMap<QString, QByteArray> killed;
+    {
+        QWidget owner;
+        StartAppUpdate(&owner, 205, programFile(), {});
+        clickWhenShown(&owner, "BSimdiKur");
+        QTRY_VERIFY_WITH_TIMEOUT(FServer->paths().contains("/b.dat"), 10000);
+        killed = treeOf(FProgram->path());
+    }
+    // What a killed program leaves: the files that had arrived, the folder
+    // made for one of them, the journal.
+    for (const char* name : {"a.txt.yeni", "ekler/alt/c.dat.yeni", "ekler/", "guncelleme-kaydi.yeni"})
+        QVERIFY2(killed.contains(name), name);
+    for (auto it = killed.cbegin(); it != killed.cend(); ++it) {
+        if (it.key().endsWith('/'))
+            QDir().mkpath(file(it.key()));
+        else
+            writeFile(file(it.key()), it.value());
+    }
+    // A journal names nothing outside the program folder.
+    const QString outside = FScratch.filePath("disari.yeni");
+    writeFile(outside, "outside");
+    QFile journal(UpdateJournalPath(FProgram->path()));
+    QVERIFY(journal.open(QIODevice::Append));
+    journal.write("F\t" + QFile::encodeName(QDir(FProgram->path()).relativeFilePath(outside)) + "\n");
+    journal.close();
+
+    // The next start.
+    auto window = std::make_unique<TMain>(FProgram->path());
+    QCOMPARE(treeOf(FProgram->path()), before);
+    QVERIFY(QFile::exists(outside));
+}
+
+void TestUpdate::fullDisk_data() {
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("size announced") << true;
+    QTest::newRow("size not announced") << false;
+}
+
+void TestUpdate::fullDisk() {
+    QFETCH(bool, announced);
+    SmallDisk disk(FProgram->path());
+    if (!disk.mounted())
+        QSKIP("a small disk can only be mounted by root");
+    writeFile(programFile(), "old program");
+    writeFile(file("a.txt"), "old a");
+    FServer->serve("/kalevra/rezavoduve.xml", "[Update]\nVersiyon=206\nSiteRoot=" + FServer->url("/").toUtf8() +
+                                                  "\n[APP]\nAnaProgram=kalevra.bin;kalevra.indir\n[Files]\n"
+                                                  "Dosya1=a.txt;a.txt\nDosya2=big.dat;Veri\\big.dat\n");
+    FServer->serve("/a.txt", "new a");
+    FakeHttpServer::Reply big{200, {}};
+    big.hugeBytes = 300 * 1024;
+    big.announceLength = announced;
+    FServer->serve("/big.dat", big);
+    FServer->serve("/kalevra.bin", programScript("2.06"));
+    const QMap<QString, QByteArray> before = treeOf(FProgram->path());
+
+    QVERIFY(!runUpdate(205));
+    QVERIFY2(FFailureText.contains(" Diskte yer kalmadı.") && FFailureText.contains("big.dat"),
+             qPrintable(FFailureText));
+    QVERIFY(FFailureText.contains("Hiçbir dosya değiştirilmedi."));
+    QCOMPARE(treeOf(FProgram->path()), before);
+}
+
+void TestUpdate::longListStaysOnScreen() {
+    QByteArray versionFile = "[Update]\nVersiyon=206\nSiteRoot=" + FServer->url("/").toUtf8() + "\n[Files]\n";
+    // The first entry's name alone is longer than a screen is wide.
+    versionFile += "Dosya1=uzun;" + QByteArray(3000, 'u') + "\n";
+    for (int i = 2; i <= 400; ++i)
+        versionFile += QStringLiteral("Dosya%1=d%2;Veri\\d%2.dat\n").arg(i).arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+    FServer->serve("/kalevra/rezavoduve.xml", versionFile);
+    QWidget owner;
+    StartAppUpdate(&owner, 205, programFile(), {});
+    QTRY_VERIFY(owner.findChild<TUpdateFrm*>());
+    auto* dialog = owner.findChild<TUpdateFrm*>();
+    QTest::qWait(100);
+
+    const QString status = dialog->findChild<QLabel*>("LStatus")->text();
+    QVERIFY(status.contains("d020;Veri\\d020.dat"));
+    QVERIFY(!status.contains("d021"));
+    QVERIFY(status.endsWith("ve 380 dosya daha"));
+    const QRect screen = dialog->screen()->availableGeometry();
+    QVERIFY2(dialog->width() <= screen.width() && dialog->height() <= screen.height(),
+             qPrintable(QString("%1 x %2").arg(dialog->width()).arg(dialog->height())));
+}
+
+void TestUpdate::packagedProgramOnlyTells_data() {
+    QTest::addColumn<QByteArray>("update"); // the Update section's extra lines
+    QTest::addColumn<int>("announced");     // the version file's version
+    QTest::addColumn<int>("told");          // the version told before; 0 for none
+    QTest::addColumn<QString>("address");   // in the notice; empty: no notice
+
+    QTest::newRow("newer, with its package's address")
+        << QByteArray("Paket=https://indir.example/kalevra-ilkogretim_2.07_amd64.deb\n") << 207 << 0
+        << "https://indir.example/kalevra-ilkogretim_2.07_amd64.deb";
+    QTest::newRow("newer, no package address") << QByteArray() << 207 << 0 << "maker";
+    QTest::newRow("a package address that is no web address")
+        << QByteArray("Paket=file:///etc/passwd\n") << 207 << 0 << "maker";
+    QTest::newRow("told before") << QByteArray() << 207 << 207 << "";
+    QTest::newRow("newer than told") << QByteArray() << 208 << 207 << "maker";
+    QTest::newRow("not newer") << QByteArray() << 206 << 0 << "";
+}
+
+void TestUpdate::packagedProgramOnlyTells() {
+    QFETCH(QByteArray, update);
+    QFETCH(int, announced);
+    QFETCH(int, told);
+    QFETCH(QString, address);
+    if (address == "maker")
+        address = "http://" + FServer->host() + "/";
+    FServer->serve("/kalevra/rezavoduve.xml", "[Update]\nVersiyon=" + QByteArray::number(announced) +
+                                                  "\nSiteRoot=" + FServer->url("/").toUtf8() + "\n" + update +
+                                                  "[APP]\nAnaProgram=k.bin;k\n[Files]\nDosya1=a.txt;a.txt\n");
+    FServer->any = {200, "anything"};
+    const QString memory = FScratch.filePath("guncelleme.ini");
+    QFile::remove(memory);
+    if (told)
+        writeFile(memory, "[Guncelleme]\nDuyurulanSurum=" + QByteArray::number(told) + "\n");
+    const QMap<QString, QByteArray> before = treeOf(FProgram->path());
+
+    QWidget owner;
+    UpdateCheck* check = StartAppUpdate(
+        &owner, 206, programFile(), [] { QFAIL("a packaged program installs nothing"); }, memory);
+    QSignalSpy finished(check, &UpdateCheck::finished);
+    QVERIFY(finished.wait(5000));
+
+    QVERIFY(!owner.findChild<TUpdateFrm*>());
+    if (address.isEmpty()) {
+        QVERIFY(FDialogs->messages().isEmpty());
+    } else {
+        QCOMPARE(FDialogs->messages().size(), 1);
+        QCOMPARE(FDialogs->messages().first().kind, widgets::MessageKind::Information);
+        QCOMPARE(FDialogs->lastText(), NewVersionNotice(announced, address));
+        QVERIFY(FDialogs->lastText().contains(VersionText(announced)));
+        // Once: the next start says nothing of the same version.
+        QCOMPARE(QSettings(memory, QSettings::IniFormat).value("Guncelleme/DuyurulanSurum").toInt(), announced);
+    }
+    QTest::qWait(300);
+    QCOMPARE(FServer->paths(), QList<QByteArray>{"/kalevra/rezavoduve.xml"});
+    QCOMPARE(treeOf(FProgram->path()), before);
+}
+
+void TestUpdate::packagedMainWindow() {
+    // Installed by the package: the program is the version it was built as,
+    // whatever version file the current directory holds, and only tells.
+    QTemporaryDir home;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    SetCurrentInstallation(Installation::Package);
+    const auto restore = qScopeGuard([&dataHome] {
+        SetCurrentInstallation(Installation::ProgramFolder);
+        if (dataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome);
+    });
+    // The data folder exists by then: the data module has made it.
+    QVERIFY(QDir().mkpath(home.filePath("kalevra-ilkogretim/Data")));
+    FServer->serve("/kalevra/rezavoduve.xml",
+                   "[Update]\nVersiyon=207\nSiteRoot=" + FServer->url("/").toUtf8() + "\n[APP]\nAnaProgram=k.bin;k\n");
+    QTemporaryDir work;
+    writeFile(QDir(work.path()).filePath("rezavoduve.xml"), "[Update]\r\nVersiyon=100\r\n");
+    const QString startDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    auto window = std::make_unique<TMain>(FProgram->path());
+    QDir::setCurrent(startDir);
+    window->show();
+
+    QCOMPARE(LocalVersionNo, ProgramVersionNo);
+    QVERIFY(!window->Terminated());
+    auto* check = window->findChild<UpdateCheck*>("UpdateCheck");
+    QVERIFY(check);
+    QSignalSpy finished(check, &UpdateCheck::finished);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(FDialogs->texts(), QStringList(NewVersionNotice(207, "http://" + FServer->host() + "/")));
+    QCOMPARE(treeOf(FProgram->path()), (QMap<QString, QByteArray>{{"kalevra", "old program"}}));
+    QVERIFY(QFile::exists(home.filePath("kalevra-ilkogretim/guncelleme.ini")));
 }
 
 QTEST_MAIN(TestUpdate)
