@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 
@@ -326,7 +327,6 @@ void TUpdateFrm::InstallNewVersion() {
     FTrial->setProcessChannelMode(QProcess::SeparateChannels);
     // A group of its own: whatever it starts ends with its trial.
     FTrial->setChildProcessModifier([] { ::setpgid(0, 0); });
-    connect(FTrial, &QProcess::started, this, [this] { FTrialGroup = FTrial->processId(); });
     connect(FTrial, &QProcess::finished, this, &TUpdateFrm::TrialEnded);
     connect(FTrial, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -334,7 +334,12 @@ void TUpdateFrm::InstallNewVersion() {
     });
     FTrialTimedOut = false;
     FTrialTimer->start(trialTimeout());
-    FTrial->start();
+    QPointer<QProcess> trial = FTrial;
+    trial->start();
+    // Known from the fork on, not only once the start has been reported: a
+    // stop that comes first still ends the whole group.
+    if (trial && trial == FTrial)
+        FTrialGroup = trial->processId();
 }
 
 void TUpdateFrm::EndTrial() {
