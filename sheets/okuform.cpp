@@ -105,6 +105,7 @@ FolderSource* OkuForm::folderSource() {
     if (!m_folder) {
         m_folder = new FolderSource(storedFolder(), this);
         connect(m_folder, &VideoSource::errorOccurred, this, &OkuForm::sourceFailed);
+        connect(m_folder, &FolderSource::noted, this, &OkuForm::showUnreadCount);
     }
     return m_folder;
 }
@@ -242,9 +243,13 @@ void OkuForm::ComboBox1Select(int index) {
     if (folderItem) {
         const QString picked =
             widgets::ChooseFolder(this, QStringLiteral("Okunacak Resimlerin Klasörü"), folderSource()->folder());
-        if (picked.isEmpty()) {
-            // Cancelled: the input chosen before stays.
+        // Cancelled, or the program's own "okundu" or "okunamadi": the input
+        // chosen before stays.
+        const QString refusal = picked.isEmpty() ? QString() : FolderSource::refusalOf(picked);
+        if (picked.isEmpty() || !refusal.isEmpty()) {
             ComboBox1->setCurrentIndex(m_chosenInput);
+            if (!refusal.isEmpty())
+                inform(refusal, widgets::MessageKind::Warning);
             return;
         }
         folder = picked;
@@ -266,21 +271,41 @@ void OkuForm::ComboBox1Select(int index) {
 
 void OkuForm::showUnreadCount() {
     if (!m_unreadLabel) {
-        // Written over the live preview's corner, so the count stays in
-        // sight wherever the window lays out its controls.
+        // Written over the live preview's corners, so the count and the
+        // files left behind stay in sight wherever the window lays out its
+        // controls.
+        const QString style = QStringLiteral("background: rgba(255, 255, 255, 200); padding: 2px;");
         m_unreadLabel = new QLabel(ImageEn2);
         m_unreadLabel->setObjectName(QStringLiteral("LOkunamadi"));
-        m_unreadLabel->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 200); padding: 2px;"));
+        m_unreadLabel->setStyleSheet(style);
         m_unreadLabel->move(2, 2);
+        m_notesLabel = new QLabel(ImageEn2);
+        m_notesLabel->setObjectName(QStringLiteral("LKlasorNotu"));
+        m_notesLabel->setStyleSheet(style + QStringLiteral(" color: #a00000;"));
+        m_notesLabel->setWordWrap(true);
     }
     if (!isFolderChosen()) {
         m_unreadLabel->hide();
+        m_notesLabel->hide();
         return;
     }
-    m_unreadLabel->setText(QStringLiteral("okunamadi klasörüne taşınan resim: %1").arg(folderSource()->unreadCount()));
-    m_unreadLabel->setToolTip(QDir::toNativeSeparators(folderSource()->folder()));
+    const FolderSource* folder = folderSource();
+    m_unreadLabel->setText(QStringLiteral("okunamadi klasörüne taşınan resim: %1").arg(folder->unreadCount()));
+    m_unreadLabel->setToolTip(QDir::toNativeSeparators(folder->folder()));
     m_unreadLabel->adjustSize();
     m_unreadLabel->show();
+    // The files that could not be read or moved, the newest three in sight
+    // and all of them in the tip.
+    const QStringList notes = folder->notes();
+    m_notesLabel->setVisible(!notes.isEmpty());
+    if (notes.isEmpty())
+        return;
+    m_notesLabel->setText(QStringLiteral("Okunamayan ya da taşınamayan dosyalar klasörde bırakıldı:\n") +
+                          notes.mid(std::max<qsizetype>(0, notes.size() - 3)).join(QLatin1Char('\n')));
+    m_notesLabel->setToolTip(notes.join(QLatin1Char('\n')));
+    m_notesLabel->setFixedWidth(std::max(ImageEn2->width() - 4, 200));
+    m_notesLabel->adjustSize();
+    m_notesLabel->move(2, std::max(m_unreadLabel->height() + 4, ImageEn2->height() - m_notesLabel->height() - 2));
 }
 
 void OkuForm::Timer2Timer() { showImage(ImageEn2, currentSource()->previewFrame()); }
@@ -474,10 +499,10 @@ void OkuForm::Timer1Timer() {
 void OkuForm::readFolderFrame(const QImage& frame) {
     FolderSource* folder = folderSource();
     const FrameRead read = readFrame(frame);
-    const bool settled = folder->settleSheet(folderOutcome(read), folderReason(read, texts.SheetNumber));
+    // A folder that fails here (it can no longer be written, its disk is
+    // full) has stopped, and the camera button went off with the reason.
+    folder->settleSheet(folderOutcome(read), folderReason(read, texts.SheetNumber));
     showUnreadCount();
-    if (!settled)
-        tickFailed(folder->errorText());
 }
 
 void OkuForm::DeleteOneClick() {

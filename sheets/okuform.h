@@ -258,6 +258,7 @@ private:
     QPointer<VideoSource> m_source;
     FolderSource* m_folder = nullptr;
     QLabel* m_unreadLabel = nullptr;
+    QLabel* m_notesLabel = nullptr;
     int m_chosenInput = -1;
     db::Table* m_exam = nullptr;
     widgets::SharedFilters m_filters;

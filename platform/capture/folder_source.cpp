@@ -1,19 +1,16 @@
 #include "platform/capture/folder_source.h"
 
-#include "platform/imaging/picture_decoder.h"
+#include "platform/capture/file_access.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <algorithm>
 
 namespace {
 
-const QStringList& imagePatterns() {
-    static const QStringList patterns = {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
-                                         QStringLiteral("*.bmp"), QStringLiteral("*.tif"),  QStringLiteral("*.tiff")};
-    return patterns;
+// A file that has left the folder, whoever moved it: nothing to tell.
+bool isGone(const QString& path) {
+    const QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
 }
 
 } // namespace
@@ -26,15 +23,37 @@ QString FolderSource::unreadFolderName() { return QStringLiteral("okunamadi"); }
 
 QString FolderSource::reasonsFileName() { return QStringLiteral("nedenler.txt"); }
 
-FolderSource::FolderSource(const QString& folder, QObject* parent) : VideoSource(parent), m_folder(folder) {}
+QString FolderSource::refusalOf(const QString& folder) {
+    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (;;) {
+        const QString name = QFileInfo(path).fileName();
+        if (name.isEmpty())
+            return {};
+        for (const QString& own : {readFolderName(), unreadFolderName()})
+            if (name.compare(own, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("\"%1\" klasörü okunacak resimlerin klasörü olamaz: program okuduğu resimleri "
+                                      "\"okundu\", okuyamadıklarını \"okunamadi\" klasörüne ayırır. Lütfen taranan "
+                                      "resimlerin bulunduğu klasörü seçiniz.\n%2")
+                    .arg(name, QDir::toNativeSeparators(folder));
+        path = QFileInfo(path).path();
+    }
+}
+
+FolderSource::FolderSource(const QString& folder, QObject* parent) : VideoSource(parent), m_folder(folder) {
+    m_listing.setFolder(folder);
+}
 
 void FolderSource::setFolder(const QString& folder) {
     if (folder == m_folder)
         return;
     disconnectInput();
     m_folder = folder;
-    m_lastLooks.clear();
+    m_listing.setFolder(folder);
+    m_file.close();
+    m_current = Current();
+    m_frame = QImage();
     m_unread = 0;
+    m_notes.clear();
 }
 
 QString FolderSource::folder() const { return m_folder; }
@@ -45,7 +64,41 @@ int FolderSource::currentPage() const { return m_current.page; }
 
 int FolderSource::unreadCount() const { return m_unread; }
 
+QStringList FolderSource::notes() const { return m_notes; }
+
+int FolderSource::filesPresent() const { return m_listing.fileCount(); }
+
+int FolderSource::filesWaiting() const { return m_listing.readyCount(); }
+
 QStringList FolderSource::videoInputs() { return {inputName()}; }
+
+QString FolderSource::writeRefusal() {
+    QStringList folders{m_folder};
+    for (const QString& sub : {readFolderName(), unreadFolderName()}) {
+        const QString path = QDir(m_folder).filePath(sub);
+        const QFileInfo info(path);
+        if (info.exists() && !info.isDir())
+            return QStringLiteral("Resim klasöründe \"%1\" adında bir dosya var; okunan resimler oraya taşınamaz. "
+                                  "Dosyanın adını değiştiriniz.")
+                .arg(sub);
+        if (info.isDir())
+            folders << path;
+    }
+    for (const QString& folder : std::as_const(folders)) {
+        const int error = capture::ProbeWritable(folder);
+        if (error == 0)
+            continue;
+        const QString where = QDir::toNativeSeparators(folder);
+        if (capture::IsDiskFull(error))
+            return QStringLiteral("Resim klasörünün bulunduğu diskte yer kalmadı: %1\nOkunan resimler taşınamayacağı "
+                                  "için tarama yapılmıyor; diskte yer açıp yeniden deneyiniz.")
+                .arg(where);
+        return QStringLiteral("Resim klasörüne yazılamıyor (%1): %2\nOkunan resimler taşınamayacağı için tarama "
+                              "yapılmıyor; klasöre yazma izni veriniz ya da başka bir klasör seçiniz.")
+            .arg(capture::ErrorNumberText(error), where);
+    }
+    return {};
+}
 
 bool FolderSource::connectInput() {
     if (m_connected)
@@ -58,6 +111,15 @@ bool FolderSource::connectInput() {
         fail(QStringLiteral("Resim klasörü bulunamadı: ") + QDir::toNativeSeparators(m_folder));
         return false;
     }
+    QString refusal = refusalOf(m_folder);
+    if (refusal.isEmpty())
+        refusal = writeRefusal();
+    if (refusal.isEmpty())
+        refusal = m_lock.lock(m_folder);
+    if (!refusal.isEmpty()) {
+        fail(refusal);
+        return false;
+    }
     m_connected = true;
     clearError();
     return true;
@@ -66,6 +128,8 @@ bool FolderSource::connectInput() {
 void FolderSource::disconnectInput() {
     m_connected = false;
     m_running = false;
+    m_listing.setWatching(false);
+    m_lock.unlock();
 }
 
 bool FolderSource::isConnected() const { return m_connected; }
@@ -76,50 +140,22 @@ bool FolderSource::run() {
         return false;
     }
     m_running = true;
+    m_listing.setWatching(true);
     clearError();
     return true;
 }
 
 bool FolderSource::isRunning() const { return m_running; }
 
-QStringList FolderSource::readyFiles() {
-    QDir dir(m_folder);
-    QFileInfoList found = dir.entryInfoList(imagePatterns(), QDir::Files | QDir::Readable, QDir::NoSort);
-    std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        const QDateTime ta = a.lastModified(), tb = b.lastModified();
-        return ta != tb ? ta < tb : a.fileName() < b.fileName();
-    });
-    const QDateTime settled = QDateTime::currentDateTime().addMSecs(-SettleMilliseconds);
-    QHash<QString, Look> looks;
-    QStringList ready;
-    for (const QFileInfo& info : std::as_const(found)) {
-        const Look look{info.size(), info.lastModified()};
-        const QString path = info.absoluteFilePath();
-        looks.insert(path, look);
-        // A young file may still be growing: it waits for a look that finds
-        // it as it was.
-        const auto before = m_lastLooks.constFind(path);
-        const bool unchanged =
-            before != m_lastLooks.constEnd() && before->size == look.size && before->modified == look.modified;
-        if (look.modified <= settled || unchanged)
-            ready << path;
-    }
-    m_lastLooks = looks;
-    return ready;
-}
-
-bool FolderSource::decodeCurrent() {
-    const imaging::DecodedPicture picture =
-        imaging::DecodePictureFile(m_current.path, imaging::FrameLimits(), m_current.page);
-    if (picture.ok()) {
-        m_frame = picture.image.convertToFormat(QImage::Format_RGB32);
-        return true;
-    }
+void FolderSource::folderFailed(const QString& reason) {
+    m_running = false;
     m_frame = QImage();
-    const QString path = m_current.path;
+    m_file.close();
     m_current = Current();
-    moveToUnread(path, picture.errorText);
-    return false;
+    m_listing.setWatching(false);
+    m_lock.unlock();
+    m_connected = false;
+    fail(reason);
 }
 
 QImage FolderSource::newestFrame() {
@@ -130,92 +166,168 @@ QImage FolderSource::newestFrame() {
     // A folder taken away (a memory stick pulled out) is a failure: nothing
     // more will arrive.
     if (!QFileInfo(m_folder).isDir()) {
-        m_running = false;
-        m_frame = QImage();
-        fail(QStringLiteral("Resim klasörü bulunamadı: ") + QDir::toNativeSeparators(m_folder));
+        folderFailed(QStringLiteral("Resim klasörü bulunamadı: ") + QDir::toNativeSeparators(m_folder));
         return {};
     }
     // A frame not settled yet stays the frame, as long as its file is still there.
-    if (!m_frame.isNull() && QFileInfo::exists(m_current.path))
-        return m_frame.copy();
-    m_frame = QImage();
-    if (!m_current.path.isEmpty() && QFileInfo::exists(m_current.path) && decodeCurrent())
-        return m_frame.copy();
-    m_current = Current();
-    for (const QString& path : readyFiles()) {
-        m_current.path = path;
-        m_current.pages = std::max(1, imaging::PictureFilePages(path));
-        if (decodeCurrent()) {
+    if (!m_frame.isNull()) {
+        if (!isGone(m_current.path))
+            return m_frame.copy();
+        m_listing.remove(m_current.path);
+        m_file.close();
+        m_current = Current();
+        m_frame = QImage();
+    }
+    for (;;) {
+        if (!m_file.isOpen() && !takeNextFile())
+            break;
+        if (decodeCurrentPage()) {
             setErrorQuietly(QString());
             emit newFrame();
             return m_frame.copy();
         }
+        if (!finishCurrentFile())
+            return {};
     }
-    setErrorQuietly(QStringLiteral("Klasörde okunacak resim yok."));
+    if (m_running)
+        setErrorQuietly(QStringLiteral("Klasörde okunacak resim yok."));
     return {};
 }
 
-QImage FolderSource::previewFrame() const { return m_frame; }
+bool FolderSource::takeNextFile() {
+    while (m_running) {
+        const QString path = m_listing.next();
+        if (path.isEmpty())
+            return false;
+        // A name in another encoding than the system's cannot be opened by
+        // the name the folder gives back.
+        if (QFileInfo(path).fileName().contains(QChar::ReplacementCharacter)) {
+            note(path, QStringLiteral("Dosyanın adı okunamıyor (adında geçersiz harfler var); dosyanın adını "
+                                      "değiştiriniz."));
+            continue;
+        }
+        switch (m_file.open(path)) {
+        case capture::SheetFile::Opened::Yes:
+            m_current = Current();
+            m_current.path = path;
+            return true;
+        case capture::SheetFile::Opened::NotReadable:
+            if (isGone(path))
+                m_listing.remove(path);
+            else
+                note(path, m_file.openError());
+            break;
+        case capture::SheetFile::Opened::Refused:
+            moveToUnread(path, m_file.openError());
+            break;
+        }
+    }
+    return false;
+}
+
+bool FolderSource::decodeCurrentPage() {
+    const int pages = m_file.pageCount();
+    while (m_current.page < pages) {
+        QString reason;
+        const QImage image = m_file.page(m_current.page, &reason);
+        if (!image.isNull()) {
+            m_frame = image;
+            return true;
+        }
+        m_current.reasons << (pages > 1 ? QStringLiteral("%1. sayfa: %2").arg(m_current.page + 1).arg(reason) : reason);
+        ++m_current.page;
+    }
+    return false;
+}
+
+bool FolderSource::finishCurrentFile() {
+    const QString path = m_current.path;
+    const QStringList reasons = m_current.reasons;
+    m_file.close();
+    m_current = Current();
+    m_frame = QImage();
+    if (reasons.isEmpty())
+        return moveTo(path, readFolderName(), nullptr);
+    return moveToUnread(path, reasons.join(QStringLiteral("; ")));
+}
 
 bool FolderSource::settleSheet(Outcome outcome, const QString& reason) {
     if (m_frame.isNull() || outcome == Outcome::Kept)
         return true;
-    if (outcome == Outcome::NotRead) {
-        m_current.anyNotRead = true;
-        if (m_current.reason.isEmpty())
-            m_current.reason = reason;
-    }
+    if (outcome == Outcome::NotRead)
+        m_current.reasons << (m_file.pageCount() > 1
+                                  ? QStringLiteral("%1. sayfa: %2").arg(m_current.page + 1).arg(reason)
+                                  : reason);
     m_frame = QImage();
-    if (m_current.page + 1 < m_current.pages) {
-        ++m_current.page;
+    ++m_current.page;
+    if (m_current.page < m_file.pageCount())
         return true;
-    }
-    const bool moved =
-        m_current.anyNotRead ? moveToUnread(m_current.path, m_current.reason) : moveCurrent(readFolderName());
-    m_current = Current();
-    return moved;
+    return finishCurrentFile();
 }
 
-bool FolderSource::moveCurrent(const QString& subfolder) {
-    if (moveWithoutOverwriting(m_current.path, QDir(m_folder).filePath(subfolder)).isEmpty()) {
-        fail(QStringLiteral("Resim dosyası \"%1\" klasörüne taşınamadı: %2")
-                 .arg(subfolder, QDir::toNativeSeparators(m_current.path)));
+bool FolderSource::moveTo(const QString& path, const QString& subfolder, QString* movedPath) {
+    int error = 0;
+    const QString moved = capture::MoveWithoutOverwriting(path, QDir(m_folder).filePath(subfolder), &error);
+    if (movedPath)
+        *movedPath = moved;
+    if (!moved.isEmpty() || isGone(path)) {
+        m_listing.remove(path);
+        return true;
+    }
+    // One file that will not move does not stop the reading; a folder that
+    // cannot be written does, before anything more is stored.
+    if (const QString refusal = writeRefusal(); !refusal.isEmpty()) {
+        folderFailed(refusal);
         return false;
     }
-    return true;
+    note(path, QStringLiteral("Dosya \"%1\" klasörüne taşınamadı: %2").arg(subfolder, capture::ErrorNumberText(error)));
+    return m_running;
 }
 
 bool FolderSource::moveToUnread(const QString& path, const QString& reason) {
+    QString moved;
+    if (!moveTo(path, unreadFolderName(), &moved))
+        return false;
+    if (moved.isEmpty())
+        return true;
+    ++m_unread;
+    return writeReason(QFileInfo(moved).fileName() + QStringLiteral(": ") + reason);
+}
+
+bool FolderSource::writeReason(const QString& line) {
     const QString into = QDir(m_folder).filePath(unreadFolderName());
-    const QString moved = moveWithoutOverwriting(path, into);
-    if (moved.isEmpty()) {
-        fail(QStringLiteral("Resim dosyası \"%1\" klasörüne taşınamadı: %2")
-                 .arg(unreadFolderName(), QDir::toNativeSeparators(path)));
+    QDir().mkpath(into);
+    const int error = capture::AppendLine(QDir(into).filePath(reasonsFileName()), line);
+    if (error == 0)
+        return true;
+    if (capture::IsDiskFull(error)) {
+        folderFailed(QStringLiteral("Resim klasörünün bulunduğu diskte yer kalmadı: %1\nTarama durduruldu; diskte "
+                                    "yer açıp yeniden başlatınız. Okunan sonuçlar kaydedildi.")
+                         .arg(QDir::toNativeSeparators(m_folder)));
         return false;
     }
-    ++m_unread;
-    QFile reasons(QDir(into).filePath(reasonsFileName()));
-    if (reasons.open(QIODevice::Append | QIODevice::Text))
-        reasons.write((QFileInfo(moved).fileName() + QStringLiteral(": ") + reason + QLatin1Char('\n')).toUtf8());
+    addNote(QStringLiteral("%1 yazılamadı: %2").arg(reasonsFileName(), capture::ErrorNumberText(error)));
     return true;
 }
 
+void FolderSource::addNote(const QString& text) {
+    m_notes << text;
+    while (m_notes.size() > KeptNotes)
+        m_notes.removeFirst();
+    emit noted(text);
+}
+
+void FolderSource::note(const QString& path, const QString& reason) {
+    m_listing.setAside(path);
+    const QString text = QFileInfo(path).fileName() + QStringLiteral(": ") + reason;
+    addNote(text);
+    writeReason(text + QStringLiteral(" (Dosya klasörde bırakıldı; değişince yeniden denenecek.)"));
+}
+
+QImage FolderSource::previewFrame() const { return m_frame; }
+
 QString FolderSource::moveWithoutOverwriting(const QString& path, const QString& intoFolder) {
-    if (!QDir().mkpath(intoFolder))
-        return {};
-    const QFileInfo info(path);
-    const QDir into(intoFolder);
-    QString target = into.filePath(info.fileName());
-    // Renaming never replaces an existing file: a taken name fails and the
-    // next number is tried.
-    for (int n = 2; n < 10000; ++n) {
-        if (QFile::rename(path, target))
-            return target;
-        if (!QFileInfo::exists(path) || !QFileInfo::exists(target))
-            return {};
-        target = into.filePath(QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
-    }
-    return {};
+    return capture::MoveWithoutOverwriting(path, intoFolder);
 }
 
 QDialog* FolderSource::createSettingsDialog(QWidget* parent) {

@@ -1,25 +1,35 @@
 #pragma once
 
+#include "platform/capture/folder_listing.h"
+#include "platform/capture/folder_lock.h"
+#include "platform/capture/sheet_file.h"
 #include "platform/capture/video_source.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QString>
+#include <QStringList>
 
-// A folder of image files as a camera: a document scanner or a phone writes
-// sheets into it, and each read takes the oldest image (by modification
-// time, then by name) as the frame; one image holds one sheet, a multi-page
-// TIFF one sheet per page. The reader of the frame settles it with
-// settleSheet(): a stored sheet's file moves to the subfolder "okundu", a
-// sheet that could not be read to "okunamadi", and a kept sheet stays to be
-// read again. Nothing is deleted or overwritten: a name already present in
-// the subfolder gets a number added.
+// A folder of image and PDF files as a camera: a document scanner, a copier
+// or a phone writes sheets into it, and each read takes the oldest file (by
+// modification time, then by name) as the frame; a picture holds one sheet,
+// a multi-page TIFF or a PDF one sheet a page. The reader of the frame
+// settles it with settleSheet(): a stored sheet's file moves to the
+// subfolder "okundu" after its last page, a sheet that could not be read
+// to "okunamadi" with its reason in "nedenler.txt", and a kept sheet stays
+// to be read again. Nothing is deleted or overwritten: a name already
+// present in the subfolder gets a number added.
 //
-// A folder with no image waiting gives no frame and is not failing. A file
+// A folder with no file waiting gives no frame and is not failing. A file
 // is read only once its size and time have stopped changing (a scanner may
 // still be writing it); a file that is no picture, is damaged or too large
-// goes to "okunamadi" at once, its reason written beside it, and the next
-// file is read.
+// goes to "okunamadi" at once and the next file is read.
+//
+// The folder fights back at times. A file that cannot be read at all (no
+// permission, a pipe or device, or a link to one, which is never opened) or
+// that cannot be moved is named with its reason in notes() and in
+// "nedenler.txt", and skipped until it changes. A folder that cannot be
+// written is refused before its first sheet is read, and one that stops
+// being writable, or whose disk fills up, stops the source with the
+// reason. Only one program reads a folder at a time (FolderLock).
 class FolderSource : public VideoSource {
     Q_OBJECT
 
@@ -38,7 +48,13 @@ public:
     // The file in "okunamadi" that lists each file moved there and why.
     static QString reasonsFileName();
     // A file younger than this is read only after a look that finds it unchanged.
-    static constexpr qint64 SettleMilliseconds = 2000;
+    static constexpr qint64 SettleMilliseconds = capture::FolderListing::SettleMilliseconds;
+    // Notes kept for the window.
+    static constexpr int KeptNotes = 20;
+
+    // Why a folder cannot be the source: it is the program's own "okundu"
+    // or "okunamadi", or lies inside one. Empty when it can.
+    static QString refusalOf(const QString& folder);
 
     explicit FolderSource(const QString& folder = {}, QObject* parent = nullptr);
 
@@ -50,11 +66,19 @@ public:
     int currentPage() const;
 
     // Settles the current frame's sheet. reason says why a sheet was not
-    // read. False when the file could not be moved; errorText() says why.
+    // read. False when the folder itself failed (it cannot be written, its
+    // disk is full): the source has then stopped and errorText() says why.
     bool settleSheet(Outcome outcome, const QString& reason = {});
 
     // Files moved to "okunamadi" since the folder was chosen.
     int unreadCount() const;
+    // Files that could not be read or moved, newest last, each as
+    // "name: reason"; at most KeptNotes.
+    QStringList notes() const;
+    // Sheet files in the folder, and those of them waiting to be read.
+    int filesPresent() const;
+    int filesWaiting() const;
+    const capture::FolderListing& listing() const { return m_listing; }
 
     QStringList videoInputs() override;
     bool connectInput() override;
@@ -71,32 +95,45 @@ public:
     // empty when it could not be moved.
     static QString moveWithoutOverwriting(const QString& path, const QString& intoFolder);
 
+signals:
+    // A file was named in notes().
+    void noted(const QString& note);
+
 private:
-    struct Look {
-        qint64 size = -1;
-        QDateTime modified;
-    };
     struct Current {
         QString path;
-        Look look;
         int page = 0;
-        int pages = 1;
-        bool anyNotRead = false;
-        QString reason;
+        QStringList reasons; // of the pages not read, in page order
     };
 
-    // Image files of the folder ready to be read, oldest first.
-    QStringList readyFiles();
-    // Decodes the current page; false (the file moved away) when it is no picture.
-    bool decodeCurrent();
-    bool moveCurrent(const QString& subfolder);
+    // Opens the next file that can be read and decodes its first page that
+    // is a picture; false when no file is waiting.
+    bool takeNextFile();
+    // Decodes pages from the current one on; false when none is left.
+    bool decodeCurrentPage();
+    // The current file is done: it moves where its pages' outcomes say.
+    bool finishCurrentFile();
+    // Moves a file aside; false when the folder itself failed.
     bool moveToUnread(const QString& path, const QString& reason);
+    bool moveTo(const QString& path, const QString& subfolder, QString* movedPath);
+    // A file that cannot be read or moved: named, and skipped until it changes.
+    void note(const QString& path, const QString& reason);
+    void addNote(const QString& text);
+    // Writes a line to "nedenler.txt"; false when the folder failed.
+    bool writeReason(const QString& line);
+    // The folder failed: the source stops and says why.
+    void folderFailed(const QString& reason);
+    // Why the folder cannot be written (0 when it can); the subfolders are made.
+    QString writeRefusal();
 
     QString m_folder;
     bool m_connected = false;
     bool m_running = false;
-    QHash<QString, Look> m_lastLooks;
+    capture::FolderListing m_listing;
+    capture::FolderLock m_lock;
+    capture::SheetFile m_file;
     Current m_current;
     QImage m_frame;
     int m_unread = 0;
+    QStringList m_notes;
 };

@@ -70,7 +70,11 @@ QSize ReducedSize(QSize upright, DecodeLimits limits) {
     return QSize(std::max(1, qRound(upright.width() * scale)), std::max(1, qRound(upright.height() * scale)));
 }
 
-DecodedPicture DecodePicture(QIODevice* device, DecodeLimits limits, const QByteArray& formatHint) {
+DecodedPicture DecodePicture(QIODevice* device, DecodeLimits limits, const QByteArray& formatHint, int page) {
+    if (page > 0) {
+        QImageReader reader(device);
+        return decodeWith(reader, limits, page);
+    }
     const qint64 start = device->pos();
     QImageReader reader(device, formatHint);
     reader.setAutoDetectImageFormat(true);
@@ -97,14 +101,18 @@ DecodedPicture DecodePictureFile(const QString& path, DecodeLimits limits, int p
         return failed(DecodeStatus::NotFound, QStringLiteral("Resim okunamadı: dosya bulunamadı."));
     if (!file.open(QIODevice::ReadOnly))
         return failed(DecodeStatus::NotFound, QStringLiteral("Resim okunamadı: dosya açılamadı."));
-    if (page == 0)
-        return DecodePicture(&file, limits);
-    QImageReader reader(&file);
-    return decodeWith(reader, limits, page);
+    return DecodePicture(&file, limits, {}, page);
 }
 
 int PictureFilePages(const QString& path) {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return PicturePages(&file);
+}
+
+int PicturePages(QIODevice* device) {
+    QImageReader reader(device);
     if (!reader.canRead())
         return 0;
     return std::max(1, reader.imageCount());

@@ -50,12 +50,14 @@ struct DecodedPicture {
 // (aspect kept, never enlarged).
 QSize ReducedSize(QSize upright, DecodeLimits limits);
 
-DecodedPicture DecodePicture(QIODevice* device, DecodeLimits limits, const QByteArray& formatHint = {});
+// page counts the pictures of a multi-page picture (a TIFF) from 0.
+DecodedPicture DecodePicture(QIODevice* device, DecodeLimits limits, const QByteArray& formatHint = {}, int page = 0);
 DecodedPicture DecodePictureBytes(const QByteArray& bytes, DecodeLimits limits, const QByteArray& formatHint = {});
-// page counts the pictures of a multi-page file (a TIFF) from 0.
 DecodedPicture DecodePictureFile(const QString& path, DecodeLimits limits, int page = 0);
 // The number of pictures a file holds: 1 for a single picture, the page
 // count of a multi-page TIFF, 0 when it cannot be told.
 int PictureFilePages(const QString& path);
+// The same for a picture read from a device, from its current position.
+int PicturePages(QIODevice* device);
 
 } // namespace imaging

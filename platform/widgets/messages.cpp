@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace widgets {
 
@@ -81,7 +82,23 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start) {
     if (folderResponder())
         return folderResponder()(caption, start);
-    return QFileDialog::getExistingDirectory(parent, caption, start);
+    QFileDialog dialog(parent, caption);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // The folder itself is offered, chosen among its neighbours, so that
+    // accepting keeps it: a dialog opened inside it would offer only its
+    // subfolders.
+    const QFileInfo info(start);
+    if (info.isDir() && !info.fileName().isEmpty()) {
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    } else if (!start.isEmpty()) {
+        dialog.setDirectory(start);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 void SetMessageResponder(MessageResponder responder) { messageResponder() = std::move(responder); }

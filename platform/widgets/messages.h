@@ -51,7 +51,8 @@ bool AskYesNo(QWidget* parent, const QString& text, MessageKind kind = MessageKi
 // A file-open dialog; the chosen path, or "" when cancelled. An empty filter
 // lists every file.
 QString ChooseOpenFile(QWidget* parent, const QString& caption = {}, const QString& filter = {});
-// A folder dialog opening at start; the chosen folder, or "" when cancelled.
+// A folder dialog offering the folder start, chosen in its parent folder;
+// the chosen folder, or "" when cancelled.
 QString ChooseFolder(QWidget* parent, const QString& caption = {}, const QString& start = {});
 
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest&)>;

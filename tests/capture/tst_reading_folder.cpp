@@ -12,7 +12,9 @@
 #include "sample/sampleschool.h"
 #include "sample/sheetphoto.h"
 #include "schooldb/tdm.h"
+#include "platform/capture/folder_lock.h"
 #include "sheets/kttoku.h"
+#include "tests/capture/hostile_folder.h"
 #include "tests/common/files.h"
 #include "tests/common/images.h"
 #include "tests/common/sql.h"
@@ -23,13 +25,17 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSqlError>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -381,6 +387,103 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(sheetFolder()).filePath("okundu")));
         QVERIFY(!QFileInfo::exists(QDir(sheetFolder()).filePath("okunamadi")));
         QCOMPARE(selectValue(DM->Data->connection(), "SELECT count(*) FROM SbsSonuc").toInt(), 0);
+    }
+
+    int storedResults() const { return selectValue(DM->Data->connection(), "SELECT count(*) FROM SnvSonuc").toInt(); }
+
+    // The program's own "okunamadi" cannot be chosen as the source: the
+    // teacher is told why, and the folder chosen before stays.
+    void ownFolderIsRefusedAsTheSource() {
+        startProgram();
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        auto* inputs = w->findChild<QComboBox*>("ComboBox1");
+        const QString unread = QDir(sheetFolder()).filePath("okunamadi");
+        QVERIFY(QDir().mkpath(unread));
+        dialogs->chooseFile(unread);
+        pick(inputs, {"Resim Klasörü…"});
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY2(dialogs->lastText().startsWith("\"okunamadi\" klasörü okunacak resimlerin klasörü olamaz"),
+                 qPrintable(dialogs->lastText()));
+        QCOMPARE(inputs->currentText(), QString("Resim Klasörü…"));
+        QCOMPARE(w->folderSource()->folder(), sheetFolder());
+        QCOMPARE(setting("ResimKlasoru").toString(), sheetFolder());
+    }
+
+    // A folder that cannot be written is refused at the start, before any
+    // sheet is stored: the teacher would otherwise store the first sheet
+    // again at every start.
+    void readOnlyFolderStoresNothing() {
+        startProgram();
+        const QStringList before = filesIn(sheetFolder());
+        ReadOnlyFolder readOnly(sheetFolder());
+        QVERIFY(readOnly.ok());
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        chooseKttExam(w, true);
+        click(w, "Basla");
+        QVERIFY(!w->isScanning());
+        QVERIFY(!w->isCameraOn());
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY2(dialogs->lastText().startsWith("Resim klasörüne yazılamıyor ("), qPrintable(dialogs->lastText()));
+        QTest::qWait(300);
+        QCOMPARE(storedResults(), 0);
+        QCOMPARE(filesIn(sheetFolder()), before);
+    }
+
+    // Another program reading the folder is named, and nothing is read.
+    void folderReadByAnotherProgramIsRefused() {
+        startProgram();
+        QProcess other;
+        other.start("sleep", {"60"});
+        QVERIFY(other.waitForStarted());
+        writeFile(QDir(sheetFolder()).filePath(capture::FolderLock::fileName()),
+                  QByteArray::number(other.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        chooseKttExam(w, true);
+        click(w, "Basla");
+        QVERIFY(!w->isScanning());
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY2(dialogs->lastText().startsWith(
+                     QStringLiteral("Bu resim klasörünü başka bir program okuyor (bilgisayar: %1, işlem: %2 sleep)")
+                         .arg(QSysInfo::machineHostName())
+                         .arg(other.processId())),
+                 qPrintable(dialogs->lastText()));
+        QCOMPARE(storedResults(), 0);
+        other.kill();
+        other.waitForFinished();
+    }
+
+    // A link named like a sheet that leads to a pipe never holds the
+    // window: it is named over the preview and in the reasons file, and
+    // every sheet around it is read and stored.
+    void pipeBehindALinkIsNamedAndSkipped() {
+        startProgram();
+        const QByteArray pipe = QFile::encodeName(QDir(program->path()).filePath("boru"));
+        QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+        QVERIFY(QFile::link(QString::fromUtf8(pipe), QDir(sheetFolder()).filePath("kagit-00.png")));
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        chooseKttExam(w, true);
+        click(w, "Basla");
+        QVERIFY2(QTest::qWaitFor([&] { return filesIn(sheetFolder()) == QStringList{"kagit-00.png"}; }, 20000),
+                 qPrintable(filesIn(sheetFolder()).join(',')));
+        QVERIFY(w->isScanning());
+        QVERIFY2(dialogs->texts().isEmpty(), qPrintable(dialogs->texts().join('|')));
+        QCOMPARE(storedResults(), 5);
+        // The link is as young as its pipe: it settles after the sheets.
+        QLabel* notes = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            notes = w->findChild<QLabel*>("LKlasorNotu");
+            return notes && notes->isVisible();
+        }));
+        QVERIFY2(notes->text().contains("kagit-00.png: Dosya okunmadı: dosya bir resim dosyası değil, özel bir sistem "
+                                        "dosyası (boru, aygıt ya da soket); açılmadı"),
+                 qPrintable(notes->text()));
+        QVERIFY(
+            readFile(QDir(sheetFolder()).filePath("okunamadi/nedenler.txt")).contains("kagit-00.png: Dosya okunmadı"));
+        click(w, "Basla");
     }
 };
 
