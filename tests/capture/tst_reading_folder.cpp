@@ -23,7 +23,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
@@ -484,6 +486,41 @@ private slots:
         QVERIFY(
             readFile(QDir(sheetFolder()).filePath("okunamadi/nedenler.txt")).contains("kagit-00.png: Dosya okunmadı"));
         click(w, "Basla");
+    }
+
+    // The folder chooser offers the folder itself, chosen among its
+    // neighbours: accepting keeps it, instead of a dialog opened inside it
+    // that lists only "okundu" and "okunamadi".
+    void folderChooserOffersTheFolderItself() {
+        startProgram();
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        QVERIFY(QDir().mkpath(QDir(sheetFolder()).filePath("okunamadi")));
+        widgets::SetFolderResponder({});
+        QString shownIn;
+        QStringList offered;
+        int result = -1;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            look.stop();
+            shownIn = dialog->directory().absolutePath();
+            offered = dialog->selectedFiles();
+            QObject::connect(dialog, &QDialog::finished, [&](int r) { result = r; });
+            // As the teacher does: Enter on the name the dialog offers.
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+            // A dialog that did not take it must not hold the test.
+            QTimer::singleShot(2000, dialog, &QDialog::reject);
+        });
+        look.start(50);
+        pick(w->findChild<QComboBox*>("ComboBox1"), {"Resim Klasörü…"});
+        QCOMPARE(shownIn, QFileInfo(sheetFolder()).absolutePath());
+        QCOMPARE(offered, QStringList{sheetFolder()});
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(w->folderSource()->folder(), sheetFolder());
+        QVERIFY(dialogs->texts().isEmpty());
     }
 };
 
