@@ -3,7 +3,7 @@
 #include "sample/sheetphoto.h"
 #include "schooldb/programplaces.h"
 #include "schooldb/tdm.h"
-#include "sheets/reader/pipeline.h"
+#include "schooldb/readingdefaults.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -67,8 +67,8 @@ QString schoolRows(const QSqlDatabase& db, const QString& sheetFolder) {
     errors << insert(db, QStringLiteral("Ayar"),
                      {{"OKUL", QStringLiteral("Örnek Ortaokulu")},
                       {"OGRETMEN", QStringLiteral("Örnek Öğretmen")},
-                      {"MinOkuma", reader::ReadSettings().MinOkuma},
-                      {"Ciftark", reader::ReadSettings().Ciftark},
+                      {"MinOkuma", readingdefaults::MinOkuma},
+                      {"Ciftark", readingdefaults::Ciftark},
                       {"OgrKayit", QStringLiteral("False")},
                       {"Sesuyari", QStringLiteral("False")},
                       {"ResimKlasoru", sheetFolder}});

@@ -1,13 +1,12 @@
 #include "schooldb/settingsrow.h"
 
 #include "platform/db/dataset.h"
+#include "schooldb/readingdefaults.h"
 #include "schooldb/seed.h"
-#include "sheets/reader/pipeline.h"
 
 bool fillNewSettingsRow(db::Dataset& ayar) {
-    const reader::ReadSettings defaults;
-    bool ok = ayar.FieldByName(QStringLiteral("MinOkuma"))->setAsInteger(defaults.MinOkuma);
-    ok &= ayar.FieldByName(QStringLiteral("Ciftark"))->setAsInteger(defaults.Ciftark);
+    bool ok = ayar.FieldByName(QStringLiteral("MinOkuma"))->setAsInteger(readingdefaults::MinOkuma);
+    ok &= ayar.FieldByName(QStringLiteral("Ciftark"))->setAsInteger(readingdefaults::Ciftark);
     ok &= ayar.FieldByName(QStringLiteral("Sesuyari"))->setAsString(QStringLiteral("False"));
     ok &= ayar.FieldByName(QStringLiteral("OgrKayit"))->setAsString(QStringLiteral("False"));
     for (const QString& name : gradePictureFields())
@@ -27,11 +26,10 @@ bool settleReadingThresholds(db::Dataset& ayar) {
     if (ayar.IsEmpty())
         return true;
     ayar.First();
-    const reader::ReadSettings defaults;
     const struct {
         const char* field;
         int value;
-    } thresholds[] = {{"MinOkuma", defaults.MinOkuma}, {"Ciftark", defaults.Ciftark}};
+    } thresholds[] = {{"MinOkuma", readingdefaults::MinOkuma}, {"Ciftark", readingdefaults::Ciftark}};
     bool changed = false;
     for (const auto& t : thresholds) {
         db::Field* f = ayar.FieldByName(QString::fromLatin1(t.field));

@@ -9,7 +9,7 @@ class Dataset;
 // lacks the values the reading and the KTT scoring rely on.
 
 // Gives the current row of the settings table, a new one, its values:
-// MinOkuma and Ciftark as the reader's defaults, Sesuyari and OgrKayit
+// MinOkuma and Ciftark as readingdefaults gives them, Sesuyari and OgrKayit
 // "False", and the grade pictures installed with the program.
 bool fillNewSettingsRow(db::Dataset& ayar);
 
@@ -18,6 +18,6 @@ bool fillNewSettingsRow(db::Dataset& ayar);
 bool editSettingsRow(db::Dataset& ayar);
 
 // At start: a stored row whose MinOkuma or Ciftark is NULL, which is no value
-// anybody chose, gets the reader's default there and is saved; every other
+// anybody chose, gets the default of readingdefaults and is saved; every other
 // stored value stays. False when the row could not be saved.
 bool settleReadingThresholds(db::Dataset& ayar);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schooldb/readingdefaults.h"
 #include "sheets/reader/frame.h"
 #include "sheets/reader/readingtables.h"
 
@@ -16,16 +17,8 @@ namespace reader {
 // The reading settings as the window holds them: the thresholds of the
 // settings row and the spinners of the reading panel.
 struct ReadSettings {
-    int MinOkuma = 10;
-    // Two equal pencil marks fill their 11 x 11 windows to within a few
-    // pixels of each other only when both windows sit squarely on them. On
-    // camera frames two equal answer marks differ by up to 11 pixels, and
-    // on 720p frames, where a bubble is twice the window across, a pixel's
-    // shift of the grid takes up to 21 from one of a double booklet mark;
-    // a single mark stands 32 or more clear of its row's empty bubbles, and
-    // no single mark reads "*" below 50. 30 (a quarter of the window) keeps
-    // a margin on both sides.
-    int Ciftark = 30;
+    int MinOkuma = readingdefaults::MinOkuma;
+    int Ciftark = readingdefaults::Ciftark;
     double contrast = 20;
     int DKaydir = 0; // added to every grid column, pixels
     int YKaydir = 0; // added to every grid row, pixels

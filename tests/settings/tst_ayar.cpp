@@ -18,7 +18,7 @@
 #include "records/ogrfrm.h"
 #include "schooldb/seed.h"
 #include "schooldb/tdm.h"
-#include "sheets/reader/pipeline.h"
+#include "schooldb/readingdefaults.h"
 #include "platform/widgets/dbcheckbox.h"
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
@@ -81,7 +81,7 @@ void TestSettings::firstOpeningCreatesTheRow() {
     }
     QCOMPARE(f.count(), 1);
     QCOMPARE(f.stored("MinOkuma").toInt(), 10);
-    QCOMPARE(f.stored("Ciftark").toInt(), reader::ReadSettings{}.Ciftark);
+    QCOMPARE(f.stored("Ciftark").toInt(), readingdefaults::Ciftark);
     QCOMPARE(f.stored("Sesuyari").toString(), QString("False"));
     QCOMPARE(f.stored("OgrKayit").toString(), QString("False"));
     for (const QString& grade : gradePictureFields())
@@ -311,8 +311,8 @@ void TestSettings::startFillsMissingThresholds() {
     QVERIFY(f.exec("INSERT INTO Ayar (OKUL, MinOkuma, Ciftark, Sesuyari) VALUES ('OKUL A', NULL, NULL, 'True')"));
     f.dm.reset();
     f.dm = std::make_unique<TDM>(f.dir.path());
-    QCOMPARE(f.stored("MinOkuma").toInt(), reader::ReadSettings{}.MinOkuma);
-    QCOMPARE(f.stored("Ciftark").toInt(), reader::ReadSettings{}.Ciftark);
+    QCOMPARE(f.stored("MinOkuma").toInt(), readingdefaults::MinOkuma);
+    QCOMPARE(f.stored("Ciftark").toInt(), readingdefaults::Ciftark);
     QCOMPARE(f.stored("OKUL").toString(), QString("OKUL A"));
     QCOMPARE(f.stored("Sesuyari").toString(), QString("True"));
 
@@ -320,7 +320,7 @@ void TestSettings::startFillsMissingThresholds() {
     f.dm.reset();
     f.dm = std::make_unique<TDM>(f.dir.path());
     QCOMPARE(f.stored("MinOkuma").toInt(), 17);
-    QCOMPARE(f.stored("Ciftark").toInt(), reader::ReadSettings{}.Ciftark);
+    QCOMPARE(f.stored("Ciftark").toInt(), readingdefaults::Ciftark);
 }
 
 QTEST_MAIN(TestSettings)

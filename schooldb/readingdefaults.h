@@ -1,0 +1,14 @@
+#pragma once
+
+// The reading thresholds of the settings row (Ayar): what a new row gets,
+// what a row whose value is NULL is given at start, and what the reader,
+// sheetread and the reader benchmark use when no row says otherwise.
+namespace readingdefaults {
+
+// A bubble is marked when its count is above MinOkuma.
+inline constexpr int MinOkuma = 10;
+// Two marks in a row whose counts lie less than Ciftark apart are a double
+// mark.
+inline constexpr int Ciftark = 30;
+
+} // namespace readingdefaults
