@@ -2,12 +2,13 @@
 
 // The reading thresholds of the settings row (Ayar): what a new row gets,
 // what a row whose value is NULL is given at start, and what the reader,
-// sheetread and the reader benchmark use when no row says otherwise.
+// sheetread and the reader benchmark use when no row says otherwise. Both
+// count in shares of 121 of a bubble's inside, whatever size it is seen at.
 namespace readingdefaults {
 
-// A bubble is marked when its count is above MinOkuma.
+// A bubble is marked when its score is above MinOkuma.
 inline constexpr int MinOkuma = 10;
-// Two marks in a row whose counts lie less than Ciftark apart are a double
+// Two marks in a row whose scores lie less than Ciftark apart are a double
 // mark.
 inline constexpr int Ciftark = 30;
 

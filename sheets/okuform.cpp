@@ -33,6 +33,7 @@ FolderSource::Outcome folderOutcome(FrameRead read) {
     case FrameRead::NoPicture:
     case FrameRead::NotASheet:
     case FrameRead::StudentNotFound:
+    case FrameRead::Refused:
         return FolderSource::Outcome::NotRead;
     case FrameRead::NotStored:
     case FrameRead::Stopped:
@@ -41,7 +42,7 @@ FolderSource::Outcome folderOutcome(FrameRead read) {
     return FolderSource::Outcome::Kept;
 }
 
-QString folderReason(FrameRead read, const QString& sheetNumber) {
+QString folderReason(FrameRead read, const QString& sheetNumber, const QString& refusal) {
     switch (read) {
     case FrameRead::NoPicture:
         return QStringLiteral("Resimde okunacak bir görüntü yok.");
@@ -49,6 +50,8 @@ QString folderReason(FrameRead read, const QString& sheetNumber) {
         return QStringLiteral("Resimde bir cevap kağıdı bulunamadı.");
     case FrameRead::StudentNotFound:
         return sheetNumber + QStringLiteral(" numaralı öğrenci seçilen öğrenciler arasında bulunamadı.");
+    case FrameRead::Refused:
+        return refusal;
     case FrameRead::Stored:
     case FrameRead::NotStored:
     case FrameRead::Stopped:
@@ -501,7 +504,7 @@ void OkuForm::readFolderFrame(const QImage& frame) {
     const FrameRead read = readFrame(frame);
     // A folder that fails here (it can no longer be written, its disk is
     // full) has stopped, and the camera button went off with the reason.
-    folder->settleSheet(folderOutcome(read), folderReason(read, texts.SheetNumber));
+    folder->settleSheet(folderOutcome(read), folderReason(read, texts.SheetNumber, m_refusal));
     showUnreadCount();
 }
 
@@ -556,6 +559,7 @@ FrameRead OkuForm::readFrame(const QImage& frame) {
 }
 
 FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
+    m_refusal = read.head.refusal;
     if (read.cameraFailure())
         return FrameRead::NoPicture;
     if (!read.accepted()) {
@@ -566,7 +570,12 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
     texts = read.texts;
     FrameRead stored = FrameRead::Stopped;
     if (sessionAllowed()) {
-        if (locateStudent(texts.SheetNumber)) {
+        if (!read.head.refusal.isEmpty()) {
+            // A number not read whole is never looked up: a digit lost
+            // would store the sheet under another pupil.
+            sheetRefused(read.head.refusal);
+            stored = FrameRead::Refused;
+        } else if (locateStudent(texts.SheetNumber)) {
             stored = Hesapla() ? FrameRead::Stored : FrameRead::NotStored;
         } else {
             studentNotFound();
@@ -575,6 +584,11 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
     }
     showLastSheet(read.head.working);
     return stored;
+}
+
+void OkuForm::sheetRefused(const QString& reason) {
+    LOgrNo->clear();
+    LOgrAd->setText(reason);
 }
 
 bool OkuForm::setTableFilter(db::Dataset& table, const QString& filter) { return m_filters.set(table, filter); }

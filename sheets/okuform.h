@@ -33,6 +33,7 @@ enum class FrameRead {
     NoPicture,       // the frame holds no usable picture
     NotASheet,       // no answer sheet was taken from it
     StudentNotFound, // a sheet whose number is not among the chosen students
+    Refused,         // a sheet whose number could not be read whole
     Stored,          // read, scored and its result stored
     NotStored,       // read, but its result was not stored (the window said why)
     Stopped,         // scanning stopped on it (a form-type mismatch)
@@ -43,7 +44,8 @@ enum class FrameRead {
 // that stored nothing stays to be read again.
 FolderSource::Outcome folderOutcome(FrameRead read);
 // Why a picture went aside, as written beside it; empty when it did not.
-QString folderReason(FrameRead read, const QString& sheetNumber);
+// `refusal` is the reader's reason for a refused sheet.
+QString folderReason(FrameRead read, const QString& sheetNumber, const QString& refusal);
 
 // What the three reading windows share: the camera and its on/off button,
 // the start/stop button, the 100 ms preview and the 1000 ms reading tick,
@@ -157,6 +159,8 @@ protected:
     virtual bool sessionAllowed();
     // Labels for a sheet whose number is not among the chosen students.
     virtual void studentNotFound() = 0;
+    // Labels for a sheet refused for its number: the reason, no student.
+    void sheetRefused(const QString& reason);
     // Scores the sheet of the student that is the current row of the
     // student table, from sheetTexts(); false when the result could not be
     // stored (the window has then said why).
@@ -263,4 +267,5 @@ private:
     db::Table* m_exam = nullptr;
     widgets::SharedFilters m_filters;
     int m_ticksWithoutFrame = 0;
+    QString m_refusal; // of the last frame read
 };

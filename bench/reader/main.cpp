@@ -102,7 +102,7 @@ int main(int argc, char* argv[]) {
             options.lightFrom = 0.8;
             options.lightTo = 1.05;
             const SheetKind kind = kindOf(c.form);
-            const QList<QImage> held = heldSheet(c.form, marks, options, Placement::Printed);
+            const QList<QImage> held = heldSheet(c.form, marks, options);
             QImage frame = held.first();
             for (const QImage& candidate : held) {
                 SheetTexts texts;

@@ -54,7 +54,9 @@ QList<double> pitched(double first, double pitch, int count) {
     return rows;
 }
 
-PrintedGeometry printed(SheetForm form) {
+} // namespace
+
+PrintedGeometry printedGeometry(SheetForm form) {
     switch (form) {
     case SheetForm::Questions40:
         return {322.39,
@@ -120,61 +122,7 @@ PrintedGeometry printed(SheetForm form) {
     return g;
 }
 
-// The answer blocks of the reading tables that a form prints.
-QList<int> tableBlocks(SheetForm form) {
-    switch (form) {
-    case SheetForm::Questions40:
-        return {0, 1};
-    case SheetForm::SBS:
-        return {0, 1, 2, 3, 4};
-    case SheetForm::TEOG1:
-    case SheetForm::TEOG2:
-        return {0, 1, 2};
-    case SheetForm::LGS:
-        return {0, 1, 3, 4};
-    case SheetForm::LGS1:
-        return {0, 1};
-    case SheetForm::LGS2:
-        break;
-    }
-    return {3, 4};
-}
-
-} // namespace
-
-PrintedGeometry printedGeometry(SheetForm form, Placement placement, double pxPerUnit) {
-    PrintedGeometry g = printed(form);
-    if (placement == Placement::Printed)
-        return g;
-    const reader::KindLayout& layout = reader::kindLayout(kindOf(form));
-    // The frame lines are 4 units wide around the frame rectangle. The
-    // reader finds each line at its first fully covered pixel, which on
-    // these drawings lies about 2 pixels inside the line's left (top) edge,
-    // and keeps its box 5 pixels inside the lines found.
-    auto units = [&](const QList<double>& percents, double extent) {
-        constexpr double edge = 2.0;
-        const double first = -2.0 + (5.0 + edge) / pxPerUnit;
-        const double last = extent - 2.0 - (5.0 - edge) / pxPerUnit;
-        QList<double> out;
-        for (double p : percents)
-            out.append(first + p * (last - first) / 100.0);
-        return out;
-    };
-    const QList<double> rows = units(layout.rows, g.frameHeight);
-    g.numberColumns = units(layout.numberColumns, g.frameWidth);
-    g.digitRows = rows.mid(0, 10);
-    if (layout.sessionRow > 0)
-        g.sessionRow = rows[layout.sessionRow - 1];
-    g.bookletRow = rows[layout.bookletRow - 1];
-    const QList<int> blocks = tableBlocks(form);
-    for (int i = 0; i < blocks.size(); ++i) {
-        g.blockColumns[i] = units(layout.answerColumns[blocks[i]], g.frameWidth).mid(0, g.blockColumns[i].size());
-        g.blockRows[i] = rows.mid(0, g.blockRows[i].size());
-    }
-    return g;
-}
-
-QImage renderSheet(SheetForm form, const SheetMarks& marks, double s, Placement placement) {
+QImage renderSheet(SheetForm form, const SheetMarks& marks, double s) {
     const PrintedGeometry g = printedGeometry(form);
     const QSize size(int(std::ceil((g.frameWidth + 2 * paperMargin) * s)),
                      int(std::ceil((g.frameHeight + 2 * paperMargin) * s)));
@@ -184,12 +132,12 @@ QImage renderSheet(SheetForm form, const SheetMarks& marks, double s, Placement 
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(s, s);
     p.translate(paperMargin, paperMargin);
-    drawSheet(p, form, marks, s, placement);
+    drawSheet(p, form, marks);
     return image;
 }
 
-void drawSheet(QPainter& p, SheetForm form, const SheetMarks& marks, double s, Placement placement) {
-    const PrintedGeometry g = printedGeometry(form, placement, s);
+void drawSheet(QPainter& p, SheetForm form, const SheetMarks& marks) {
+    const PrintedGeometry g = printedGeometry(form);
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
@@ -275,7 +223,7 @@ void drawSheet(QPainter& p, SheetForm form, const SheetMarks& marks, double s, P
     p.restore();
 }
 
-QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& o, Placement placement) {
+QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& o) {
     QImage view(o.size, QImage::Format_RGB32);
     view.fill(o.background);
     if (o.texture) {
@@ -317,7 +265,7 @@ QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& 
                                    QPolygonF{seen[0], seen[1], seen[2], seen[3]}, t);
         }
         p.setTransform(t);
-        drawSheet(p, form, marks, scale, placement);
+        drawSheet(p, form, marks);
     }
     const int w = view.width(), h = view.height();
     for (int pass = 0; pass < o.blurRadius; ++pass) {
@@ -360,7 +308,7 @@ QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& 
     return view;
 }
 
-QList<QImage> heldSheet(SheetForm form, const SheetMarks& marks, const CameraOptions& base, Placement placement) {
+QList<QImage> heldSheet(SheetForm form, const SheetMarks& marks, const CameraOptions& base) {
     QList<QImage> frames;
     for (double scale : {1.0, 0.96})
         for (double turn : {0.0, 0.35, -0.45}) {
@@ -368,7 +316,7 @@ QList<QImage> heldSheet(SheetForm form, const SheetMarks& marks, const CameraOpt
             options.angle += turn;
             options.sheetHeight *= scale;
             options.seed += quint32(frames.size());
-            frames.append(cameraShot(form, marks, options, placement));
+            frames.append(cameraShot(form, marks, options));
         }
     return frames;
 }

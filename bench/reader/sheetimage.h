@@ -41,27 +41,16 @@ struct PrintedGeometry {
     int sessionColumn;                 // -1 none; else the pre-filled number column
 };
 
-// Where the bubbles go: as the printed sheets place them, or exactly where
-// the reading tables look for them (percent of the frame). The printed
-// places lie one to two percent of the frame right of and below the table
-// places, which costs the sampling window part of a mark.
-enum class Placement { Printed, ReadingTables };
-
-// With ReadingTables the centres are placed for a sheet seen at pxPerUnit
-// pixels per unit: the reader's box lies 5 pixels inside the outer edges
-// of the frame lines, and the tables are percentages of that box.
-PrintedGeometry printedGeometry(SheetForm form, Placement placement = Placement::Printed, double pxPerUnit = 1.0);
+PrintedGeometry printedGeometry(SheetForm form);
 
 // Draws the sheet (paper with a margin around the frame, frame, bubbles,
 // marks) with the painter's current transform mapping design units, the
 // frame's top-left corner at the origin. Print is black; marks are pencil
 // grey and fill their bubble.
-void drawSheet(QPainter& painter, SheetForm form, const SheetMarks& marks, double pxPerUnit,
-               Placement placement = Placement::ReadingTables);
+void drawSheet(QPainter& painter, SheetForm form, const SheetMarks& marks);
 
 // The sheet alone at pxPerUnit pixels per unit, level and sharp.
-QImage renderSheet(SheetForm form, const SheetMarks& marks, double pxPerUnit,
-                   Placement placement = Placement::ReadingTables);
+QImage renderSheet(SheetForm form, const SheetMarks& marks, double pxPerUnit);
 
 // Where the frame lies in renderSheet's image: the margin in design units.
 constexpr double paperMargin = 40.0;
@@ -95,14 +84,12 @@ struct CameraOptions {
 
 // The sheet held in front of a camera: centred on the background, scaled,
 // turned, lit unevenly from left to right, blurred and noisy.
-QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& options,
-                  Placement placement = Placement::ReadingTables);
+QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& options);
 
 // The same sheet held in front of the camera for a few reading ticks: a
 // hand never keeps it quite still, so each of the six frames is turned and
 // scaled a little (and has its own noise).
-QList<QImage> heldSheet(SheetForm form, const SheetMarks& marks, const CameraOptions& base,
-                        Placement placement = Placement::ReadingTables);
+QList<QImage> heldSheet(SheetForm form, const SheetMarks& marks, const CameraOptions& base);
 
 // Marks for a sheet of the given form: a fixed pattern of answers with
 // blanks (and double marks when asked), and the number and booklet given.

@@ -1,5 +1,7 @@
 // sheetread: reads answer-sheet images as the reading window of the chosen
-// kind would with the student found, one JSON object per file and line.
+// kind would with the student found, one JSON object per sheet and line
+// (every page of a multi-page TIFF is a sheet), with why a sheet would not
+// be stored.
 
 #include "platform/imaging/picture_decoder.h"
 #include "sheets/reader/pipeline.h"
@@ -13,6 +15,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -30,9 +33,12 @@ std::optional<SheetKind> kindFromText(const QString& text) {
     return std::nullopt;
 }
 
-QJsonObject readFile(const QString& file, SheetKind kind, const ReadSettings& settings, const QString& saveDir) {
+QJsonObject readPage(const QString& file, int page, int pages, SheetKind kind, const ReadSettings& settings,
+                     const QString& saveDir) {
     QJsonObject out{{QStringLiteral("file"), file}};
-    const imaging::DecodedPicture picture = imaging::DecodePictureFile(file, imaging::FrameLimits());
+    if (pages > 1)
+        out.insert(QStringLiteral("page"), page + 1);
+    const imaging::DecodedPicture picture = imaging::DecodePictureFile(file, imaging::FrameLimits(), page);
     if (!picture.ok()) {
         out.insert(QStringLiteral("error"), picture.errorText);
         return out;
@@ -42,41 +48,60 @@ QJsonObject readFile(const QString& file, SheetKind kind, const ReadSettings& se
     const QImage frame = picture.image.convertToFormat(QImage::Format_RGB32);
     SheetHead head = readSheetHead(frame, kind, settings, texts);
     if (head.cameraFailure) {
-        out.insert(QStringLiteral("error"), QStringLiteral("Resimde kullanılabilir görüntü yok."));
+        out.insert(QStringLiteral("error"), whyNotRead(head, kind));
         return out;
     }
     readSheetBody(head, kind, settings, texts);
     if (!saveDir.isEmpty()) {
-        const QString base = saveDir + u'/' + QFileInfo(file).completeBaseName();
+        QString base = saveDir + u'/' + QFileInfo(file).completeBaseName();
+        if (pages > 1)
+            base += QStringLiteral("-p%1").arg(page + 1);
         picture.image.save(base + QStringLiteral("-frame.png"));
         if (!head.working.isNull())
             head.working.save(base + QStringLiteral("-sheet.png"));
     }
-    out.insert(QStringLiteral("accepted"), head.accepted);
+    // A sheet is accepted when it would be stored: its frame taken and its
+    // number read whole. Why not, otherwise.
+    const QString why = whyNotRead(head, kind);
+    out.insert(QStringLiteral("accepted"), why.isEmpty());
+    out.insert(QStringLiteral("frameAccepted"), head.accepted);
+    if (!why.isEmpty())
+        out.insert(QStringLiteral("refused"), why);
     out.insert(QStringLiteral("ratio"), head.ratio);
     out.insert(QStringLiteral("skew"), head.skew);
     out.insert(QStringLiteral("lineCover"), head.lineCover);
     out.insert(QStringLiteral("box"), QJsonArray{head.box.X1, head.box.Y1, head.box.X2, head.box.Y2});
     out.insert(QStringLiteral("SheetNumber"), texts.SheetNumber);
     out.insert(QStringLiteral("SheetBooklet"), texts.SheetBooklet);
+    const SheetDoubts& d = texts.doubts;
+    QJsonObject doubts;
+    auto field = [&](const char* name, const QString& text, const QString& flags) {
+        out.insert(QLatin1String(name), text);
+        if (flags.contains(u'?'))
+            doubts.insert(QLatin1String(name), flags);
+    };
     switch (kind) {
     case SheetKind::KTT:
-        out.insert(QStringLiteral("SheetAnswers"), texts.SheetAnswers);
+        field("SheetAnswers", texts.SheetAnswers, d.SheetAnswers);
         break;
     case SheetKind::SBS:
         out.insert(QStringLiteral("SheetSession"), texts.SheetSession);
-        out.insert(QStringLiteral("SheetBlock1"), texts.SheetBlock1);
-        out.insert(QStringLiteral("SheetBlock2"), texts.SheetBlock2);
-        out.insert(QStringLiteral("SheetBlock3"), texts.SheetBlock3);
-        out.insert(QStringLiteral("SheetBlock4"), texts.SheetBlock4);
-        out.insert(QStringLiteral("SheetBlock5"), texts.SheetBlock5);
+        field("SheetBlock1", texts.SheetBlock1, d.SheetBlock1);
+        field("SheetBlock2", texts.SheetBlock2, d.SheetBlock2);
+        field("SheetBlock3", texts.SheetBlock3, d.SheetBlock3);
+        field("SheetBlock4", texts.SheetBlock4, d.SheetBlock4);
+        field("SheetBlock5", texts.SheetBlock5, d.SheetBlock5);
         break;
     case SheetKind::LGS:
         out.insert(QStringLiteral("SheetSession"), texts.SheetSession);
-        out.insert(QStringLiteral("SheetVerbal"), texts.SheetVerbal);
-        out.insert(QStringLiteral("SheetNumerical"), texts.SheetNumerical);
+        field("SheetVerbal", texts.SheetVerbal, d.SheetVerbal);
+        field("SheetNumerical", texts.SheetNumerical, d.SheetNumerical);
         break;
     }
+    if (d.SheetBooklet.contains(u'?'))
+        doubts.insert(QStringLiteral("SheetBooklet"), d.SheetBooklet);
+    if (!doubts.isEmpty())
+        out.insert(QStringLiteral("doubts"), doubts);
     out.insert(QStringLiteral("ms"), QJsonObject{{QStringLiteral("cleanup"), head.times.cleanup},
                                                  {QStringLiteral("skew"), head.times.skew},
                                                  {QStringLiteral("frame"), head.times.frame},
@@ -168,8 +193,13 @@ int main(int argc, char* argv[]) {
 
     QTextStream out(stdout);
     for (const QString& file : parser.positionalArguments()) {
-        out << QJsonDocument(readFile(file, *kind, settings, saveDir)).toJson(QJsonDocument::Compact) << '\n';
-        out.flush();
+        // Every page of a multi-page TIFF is a sheet of its own.
+        const int pages = std::max(1, imaging::PictureFilePages(file));
+        for (int page = 0; page < pages; ++page) {
+            out << QJsonDocument(readPage(file, page, pages, *kind, settings, saveDir)).toJson(QJsonDocument::Compact)
+                << '\n';
+            out.flush();
+        }
     }
     return 0;
 }

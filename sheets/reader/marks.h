@@ -4,70 +4,102 @@
 
 #include <QImage>
 #include <QList>
+#include <QSizeF>
 #include <QString>
+
+#include <vector>
 
 // The bubble grid and the reading of marks from it.
 namespace reader {
 
-// Pixel positions of bubble centres along one side of the frame box:
-// Round(extent * percent / 100) + shift, halves going to the even neighbour.
-QList<int> placeGrid(const QList<double>& percents, int extent, int shift);
+// The point that a camera shows at the fractions p (from the left edge to
+// the right) and q (from the top to the bottom) of a quadrilateral, by the
+// projective map of the unit square onto its four corners. For an upright
+// box this is its top-left corner plus (width * p, height * q).
+QPointF mapQuad(const FrameQuad& quad, double p, double q);
 
-// Bubble centres on a frame seen in perspective: the point that a camera
-// shows at p percent of the way from the left edge to the right and q
-// percent from the top to the bottom, by the projective map of the box onto
-// its four corners, rounded (halves to even) and shifted by the spinners.
-// For an upright box with its top-left corner at the origin this is
-// placeGrid's Round(width * p / 100) + DKaydir and
-// Round(height * q / 100) + YKaydir.
-struct BubbleGrid {
-    FrameQuad box;
+// Where the printed sheet lies in the reading copy. The frame lines are
+// found where a scan from the left or from the top first meets their print:
+// the left and top lines at their outer edges, the right and bottom ones at
+// their inner edges, so the lines found enclose the frame rectangle moved
+// left and up by half the line's width, at its full width and height. A
+// design point maps through them whatever the size, slant or perspective
+// the sheet is seen with; DKaydir and YKaydir then move it by whole pixels.
+struct SheetGrid {
+    FrameQuad lines;
+    QSizeF frame; // the printed frame rectangle, design units
     int DKaydir = 0;
     int YKaydir = 0;
 
-    QPoint at(double p, double q) const;
+    QPointF at(double x, double y) const;
 };
 
-// Counts the dark pixels (red below 128) of the 11 x 11 window around a
-// bubble centre in the reading copy, and paints every sampled pixel of the
-// working image red when dark and yellow when not. Pixels outside the
-// image count as not dark and are not painted. Both images must have the
-// same size; the working image may be null, and then nothing is painted.
+// The mark score of a bubble: how much of its inside is marked, as a share
+// of 121, the count of the 11 x 11 pixel window the thresholds MinOkuma and
+// Ciftark were first set on. A point inside the bubble counts as marked when
+// the mean gray of a patch around it, a third of the bubble across, is at
+// least a quarter darker than the paper around the bubble. So a mark reads
+// the same at any size and in any light; a pencil fill from light grey to
+// black counts whole; a tick's or a dot's thin lines, a smudge left by an
+// eraser and the bubble's printed ring count little or nothing.
+inline constexpr int fullMarkScore = 121;
+
 class MarkSampler {
 public:
-    MarkSampler(const QImage& readCopy, QImage* working);
+    // Samples `readCopy` at the places `grid` gives, and paints every
+    // sampled pixel of `working` (when not null and of the same size) red
+    // when marked and yellow when not.
+    MarkSampler(const QImage& readCopy, QImage* working, const SheetGrid& grid);
 
-    int CountMarkPixels(int x, int y);
+    // The mark score (0 to fullMarkScore) of the printed bubble centred at
+    // (x, y), design units. Places outside the picture count as paper.
+    int CountMarkPixels(double x, double y);
 
 private:
-    QImage source;
-    QImage* paint;
+    QImage m_source;
+    QImage* m_paint;
+    SheetGrid m_grid;
+    std::vector<float> m_darkness;
+    std::vector<float> m_sums;
+    std::vector<float> m_counts;
+    std::vector<QPoint> m_pixels;
 };
 
-// One character from the counts of the bubbles of a row (or column), in
-// alphabet order: the first count above minOkuma gives its letter; a later
-// count within ciftark of the best gives "*"; a clearly weaker one brings
-// back the best letter; a clearly stronger one becomes the best. No count
-// above minOkuma gives a space.
-QChar chooseMark(const QList<int>& counts, const QString& alphabet, int minOkuma, int ciftark);
+// How far a bubble's score may move before a reading counts as doubtful:
+// a decision that such a move of the counts would change lies close to a
+// threshold, and the teacher should look at it.
+inline constexpr int doubtMargin = 8;
 
-// One character for each of the first rowCount rows; the bubble of the k-th
-// alphabet character of row j is at (gridX[k], gridY[j]).
-QString ReadMarkRows(MarkSampler& sampler, const QList<int>& gridX, const QList<int>& gridY, const QString& alphabet,
-                     int minOkuma, int ciftark, int rowCount);
+struct MarkChoice {
+    QChar mark = u' ';
+    bool doubtful = false;
+};
 
-// One character for each of the first columnCount columns; the bubble of the
-// k-th alphabet character of column c is at (gridX[c], gridY[k]).
-QString ReadMarkColumns(MarkSampler& sampler, const QList<int>& gridX, const QList<int>& gridY, const QString& alphabet,
-                        int minOkuma, int ciftark, int columnCount);
+// One character from the scores of the bubbles of a row (or column), in
+// alphabet order; alphabet places that hold a space are no printed bubble
+// and never read. The darkest bubble gives its letter when its score is
+// above minOkuma; any other bubble above minOkuma within ciftark of it makes
+// the row a double mark "*", whatever else the row holds. No score above
+// minOkuma gives a space. The choice is doubtful when the scores moved by
+// doubtMargin (all down, all up, or the darkest against the rest by half
+// of it each way) would give another character.
+MarkChoice chooseMark(const QList<int>& counts, const QString& alphabet, int minOkuma, int ciftark);
 
-// As ReadMarkRows and ReadMarkColumns, with the bubbles of the k-th
-// alphabet character of a row (column) at grid.at(columns[k], rows[j])
-// (grid.at(columns[c], rows[k])).
-QString ReadMarkRows(MarkSampler& sampler, const BubbleGrid& grid, const QList<double>& columns,
-                     const QList<double>& rows, const QString& alphabet, int minOkuma, int ciftark);
-QString ReadMarkColumns(MarkSampler& sampler, const BubbleGrid& grid, const QList<double>& columns,
-                        const QList<double>& rows, const QString& alphabet, int minOkuma, int ciftark);
+// Characters read from bubbles, and per character '?' where the choice was
+// doubtful, ' ' elsewhere.
+struct MarkReading {
+    QString text;
+    QString doubts;
+};
+
+// One character per row: the bubble of the k-th alphabet character of row j
+// is at (columns[k], rows[j]), design units.
+MarkReading ReadMarkRows(MarkSampler& sampler, const QList<double>& columns, const QList<double>& rows,
+                         const QString& alphabet, int minOkuma, int ciftark);
+// One character per column: the bubble of the k-th alphabet character of
+// column c is at (columns[c], rows[k]).
+MarkReading ReadMarkColumns(MarkSampler& sampler, const QList<double>& columns, const QList<double>& rows,
+                            const QString& alphabet, int minOkuma, int ciftark);
 
 // The booklet whose key matches the answers in the most positions, letters
 // compared without regard to case. Four keys: "A" unless a later key has

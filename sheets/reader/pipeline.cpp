@@ -45,6 +45,7 @@ double lap(QElapsedTimer& timer) {
 void resetOnAcceptance(SheetKind kind, SheetTexts& texts) {
     texts.SheetNumber = QStringLiteral("0");
     texts.SheetBooklet.clear();
+    texts.doubts = {};
     switch (kind) {
     case SheetKind::KTT:
         break; // the answers are replaced when read
@@ -63,25 +64,41 @@ void resetOnAcceptance(SheetKind kind, SheetTexts& texts) {
     }
 }
 
-// Bubble places on the sheet cut to the frame of `head`.
-struct Grid {
-    const KindLayout& layout;
-    BubbleGrid bubbles;
-
-    QList<double> rows(int first, int count) const { return layout.rows.mid(first - 1, count); }
-};
-
-QString readOneRow(MarkSampler& sampler, const Grid& grid, const ReadSettings& settings, int row,
-                   const QString& alphabet) {
-    return ReadMarkRows(sampler, grid.bubbles, grid.layout.numberColumns, grid.rows(row, 1), alphabet,
-                        settings.MinOkuma, settings.Ciftark)
-        .trimmed();
+SheetGrid sheetGrid(const SheetHead& head, const KindLayout& layout, const ReadSettings& settings) {
+    return {head.frameLines, layout.frame, settings.DKaydir, settings.YKaydir};
 }
 
-QString readBlock(MarkSampler& sampler, const Grid& grid, const ReadSettings& settings, int block) {
-    const KindLayout& l = grid.layout;
-    return ReadMarkRows(sampler, grid.bubbles, l.answerColumns[block], grid.rows(1, l.answerRowCount), l.answerAlphabet,
-                        settings.MinOkuma, settings.Ciftark);
+QList<double> rowsOf(const BubbleBlock& block) {
+    QList<double> rows;
+    for (int r = 0; r < block.rows; ++r)
+        rows.append(block.row(r));
+    return rows;
+}
+
+MarkReading readOneRow(MarkSampler& sampler, const KindLayout& layout, const ReadSettings& settings, double row,
+                       const QString& alphabet) {
+    return ReadMarkRows(sampler, layout.number.columns, {row}, alphabet, settings.MinOkuma, settings.Ciftark);
+}
+
+// The answers of one block, answerRowCount characters: the rows the block
+// does not print read as spaces.
+MarkReading readBlock(MarkSampler& sampler, const KindLayout& layout, const ReadSettings& settings, int block) {
+    const BubbleBlock& b = layout.answerBlocks[block];
+    MarkReading reading =
+        ReadMarkRows(sampler, b.columns, rowsOf(b), layout.answerAlphabet, settings.MinOkuma, settings.Ciftark);
+    reading.text = reading.text.leftJustified(layout.answerRowCount, u' ');
+    reading.doubts = reading.doubts.leftJustified(layout.answerRowCount, u' ');
+    return reading;
+}
+
+// A block whose bubbles the sheet does not print: all spaces, no doubts.
+MarkReading unprinted(const KindLayout& layout) {
+    return {QString(layout.answerRowCount, u' '), QString(layout.answerRowCount, u' ')};
+}
+
+void setBlocks(QString& text, QString& doubts, const MarkReading& first, const MarkReading& second) {
+    text = first.text + second.text;
+    doubts = first.doubts + second.doubts;
 }
 
 } // namespace
@@ -158,6 +175,7 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
                     int(std::lround((inside.bottomLeft.y() + inside.bottomRight.y()) / 2))};
         head.cut = inside.bounds();
         head.corners = inside.translated(-head.cut.x(), -head.cut.y());
+        head.frameLines = lines->translated(-head.cut.x(), -head.cut.y());
     }
     head.frameFound = lines && head.lineCover >= minimumLineCover;
     head.times.frame += lap(stage);
@@ -188,13 +206,15 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     if (head.accepted) {
         resetOnAcceptance(kind, texts);
         const KindLayout& layout = kindLayout(kind);
-        const Grid grid{layout, {head.corners, settings.DKaydir, settings.YKaydir}};
-        MarkSampler sampler(head.readCopy, &head.working);
-        texts.SheetNumber = normaliseSheetNumber(ReadMarkColumns(sampler, grid.bubbles, layout.numberColumns,
-                                                                 grid.rows(1, layout.numberRowCount), numberAlphabet,
-                                                                 settings.MinOkuma, settings.Ciftark));
+        MarkSampler sampler(head.readCopy, &head.working, sheetGrid(head, layout, settings));
+        const MarkReading digits = ReadMarkColumns(sampler, layout.number.columns, rowsOf(layout.number),
+                                                   numberAlphabet, settings.MinOkuma, settings.Ciftark);
+        const SheetNumberReading number = wholeSheetNumber(digits, false);
+        texts.SheetNumber = number.number;
+        head.refusal = number.refusal;
         if (layout.sessionRow > 0)
-            texts.SheetSession = readOneRow(sampler, grid, settings, layout.sessionRow, layout.sessionAlphabet);
+            texts.SheetSession =
+                readOneRow(sampler, layout, settings, layout.sessionRow, layout.sessionAlphabet).text.trimmed();
         head.times.marks += lap(stage);
     }
     head.times.total = lap(whole);
@@ -207,35 +227,91 @@ void readSheetBody(SheetHead& head, SheetKind kind, const ReadSettings& settings
     QElapsedTimer timer;
     timer.start();
     const KindLayout& layout = kindLayout(kind);
-    const Grid grid{layout, {head.corners, settings.DKaydir, settings.YKaydir}};
-    MarkSampler sampler(head.readCopy, &head.working);
+    MarkSampler sampler(head.readCopy, &head.working, sheetGrid(head, layout, settings));
+    SheetDoubts& doubts = texts.doubts;
     auto booklet = [&] {
-        texts.SheetBooklet = readOneRow(sampler, grid, settings, layout.bookletRow, layout.bookletAlphabet);
+        const MarkReading read = readOneRow(sampler, layout, settings, layout.bookletRow, layout.bookletAlphabet);
+        texts.SheetBooklet = read.text.trimmed();
+        doubts.SheetBooklet = read.doubts.left(texts.SheetBooklet.size());
     };
+    auto block = [&](int b) { return readBlock(sampler, layout, settings, b); };
     switch (kind) {
     case SheetKind::KTT:
         booklet();
-        texts.SheetAnswers = readBlock(sampler, grid, settings, 0) + readBlock(sampler, grid, settings, 1);
+        setBlocks(texts.SheetAnswers, doubts.SheetAnswers, block(0), block(1));
         break;
-    case SheetKind::SBS:
-        texts.SheetBlock1 = readBlock(sampler, grid, settings, 0);
-        texts.SheetBlock2 = readBlock(sampler, grid, settings, 1);
-        texts.SheetBlock3 = readBlock(sampler, grid, settings, 2);
-        texts.SheetBlock4 = readBlock(sampler, grid, settings, 3);
-        texts.SheetBlock5 = readBlock(sampler, grid, settings, 4);
+    case SheetKind::SBS: {
+        // A TEOG sheet (its session marker printed) has three blocks; its
+        // caption and the student's name stand where the SBS sheet prints
+        // the fourth and fifth.
+        const bool teog = texts.SheetSession == u"1" || texts.SheetSession == u"2";
+        const MarkReading blocks[5] = {block(0), block(1), block(2), teog ? unprinted(layout) : block(3),
+                                       teog ? unprinted(layout) : block(4)};
+        QString* text[5] = {&texts.SheetBlock1, &texts.SheetBlock2, &texts.SheetBlock3, &texts.SheetBlock4,
+                            &texts.SheetBlock5};
+        QString* flags[5] = {&doubts.SheetBlock1, &doubts.SheetBlock2, &doubts.SheetBlock3, &doubts.SheetBlock4,
+                             &doubts.SheetBlock5};
+        for (int b = 0; b < 5; ++b) {
+            *text[b] = blocks[b].text;
+            *flags[b] = blocks[b].doubts;
+        }
         booklet();
         break;
+    }
     case SheetKind::LGS:
         if (texts.SheetSession == u"1" || texts.SheetSession.isEmpty())
-            texts.SheetVerbal = readBlock(sampler, grid, settings, 0) + readBlock(sampler, grid, settings, 1);
+            setBlocks(texts.SheetVerbal, doubts.SheetVerbal, block(0), block(1));
         if (texts.SheetSession == u"2" || texts.SheetSession.isEmpty())
-            texts.SheetNumerical = readBlock(sampler, grid, settings, 3) + readBlock(sampler, grid, settings, 4);
+            setBlocks(texts.SheetNumerical, doubts.SheetNumerical, block(2), block(3));
         booklet();
         break;
     }
     const double ms = lap(timer);
     head.times.marks += ms;
     head.times.total += ms;
+}
+
+QString whyNotRead(const SheetHead& head, SheetKind kind) {
+    if (head.cameraFailure)
+        return QStringLiteral("Resimde kullanılabilir bir görüntü yok.");
+    if (!head.frameFound)
+        return QStringLiteral("Kâğıdın çerçeve çizgileri bulunamadı.");
+    if (!head.accepted) {
+        const KindLayout& layout = kindLayout(kind);
+        return QStringLiteral("Bulunan çerçevenin eninin boyuna oranı (%1) bu sınavın kâğıdına uymuyor (%2 ile %3 "
+                              "arası olmalı).")
+            .arg(head.ratio, 0, 'f', 3)
+            .arg(layout.ratioLow, 0, 'f', 3)
+            .arg(layout.ratioHigh, 0, 'f', 3);
+    }
+    return head.refusal;
+}
+
+int SheetDoubts::answerCount() const {
+    int n = 0;
+    for (const QString* s : {&SheetAnswers, &SheetBlock1, &SheetBlock2, &SheetBlock3, &SheetBlock4, &SheetBlock5,
+                             &SheetVerbal, &SheetNumerical})
+        n += int(s->count(u'?'));
+    return n;
+}
+
+SheetNumberReading wholeSheetNumber(const MarkReading& columns, bool coded) {
+    const QString& digits = columns.text;
+    auto refuse = [](const QString& why) { return SheetNumberReading{QStringLiteral("0"), why}; };
+    for (int c = 0; c < digits.size(); ++c) {
+        if (c < columns.doubts.size() && columns.doubts[c] == u'?')
+            return refuse(QStringLiteral("Öğrenci numarasının %1. hanesi net okunamadı.").arg(c + 1));
+        if (digits[c] == u'*')
+            return refuse(QStringLiteral("Öğrenci numarasının %1. hanesinde birden fazla işaret var.").arg(c + 1));
+    }
+    const QString marked = digits.trimmed();
+    if (marked.isEmpty())
+        return refuse(QStringLiteral("Öğrenci numarası işaretlenmemiş."));
+    if (marked.contains(u' '))
+        return refuse(QStringLiteral("Öğrenci numarasının işaretli haneleri arasında boş hane var."));
+    if (coded && marked.size() != digits.size())
+        return refuse(QStringLiteral("Numarası basılı kâğıtta %1. hane okunamadı.").arg(digits.indexOf(u' ') + 1));
+    return {normaliseSheetNumber(marked), QString()};
 }
 
 } // namespace reader

@@ -2,6 +2,7 @@
 
 #include "schooldb/readingdefaults.h"
 #include "sheets/reader/frame.h"
+#include "sheets/reader/marks.h"
 #include "sheets/reader/readingtables.h"
 
 #include <QImage>
@@ -24,6 +25,25 @@ struct ReadSettings {
     int YKaydir = 0; // added to every grid row, pixels
 };
 
+// Per character of the booklet and the answer texts, '?' where the reading
+// lay close to a threshold (chooseMark), ' ' elsewhere; each as long as the
+// text it stands beside, empty when that text was not read. The flags change
+// no reading: they tell the teacher which answers to look at.
+struct SheetDoubts {
+    QString SheetBooklet;
+    QString SheetAnswers;
+    QString SheetBlock1;
+    QString SheetBlock2;
+    QString SheetBlock3;
+    QString SheetBlock4;
+    QString SheetBlock5;
+    QString SheetVerbal;
+    QString SheetNumerical;
+
+    // The doubtful answers (the booklet left out).
+    int answerCount() const;
+};
+
 // The texts read from the last accepted sheet. One set per reading window:
 // they keep their values across rejected frames, as the scoring reads them.
 struct SheetTexts {
@@ -38,6 +58,7 @@ struct SheetTexts {
     QString SheetBlock5;
     QString SheetVerbal;    // LGS, 50 characters when read
     QString SheetNumerical; // LGS, 50 characters when read
+    SheetDoubts doubts;
 };
 
 // Milliseconds spent in each stage of one reading.
@@ -67,6 +88,12 @@ struct SheetHead {
     // rectangle around the frame's inner corners), and those corners in it.
     QRect cut;
     FrameQuad corners;
+    // The four frame lines found, in readCopy (see SheetGrid): the bubbles
+    // are placed from them.
+    FrameQuad frameLines;
+    // An accepted sheet whose student number is not whole: why, in Turkish.
+    // Nothing of such a sheet may be stored; SheetNumber stays "0".
+    QString refusal;
     // The straightened colour sheet cut to the box: the marks are sampled
     // from readCopy and painted on working (red dark, yellow light).
     QImage readCopy;
@@ -105,6 +132,11 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
 // and adds to head.times. Does nothing for a head that was not accepted.
 void readSheetBody(SheetHead& head, SheetKind kind, const ReadSettings& settings, SheetTexts& texts);
 
+// Why a frame gave no sheet to store, in Turkish: no picture, no frame
+// lines, a frame of another shape than the kind's, or the refusal of its
+// number. Empty for an accepted sheet whose number was read whole.
+QString whyNotRead(const SheetHead& head, SheetKind kind);
+
 // True when lower bound < ratio < upper bound of the kind, both strict.
 bool ratioAccepted(SheetKind kind, double ratio);
 
@@ -112,5 +144,20 @@ bool ratioAccepted(SheetKind kind, double ratio);
 // the text is no integer: empty, a star or a blank between digits), back to
 // text. "0042" gives "42".
 QString normaliseSheetNumber(const QString& digits);
+
+// The student number of a sheet, whole, or the reason it cannot be taken.
+struct SheetNumberReading {
+    QString number;  // as normaliseSheetNumber gives it; "0" when refused
+    QString refusal; // empty when the number was read whole
+};
+
+// The number from its four columns as read, left to right. A column is
+// blank only when all its bubbles are clearly unmarked; a doubtful column or
+// a double mark refuses the sheet, and so does a number with no marked
+// column. Blank columns may stand before and after the digits (the pupil
+// wrote a short number at either side) but not between them. A sheet whose
+// number was printed (coded) carries a digit in every column: any blank
+// column refuses it.
+SheetNumberReading wholeSheetNumber(const MarkReading& columns, bool coded);
 
 } // namespace reader

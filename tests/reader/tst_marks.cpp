@@ -1,24 +1,67 @@
 #include "sheets/reader/marks.h"
+#include "sheets/reader/readingtables.h"
 #include "tests/common/images.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace reader;
+
+namespace {
+
+// A bit of sheet drawn at `scale` pixels per design unit: the frame
+// rectangle's top-left corner at `origin` pixels, print in near-black.
+struct Paper {
+    QImage image;
+    double scale;
+    QPointF origin;
+
+    Paper(QSize size, double scale, QRgb paper = qRgb(250, 250, 250), QPointF origin = {20, 20})
+        : image(filledImage(size, paper)), scale(scale), origin(origin) {}
+
+    // The frame lines as the frame finder reports them for this drawing:
+    // left and top at their outer edges, right and bottom at their inner
+    // edges, two units left of and above the frame rectangle's sides.
+    SheetGrid grid(QSizeF frame, int dx = 0, int dy = 0) const {
+        auto at = [&](double x, double y) { return origin + QPointF(x, y) * scale; };
+        const double w = frame.width(), h = frame.height();
+        return {{at(-2, -2), at(w - 2, -2), at(-2, h - 2), at(w - 2, h - 2)}, frame, dx, dy};
+    }
+
+    QPointF at(double x, double y) const { return origin + QPointF(x, y) * scale; }
+};
+
+constexpr double radius = bubbleDiameter / 2;
+
+void ring(QPainter& p, QPointF centre, double scale) {
+    p.setPen(QPen(QColor(30, 30, 30), 0.2 * scale));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, radius * scale, radius * scale);
+}
+
+void fill(QPainter& p, QPointF centre, double scale, QColor colour, double share = 1.0) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(centre, share * radius * scale, share * radius * scale);
+}
+
+} // namespace
 
 class TestMarks : public QObject {
     Q_OBJECT
 private slots:
-    void placeGridRoundsHalvesToEven_data();
-    void placeGridRoundsHalvesToEven();
-    void bubbleGridOnAnUprightBoxIsPlaceGrid();
-    void bubbleGridFollowsPerspective_data();
-    void bubbleGridFollowsPerspective();
+    void mapQuadFollowsPerspective_data();
+    void mapQuadFollowsPerspective();
+    void sheetGridPlacesDesignPointsOnTheFrameFound_data();
+    void sheetGridPlacesDesignPointsOnTheFrameFound();
     void chooseMark_data();
     void chooseMark();
-    void countMarkPixelsCountsAndPaints();
-    void countMarkPixelsDarkMeansRedBelow128_data();
-    void countMarkPixelsDarkMeansRedBelow128();
-    void countMarkPixelsOutsideTheImage();
+    void markKindsAtThreeSizes_data();
+    void markKindsAtThreeSizes();
+    void scoresArePaintedAndStayInsideThePicture();
     void readRowsAndColumns();
     void detectBookletFourKeys_data();
     void detectBookletFourKeys();
@@ -26,188 +69,231 @@ private slots:
     void detectBookletTwoKeys();
 };
 
-void TestMarks::placeGridRoundsHalvesToEven_data() {
-    QTest::addColumn<double>("percent");
-    QTest::addColumn<int>("extent");
-    QTest::addColumn<int>("shift");
-    QTest::addColumn<int>("position");
-
-    QTest::newRow("KTT first number column: 47.725") << 7.954166667 << 600 << 0 << 48;
-    QTest::newRow("2.5 goes to 2") << 5.0 << 50 << 0 << 2;
-    QTest::newRow("1.5 goes to 2") << 5.0 << 30 << 0 << 2;
-    QTest::newRow("3.5 goes to 4") << 5.0 << 70 << 0 << 4;
-    QTest::newRow("shift right by 3") << 7.954166667 << 600 << 3 << 51;
-    QTest::newRow("shift left by 10") << 5.0 << 50 << -10 << -8;
-    QTest::newRow("empty box") << 50.0 << 0 << 0 << 0;
-    QTest::newRow("negative extent") << 50.0 << -8 << 0 << -4;
+void TestMarks::mapQuadFollowsPerspective_data() {
+    QTest::addColumn<double>("p");
+    QTest::addColumn<double>("q");
+    QTest::addColumn<QPointF>("expected");
+    // A box seen leaning back: the top edge 300 wide from (50, 0), the
+    // bottom edge 400 wide from (0, 300). The far edge looks shorter and its
+    // half of the sheet flatter: the centre lies at 3 / (3 + 4) of the
+    // height, not halfway as a bilinear mix of the corners would put it.
+    QTest::newRow("top left") << 0.0 << 0.0 << QPointF(50, 0);
+    QTest::newRow("bottom right") << 1.0 << 1.0 << QPointF(400, 300);
+    QTest::newRow("middle of the top edge") << 0.5 << 0.0 << QPointF(200, 0);
+    QTest::newRow("centre") << 0.5 << 0.5 << QPointF(200, 300.0 * 3 / 7);
 }
 
-void TestMarks::placeGridRoundsHalvesToEven() {
-    QFETCH(double, percent);
-    QFETCH(int, extent);
-    QFETCH(int, shift);
-    QFETCH(int, position);
-    QCOMPARE(placeGrid({percent}, extent, shift), QList<int>{position});
+void TestMarks::mapQuadFollowsPerspective() {
+    QFETCH(double, p);
+    QFETCH(double, q);
+    QFETCH(QPointF, expected);
+    const FrameQuad quad{QPointF(50, 0), QPointF(350, 0), QPointF(0, 300), QPointF(400, 300)};
+    const QPointF got = mapQuad(quad, p, q);
+    QVERIFY2(std::hypot(got.x() - expected.x(), got.y() - expected.y()) < 1e-9,
+             qPrintable(QStringLiteral("%1, %2").arg(got.x()).arg(got.y())));
 }
 
-void TestMarks::bubbleGridOnAnUprightBoxIsPlaceGrid() {
-    // Every entry of the reading tables on boxes of every size from 1 to 700
-    // pixels, with and without shifts, including the halves that round to
-    // the even neighbour (5 % of 50 and of 30).
-    const QList<double> percents{7.954166667, 5.0, 8.1, 11.19, 38.904, 96.54833333, 50.0, 97.62, 2.07, 98.75};
-    for (int extent = 1; extent <= 700; ++extent) {
-        const BubbleGrid grid{{QPointF(0, 0), QPointF(extent, 0), QPointF(0, extent + 7), QPointF(extent, extent + 7)},
-                              extent % 5 - 2,
-                              extent % 3 - 1};
-        const QList<int> xs = placeGrid(percents, extent, grid.DKaydir);
-        const QList<int> ys = placeGrid(percents, extent + 7, grid.YKaydir);
-        for (int i = 0; i < percents.size(); ++i)
-            QCOMPARE(grid.at(percents[i], percents[i]), QPoint(xs[i], ys[i]));
+void TestMarks::sheetGridPlacesDesignPointsOnTheFrameFound_data() {
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPointF>("design");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    // A 640 x 480 camera, a 720p camera and a 300 dpi scan read at its
+    // working width; the KTT number block's first bubble and the last
+    // answer of the second block.
+    for (double scale : {1.0, 1.6, 3.125}) {
+        const QByteArray size = QByteArray::number(scale);
+        QTest::newRow("first digit bubble at " + size) << scale << QPointF(31.77, 16.72) << 0 << 0;
+        QTest::newRow("last answer at " + size) << scale << QPointF(305.13, 320.22) << 0 << 0;
+        QTest::newRow("shifted by the spinners at " + size) << scale << QPointF(31.77, 16.72) << 3 << -2;
     }
 }
 
-void TestMarks::bubbleGridFollowsPerspective_data() {
-    QTest::addColumn<double>("p");
-    QTest::addColumn<double>("q");
-    QTest::addColumn<QPoint>("expected");
-    // A box seen leaning back: the top edge 300 wide from (50, 0), the
-    // bottom edge 400 wide from (0, 300).
-    QTest::newRow("corners") << 100.0 << 100.0 << QPoint(400, 300);
-    QTest::newRow("middle of the top edge") << 50.0 << 0.0 << QPoint(200, 0);
-    QTest::newRow("middle of the left edge lies high") << 0.0 << 50.0 << QPoint(29, 129);
-    QTest::newRow("centre") << 50.0 << 50.0 << QPoint(200, 129);
-}
-
-void TestMarks::bubbleGridFollowsPerspective() {
-    // The far edge looks shorter and its half of the sheet flatter: the
-    // centre of the sheet lies above the middle of the box, at 3 / (3 + 4)
-    // of its height (300 * 3 / 7 = 128.6), not halfway as a bilinear mix of
-    // the corners would put it.
-    QFETCH(double, p);
-    QFETCH(double, q);
-    QFETCH(QPoint, expected);
-    const BubbleGrid grid{{QPointF(50, 0), QPointF(350, 0), QPointF(0, 300), QPointF(400, 300)}};
-    QCOMPARE(grid.at(p, q), expected);
+void TestMarks::sheetGridPlacesDesignPointsOnTheFrameFound() {
+    QFETCH(double, scale);
+    QFETCH(QPointF, design);
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    const Paper paper(QSize(10, 10), scale, qRgb(255, 255, 255), QPointF(37, 11));
+    const SheetGrid grid = paper.grid(kindLayout(SheetKind::KTT).frame, dx, dy);
+    const QPointF expected = paper.at(design.x(), design.y()) + QPointF(dx, dy);
+    const QPointF got = grid.at(design.x(), design.y());
+    QVERIFY2(std::hypot(got.x() - expected.x(), got.y() - expected.y()) < 1e-9,
+             qPrintable(QStringLiteral("%1, %2").arg(got.x()).arg(got.y())));
 }
 
 void TestMarks::chooseMark_data() {
     QTest::addColumn<QList<int>>("counts");
     QTest::addColumn<QString>("alphabet");
     QTest::addColumn<QString>("mark");
+    QTest::addColumn<bool>("doubtful");
 
+    // MinOkuma 10, Ciftark 30, doubts 8 either way.
     const QString abcde = QStringLiteral("ABCDE");
-    QTest::newRow("nothing marked") << QList<int>{0, 0, 0, 0, 0} << abcde << " ";
-    QTest::newRow("exactly MinOkuma is no mark") << QList<int>{10, 0, 0, 0, 0} << abcde << " ";
-    QTest::newRow("one above MinOkuma is a mark") << QList<int>{11, 0, 0, 0, 0} << abcde << "A";
-    QTest::newRow("two close marks") << QList<int>{50, 48, 0, 0, 0} << abcde << "*";
-    QTest::newRow("a clearly weaker third brings the best back") << QList<int>{50, 48, 20, 0, 0} << abcde << "A";
-    QTest::newRow("a stronger later mark wins") << QList<int>{20, 50, 0, 0, 0} << abcde << "B";
-    QTest::newRow("within Ciftark of the best") << QList<int>{50, 20, 49, 0, 0} << abcde << "*";
-    QTest::newRow("star then a clearly stronger mark") << QList<int>{20, 22, 50} << abcde << "C";
-    QTest::newRow("difference of exactly Ciftark is no double") << QList<int>{50, 47, 0, 0, 0} << abcde << "A";
+    QTest::newRow("nothing marked") << QList<int>{0, 0, 0, 0, 0} << abcde << " " << false;
+    QTest::newRow("exactly MinOkuma is no mark") << QList<int>{10, 0, 0, 0, 0} << abcde << " " << true;
+    QTest::newRow("one above MinOkuma is a doubtful mark") << QList<int>{11, 0, 0, 0, 0} << abcde << "A" << true;
+    QTest::newRow("a clear mark") << QList<int>{0, 0, 121, 0, 0} << abcde << "C" << false;
+    QTest::newRow("a faint stroke") << QList<int>{0, 1, 0, 0, 0} << abcde << " " << false;
+    QTest::newRow("a stroke near the threshold") << QList<int>{0, 4, 0, 0, 0} << abcde << " " << true;
+    QTest::newRow("two equal marks") << QList<int>{121, 0, 0, 118, 0} << abcde << "*" << false;
+    QTest::newRow("a double and a clearly weaker third") << QList<int>{121, 118, 40, 0, 0} << abcde << "*" << false;
+    QTest::newRow("a double whatever the order") << QList<int>{40, 118, 121, 0, 0} << abcde << "*" << false;
+    QTest::newRow("a mark and a faint one") << QList<int>{121, 60, 0, 0, 0} << abcde << "A" << false;
+    QTest::newRow("the stronger later mark wins") << QList<int>{60, 121, 0, 0, 0} << abcde << "B" << false;
+    QTest::newRow("a gap of exactly Ciftark is no double") << QList<int>{100, 70, 0, 0, 0} << abcde << "A" << true;
+    QTest::newRow("a gap near Ciftark is doubtful") << QList<int>{100, 72, 0, 0, 0} << abcde << "*" << true;
     QTest::newRow("last of ten digits") << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 90} << QStringLiteral("0123456789")
-                                        << "9";
-    QTest::newRow("session first bubble") << QList<int>{80, 0, 0, 0} << QStringLiteral("1  2") << "1";
-    QTest::newRow("session fourth bubble") << QList<int>{0, 0, 0, 80} << QStringLiteral("1  2") << "2";
-    QTest::newRow("session middle bubble") << QList<int>{0, 80, 0, 0} << QStringLiteral("1  2") << " ";
-    QTest::newRow("session first and fourth") << QList<int>{80, 0, 0, 80} << QStringLiteral("1  2") << "*";
+                                        << "9" << false;
+    QTest::newRow("session first bubble") << QList<int>{80, 0, 0, 0} << QStringLiteral("1  2") << "1" << false;
+    QTest::newRow("session fourth bubble") << QList<int>{0, 0, 0, 80} << QStringLiteral("1  2") << "2" << false;
+    QTest::newRow("no bubble is printed between the session's two")
+        << QList<int>{0, 80, 80, 0} << QStringLiteral("1  2") << " " << false;
+    QTest::newRow("session first and fourth") << QList<int>{80, 0, 0, 80} << QStringLiteral("1  2") << "*" << false;
 }
 
 void TestMarks::chooseMark() {
     QFETCH(QList<int>, counts);
     QFETCH(QString, alphabet);
     QFETCH(QString, mark);
-    QCOMPARE(QString(reader::chooseMark(counts, alphabet, 10, 3)), mark);
+    QFETCH(bool, doubtful);
+    const MarkChoice choice = reader::chooseMark(counts, alphabet, 10, 30);
+    QCOMPARE(QString(choice.mark), mark);
+    QCOMPARE(choice.doubtful, doubtful);
 }
 
-namespace {
-
-QImage whiteImage(int w, int h) { return filledImage({w, h}, Qt::white); }
-
-void fillBlock(QImage& image, int cx, int cy, int half, QRgb colour = qRgb(0, 0, 0)) {
-    for (int y = cy - half; y <= cy + half; ++y)
-        for (int x = cx - half; x <= cx + half; ++x)
-            if (image.rect().contains(x, y))
-                image.setPixel(x, y, colour);
+void TestMarks::markKindsAtThreeSizes_data() {
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("marked");
+    // About 1, 1.6 and 3.1 pixels per unit: a 640 x 480 camera, a 720p
+    // camera or a 150 dpi page, a 300 dpi scan.
+    for (double scale : {1.0, 1.6, 3.125}) {
+        const QByteArray at = " at " + QByteArray::number(scale);
+        for (const char* kind : {"black", "HB pencil grey 150", "grey 120 in dim light", "three quarters filled",
+                                 "overflowing", "hatched pencil"})
+            QTest::newRow(kind + at) << scale << QString::fromLatin1(kind) << true;
+        for (const char* kind : {"empty", "tick", "dot", "erased smudge", "cross of thin lines"})
+            QTest::newRow(kind + at) << scale << QString::fromLatin1(kind) << false;
+    }
 }
 
-} // namespace
-
-void TestMarks::countMarkPixelsCountsAndPaints() {
-    QImage copy = whiteImage(40, 40);
-    fillBlock(copy, 20, 20, 2); // 5 x 5 dark
-    QImage working = copy;
-    MarkSampler sampler(copy, &working);
-    QCOMPARE(sampler.CountMarkPixels(20, 20), 25);
-    QCOMPARE(working.pixel(20, 20), qRgb(255, 0, 0));
-    QCOMPARE(working.pixel(15, 15), qRgb(255, 255, 0));
-    QCOMPARE(working.pixel(25, 25), qRgb(255, 255, 0));
-    QCOMPARE(working.pixel(14, 20), qRgb(255, 255, 255)); // outside the window
-    QCOMPARE(working.pixel(26, 20), qRgb(255, 255, 255));
-    // The copy is only read, so a second count sees the same.
-    QCOMPARE(sampler.CountMarkPixels(20, 20), 25);
-    QCOMPARE(copy.pixel(20, 20), qRgb(0, 0, 0));
-    // The window reaches 5 pixels each way: 18..28 still holds the block,
-    // 23..33 misses it.
-    QCOMPARE(sampler.CountMarkPixels(23, 23), 25);
-    QCOMPARE(sampler.CountMarkPixels(28, 28), 0);
+void TestMarks::markKindsAtThreeSizes() {
+    QFETCH(double, scale);
+    QFETCH(QString, kind);
+    QFETCH(bool, marked);
+    // One bubble of a KTT answer row with its question number printed
+    // against its left side, as the sheets print them.
+    const bool dim = kind.contains(u"dim");
+    Paper paper(QSize(int(60 * scale), int(40 * scale)), scale, dim ? qRgb(150, 148, 145) : qRgb(250, 250, 250),
+                {0, 0});
+    const QPointF centre = paper.at(30, 20);
+    {
+        QPainter p(&paper.image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double s = scale;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(std::max(1, int(std::lround(6 * s))));
+        p.setFont(font);
+        p.setPen(QColor(20, 20, 20));
+        p.drawText(QRectF(centre.x() - (radius + 14) * s, centre.y() - 6 * s, 14 * s, 12 * s),
+                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("38"));
+        ring(p, centre, s);
+        const QColor pen(25, 25, 30);
+        if (kind == u"black")
+            fill(p, centre, s, pen);
+        else if (kind == u"HB pencil grey 150")
+            fill(p, centre, s, QColor(150, 150, 150), 0.95);
+        else if (kind == u"grey 120 in dim light")
+            fill(p, centre, s, QColor(72, 71, 70), 0.9);
+        else if (kind == u"three quarters filled") {
+            QPainterPath part;
+            part.moveTo(centre);
+            part.arcTo(QRectF(centre - QPointF(radius, radius) * s, QSizeF(2 * radius, 2 * radius) * s), 90, 270);
+            p.fillPath(part, QColor(110, 110, 110));
+        } else if (kind == u"overflowing")
+            fill(p, centre + QPointF(1.5, -1) * s, s, QColor(90, 90, 90), 1.2);
+        else if (kind == u"hatched pencil") {
+            p.setPen(QPen(QColor(120, 120, 120), 0.8 * s));
+            for (double d = -radius; d <= radius; d += 1.3)
+                p.drawLine(centre + QPointF(d - 4, -radius) * s, centre + QPointF(d + 4, radius) * s);
+        } else if (kind == u"tick") {
+            p.setPen(QPen(pen, 0.8 * s, Qt::SolidLine, Qt::RoundCap));
+            p.drawPolyline(
+                QPolygonF{centre + QPointF(-3, 0) * s, centre + QPointF(-1, 3) * s, centre + QPointF(4, -4) * s});
+        } else if (kind == u"dot")
+            fill(p, centre + QPointF(1, 1) * s, s, pen, 0.15);
+        else if (kind == u"erased smudge")
+            fill(p, centre, s, QColor(218, 218, 218), 0.95);
+        else if (kind == u"cross of thin lines") {
+            p.setPen(QPen(pen, 0.5 * s));
+            p.drawLine(centre + QPointF(-4, -4) * s, centre + QPointF(4, 4) * s);
+            p.drawLine(centre + QPointF(-4, 4) * s, centre + QPointF(4, -4) * s);
+        }
+    }
+    // The frame rectangle's origin is where the design point (0, 0) lies.
+    MarkSampler sampler(paper.image, nullptr, paper.grid({60, 40}));
+    const int score = sampler.CountMarkPixels(30, 20);
+    if (marked)
+        QVERIFY2(score > 10 + doubtMargin, qPrintable(QString::number(score)));
+    else
+        QVERIFY2(score < 10 - doubtMargin, qPrintable(QString::number(score)));
 }
 
-void TestMarks::countMarkPixelsDarkMeansRedBelow128_data() {
-    QTest::addColumn<QRgb>("colour");
-    QTest::addColumn<int>("count");
-    QTest::newRow("red 127 with bright green and blue") << qRgb(127, 255, 255) << 121;
-    QTest::newRow("red 128 with black green and blue") << qRgb(128, 0, 0) << 0;
-    QTest::newRow("black") << qRgb(0, 0, 0) << 121;
-}
-
-void TestMarks::countMarkPixelsDarkMeansRedBelow128() {
-    QFETCH(QRgb, colour);
-    QFETCH(int, count);
-    QImage copy = whiteImage(20, 20);
-    copy.fill(colour);
-    MarkSampler sampler(copy, nullptr);
-    QCOMPARE(sampler.CountMarkPixels(10, 10), count);
-}
-
-void TestMarks::countMarkPixelsOutsideTheImage() {
-    QImage copy = whiteImage(12, 12);
-    copy.fill(Qt::black);
-    QImage working = whiteImage(12, 12);
-    MarkSampler sampler(copy, &working);
-    QCOMPARE(sampler.CountMarkPixels(0, 0), 36); // 6 x 6 of the window lie inside
-    QCOMPARE(sampler.CountMarkPixels(-20, 5), 0);
-    QCOMPARE(sampler.CountMarkPixels(11, 11), 36);
-    QCOMPARE(working.pixel(5, 5), qRgb(255, 0, 0));
-    QCOMPARE(working.pixel(6, 0), qRgb(255, 255, 255)); // in neither window
-    MarkSampler empty(QImage(), nullptr);
+void TestMarks::scoresArePaintedAndStayInsideThePicture() {
+    Paper paper(QSize(40, 40), 2.0);
+    {
+        QPainter p(&paper.image);
+        fill(p, paper.at(0, 0), 2.0, Qt::black);
+        fill(p, paper.at(-10, -10), 2.0, Qt::black); // on the picture's corner
+    }
+    QImage working = paper.image;
+    MarkSampler sampler(paper.image, &working, paper.grid({40, 40}));
+    QCOMPARE(sampler.CountMarkPixels(0, 0), fullMarkScore);
+    const QPoint centre = paper.at(0, 0).toPoint();
+    QCOMPARE(working.pixel(centre), qRgb(255, 0, 0));
+    QCOMPARE(paper.image.pixel(centre), qRgb(0, 0, 0)); // only the working image is painted
+    // A bubble partly outside the picture reads what lies inside; one wholly
+    // outside reads as paper.
+    const int corner = sampler.CountMarkPixels(-10, -10);
+    QVERIFY2(corner > 10 && corner < fullMarkScore / 2, qPrintable(QString::number(corner)));
+    QCOMPARE(sampler.CountMarkPixels(-30, 5), 0);
+    MarkSampler empty(QImage(), nullptr, paper.grid({40, 40}));
     QCOMPARE(empty.CountMarkPixels(0, 0), 0);
 }
 
 void TestMarks::readRowsAndColumns() {
-    // A grid of 4 columns at x = 20, 40, 60, 80 and 5 rows at y = 20..100.
-    QImage copy = whiteImage(100, 120);
-    const QList<int> gridX{20, 40, 60, 80};
-    const QList<int> gridY{20, 40, 60, 80, 100};
-    fillBlock(copy, 20, 20, 4); // row 1: A
-    fillBlock(copy, 60, 40, 4); // row 2: C
-    fillBlock(copy, 20, 60, 4); // row 3: A and B equally: *
-    fillBlock(copy, 40, 60, 4);
-    fillBlock(copy, 80, 100, 4); // row 5: D
-    fillBlock(copy, 40, 100, 1); // and a light smudge of 9 pixels in B
-    QImage working = copy;
-    MarkSampler sampler(copy, &working);
-    QCOMPARE(ReadMarkRows(sampler, gridX, gridY, QStringLiteral("ABCD"), 10, 3, 5), QStringLiteral("AC* D"));
-    // Columns read down: column 1 has rows 1 and 3 marked (equal) -> *,
-    // column 2 row 3 -> third letter, column 3 row 2, column 4 row 5.
-    QCOMPARE(ReadMarkColumns(sampler, gridX, gridY, QStringLiteral("vwxyz"), 10, 3, 4), QStringLiteral("*xwz"));
-    // Fewer rows than the grid: only the first ones are read.
-    QCOMPARE(ReadMarkRows(sampler, gridX, gridY, QStringLiteral("ABCD"), 10, 3, 2), QStringLiteral("AC"));
-    // The session alphabet: a mark in the second column reads as a space.
-    QCOMPARE(ReadMarkRows(sampler, gridX, {60}, QStringLiteral("1  2"), 10, 3, 1), QStringLiteral("*"));
-    QCOMPARE(ReadMarkRows(sampler, gridX, {40}, QStringLiteral("1  2"), 10, 3, 1).trimmed(), QString());
-    QCOMPARE(working.pixel(20, 20), qRgb(255, 0, 0));
-    QCOMPARE(working.pixel(30, 30), qRgb(255, 255, 255));
+    // Four columns at x = 20, 40, 60, 80 and five rows at y = 20 .. 100
+    // (design units), drawn at 1.5 pixels per unit.
+    Paper paper(QSize(170, 190), 1.5);
+    const QList<double> columns{20, 40, 60, 80}, rows{20, 40, 60, 80, 100};
+    {
+        QPainter p(&paper.image);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (double x : columns)
+            for (double y : rows)
+                ring(p, paper.at(x, y), 1.5);
+        const QColor pencil(110, 110, 110);
+        fill(p, paper.at(20, 20), 1.5, pencil); // row 1: A
+        fill(p, paper.at(60, 40), 1.5, pencil); // row 2: C
+        fill(p, paper.at(20, 60), 1.5, pencil); // row 3: A and B: *
+        fill(p, paper.at(40, 60), 1.5, pencil);
+        fill(p, paper.at(80, 100), 1.5, pencil);                     // row 5: D
+        fill(p, paper.at(40, 100), 1.5, QColor(200, 200, 200), 0.9); // and an eraser's smudge in B
+        fill(p, paper.at(60, 80), 1.5, QColor(70, 70, 70), 0.3);     // row 4: a blot a third across in C
+    }
+    MarkSampler sampler(paper.image, nullptr, paper.grid({100, 120}));
+    const MarkReading byRows = ReadMarkRows(sampler, columns, rows, QStringLiteral("ABCD"), 10, 30);
+    QCOMPARE(byRows.text, QStringLiteral("AC*CD"));
+    QCOMPARE(byRows.doubts, QStringLiteral("   ? "));
+    // Columns read down: column 1 has rows 1 and 3 marked -> *, column 2
+    // row 3, column 3 row 2 (the blot in row 4 far weaker), column 4 row 5.
+    const MarkReading byColumns = ReadMarkColumns(sampler, columns, rows, QStringLiteral("vwxyz"), 10, 30);
+    QCOMPARE(byColumns.text, QStringLiteral("*xwz"));
+    QCOMPARE(byColumns.doubts, QStringLiteral("    "));
+    // The session's alphabet reads no bubble in its middle places.
+    QCOMPARE(ReadMarkRows(sampler, columns, {60}, QStringLiteral("1  2"), 10, 30).text, QStringLiteral("1"));
+    QCOMPARE(ReadMarkRows(sampler, columns, {40}, QStringLiteral("1  2"), 10, 30).text, QStringLiteral(" "));
 }
 
 void TestMarks::detectBookletFourKeys_data() {

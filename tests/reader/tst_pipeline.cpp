@@ -37,6 +37,8 @@ private slots:
     void ratioBoundsAreStrict();
     void sheetNumberIsNormalised_data();
     void sheetNumberIsNormalised();
+    void numbersAreWholeOrRefused_data();
+    void numbersAreWholeOrRefused();
     void badFramesNeverCrash_data();
     void badFramesNeverCrash();
     void anEmptyFrameIsNoSheet();
@@ -170,6 +172,8 @@ void TestPipeline::readsSyntheticSheetsBack() {
         ++accepted;
         QVERIFY2(std::abs(head.skew - angle) <= 0.6, qPrintable(QString::number(head.skew)));
         compareTexts(texts, expected, kind);
+        // A double mark or a blank between the digits refuses the sheet.
+        QCOMPARE(head.refusal.isEmpty(), expected.number != u"0");
     }
     QVERIFY(accepted > 0);
 }
@@ -211,7 +215,7 @@ void TestPipeline::readsThePrintedPlacesToo() {
     const SheetMarks marks = sampleMarks(form, QStringLiteral("5160"), u'B', false);
     CameraOptions options;
     options.angle = 1.5;
-    QVERIFY(readsAsMarked(heldSheet(form, marks, options, Placement::Printed), form, marks) > 0);
+    QVERIFY(readsAsMarked(heldSheet(form, marks, options), form, marks) > 0);
 }
 
 void TestPipeline::readsACleanUprightSheetOnGrey_data() {
@@ -235,7 +239,7 @@ void TestPipeline::readsACleanUprightSheetOnGrey() {
     options.blurRadius = 0;
     options.background = QColor(128, 128, 128);
     SheetTexts texts;
-    const SheetHead head = read(cameraShot(form, marks, options, Placement::Printed), kindOf(form), texts);
+    const SheetHead head = read(cameraShot(form, marks, options), kindOf(form), texts);
     QVERIFY(head.accepted);
     QVERIFY2(std::abs(head.skew) <= 0.2, qPrintable(QString::number(head.skew)));
     compareTexts(texts, expectedTexts(form, marks), kindOf(form));
@@ -267,7 +271,7 @@ void TestPipeline::readsOnATexturedDesk() {
     options.texture = 45;
     options.noise = 5;
     options.lightFrom = 0.85;
-    const QList<QImage> frames = heldSheet(form, marks, options, Placement::Printed);
+    const QList<QImage> frames = heldSheet(form, marks, options);
     QCOMPARE(readsAsMarked(frames, form, marks), int(frames.size()));
 }
 
@@ -295,7 +299,7 @@ void TestPipeline::readsASheetInPerspective() {
     options.keystone = keystone;
     options.angle = angle;
     options.noise = 3;
-    const QList<QImage> frames = heldSheet(form, marks, options, Placement::Printed);
+    const QList<QImage> frames = heldSheet(form, marks, options);
     QCOMPARE(readsAsMarked(frames, form, marks), int(frames.size()));
 }
 
@@ -329,7 +333,7 @@ void TestPipeline::readsThroughShadowBlurAndLean() {
     options.background = QColor(110, 100, 90);
     options.texture = 35;
     options.noise = 6;
-    const QList<QImage> frames = heldSheet(form, marks, options, Placement::Printed);
+    const QList<QImage> frames = heldSheet(form, marks, options);
     QCOMPARE(readsAsMarked(frames, form, marks), int(frames.size()));
 }
 
@@ -353,7 +357,7 @@ void TestPipeline::readsAScanCroppedToThePaper() {
     const SheetMarks marks = sampleMarks(form, QStringLiteral("7341"), u'A');
     const PrintedGeometry g = printedGeometry(form);
     const double scale = width / (g.frameWidth + 2 * paperMargin);
-    const QImage paper = renderSheet(form, marks, scale, Placement::Printed);
+    const QImage paper = renderSheet(form, marks, scale);
     const int cut = int(std::lround((paperMargin - margin) * scale));
     const QImage scan = paper.copy(cut, cut, paper.width() - 2 * cut, paper.height() - 2 * cut);
     SheetTexts texts;
@@ -381,7 +385,7 @@ void TestPipeline::readsFlatbedScansAtCommonWidths() {
     const SheetMarks marks = sampleMarks(form, QStringLiteral("7341"), u'A');
     const double scale = width / (printedGeometry(form).frameWidth + 2 * paperMargin);
     SheetTexts texts;
-    const SheetHead head = read(renderSheet(form, marks, scale, Placement::Printed), kindOf(form), texts);
+    const SheetHead head = read(renderSheet(form, marks, scale), kindOf(form), texts);
     QVERIFY2(head.accepted, qPrintable(QStringLiteral("ratio %1, line cover %2").arg(head.ratio).arg(head.lineCover)));
     compareTexts(texts, expectedTexts(form, marks), kindOf(form));
 }
@@ -404,7 +408,7 @@ void TestPipeline::reads4KFramesAsThe720pOnes() {
         options.noise = 4;
         options.blurRadius = size.width() / 1280;
         SheetTexts texts;
-        const SheetHead head = read(cameraShot(form, marks, options, Placement::Printed), kindOf(form), texts);
+        const SheetHead head = read(cameraShot(form, marks, options), kindOf(form), texts);
         QVERIFY2(head.accepted, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
         QVERIFY(head.cut.right() < 1280);
         compareTexts(texts, expectedTexts(form, marks), kindOf(form));
@@ -461,6 +465,65 @@ void TestPipeline::sheetNumberIsNormalised() {
     QFETCH(QString, digits);
     QFETCH(QString, number);
     QCOMPARE(normaliseSheetNumber(digits), number);
+}
+
+void TestPipeline::numbersAreWholeOrRefused_data() {
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("doubts");
+    QTest::addColumn<bool>("coded");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("four digits") << "9825"
+                                 << "    " << false << "9825"
+                                 << "";
+    QTest::newRow("leading zeros") << "0042"
+                                   << "    " << false << "42"
+                                   << "";
+    QTest::newRow("written to the right") << "  42"
+                                          << "    " << false << "42"
+                                          << "";
+    QTest::newRow("written to the left") << "42  "
+                                         << "    " << false << "42"
+                                         << "";
+    QTest::newRow("written in the middle") << " 42 "
+                                           << "    " << false << "42"
+                                           << "";
+    QTest::newRow("a blank between digits") << "98 5"
+                                            << "    " << false << "0"
+                                            << "Öğrenci numarasının işaretli haneleri arasında boş hane var.";
+    QTest::newRow("a double mark") << "4*21"
+                                   << "    " << false << "0"
+                                   << "Öğrenci numarasının 2. hanesinde birden fazla işaret var.";
+    QTest::newRow("nothing marked") << "    "
+                                    << "    " << false << "0"
+                                    << "Öğrenci numarası işaretlenmemiş.";
+    QTest::newRow("a doubtful digit") << "9825"
+                                      << "   ?" << false << "0"
+                                      << "Öğrenci numarasının 4. hanesi net okunamadı.";
+    QTest::newRow("a column not clearly blank") << "  42"
+                                                << "?   " << false << "0"
+                                                << "Öğrenci numarasının 1. hanesi net okunamadı.";
+    QTest::newRow("printed with leading zeros") << "0152"
+                                                << "    " << true << "152"
+                                                << "";
+    QTest::newRow("printed digit lost at the right") << "015 "
+                                                     << "    " << true << "0"
+                                                     << "Numarası basılı kâğıtta 4. hane okunamadı.";
+    QTest::newRow("printed digit lost at the left") << " 152"
+                                                    << "    " << true << "0"
+                                                    << "Numarası basılı kâğıtta 1. hane okunamadı.";
+}
+
+void TestPipeline::numbersAreWholeOrRefused() {
+    QFETCH(QString, digits);
+    QFETCH(QString, doubts);
+    QFETCH(bool, coded);
+    QFETCH(QString, number);
+    QFETCH(QString, refusal);
+    const SheetNumberReading read = wholeSheetNumber({digits, doubts}, coded);
+    QCOMPARE(read.number, number);
+    QCOMPARE(read.refusal, refusal);
 }
 
 void TestPipeline::badFramesNeverCrash_data() {

@@ -8,7 +8,7 @@
 
 // A camera-like picture of a filled answer sheet: a gray desk, white paper,
 // the printed frame and a filled bubble for every mark, at the places the
-// reader's tables expect them.
+// printed sheets place them.
 struct SheetMarks {
     QString number;  // four characters, a digit or a space per column
     QString session; // "1", "2" or empty (SBS-TEOG and LGS)

@@ -486,12 +486,14 @@ private slots:
         chooseExam();
         w->ui->RzBitBtn6->click();
         QVERIFY(w->ui->RzPanel6->isVisible());
-        // A threshold above every mark reads the sheet as unmarked: number 0.
+        // A threshold above every mark reads the sheet as unmarked: a sheet
+        // without a number, refused with its reason and nothing stored.
         w->ui->MinOkuma->setText("200");
         emit w->ui->MinOkuma->textEdited("200");
         w->BaslaClick();
         w->Timer1Timer();
-        QCOMPARE(w->ui->LOgrAd->text(), QString("0 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+        QCOMPARE(w->ui->LOgrAd->text(), QString("Öğrenci numarası işaretlenmemiş."));
+        QCOMPARE(results().RecordCount(), 0);
         w->ui->SpeedButton8->click();
         QVERIFY(!w->ui->RzPanel6->isVisible());
         f->dm->TAyar->Refresh();

@@ -343,7 +343,9 @@ private slots:
         QCOMPARE(rows.RecordCount(), 1);
         QCOMPARE(rows.FieldByName("SozD")->AsInteger(), 50);
         QCOMPARE(rows.FieldByName("SayD")->AsInteger(), 25);
-        QCOMPARE(rows.FieldByName("SayY")->AsInteger(), 25);
+        // The sheet prints questions 26-40 of the numerical second block:
+        // 41-50 have no bubbles and read blank.
+        QCOMPARE(rows.FieldByName("SayY")->AsInteger(), 15);
         QCOMPARE(lgs->ui->SozD1->text(), QString("50"));
         QCOMPARE(lgs->ui->LOgrAd->text(), QString("Ayşe Yılmaz"));
         QCOMPARE(lgs->ui->LOgrSay->text(), QString("Okunan Öğrenci Sayısı 1 Adet"));
