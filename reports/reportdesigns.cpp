@@ -131,8 +131,11 @@ bool ShowReportPreview(report::Report* report, QWidget* parent) {
         previewHandler()(*report);
         return true;
     }
-    report::PreviewDialog dialog(report->prepared(), parent);
-    dialog.exec();
+    {
+        report::PreviewDialog dialog(report->prepared(), parent);
+        dialog.exec();
+    }
+    report->releasePages();
     return true;
 }
 

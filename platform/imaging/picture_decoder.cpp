@@ -62,6 +62,8 @@ QSize ReducedSize(QSize upright, DecodeLimits limits) {
     double scale = 1.0;
     if (limits.maxWidth > 0 && upright.width() > limits.maxWidth)
         scale = std::min(scale, double(limits.maxWidth) / upright.width());
+    if (limits.maxHeight > 0 && upright.height() > limits.maxHeight)
+        scale = std::min(scale, double(limits.maxHeight) / upright.height());
     const int longSide = std::max(upright.width(), upright.height());
     if (limits.maxLongSide > 0 && longSide > limits.maxLongSide)
         scale = std::min(scale, double(limits.maxLongSide) / longSide);

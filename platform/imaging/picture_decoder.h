@@ -25,6 +25,7 @@ inline constexpr int PhotoMaxSide = 800;
 struct DecodeLimits {
     int maxWidth = 0;    // of the upright picture; 0 = any
     int maxLongSide = 0; // of the upright picture; 0 = any
+    int maxHeight = 0;   // of the upright picture; 0 = any
 };
 
 inline DecodeLimits FrameLimits() { return {FrameWorkingWidth, 0}; }

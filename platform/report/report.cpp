@@ -1,5 +1,6 @@
 #include "platform/report/report.h"
 
+#include "platform/report/picture_cache.h"
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_script.h"
@@ -10,6 +11,9 @@
 #include <QScopeGuard>
 
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace report {
 
@@ -298,7 +302,7 @@ private:
                 parseExpression(c.picture, o.dataField, context);
             c.fixedBytes = o.pictureData;
             if (!o.pictureData.isEmpty())
-                c.fixedPicture = QImage::fromData(o.pictureData);
+                c.fixedPicture = m_pictures.picture(o.pictureData, o.geometry.size());
             break;
         case ObjectType::Chart: {
             c.chart = std::make_shared<ChartState>();
@@ -632,11 +636,11 @@ private:
                 QVariant v;
                 if (!c.picture.evaluate(*this, &v, &error))
                     throw Abort{error + where(o)};
-                item.picture = QImage::fromData(v.toByteArray());
+                item.picture = m_pictures.picture(v.toByteArray(), o.geometry.size());
             } else {
                 if (o.pictureData != c.fixedBytes) {
                     c.fixedBytes = o.pictureData;
-                    c.fixedPicture = QImage::fromData(o.pictureData);
+                    c.fixedPicture = m_pictures.picture(o.pictureData, o.geometry.size());
                 }
                 item.picture = c.fixedPicture;
             }
@@ -657,6 +661,7 @@ private:
     std::unique_ptr<ScriptHost> m_script;
     QHash<QString, QVariant> m_variables;
     QHash<QString, Expression> m_scriptExpressions;
+    PictureCache m_pictures;
     QHash<const Page*, PageLayout> m_layouts;
     QHash<const Band*, BandInfo> m_bands;
 
@@ -676,7 +681,15 @@ private:
 };
 
 Report::Report() = default;
-Report::~Report() = default;
+Report::~Report() { releasePages(); }
+
+void Report::releasePages() {
+    m_prepared.clear();
+#ifdef __GLIBC__
+    // Freed pages and pictures would stay with the process otherwise.
+    malloc_trim(0);
+#endif
+}
 
 bool Report::loadFromBytes(const QByteArray& bytes, QString* error) {
     if (!m_content.fromXml(bytes, error))

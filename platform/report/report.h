@@ -65,6 +65,10 @@ public:
     bool prepare();
     QString errorString() const { return m_error; }
     const PreparedReport& prepared() const { return m_prepared; }
+    // Drops the pages of the last run and gives their memory back to the
+    // system, as when the preview closes: the pages of 2,000 report cards do
+    // not stay with the program until its next report.
+    void releasePages();
     QImage renderPage(int index, double dpi) const { return m_prepared.renderPage(index, dpi); }
 
     // A report variable as the last run left it.

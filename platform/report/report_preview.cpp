@@ -215,8 +215,11 @@ void PreviewDialog::print() {
 bool Report::showPreview(QWidget* parent) {
     if (!prepare())
         return false;
-    PreviewDialog dialog(m_prepared, parent);
-    dialog.exec();
+    {
+        PreviewDialog dialog(m_prepared, parent);
+        dialog.exec();
+    }
+    releasePages();
     return true;
 }
 

@@ -13,20 +13,25 @@ class PictureDecoderTest : public QObject {
 private slots:
     void reducesToItsUse_data() {
         QTest::addColumn<QSize>("stored");
-        QTest::addColumn<bool>("photo");
+        QTest::addColumn<QString>("use"); // photo, frame, or a box of 150 x 200 pixels
         QTest::addColumn<QSize>("expected");
-        QTest::newRow("phone photo") << QSize(8000, 6000) << true << QSize(800, 600);
-        QTest::newRow("portrait photo") << QSize(600, 1200) << true << QSize(400, 800);
-        QTest::newRow("small photo kept") << QSize(640, 480) << true << QSize(640, 480);
-        QTest::newRow("4K frame") << QSize(3840, 2160) << false << QSize(1280, 720);
-        QTest::newRow("720p frame kept") << QSize(1280, 720) << false << QSize(1280, 720);
+        QTest::newRow("phone photo") << QSize(8000, 6000) << "photo" << QSize(800, 600);
+        QTest::newRow("portrait photo") << QSize(600, 1200) << "photo" << QSize(400, 800);
+        QTest::newRow("small photo kept") << QSize(640, 480) << "photo" << QSize(640, 480);
+        QTest::newRow("4K frame") << QSize(3840, 2160) << "frame" << QSize(1280, 720);
+        QTest::newRow("720p frame kept") << QSize(1280, 720) << "frame" << QSize(1280, 720);
+        QTest::newRow("portrait into a box") << QSize(600, 800) << "box" << QSize(150, 200);
+        QTest::newRow("landscape into a box") << QSize(800, 200) << "box" << QSize(150, 38);
+        QTest::newRow("small picture in a box kept") << QSize(100, 120) << "box" << QSize(100, 120);
     }
     void reducesToItsUse() {
         QFETCH(QSize, stored);
-        QFETCH(bool, photo);
+        QFETCH(QString, use);
         QFETCH(QSize, expected);
-        const DecodedPicture picture =
-            DecodePictureBytes(encodedImage("jpeg", stored, Qt::white), photo ? PhotoLimits() : FrameLimits());
+        const DecodeLimits limits = use == "box"     ? DecodeLimits{150, 0, 200}
+                                    : use == "photo" ? PhotoLimits()
+                                                     : FrameLimits();
+        const DecodedPicture picture = DecodePictureBytes(encodedImage("jpeg", stored, Qt::white), limits);
         QVERIFY2(picture.ok(), qPrintable(picture.errorText));
         QCOMPARE(picture.image.size(), expected);
         QCOMPARE(picture.storedSize, stored);

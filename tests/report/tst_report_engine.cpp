@@ -133,6 +133,7 @@ private slots:
     void chartCollectsRowsOfItsGroup();
     void columnFooterChartAndBandEvents();
     void pictureFromJpegBlob();
+    void picturesDecodedOnceAtPrintSize();
     void handlerMovesPhotoDatasetBeforePictureReads();
 
     void saveAndLoadRoundTrip();
@@ -818,6 +819,39 @@ void TstReportEngine::pictureFromJpegBlob() {
     QVERIFY2(c.red() > 150 && c.green() < 60, qPrintable(c.name()));
     const QPoint second = (pictures[1]->object.geometry.center()).toPoint();
     QCOMPARE(rendered.pixelColor(second), QColor(Qt::white));
+}
+
+// A logo on every row is decoded once, its pixels shared by every page; a
+// large photo is held at the size it prints, not at its stored size; the
+// pages go when the preview closes.
+void TstReportEngine::picturesDecodedOnceAtPrintSize() {
+    const QByteArray logo = encodedImage("JPEG", {800, 220}, Qt::green, 90);
+    MemoryDataset ds({"OgrNo", "RESIMJPG", "Logo"});
+    for (int i = 0; i < 12; ++i)
+        ds.appendRow({i, encodedImage("JPEG", {600 + i, 800}, QColor(10 * i, 0, 200), 90), logo});
+    DatasetRegistration reg("Sorgu", &ds);
+    ReportTemplate t;
+    Band& rows = t.addPage().addBand(BandType::MasterData, "MasterData1", 100);
+    rows.dataset = "Sorgu";
+    rows.addPicture("Logo", {0, 0, 150, 41}, "<Sorgu.\"Logo\">");
+    rows.addPicture("Photo", {200, 0, 80, 96}, "<Sorgu.\"RESIMJPG\">");
+    Report r;
+    r.content() = t;
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    const auto logos = itemsNamed(r.prepared(), "Logo");
+    QCOMPARE(logos.size(), 12);
+    for (const PreparedItem* item : logos)
+        QCOMPARE(item->picture.cacheKey(), logos.first()->picture.cacheKey());
+    QCOMPARE(logos.first()->picture.size(), QSize(313, 86)); // 150 units at 200 dpi
+    const auto photos = itemsNamed(r.prepared(), "Photo");
+    QCOMPARE(photos.size(), 12);
+    QCOMPARE(photos.first()->picture.size(), QSize(150, 200)); // 96 units high at 200 dpi
+    QVERIFY(photos[0]->picture.cacheKey() != photos[1]->picture.cacheKey());
+    const QColor c = photos[5]->picture.pixelColor(75, 100);
+    QVERIFY2(std::abs(c.red() - 50) < 12 && c.blue() > 180, qPrintable(c.name()));
+    QVERIFY(r.prepared().pageCount() > 1);
+    r.releasePages();
+    QCOMPARE(r.prepared().pageCount(), 0);
 }
 
 void TstReportEngine::handlerMovesPhotoDatasetBeforePictureReads() {
