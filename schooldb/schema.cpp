@@ -79,7 +79,7 @@ TableSchema ayar() {
 }
 
 TableSchema dersler() {
-    QList<FieldDef> f{str("DersAdi", 30, {}, 20), autoinc("REF"), str("Derskd", 10)};
+    QList<FieldDef> f{str("DersAdi", LessonNameLength, {}, 20), autoinc("REF"), str("Derskd", 10)};
     return {QStringLiteral("Dersler"), hide(f, {"REF", "Derskd"}), {}, {}};
 }
 
@@ -130,7 +130,7 @@ TableSchema snvTanim() {
                       str("SinavAdi", 50, QStringLiteral("Sinav Adı"), 50),
                       autoinc("REF"),
                       date("SinavTar"),
-                      str("Ders", 20, {}, 20),
+                      str("Ders", LessonNameLength, {}, 20),
                       str("CevapA", 100),
                       str("CevapB", 100),
                       str("CevapC", 100),
@@ -147,7 +147,7 @@ TableSchema snvTanim() {
 
 TableSchema snvSonuc() {
     QList<FieldDef> f{
-        autoinc("REF"),     str("SinavKd", 30),  str("SinavAd", 50),  date("SinavTar"),   str("Ders", 20),
+        autoinc("REF"),     str("SinavKd", 30),  str("SinavAd", 50),  date("SinavTar"),   str("Ders", LessonNameLength),
         integer("OgrRef"),  integer("OgrNo"),    str("TcKimlik", 11), str("Ad", 20),      str("Soyad", 20),
         str("Sinif", 10),   str("Sube", 10),     str("Tel1", 15),     str("CepTel", 15),  str("VeliTel", 15),
         str("Adres1", 30),  str("Adres2", 30),   str("Adres3", 30),   str("KT", 10),      str("Cevap", 100),

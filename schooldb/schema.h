@@ -30,6 +30,9 @@ struct UniqueKey {
 };
 const QList<UniqueKey>& uniqueKeys();
 
+// A lesson's name as the lesson list, the exams and their results store it.
+inline constexpr int LessonNameLength = 30;
+
 // The twelve tables installed with the program, in the order start-up opens them.
 const QList<TableSchema>& installedTables();
 // The five tables that start-up creates when they are missing, in order.

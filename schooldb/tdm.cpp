@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "schooldb/columnwidth.h"
 #include "schooldb/programplaces.h"
 #include "schooldb/schema.h"
 #include "schooldb/seed.h"
@@ -193,6 +194,7 @@ bool TDM::DataModuleCreate() {
     if (!Data->Open())
         return stop(Data->lastError());
     runUpgrades();
+    widenLessonColumns(*Data);
     // Before any table opens, so no view shows a row that is set aside.
     m_setAside = addUniqueKeys(*Data);
     if (!openInstalledTables())

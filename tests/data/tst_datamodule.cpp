@@ -62,6 +62,7 @@ private slots:
     void schemaWidths_data();
     void schemaWidths();
     void oldFormatIsUpgraded();
+    void lessonColumnsWidened();
     void teogDefaultsOnFirstScroll();
     void nonPositiveTtkGetsAllDefaults();
     void emptyViewsAddNoRow();
@@ -247,7 +248,9 @@ void TestDataModule::schemaWidths_data() {
     QTest::newRow("student identity") << "Ogrenci"
                                       << "TCkimlik" << 11;
     QTest::newRow("KTT lesson") << "SnvTanim"
-                                << "Ders" << 20;
+                                << "Ders" << 30;
+    QTest::newRow("KTT result lesson") << "SnvSonuc"
+                                       << "Ders" << 30;
     QTest::newRow("lesson name") << "Dersler"
                                  << "DersAdi" << 30;
     QTest::newRow("KTT code") << "SnvSonuc"
@@ -313,6 +316,45 @@ void TestDataModule::oldFormatIsUpgraded() {
     QCOMPARE(dm.TSBSSonuc->FieldByName("SBSPuan")->DisplayText(), QString("312.500"));
     // Opening is not a scroll: the exams keep their empty coefficients for now.
     QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM SbsSnv WHERE TTK IS NULL").toInt(), 3);
+}
+
+// An older database cut lesson names at 20 characters in exams and results:
+// start-up widens both columns to the lesson list's 30, every row kept.
+void TestDataModule::lessonColumnsWidened() {
+    const QString cut = QStringLiteral("İnkılap Tarihi ve At");
+    const QString whole = QStringLiteral("İnkılap Tarihi ve Atatürkçülük");
+    QTemporaryDir dir;
+    {
+        TDM fresh(dir.path());
+        const qint64 version = scalar(fresh.Data, "PRAGMA schema_version").toLongLong();
+        QVERIFY(run(fresh.Data,
+                    {"PRAGMA writable_schema = ON",
+                     "UPDATE sqlite_master SET sql = replace(sql, '\"Ders\" VARCHAR(30)', '\"Ders\" VARCHAR(20)') "
+                     "WHERE name IN ('SnvTanim', 'SnvSonuc')",
+                     QString("PRAGMA schema_version = %1").arg(version + 1), "PRAGMA writable_schema = OFF"}));
+        for (const char* table : {"SnvTanim", "SnvSonuc"})
+            QCOMPARE(fresh.Data->columnDefs(table).at(indexOfField(fresh.Data->columnDefs(table), "Ders")).size, 20);
+        QVERIFY(
+            run(fresh.Data, {QString("INSERT INTO SnvTanim (SinavKd, Ders) VALUES ('K1', '%1')").arg(cut),
+                             QString("INSERT INTO SnvSonuc (SinavKd, Ders, OgrNo) VALUES ('K1', '%1', 7)").arg(cut)}));
+    }
+    for (int start = 0; start < 2; ++start) { // the second start finds nothing to do
+        TDM dm(dir.path());
+        QVERIFY2(dm.lastError().isEmpty(), qPrintable(dm.lastError()));
+        QCOMPARE(scalar(dm.Data, "PRAGMA integrity_check").toString(), QString("ok"));
+        for (const char* table : {"SnvTanim", "SnvSonuc"}) {
+            QCOMPARE(dm.Data->columnDefs(table).at(indexOfField(dm.Data->columnDefs(table), "Ders")).size, 30);
+            QCOMPARE(dm.tableByName(table)->FieldByName("Ders")->Size(), 30);
+            QCOMPARE(scalar(dm.Data, QString("SELECT Ders FROM %1 WHERE SinavKd = 'K1'").arg(table)).toString(), cut);
+        }
+    }
+    TDM dm(dir.path());
+    db::Table* exams = dm.tableByName("SnvTanim");
+    QVERIFY(exams->Append());
+    exams->FieldByName("SinavKd")->setAsString("K2");
+    exams->FieldByName("Ders")->setAsString(whole);
+    QVERIFY2(exams->Post(), qPrintable(exams->lastError()));
+    QCOMPARE(scalar(dm.Data, "SELECT Ders FROM SnvTanim WHERE SinavKd = 'K2'").toString(), whole);
 }
 
 void TestDataModule::teogDefaultsOnFirstScroll() {

@@ -187,13 +187,13 @@ private slots:
                  QStringLiteral("Select *  from snvtanim where (Ders='TÜRKÇE') and (SinavKd='K1')"));
     }
 
-    // A lesson name longer than the definition's lesson field is stored cut;
-    // the uniqueness test must look for what is stored.
+    // A long lesson name is stored whole, as the lesson list holds it; the
+    // uniqueness test looks for what is stored.
     void longLessonNamesAreTestedAsStored() {
         ScriptedDialogs dialogs;
         fillNew("FEN BİLİMLERİ VE TEKNOLOJİ", "K1", "ABC");
         click(window.get(), "RzToolButton7");
-        QCOMPARE(fx->rows("select Ders from SnvTanim"), QStringList{"FEN BİLİMLERİ VE TEK"});
+        QCOMPARE(fx->rows("select Ders from SnvTanim"), QStringList{"FEN BİLİMLERİ VE TEKNOLOJİ"});
         fillNew("FEN BİLİMLERİ VE TEKNOLOJİ", "K1", "ABC");
         click(window.get(), "RzToolButton7");
         QCOMPARE(dialogs.messages().size(), 1);

@@ -268,6 +268,13 @@ void TestReportWindows::kttLessonFiltersExams() {
     QCOMPARE(f.dm->TSnvTanim->RecordCount(), 2);
     QCOMPARE(control<QComboBox>(&w, "Sinavkd")->count(), 2);
     QCOMPARE(control<widgets::LookupComboBox>(&w, "Sinavkd")->listRow(1), QStringList({"F2", "Fen 2"}));
+    // A lesson's whole name is its exams' lesson, however long.
+    const QString history = "İnkılap Tarihi ve Atatürkçülük";
+    f.addLesson(history);
+    f.addKttExam(history, "İ1", "İnkılap 1", "ABCD");
+    pick(&w, "Ders", history);
+    QCOMPARE(control<QComboBox>(&w, "Sinavkd")->count(), 1);
+    QCOMPARE(control<widgets::LookupComboBox>(&w, "Sinavkd")->listRow(0), QStringList({"İ1", "İnkılap 1"}));
 }
 
 void TestReportWindows::classChoiceFiltersExamsAndBranches() {
