@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the two reading sounds beside this script: kotu.wav, a low short
-buzz for a sheet that went wrong, and iyi.wav, a bright two-note chime for a
-sheet read well. 16-bit PCM, mono, 22050 Hz. Run once; the WAV files are
-kept in the repository."""
+"""Writes the three reading sounds beside this script: kotu.wav, a low short
+buzz for a sheet that went wrong, iyi.wav, a bright two-note chime for a
+sheet read well, and guncellendi.wav, a double knock in the middle for a
+sheet that replaced a stored result. 16-bit PCM, mono, 22050 Hz. Run once;
+the WAV files are kept in the repository."""
 
 import math
 import struct
@@ -62,7 +63,19 @@ def good():
     return first + second
 
 
+def updated():
+    # Two equal knocks of a wooden bar, clearly apart from the chime and the buzz.
+    bar = [(1, 1.0), (3.9, 0.3), (9.2, 0.08)]
+    knock = note(784.0, 0.11, bar, 0.002, 0.05)
+    fade_out(knock, 0.01)
+    gap = [0.0] * int(RATE * 0.07)
+    second = note(784.0, 0.2, bar, 0.002, 0.07)
+    fade_out(second, 0.03)
+    return knock + gap + second
+
+
 if __name__ == "__main__":
     here = Path(__file__).resolve().parent
     write(here / "kotu.wav", bad(), 0.8)
     write(here / "iyi.wav", good(), 0.7)
+    write(here / "guncellendi.wav", updated(), 0.75)

@@ -11,10 +11,6 @@
 #include "sheets/scoring/decimals.h"
 #include "sheets/scoring/scoringtexts.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QUrl>
-
 namespace {
 
 QString twoDecimals(double value) { return scoring::formatFixed(value, 2); }
@@ -22,8 +18,7 @@ QString twoDecimals(double value) { return scoring::formatFixed(value, 2); }
 } // namespace
 
 TKTTOkuFrm::TKTTOkuFrm(QWidget* parent)
-    : OkuForm(parent), ui(std::make_unique<Ui::TKTTOkuFrm>()), Uyar(new QSoundEffect(this)),
-      QSube(new db::Query(this)) {
+    : OkuForm(parent), ui(std::make_unique<Ui::TKTTOkuFrm>()), QSube(new db::Query(this)) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("KTTOkuFrm"));
     setWindowTitle(QString());
@@ -209,7 +204,13 @@ void TKTTOkuFrm::studentNotFound() {
     LOgrAd->setText(texts.SheetNumber + QStringLiteral(" Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
 }
 
-bool TKTTOkuFrm::Hesapla() {
+void TKTTOkuFrm::clearStudentValues() {
+    for (QLabel* label : {LOgrAd, ui->LSNF, ui->LKT, ui->LCevap, ui->LKontrol, ui->LSoruS, ui->LDogru, ui->LYanlis,
+                          ui->LNet, ui->LPuan, ui->LYuzde, ui->image2})
+        label->clear();
+}
+
+std::optional<SessionEntry> TKTTOkuFrm::Hesapla() {
     db::Dataset& student = *DM->Togrenci;
     GetJpegImageFromBlobField(Image1, student.FieldByName(QStringLiteral("RESIMJPG")));
     LOgrNo->setText(texts.SheetNumber);
@@ -222,14 +223,14 @@ bool TKTTOkuFrm::Hesapla() {
     // meanwhile counts, and no other window's move of SnvTanim does.
     if (const QString error = loadChosenExam(); !error.isEmpty()) {
         tickFailed(error);
-        return false;
+        return std::nullopt;
     }
     const kttresult::StoreOutcome outcome =
         kttresult::storeResult(*DM->TSnvSonuc, student, chosenExam(), {lesson(), examCode()},
                                {texts.SheetNumber, texts.SheetBooklet, texts.SheetAnswers});
     if (!outcome.stored) {
         resultNotStored(outcome.error);
-        return false;
+        return std::nullopt;
     }
 
     const scoring::KttResult& r = outcome.result;
@@ -245,22 +246,24 @@ bool TKTTOkuFrm::Hesapla() {
     ui->LYuzde->setText(twoDecimals(r.Yuzde));
 
     const scoring::GradeBand band = scoring::gradeBand(r.Yuzde);
-    if (band != scoring::GradeBand::None) {
+    if (band != scoring::GradeBand::None)
         GetJpegImageFromBlobField(ui->image2, DM->TAyar->FieldByName(scoring::gradePictureField(band)));
-        if (outcome.newRow && DM->TAyar->FieldByName(QStringLiteral("Sesuyari"))->AsString() == QLatin1String("True"))
-            playSound(scoring::gradeSoundFile(band));
-    }
     updateCount();
-    return true;
-}
 
-// A missing or unplayable file only stays silent.
-void TKTTOkuFrm::playSound(const QString& relativePath) {
-    const QString path = QDir(ExeDir).filePath(relativePath);
-    if (!QFileInfo::exists(path))
-        return;
-    Uyar->setSource(QUrl::fromLocalFile(path));
-    Uyar->play();
+    SessionEntry entry;
+    entry.state = outcome.newRow ? SessionEntry::State::New : SessionEntry::State::Updated;
+    entry.time = QTime::currentTime();
+    entry.number = texts.SheetNumber;
+    entry.name = student.FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char(' ') +
+                 student.FieldByName(QStringLiteral("Soyad"))->AsString();
+    entry.booklet = r.KT;
+    entry.right = r.D;
+    entry.wrong = r.Y;
+    entry.blank = int(r.Kontrol.count(QLatin1Char('B')));
+    entry.net = ui->LNet->text();
+    entry.score = ui->LPuan->text();
+    entry.resultRef = DM->TSnvSonuc->FieldByName(QStringLiteral("REF"))->AsLargeInt();
+    return entry;
 }
 
 void TKTTOkuFrm::RzToolButton3Click() {

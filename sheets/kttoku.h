@@ -2,8 +2,6 @@
 
 #include "sheets/okuform.h"
 
-#include <QSoundEffect>
-
 #include <memory>
 
 namespace db {
@@ -16,8 +14,7 @@ class TKTTOkuFrm;
 
 // The KTT reading window: a lesson, one of its exams and optionally a class
 // and branch are chosen; each sheet read is scored into the student's row
-// of SnvSonuc and shown with a grade picture and, for a first reading, a
-// sound.
+// of SnvSonuc and shown with a grade picture.
 class TKTTOkuFrm : public OkuForm {
     Q_OBJECT
 
@@ -32,11 +29,10 @@ public:
     // Re-evaluation of every stored row of the chosen exam.
     void RzToolButton3Click();
 
-    bool Hesapla() override;
+    std::optional<SessionEntry> Hesapla() override;
     reader::SheetKind sheetKind() const override;
 
     std::unique_ptr<Ui::TKTTOkuFrm> ui;
-    QSoundEffect* Uyar;
 
 protected:
     QString stoppedCaption() const override;
@@ -48,6 +44,7 @@ protected:
     widgets::LookupComboBox* examCombo() const override;
     db::Table& definitionTable() const override;
     void studentNotFound() override;
+    void clearStudentValues() override;
     QString currentResultName() const override;
     bool deleteCurrentResult() override;
     QString examCode() const override;
@@ -61,7 +58,6 @@ private:
     void setResultFilter();
     void updateCount();
     void showKeyA();
-    void playSound(const QString& relativePath);
 
     // The class/branch pairs present among the students: the window's own
     // list, which no other window re-filters.

@@ -43,12 +43,16 @@ void TLgsOku::showKeys(db::Dataset* def) {
     ui->TopSS->setText(count(verbal.size() + numerical.size()));
 }
 
-bool TLgsOku::Hesapla() {
+QStringList TLgsOku::lessonPrefixes() const { return {QStringLiteral("Soz"), QStringLiteral("Say")}; }
+
+std::optional<SessionEntry> TLgsOku::Hesapla() {
     if (const QString error = loadChosenExam(); !error.isEmpty()) {
         tickFailed(error);
-        return false;
+        return std::nullopt;
     }
-    return showOutcome(lgsresult::storeResult(results(), *DM->Togrenci, chosenExam(), examCode(), texts));
+    const lgsresult::LgsOutcome outcome =
+        lgsresult::storeResult(results(), *DM->Togrenci, chosenExam(), examCode(), texts);
+    return showOutcome(outcome, outcome.row.LgsPuan);
 }
 
 void TLgsOku::RzToolButton5Click() { rank(ranking::ResultKind::Lgs); }

@@ -19,7 +19,7 @@ public:
     ~TLgsOku() override;
 
     void RzToolButton5Click();
-    bool Hesapla() override;
+    std::optional<SessionEntry> Hesapla() override;
     reader::SheetKind sheetKind() const override;
 
     std::unique_ptr<Ui::TLgsOku> ui;
@@ -31,4 +31,5 @@ protected:
     QString scoreField() const override;
     QString resultTableName() const override;
     void showKeys(db::Dataset* def) override;
+    QStringList lessonPrefixes() const override;
 };

@@ -12,16 +12,20 @@
 #include "platform/widgets/lamp.h"
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
+#include "schooldb/programvalues.h"
 #include "schooldb/settingsrow.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QSoundEffect>
 #include <QSpinBox>
+#include <QUrl>
 
 #include <algorithm>
 #include <exception>
@@ -60,7 +64,8 @@ QString folderReason(FrameRead read, const QString& sheetNumber, const QString& 
     return {};
 }
 
-OkuForm::OkuForm(QWidget* parent) : QWidget(parent), Timer1(new QTimer(this)), Timer2(new QTimer(this)) {
+OkuForm::OkuForm(QWidget* parent)
+    : QWidget(parent), Timer1(new QTimer(this)), Timer2(new QTimer(this)), Uyar(new QSoundEffect(this)) {
     Timer1->setInterval(1000);
     Timer2->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &OkuForm::Timer1Timer);
@@ -169,14 +174,15 @@ void OkuForm::bindSharedControls(QAbstractButton* cameraSettings, QAbstractButto
     ContrastSpin = findChild<QSpinBox*>(QStringLiteral("Contrast"));
     LOgrAd = findChild<QLabel*>(QStringLiteral("LOgrAd"));
     LOgrNo = findChild<QLabel*>(QStringLiteral("LOgrNo"));
+    OturumListesi = findChild<SessionList*>(QStringLiteral("OturumListesi"));
     Q_ASSERT(ComboBox1 && CamOn && Basla && Led && ImageEn2 && ImageEn3 && Image1 && RzPanel6 && DKaydir && YKaydir &&
-             ContrastSpin && LOgrAd && LOgrNo);
+             ContrastSpin && LOgrAd && LOgrNo && OturumListesi);
 
     findChild<widgets::DBEdit*>(QStringLiteral("MinOkuma"))->bind(DM->DTAyar, QStringLiteral("MinOkuma"));
     findChild<widgets::DBEdit*>(QStringLiteral("RzDBEdit2"))->bind(DM->DTAyar, QStringLiteral("Ciftark"));
 
     SetImageIndex(CamOn, ImgCameraOff);
-    SetImageIndex(Basla, ImgScanStopped);
+    showScanState(false);
     RzPanel6->hide();
     Led->setActive(false);
 
@@ -336,8 +342,7 @@ void OkuForm::CamOnClick() {
         switchCameraOn();
         return;
     }
-    SetImageIndex(Basla, ImgScanStopped);
-    Basla->setText(stoppedCaption());
+    showScanState(false);
     Timer1->stop();
     findChild<widgets::DBEdit*>(QStringLiteral("MinOkuma"))->bind(DM->DTAyar, QStringLiteral("MinOkuma"));
     findChild<widgets::DBEdit*>(QStringLiteral("RzDBEdit2"))->bind(DM->DTAyar, QStringLiteral("Ciftark"));
@@ -349,7 +354,7 @@ void OkuForm::CamOnClick() {
     ImageEn2->clear();
     Led->setActive(false);
     setChoicesEnabled(true);
-    scanningStopped(true);
+    scanningStopped();
 }
 
 bool OkuForm::ensureCameraRunning() {
@@ -369,7 +374,7 @@ bool OkuForm::ensureCameraRunning() {
 
 void OkuForm::BaslaClick() {
     if (isScanning()) {
-        stopScanning(true);
+        stopScanning();
         return;
     }
     if (!prepareScanning())
@@ -406,26 +411,32 @@ QString OkuForm::loadChosenExam() {
 void OkuForm::startScanning() {
     // No picture source, no scanning: the start button keeps its stopped state.
     if (!ensureCameraRunning()) {
-        stopScanning(true);
+        stopScanning();
         return;
     }
     setChoicesEnabled(false);
-    SetImageIndex(Basla, ImgScanRunning);
-    Basla->setText(runningCaption());
+    showScanState(true);
+    // The list shows the sheets of this run of scanning.
+    OturumListesi->clearEntries();
     m_ticksWithoutFrame = 0;
     Timer1->start();
 }
 
-void OkuForm::stopScanning(bool withFormType) {
-    SetImageIndex(Basla, ImgScanStopped);
-    Basla->setText(stoppedCaption());
+void OkuForm::stopScanning() {
+    showScanState(false);
     Timer1->stop();
     Led->setActive(false);
     setChoicesEnabled(true);
-    scanningStopped(withFormType);
+    scanningStopped();
 }
 
-void OkuForm::scanningStopped(bool) {}
+void OkuForm::scanningStopped() {}
+
+void OkuForm::showScanState(bool running) {
+    SetImageIndex(Basla, running ? ImgScanRunning : ImgScanStopped);
+    Basla->setIcon(ImageListIcon(running ? ImgScanStopped : ImgScanRunning));
+    Basla->setText(running ? runningCaption() : stoppedCaption());
+}
 
 void OkuForm::tickDone(qint64) {}
 
@@ -437,18 +448,18 @@ void OkuForm::CameraSettingsClick() {
 }
 
 void OkuForm::cameraFailed() {
-    SetImageIndex(Basla, ImgScanStopped);
-    Basla->setText(stoppedCaption());
+    showScanState(false);
     Timer1->stop();
     if (cameraFailureStopsPreview())
         Timer2->stop();
     Led->setActive(false);
     setChoicesEnabled(true);
+    scanningStopped();
     inform(cameraFailureText());
 }
 
 void OkuForm::tickFailed(const QString& text) {
-    stopScanning(false);
+    stopScanning();
     inform(text);
 }
 
@@ -502,6 +513,15 @@ void OkuForm::Timer1Timer() {
 void OkuForm::readFolderFrame(const QImage& frame) {
     FolderSource* folder = folderSource();
     const FrameRead read = readFrame(frame);
+    // Every file of a folder counts: one that gave no sheet is listed too.
+    if (read == FrameRead::NotASheet || read == FrameRead::NoPicture || read == FrameRead::Refused) {
+        SessionEntry entry;
+        entry.state = SessionEntry::State::Unreadable;
+        entry.time = QTime::currentTime();
+        entry.reason = QFileInfo(folder->currentFile()).fileName() + QStringLiteral(": ") +
+                       folderReason(read, texts.SheetNumber, m_refusal);
+        recordSheet(entry);
+    }
     // A folder that fails here (it can no longer be written, its disk is
     // full) has stopped, and the camera button went off with the reason.
     folder->settleSheet(folderOutcome(read), folderReason(read, texts.SheetNumber, m_refusal));
@@ -511,7 +531,7 @@ void OkuForm::readFolderFrame(const QImage& frame) {
 void OkuForm::DeleteOneClick() {
     if (!checkSelections())
         return;
-    stopScanning(false);
+    stopScanning();
     const QString question =
         currentResultName() + QStringLiteral(" Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?");
     if (!confirm(question))
@@ -522,7 +542,7 @@ void OkuForm::DeleteOneClick() {
 void OkuForm::DeleteAllClick() {
     if (!checkSelections())
         return;
-    stopScanning(false);
+    stopScanning();
     const QString question = examCode() + QStringLiteral("Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?");
     if (!confirm(question))
         return;
@@ -573,14 +593,42 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
         if (!read.head.refusal.isEmpty()) {
             // A number not read whole is never looked up: a digit lost
             // would store the sheet under another pupil.
+            clearStudentValues();
+            Image1->clear();
+            LOgrNo->setStyleSheet(QString());
             sheetRefused(read.head.refusal);
+            // A folder lists the file; a camera sounds once for the sheet held.
+            const QString key = sheetKey(texts);
+            if (!isFolderChosen() && key != m_refusedKey)
+                playSheetSound(SessionEntry::State::Unreadable);
+            m_refusedKey = key;
             stored = FrameRead::Refused;
         } else if (locateStudent(texts.SheetNumber)) {
-            stored = Hesapla() ? FrameRead::Stored : FrameRead::NotStored;
+            m_refusedKey.clear();
+            LOgrNo->setStyleSheet(QString());
+            std::optional<SessionEntry> entry = Hesapla();
+            stored = entry ? FrameRead::Stored : FrameRead::NotStored;
+            if (entry) {
+                entry->sheetKey = sheetKey(texts);
+                recordSheet(*entry);
+            }
         } else {
+            m_refusedKey.clear();
+            clearStudentValues();
+            Image1->clear();
+            LOgrNo->setText(texts.SheetNumber);
+            LOgrNo->setStyleSheet(QStringLiteral("color: #c00000;"));
             studentNotFound();
+            SessionEntry entry;
+            entry.state = SessionEntry::State::NoStudent;
+            entry.time = QTime::currentTime();
+            entry.number = texts.SheetNumber;
+            entry.booklet = texts.SheetBooklet;
+            entry.sheetKey = sheetKey(texts);
+            recordSheet(entry);
             stored = FrameRead::StudentNotFound;
         }
+        fitBigLabels();
     }
     showLastSheet(read.head.working);
     return stored;
@@ -589,6 +637,86 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
 void OkuForm::sheetRefused(const QString& reason) {
     LOgrNo->clear();
     LOgrAd->setText(reason);
+}
+
+void OkuForm::recordSheet(const SessionEntry& entry) {
+    // A sheet left before the camera is read on every tick: the same sheet
+    // again at the top of the list is the one still held.
+    if (const SessionEntry* top = OturumListesi->newest()) {
+        if (entry.state != SessionEntry::State::Unreadable && top->number == entry.number &&
+            top->sheetKey == entry.sheetKey && top->hasResult() == entry.hasResult())
+            return;
+    }
+    OturumListesi->addEntry(entry);
+    playSheetSound(entry.state);
+}
+
+void OkuForm::playSheetSound(SessionEntry::State state) {
+    const QString sound = sheetSoundFile(state);
+    if (sound.isEmpty() || !soundsOn())
+        return;
+    // A missing or unplayable file only stays silent.
+    const QString path = QDir(ExeDir).filePath(sound);
+    if (!QFileInfo::exists(path))
+        return;
+    Uyar->setSource(QUrl::fromLocalFile(path));
+    Uyar->play();
+}
+
+QString OkuForm::sheetKey(const reader::SheetTexts& t) {
+    return QStringList{t.SheetNumber, t.SheetSession, t.SheetBooklet, t.SheetAnswers, t.SheetBlock1,   t.SheetBlock2,
+                       t.SheetBlock3, t.SheetBlock4,  t.SheetBlock5,  t.SheetVerbal,  t.SheetNumerical}
+        .join(QLatin1Char('|'));
+}
+
+QString OkuForm::sheetSoundFile(SessionEntry::State state) {
+    switch (state) {
+    case SessionEntry::State::New:
+    case SessionEntry::State::Unchanged:
+        return QStringLiteral("ses/iyi.wav");
+    case SessionEntry::State::Updated:
+        return QStringLiteral("ses/guncellendi.wav");
+    case SessionEntry::State::NoStudent:
+    case SessionEntry::State::Unreadable:
+        return QStringLiteral("ses/kotu.wav");
+    case SessionEntry::State::Undone:
+        break;
+    }
+    return {};
+}
+
+bool OkuForm::soundsOn() {
+    return DM->TAyar->rowCount() > 0 &&
+           DM->TAyar->FieldByName(QStringLiteral("Sesuyari"))->AsString() == QLatin1String("True");
+}
+
+void OkuForm::fitBigLabels() {
+    for (QLabel* label : findChildren<QLabel*>()) {
+        const int biggest = label->property("bigPointSize").toInt();
+        if (biggest <= 0)
+            continue;
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        const int room = label->contentsRect().width() - 2 * label->margin();
+        QFont font = label->font();
+        int size = biggest;
+        for (; size > 8; --size) {
+            font.setPointSize(size);
+            const QFontMetrics metrics(font);
+            int widest = 0;
+            for (const QString& line : lines)
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+            if (widest <= room)
+                break;
+        }
+        font.setPointSize(size);
+        if (font != label->font())
+            label->setFont(font);
+    }
+}
+
+void OkuForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitBigLabels();
 }
 
 bool OkuForm::setTableFilter(db::Dataset& table, const QString& filter) { return m_filters.set(table, filter); }

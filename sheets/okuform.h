@@ -4,17 +4,21 @@
 #include "platform/widgets/sharedfilters.h"
 #include "platform/capture/folder_source.h"
 #include "sheets/reader/sheetread.h"
+#include "sheets/sessionlist.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class Lamp;
 class QAbstractButton;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QSoundEffect;
 class QSpinBox;
 class VideoSource;
 
@@ -100,6 +104,16 @@ public:
 
     QTimer* Timer1;
     QTimer* Timer2;
+    // Plays what became of a sheet, when the settings row asks for sounds.
+    QSoundEffect* Uyar;
+
+    // The sheets read since Başla.
+    SessionList* OturumListesi = nullptr;
+
+    // The sound file, relative to the program folder, of a sheet's state:
+    // one for a new result, one for a replaced result, one for a sheet
+    // refused or without a student; none for the rest.
+    static QString sheetSoundFile(SessionEntry::State state);
 
     // The message shown when the camera gives no picture.
     static QString cameraFailureText();
@@ -135,9 +149,8 @@ protected:
     virtual bool prepareScanning() = 0;
     // The selection checks that delete-one and delete-all run first.
     virtual bool checkSelections() = 0;
-    // Every stop of scanning: the start button's stop path and the stops of
-    // the delete buttons (withFormType false there).
-    virtual void scanningStopped(bool withFormType);
+    // Every stop of scanning, whatever stopped it.
+    virtual void scanningStopped();
     // Whether a camera that gives no picture also stops the preview.
     virtual bool cameraFailureStopsPreview() const = 0;
 
@@ -157,14 +170,28 @@ protected:
     // Checks an accepted sheet's session marker before the lookup; false
     // stops scanning (the window said why) and the sheet goes no further.
     virtual bool sessionAllowed();
-    // Labels for a sheet whose number is not among the chosen students.
+    // Labels for a sheet whose number is not among the chosen students,
+    // once every value of the previous student is gone.
     virtual void studentNotFound() = 0;
     // Labels for a sheet refused for its number: the reason, no student.
     void sheetRefused(const QString& reason);
+    // Empties the labels of the last student's values, and their pictures.
+    virtual void clearStudentValues() = 0;
     // Scores the sheet of the student that is the current row of the
-    // student table, from sheetTexts(); false when the result could not be
-    // stored (the window has then said why).
-    virtual bool Hesapla() = 0;
+    // student table, from `texts`, stores it and shows it in the labels;
+    // the sheet as the session list shows it, or nothing when the result
+    // could not be stored (the window has then said why).
+    virtual std::optional<SessionEntry> Hesapla() = 0;
+    // Lists a sheet at the top of the session list and plays its sound;
+    // the sheet at the top held again before the camera adds nothing.
+    void recordSheet(const SessionEntry& entry);
+    // Plays the sound of a sheet's state when sounds are on.
+    void playSheetSound(SessionEntry::State state);
+    // The sounds switch of the settings row.
+    static bool soundsOn();
+    // Everything read from a sheet in one text: two readings of one sheet
+    // give the same key.
+    static QString sheetKey(const reader::SheetTexts& texts);
 
     // One frame read and stored on the window thread, as the camera's tick does.
     FrameRead readFrame(const QImage& frame);
@@ -179,8 +206,9 @@ protected:
     virtual QString examCode() const = 0;
     virtual bool deleteExamResults() = 0;
 
-    // Stops scanning as the delete buttons and the tick's failures do.
-    void stopScanning(bool withFormType);
+    // Stops scanning as the stop button, the delete buttons and the tick's
+    // failures do.
+    void stopScanning();
     // Puts the start button and the tick into their running state.
     void startScanning();
     void cameraFailed();
@@ -240,8 +268,16 @@ protected:
     // Called after every tick that processed its frame, with its duration.
     virtual void tickDone(qint64 milliseconds);
 
+    // The labels in large type (those with a "bigPointSize" property) take
+    // the largest size up to that one at which their text fits whole.
+    void fitBigLabels();
+    // Shows the scanning state on the start button: its picture index is
+    // the state, its icon what a click does (start or stop).
+    void showScanState(bool running);
+
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Switches the camera (or folder) on; false, with the reason shown and
@@ -268,4 +304,6 @@ private:
     widgets::SharedFilters m_filters;
     int m_ticksWithoutFrame = 0;
     QString m_refusal; // of the last frame read
+    // The refused sheet last read by the camera, which sounded once.
+    QString m_refusedKey;
 };

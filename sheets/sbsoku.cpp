@@ -91,13 +91,21 @@ bool TSBSOku::checkFormType() {
     return true;
 }
 
-void TSBSOku::scanningStopped(bool withFormType) {
-    if (!withFormType)
-        return;
+QStringList TSBSOku::lessonPrefixes() const {
+    return {QStringLiteral("T"), QStringLiteral("M"),   QStringLiteral("F"),
+            QStringLiteral("S"), QStringLiteral("ing"), QStringLiteral("Din")};
+}
+
+// The form type stays chosen for the next start.
+void TSBSOku::scanningStopped() {
+    for (QRadioButton* button : formTypeButtons())
+        button->setEnabled(true);
+}
+
+void TSBSOku::clearFormType() {
     for (QRadioButton* button : formTypeButtons()) {
         button->setChecked(false);
         paint(button, panelColor());
-        button->setEnabled(true);
     }
 }
 
@@ -111,7 +119,10 @@ bool TSBSOku::sessionAllowed() {
     const QString mismatch = scoring::sbsSessionMismatch(texts.SheetSession, *form);
     if (mismatch.isEmpty())
         return true;
+    // The sheet says the form type is wrong: scanning stops and the teacher
+    // chooses the form type again before the next start.
     BaslaClick();
+    clearFormType();
     inform(mismatch);
     return false;
 }
@@ -131,17 +142,19 @@ void TSBSOku::showKeys(db::Dataset* def) {
     ui->TopSS->setText(def ? QString::number(total) : QString());
 }
 
-bool TSBSOku::Hesapla() {
+std::optional<SessionEntry> TSBSOku::Hesapla() {
     const std::optional<scoring::SbsFormType> form = formType();
     if (!form)
-        return false;
+        return std::nullopt;
     if (const QString error = loadChosenExam(); !error.isEmpty()) {
         tickFailed(error);
-        return false;
+        return std::nullopt;
     }
     const sbsresult::SbsOutcome outcome =
         sbsresult::storeResult(results(), *DM->Togrenci, chosenExam(), examCode(), *form, texts);
-    return !outcome.refused && showOutcome(outcome);
+    if (outcome.refused)
+        return std::nullopt;
+    return showOutcome(outcome, outcome.row.SBSPuan);
 }
 
 void TSBSOku::RzToolButton5Click() { rank(ranking::ResultKind::Sbs); }

@@ -28,7 +28,7 @@ public:
 
     void SBSOkuClick();
     void RzToolButton5Click();
-    bool Hesapla() override;
+    std::optional<SessionEntry> Hesapla() override;
     reader::SheetKind sheetKind() const override;
 
     // The chosen form type; none while no button is checked.
@@ -45,9 +45,12 @@ protected:
     void showKeys(db::Dataset* def) override;
     bool checkFormType() override;
     bool sessionAllowed() override;
-    void scanningStopped(bool withFormType) override;
+    QStringList lessonPrefixes() const override;
+    void scanningStopped() override;
 
 private:
     QList<QRadioButton*> formTypeButtons() const;
+    // No form type chosen: the teacher chooses again.
+    void clearFormType();
     static void paint(QWidget* widget, const QColor& color);
 };

@@ -180,13 +180,37 @@ void SinifOkuForm::studentNotFound() {
     LSube->setText(QString());
 }
 
+void SinifOkuForm::clearStudentValues() {
+    QStringList names = {
+        QStringLiteral("LOgrAd"), QStringLiteral("LSube"), QStringLiteral("LKT"), QStringLiteral("TopD"),
+        QStringLiteral("TopY"),   QStringLiteral("TopN"),  scoreField()};
+    for (const QString& prefix : lessonPrefixes())
+        for (const char* suffix : {"D1", "Y1", "N1", "Cevap"})
+            names << prefix + QLatin1String(suffix);
+    for (const QString& name : names)
+        findChild<QLabel*>(name)->clear();
+    // The counts and keys go back to those of booklet A.
+    showChosenKeys();
+}
+
+SessionEntry SinifOkuForm::finishEntry(SessionEntry entry) const {
+    entry.time = QTime::currentTime();
+    entry.resultRef = results().FieldByName(QStringLiteral("Ref"))->AsLargeInt();
+    return entry;
+}
+
 QString SinifOkuForm::elapsedCaption(qint64 milliseconds) {
     const qint64 minutes = milliseconds / 60000;
     const qint64 seconds = milliseconds / 1000 % 60;
     return QStringLiteral("%1:%2.%3").arg(minutes).arg(seconds).arg(milliseconds % 1000);
 }
 
-void SinifOkuForm::tickDone(qint64 milliseconds) { setWindowTitle(elapsedCaption(milliseconds)); }
+// The time of the last reading, beside the count: the window keeps its title.
+void SinifOkuForm::tickDone(qint64 milliseconds) {
+    auto* time = findChild<QLabel*>(QStringLiteral("LSure"));
+    time->setText(elapsedCaption(milliseconds));
+    time->setToolTip(QStringLiteral("Son okumanın süresi (dakika:saniye.milisaniye)"));
+}
 
 QString SinifOkuForm::currentResultName() const {
     return results().FieldByName(QStringLiteral("OgrAd"))->AsString() + QLatin1Char(' ') +
@@ -225,7 +249,7 @@ void SinifOkuForm::showLabels(const QList<QPair<QString, QString>>& labels, cons
 }
 
 void SinifOkuForm::rank(ranking::ResultKind kind) {
-    stopScanning(true);
+    stopScanning();
     const ranking::RankOutcome outcome = ranking::rankExam(results(), *DM->Query1, kind, examCode(), classValue());
     if (outcome.check != ranking::RankCheck::Ok) {
         inform(ranking::checkMessage(outcome.check), widgets::MessageKind::Plain);

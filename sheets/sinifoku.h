@@ -2,6 +2,7 @@
 
 #include "sheets/okuform.h"
 #include "sheets/ranking.h"
+#include "sheets/resultrow.h"
 
 class QLabel;
 
@@ -63,6 +64,8 @@ protected:
     virtual void showKeys(db::Dataset* definition) = 0;
     // Further start checks of the window (the SBS-TEOG form type).
     virtual bool checkFormType();
+    // The prefixes of the lessons (or sessions) the window's labels are named with.
+    virtual QStringList lessonPrefixes() const = 0;
 
     QString stoppedCaption() const override;
     QString runningCaption() const override;
@@ -73,6 +76,7 @@ protected:
     widgets::LookupComboBox* examCombo() const override;
     db::Table& definitionTable() const override;
     void studentNotFound() override;
+    void clearStudentValues() override;
     QString currentResultName() const override;
     bool deleteCurrentResult() override;
     bool deleteExamResults() override;
@@ -85,15 +89,28 @@ protected:
     void showChosenKeys();
 
     // After the scoring of a sheet: the texts in the labels named with them
-    // and the student's photo when the row was stored, else the failure.
-    template <class Outcome> bool showOutcome(const Outcome& outcome) {
+    // and the student's photo when the row was stored, and the sheet as the
+    // session list shows it; else the failure.
+    template <class Outcome> std::optional<SessionEntry> showOutcome(const Outcome& outcome, double score) {
         if (!outcome.stored) {
             resultNotStored(outcome.error);
-            return false;
+            return std::nullopt;
         }
         showLabels(outcome.labels.texts(), outcome.photo);
-        return true;
+        SessionEntry entry;
+        entry.state = outcome.newRow ? SessionEntry::State::New : SessionEntry::State::Updated;
+        entry.number = texts.SheetNumber;
+        entry.name = outcome.labels.LOgrAd;
+        entry.booklet = outcome.row.KT;
+        entry.right = outcome.row.TopD;
+        entry.wrong = outcome.row.TopY;
+        entry.blank = outcome.row.TopSS - outcome.row.TopD - outcome.row.TopY;
+        entry.net = outcome.labels.TopN;
+        entry.score = resultrow::scoreText(score);
+        return finishEntry(entry);
     }
+    // The time and the result row of a stored sheet's entry.
+    SessionEntry finishEntry(SessionEntry entry) const;
     void showLabels(const QList<QPair<QString, QString>>& labels, const QByteArray& photo);
     // The ranking button: stops scanning and ranks the chosen exam and class.
     void rank(ranking::ResultKind kind);

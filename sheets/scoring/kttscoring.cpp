@@ -86,18 +86,4 @@ QString gradePictureField(GradeBand band) {
     return {};
 }
 
-QString gradeSoundFile(GradeBand band) {
-    switch (band) {
-    case GradeBand::Kotu:
-    case GradeBand::Orta:
-        return QStringLiteral("ses/kotu.wav");
-    case GradeBand::Iyi:
-    case GradeBand::Pekiyi:
-        return QStringLiteral("ses/iyi.wav");
-    case GradeBand::None:
-        break;
-    }
-    return {};
-}
-
 } // namespace scoring

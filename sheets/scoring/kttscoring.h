@@ -55,8 +55,4 @@ GradeBand gradeBand(double yuzde);
 // "pekiyi"; empty for None.
 QString gradePictureField(GradeBand band);
 
-// Sound file of the band relative to the program folder: "ses/kotu.wav" for
-// Kotu and Orta, "ses/iyi.wav" for Iyi and Pekiyi; empty for None.
-QString gradeSoundFile(GradeBand band);
-
 } // namespace scoring

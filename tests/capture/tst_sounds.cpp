@@ -16,13 +16,14 @@ private slots:
 };
 
 void TestSounds::soundIsShortMonoPcm_data() {
-    // The pitch, as zero crossings per second, tells the low buzz from the
-    // bright chime.
+    // The pitch, as zero crossings per second, tells the low buzz, the
+    // middle knock and the bright chime apart.
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("minCrossings");
     QTest::addColumn<double>("maxCrossings");
     QTest::newRow("bad") << QStringLiteral("kotu.wav") << 100.0 << 800.0;
     QTest::newRow("good") << QStringLiteral("iyi.wav") << 2000.0 << 8000.0;
+    QTest::newRow("updated") << QStringLiteral("guncellendi.wav") << 900.0 << 1800.0;
 }
 
 void TestSounds::soundIsShortMonoPcm() {

@@ -16,6 +16,9 @@
 #include "ui_kttoku.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
 #include <QTimer>
 #include <QDir>
 #include <QSignalSpy>
@@ -398,24 +401,28 @@ private slots:
         QCOMPARE(twoInputs->selectedVideoInput(), 1);
     }
 
-    void soundOnlyForANewRow_data() {
+    // With sounds on, a new result and a sheet without a student sound
+    // apart; a sheet held before the camera sounds once.
+    void soundsTellWhatBecameOfTheSheet_data() {
         QTest::addColumn<QString>("sesuyari");
         QTest::addColumn<bool>("sounds");
         QTest::newRow("True") << "True" << true;
         QTest::newRow("False") << "False" << false;
         QTest::newRow("true") << "true" << false;
     }
-    void soundOnlyForANewRow() {
+    void soundsTellWhatBecameOfTheSheet() {
         QFETCH(QString, sesuyari);
         QFETCH(bool, sounds);
         f->setSettings(10, 3, sesuyari);
-        openWindow({kttSheet("0042", "A", Answers42)});
+        openWindow({kttSheet("0042", "A", Answers42), kttSheet("0077", "A", Answers42)});
         chooseExam();
         w->BaslaClick();
+        const auto played = [this] { return QFileInfo(w->Uyar->source().toLocalFile()).fileName(); };
         w->Timer1Timer();
-        QCOMPARE(w->Uyar->source().isEmpty(), !sounds);
-        if (sounds)
-            QCOMPARE(w->Uyar->source().toLocalFile(), QDir(ExeDir).filePath("ses/iyi.wav"));
+        QCOMPARE(played(), QString(sounds ? "iyi.wav" : ""));
+        source->advance();
+        w->Timer1Timer();
+        QCOMPARE(played(), QString(sounds ? "kotu.wav" : ""));
         w->Uyar->setSource(QUrl());
         w->Timer1Timer();
         QVERIFY(w->Uyar->source().isEmpty());
@@ -447,7 +454,7 @@ private slots:
         QVERIFY(qGreen(shown.pixel(4, 4)) > 200 && qRed(shown.pixel(4, 4)) < 60);
     }
 
-    // A negative net has no grade: the picture stays and no sound plays.
+    // A negative net has no grade: the picture stays.
     void negativeNetKeepsThePicture() {
         f->setSettings(10, 3, "True");
         setPicture("kotu", jpeg(Qt::blue));
@@ -462,7 +469,6 @@ private slots:
         QCOMPARE(results().FieldByName("N")->AsFloat(), -24.0);
         QCOMPARE(w->ui->LNet->text(), QString("-24.00"));
         QCOMPARE(w->ui->image2->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
-        QVERIFY(w->Uyar->source().isEmpty());
     }
 
     // A failure inside the tick stops scanning and is shown once; the stored
@@ -690,10 +696,10 @@ private slots:
         w->BaslaClick();
         w->Timer1Timer();
         QCOMPARE(w->ui->CamOn->text(), QString("Kamerayı KAPAT"));
-        const QStringList unreadable = unreadableTexts(w);
-        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+        QTRY_VERIFY2(unreadableTexts(w).isEmpty(), qPrintable(unreadableTexts(w).join(", ")));
         auto* grid = w->ui->RzDBGrid1;
-        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        w->ui->Listeler->setCurrentWidget(w->ui->SonucSekmesi);
+        QTRY_COMPARE(grid->horizontalScrollBar()->maximum(), 0);
     }
 
     void closingRemovesTheStudentAndResultFilters() {

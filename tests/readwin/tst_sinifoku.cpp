@@ -4,6 +4,7 @@
 #include "sheetpicture.h"
 
 #include "platform/capture/image_source.h"
+#include "platform/widgets/imagelist.h"
 #include "platform/widgets/lamp.h"
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/messages.h"
@@ -235,7 +236,9 @@ private slots:
         QCOMPARE(sbs->ui->LOgrSay->text(), QString("Okunan Öğrenci Sayısı 1 Adet"));
         QVERIFY(!sbs->ui->SBSPuan->text().isEmpty());
         QVERIFY(sbs->ui->Led->isActive());
-        QVERIFY(QRegularExpression("^\\d+:\\d+\\.\\d+$").match(sbs->windowTitle()).hasMatch());
+        // The time of the reading stands beside the count; the title stays.
+        QCOMPARE(sbs->windowTitle(), QString("SBS- TEOG Sınavları Okuma"));
+        QVERIFY(QRegularExpression("^\\d+:\\d+\\.\\d+$").match(sbs->ui->LSure->text()).hasMatch());
     }
 
     void unknownStudentShowsTheNumber_data() {
@@ -276,21 +279,34 @@ private slots:
         QCOMPARE(SinifOkuForm::elapsedCaption(ms), caption);
     }
 
-    void stoppingClearsTheFormType() {
+    // The form type stays chosen through Durdur and the next Başla; the
+    // start button shows a start picture while stopped and a stop picture
+    // while scanning.
+    void formTypeStaysAfterStopping() {
+        LoadImageList();
         openSbs({sbsSheet("0042", "", {Key25})});
         chooseSbsExam();
         sbs->ui->TEOG1OKU->click();
         QVERIFY(sbs->ui->TEOG1OKU->isChecked());
         sbs->ui->SBSOku->click();
         QVERIFY(!sbs->ui->TEOG1OKU->isChecked());
-        sbs->BaslaClick();
+        const QImage start = ImageListIcon(ImgScanRunning).pixmap(16).toImage();
+        const QImage stop = ImageListIcon(ImgScanStopped).pixmap(16).toImage();
+        QCOMPARE(sbs->ui->Basla->icon().pixmap(16).toImage(), start);
+        QTest::mouseClick(sbs->ui->Basla, Qt::LeftButton);
         QVERIFY(sbs->isScanning());
-        sbs->BaslaClick();
+        QCOMPARE(sbs->ui->Basla->text(), QString("Durdur"));
+        QCOMPARE(sbs->ui->Basla->icon().pixmap(16).toImage(), stop);
+        QVERIFY(!sbs->ui->SBSOku->isEnabled());
+        QTest::mouseClick(sbs->ui->Basla, Qt::LeftButton);
         QVERIFY(!sbs->isScanning());
         QCOMPARE(sbs->ui->Basla->text(), QString("Başla"));
-        QVERIFY(!sbs->formType());
-        sbs->BaslaClick();
-        QCOMPARE(dialogs->lastText(), QString("Lütfen Okuma Yapcağınız Form Tipini Seçiniz."));
+        QCOMPARE(sbs->ui->Basla->icon().pixmap(16).toImage(), start);
+        QCOMPARE(sbs->formType(), scoring::SbsFormType::Sbs);
+        QVERIFY(sbs->ui->SBSOku->isEnabled() && sbs->ui->TEOG1OKU->isEnabled());
+        QTest::mouseClick(sbs->ui->Basla, Qt::LeftButton);
+        QVERIFY(sbs->isScanning());
+        QVERIFY(dialogs->texts().isEmpty());
     }
 
     // Delete all removes the chosen class's rows of the exam, whatever
@@ -318,9 +334,9 @@ private slots:
         sbs->ui->RzToolButton5->click();
         QVERIFY(!sbs->isScanning());
         QVERIFY(!sbs->ui->Led->isActive());
-        // Stopped as by the start button: the form type can be chosen again.
+        // Stopped as by the start button: the form type stays, and can be changed.
         QVERIFY(sbs->ui->SBSOku->isEnabled());
-        QVERIFY(!sbs->formType());
+        QCOMPARE(sbs->formType(), scoring::SbsFormType::Sbs);
         QCOMPARE(dialogs->lastText(), QString("Sınav Tamamlandı RAPORLAR Bölümünden Çıktılarınızı Alabilirsiniz."));
         db::Table& rows = *f->dm->TSBSSonuc;
         QVERIFY(rows.Locate("OgrNo", 42));
@@ -421,16 +437,14 @@ private slots:
         QCOMPARE(lgs->ui->SozDCevap->text().size(), 50);
         QCOMPARE(lgs->ui->SozCevap->text().size(), 50);
         QCOMPARE(lgs->ui->CamOn->text(), QString("Kamerayı KAPAT"));
-        QStringList unreadable = unreadableTexts(lgs);
-        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+        QTRY_VERIFY2(unreadableTexts(lgs).isEmpty(), qPrintable(unreadableTexts(lgs).join(", ")));
 
         openSbs({sbsSheet("0042", "", {Key25, Wrong25, Key25, Key25, Key25})});
         chooseSbsExam();
         sbs->ui->SBSOku->click();
         sbs->BaslaClick();
         sbs->Timer1Timer();
-        unreadable = unreadableTexts(sbs);
-        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+        QTRY_VERIFY2(unreadableTexts(sbs).isEmpty(), qPrintable(unreadableTexts(sbs).join(", ")));
     }
 
     void closingRemovesTheFilters() {

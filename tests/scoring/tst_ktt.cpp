@@ -36,7 +36,7 @@ private slots:
     void reevaluationAfterTheKeyWasEmptied();
     void gradeBand_data();
     void gradeBand();
-    void bandPicturesAndSounds();
+    void bandPictures();
 };
 
 void TestKttScoring::comparison_data() {
@@ -207,17 +207,12 @@ void TestKttScoring::gradeBand() {
     QTEST(scoring::gradeBand(yuzde), "band");
 }
 
-void TestKttScoring::bandPicturesAndSounds() {
+void TestKttScoring::bandPictures() {
     QCOMPARE(gradePictureField(GradeBand::Kotu), QStringLiteral("kotu"));
     QCOMPARE(gradePictureField(GradeBand::Orta), QStringLiteral("orta"));
     QCOMPARE(gradePictureField(GradeBand::Iyi), QStringLiteral("iyi"));
     QCOMPARE(gradePictureField(GradeBand::Pekiyi), QStringLiteral("pekiyi"));
     QCOMPARE(gradePictureField(GradeBand::None), QString());
-    QCOMPARE(gradeSoundFile(GradeBand::Kotu), QStringLiteral("ses/kotu.wav"));
-    QCOMPARE(gradeSoundFile(GradeBand::Orta), QStringLiteral("ses/kotu.wav"));
-    QCOMPARE(gradeSoundFile(GradeBand::Iyi), QStringLiteral("ses/iyi.wav"));
-    QCOMPARE(gradeSoundFile(GradeBand::Pekiyi), QStringLiteral("ses/iyi.wav"));
-    QCOMPARE(gradeSoundFile(GradeBand::None), QString());
 }
 
 QTEST_MAIN(TestKttScoring)

@@ -1,0 +1,264 @@
+#include "readwinfixture.h"
+#include "sheetpicture.h"
+
+#include "platform/capture/image_source.h"
+#include "platform/widgets/messages.h"
+#include "sheets/kttoku.h"
+#include "sheets/lgsoku.h"
+#include "sheets/sbsoku.h"
+#include "tests/common/controls.h"
+#include "tests/common/readable.h"
+#include "ui_kttoku.h"
+#include "ui_lgsoku.h"
+#include "ui_sbsoku.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString KeyA = QStringLiteral("ABCDEABCDEABCDEABCDEABCDEABCDEABCDEABCDE");
+const QString Key25 = QStringLiteral("ABCDABCDABCDABCDABCDABCDA");
+const QString Wrong25 = QStringLiteral("BCDABCDABCDABCDABCDABCDAB");
+
+void choose(QComboBox* combo, const QString& text) { QVERIFY2(clickItem(combo, text), qPrintable(text)); }
+
+// The cells of a list whose text is wider than its column, and the columns
+// that lie beyond the list's right edge.
+QStringList unreadableCells(QTableView* list) {
+    QStringList faults;
+    const QFontMetrics metrics(list->font());
+    const int margin = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 2;
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QString text = list->model()->index(row, column).data().toString();
+            if (metrics.horizontalAdvance(text) + margin > list->columnWidth(column))
+                faults << QStringLiteral("%1 clipped (%2 of %3)")
+                              .arg(text)
+                              .arg(metrics.horizontalAdvance(text) + margin)
+                              .arg(list->columnWidth(column));
+        }
+        const QString title = list->model()->headerData(column, Qt::Horizontal).toString();
+        if (list->fontMetrics().horizontalAdvance(title) > list->columnWidth(column))
+            faults << title + QStringLiteral(" title clipped");
+    }
+    if (list->horizontalScrollBar()->maximum() > 0)
+        faults << QStringLiteral("columns beyond the right edge");
+    return faults;
+}
+
+} // namespace
+
+// The reading station as a teacher meets it: the session list of the three
+// reading windows, the last sheet in large type, a sheet of no student.
+class TestStation : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ReadWinFixture> f;
+    std::unique_ptr<widgets::ScriptedDialogs> dialogs;
+    QPointer<OkuForm> w;
+    ImageSource* source = nullptr;
+
+    template <typename W> W* open(const QList<QImage>& frames) {
+        auto* window = new W;
+        w = window;
+        source = new ImageSource(frames);
+        window->setVideoSource(source);
+        showActive(window);
+        return window;
+    }
+
+    TKTTOkuFrm* openKtt(const QList<QImage>& frames) {
+        auto* ktt = open<TKTTOkuFrm>(frames);
+        choose(ktt->ui->Ders, "Matematik");
+        choose(ktt->ui->Sinavkd, "M1");
+        return ktt;
+    }
+    TSBSOku* openSbs(const QList<QImage>& frames) {
+        auto* sbs = open<TSBSOku>(frames);
+        choose(sbs->ui->SinifCombo, "8. Sınıf");
+        choose(sbs->ui->SinavCombo, "D1");
+        QTest::mouseClick(sbs->ui->SBSOku, Qt::LeftButton, {}, QPoint(8, sbs->ui->SBSOku->height() / 2));
+        return sbs;
+    }
+    TLgsOku* openLgs(const QList<QImage>& frames) {
+        auto* lgs = open<TLgsOku>(frames);
+        choose(lgs->ui->SinifCombo, "8. Sınıf");
+        choose(lgs->ui->SinavCombo, "L1");
+        return lgs;
+    }
+
+    // Reads every frame of the source once, scanning from Başla.
+    void readAll() {
+        QTest::mouseClick(findBasla(), Qt::LeftButton);
+        QVERIFY(w->isScanning());
+        for (int i = 0; i < source->imageCount(); ++i) {
+            w->Timer1Timer();
+            source->advance();
+        }
+    }
+    QAbstractButton* findBasla() { return control<QAbstractButton>(w, "Basla"); }
+    SessionList* list() { return w->OturumListesi; }
+
+private slots:
+    void init() {
+        f = std::make_unique<ReadWinFixture>();
+        dialogs = std::make_unique<widgets::ScriptedDialogs>();
+        f->setSettings(10, 3, "False");
+        f->addLesson("Matematik");
+        f->addStudent(42, "8", "A", "Zeynep Nur", "Karaosmanoğlu");
+        f->addStudent(1043, "8", "B", "Mehmet Ali", "Kayaalp");
+        f->addKttExam("Matematik", "M1", "Birinci Yazılı", KeyA, {}, 100, 4);
+        f->addSbsExam("8", "D1", {Key25, Key25, Key25, Key25, Key25, Key25});
+        f->addLgsExam("8", "L1", Key25 + Key25, Key25 + Key25);
+    }
+    void cleanup() {
+        delete w;
+        dialogs.reset();
+        f.reset();
+    }
+
+    // Each window, with a new result, a student's second result and a sheet
+    // of no student in its list, shows every text whole on a 1024 x 768
+    // screen, on a 1366 x 768 one and maximised on a large one; the list
+    // takes the room that a larger window gives.
+    void sessionListReadable_data() {
+        QTest::addColumn<std::function<void(TestStation*)>>("openWindow");
+        QTest::newRow("KTT") << std::function<void(TestStation*)>([](TestStation* t) {
+            t->openKtt(
+                {kttSheet("0042", "A", QString(40, 'A')), kttSheet("1043", "A", KeyA), kttSheet("9999", "A", KeyA)});
+        });
+        QTest::newRow("SBS-TEOG") << std::function<void(TestStation*)>([](TestStation* t) {
+            t->openSbs({sheetPicture(reader::SheetKind::SBS, {"0042", "", "A", {Key25, Wrong25, Key25, Key25, Key25}}),
+                        sheetPicture(reader::SheetKind::SBS, {"1043", "", "B", {Key25, Key25, Key25, Key25, Key25}}),
+                        sheetPicture(reader::SheetKind::SBS, {"9999", "", "A", {Key25}})});
+        });
+        QTest::newRow("LGS") << std::function<void(TestStation*)>([](TestStation* t) {
+            t->openLgs({sheetPicture(reader::SheetKind::LGS, {"0042", "", "A", {Key25, Key25, {}, Key25, Wrong25}}),
+                        sheetPicture(reader::SheetKind::LGS, {"1043", "", "B", {Key25, Key25, {}, Key25, Key25}}),
+                        sheetPicture(reader::SheetKind::LGS, {"9999", "", "A", {Key25}})});
+        });
+    }
+    void sessionListReadable() {
+        QFETCH(std::function<void(TestStation*)>, openWindow);
+        openWindow(this);
+        QVERIFY(w);
+        readAll();
+        QCOMPARE(list()->entryCount(), 3);
+        QVERIFY(w->minimumSizeHint().width() <= 1024 && w->minimumSizeHint().height() <= 740);
+        int listWidth = 0;
+        for (const QSize size : {QSize(1024, 740), QSize(1366, 740), QSize(1920, 1050)}) {
+            w->resize(size);
+            QTRY_COMPARE(w->size(), size);
+            QTRY_VERIFY2(unreadableTexts(w).isEmpty(), qPrintable(unreadableTexts(w).join(", ")));
+            QTRY_VERIFY2(unreadableCells(list()).isEmpty(), qPrintable(unreadableCells(list()).join(", ")));
+            QVERIFY(list()->width() > listWidth);
+            listWidth = list()->width();
+        }
+    }
+
+    // A sheet whose number is no student's, read after a student's sheet,
+    // leaves none of that student's values: the number read stands in red,
+    // the list names it, and a sheet held before the camera is one row.
+    void unknownStudentClearsThePreviousOne_data() {
+        QTest::addColumn<std::function<void(TestStation*)>>("openWindow");
+        QTest::addColumn<QStringList>("emptied");
+        QTest::newRow("KTT") << std::function<void(TestStation*)>([](TestStation* t) {
+            t->openKtt({kttSheet("0042", "A", KeyA), kttSheet("0077", "A", KeyA)});
+        }) << QStringList{"LSNF",   "LKT",     "LCevap", "LKontrol", "LSoruS",
+                          "LDogru", "LYanlis", "LNet",   "LPuan",    "LYuzde"};
+        QTest::newRow("SBS-TEOG") << std::function<void(TestStation*)>([](TestStation* t) {
+            const QStringList blocks{Key25, Wrong25, Key25, Key25, Key25};
+            t->openSbs({sheetPicture(reader::SheetKind::SBS, {"0042", "", "A", blocks}),
+                        sheetPicture(reader::SheetKind::SBS, {"0077", "", "A", blocks})});
+        }) << QStringList{"LSube", "LKT", "TD1", "MY1", "TN1", "TCevap", "TopD", "TopY", "TopN", "SBSPuan"};
+        QTest::newRow("LGS") << std::function<void(TestStation*)>([](TestStation* t) {
+            const QStringList blocks{Key25, Key25, {}, Key25, Wrong25};
+            t->openLgs({sheetPicture(reader::SheetKind::LGS, {"0042", "", "A", blocks}),
+                        sheetPicture(reader::SheetKind::LGS, {"0077", "", "A", blocks})});
+        }) << QStringList{"LSube", "LKT", "SozD1", "SayY1", "SozN1", "SozCevap", "TopD", "TopY", "TopN", "LgsPuan"};
+    }
+    void unknownStudentClearsThePreviousOne() {
+        QFETCH(std::function<void(TestStation*)>, openWindow);
+        QFETCH(QStringList, emptied);
+        openWindow(this);
+        QVERIFY(w);
+        auto* photo = control<QLabel>(w, "Image1");
+        auto* number = control<QLabel>(w, "LOgrNo");
+        QPixmap face(8, 8);
+        face.fill(Qt::blue);
+        QTest::mouseClick(findBasla(), Qt::LeftButton);
+        w->Timer1Timer();
+        photo->setPixmap(face);
+        for (const QString& name : emptied)
+            QVERIFY2(!control<QLabel>(w, qPrintable(name))->text().isEmpty(), qPrintable(name));
+        const QColor normal = number->palette().color(QPalette::WindowText);
+
+        source->advance();
+        w->Timer1Timer();
+        w->Timer1Timer();
+        for (const QString& name : emptied)
+            QVERIFY2(control<QLabel>(w, qPrintable(name))->text().isEmpty(), qPrintable(name));
+        QVERIFY(photo->pixmap().isNull());
+        QCOMPARE(number->text(), QString("77"));
+        number->ensurePolished();
+        QCOMPARE(number->palette().color(QPalette::WindowText), QColor(0xc0, 0, 0));
+        QVERIFY(!control<QLabel>(w, "LOgrAd")->text().contains("Zeynep"));
+        QCOMPARE(list()->entryCount(), 2);
+        QCOMPARE(list()->entry(0).state, SessionEntry::State::NoStudent);
+        QCOMPARE(list()->item(0, SessionList::Number)->text(), QString("77"));
+        QCOMPARE(list()->item(0, SessionList::State)->text(), QString("Öğrenci yok"));
+        QCOMPARE(list()->item(1, SessionList::State)->text(), QString("Yeni"));
+        QCOMPARE(list()->item(1, SessionList::Name)->text(), QString("Zeynep Nur Karaosmanoğlu"));
+
+        // The student's sheet again: the number is no longer red.
+        source->rewind();
+        w->Timer1Timer();
+        QCOMPARE(number->text(), QString("42"));
+        number->ensurePolished();
+        QCOMPARE(number->palette().color(QPalette::WindowText), normal);
+    }
+
+    // A sheet held before the camera for several ticks is one sheet: one
+    // row, listed as new; the next sheet is the next row, at the top.
+    void heldSheetIsOneRow() {
+        openKtt({kttSheet("0042", "A", KeyA), kttSheet("1043", "A", KeyA)});
+        QTest::mouseClick(findBasla(), Qt::LeftButton);
+        for (int tick = 0; tick < 4; ++tick)
+            w->Timer1Timer();
+        QCOMPARE(list()->entryCount(), 1);
+        QCOMPARE(list()->entry(0).state, SessionEntry::State::New);
+        QCOMPARE(list()->item(0, SessionList::Number)->text(), QString("42"));
+        source->advance();
+        w->Timer1Timer();
+        w->Timer1Timer();
+        QCOMPARE(list()->entryCount(), 2);
+        QCOMPARE(list()->item(0, SessionList::Number)->text(), QString("1043"));
+        QCOMPARE(list()->item(0, SessionList::Score)->text(), QString("100.00"));
+        QCOMPARE(list()->item(1, SessionList::Number)->text(), QString("42"));
+        // A new Başla starts a new list.
+        QTest::mouseClick(findBasla(), Qt::LeftButton);
+        QTest::mouseClick(findBasla(), Qt::LeftButton);
+        QCOMPARE(list()->entryCount(), 0);
+    }
+
+    // The form type's caption is whole in its panel.
+    void formTypeCaptionReadable() {
+        auto* sbs = openSbs({});
+        w->resize(1024, 740);
+        QGroupBox* panel = sbs->ui->FTip;
+        QTRY_VERIFY(panel->width() >= panel->minimumSizeHint().width());
+        QVERIFY(panel->height() >= panel->minimumSizeHint().height());
+        QVERIFY(panel->fontMetrics().horizontalAdvance(panel->title()) < panel->width());
+        QCOMPARE(panel->title(), QString("F O R M   T İ P İ"));
+    }
+};
+
+QTEST_MAIN(TestStation)
+#include "tst_station.moc"
