@@ -2,7 +2,6 @@
 #include "app/programtitle.h"
 #include "app/tmain.h"
 #include "platform/report/print_fonts.h"
-#include "schooldb/programplaces.h"
 
 #include <QApplication>
 
@@ -19,7 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle);
     // The desktop finds the program's entry and icon by this name.
-    QGuiApplication::setDesktopFileName(PackageName);
+    QGuiApplication::setDesktopFileName(DesktopFileName);
     // Reports and answer sheets print with the program's own fonts.
     report::loadPrintFonts();
 

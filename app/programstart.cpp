@@ -14,9 +14,12 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <cstdio>
+
 TMain* StartProgram(const QString& programFolder, ShellServices* services) {
     // Qt's standard texts in Turkish before the first box can show.
-    InstallQtTurkish();
+    if (!InstallQtTurkish())
+        std::fprintf(stderr, "Qt'nin Türkçe metinleri yüklenemedi (qt6-translations-l10n paketi kurulu mu?)\n");
     // The data module comes first: every window reaches the tables through
     // it. The program goes on with the tables that did open.
     const ProgramPlaces places = ProgramPlacesFor(programFolder);
