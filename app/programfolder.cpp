@@ -15,7 +15,7 @@ bool ProgramFolderWritable(const QString& folder) {
 
 QString RightsMessage() {
     return QStringList{
-        QStringLiteral("İşletim Sistemizdeki Yetki Kısıtlaması Nedeniyle"),
+        QStringLiteral("İşletim Sisteminizdeki Yetki Kısıtlaması Nedeniyle"),
         QStringLiteral("Programınız Doğru Çalışmayabilir"),
         QStringLiteral("Lütfen Programınızı Yönetici Olarak Çalıştırınız."),
         QString(),

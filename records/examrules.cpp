@@ -60,11 +60,11 @@ QString KttDuplicateMessage(const QString& lesson, const QString& code) {
 
 QString ClassExamDuplicateMessage() {
     return QStringLiteral("Bu Sınav Kodu Daha Önce Kullanılmıştır.") + MessageLineBreak +
-           QStringLiteral("Lütfen Sınav Kodunu Degiştirip Tekrar Deneyiniz.");
+           QStringLiteral("Lütfen Sınav Kodunu Değiştirip Tekrar Deneyiniz.");
 }
 
 QString ClassExamDeleteQuestion(const QString& code) {
-    return code + QStringLiteral(" Nolu Sınavın Tüm Bilgileri ve Öğrenci Sonuçları SİLİNECEK EMİNMİSİNİZ ?");
+    return code + QStringLiteral(" Nolu Sınavın Tüm Bilgileri ve Öğrenci Sonuçları SİLİNECEK EMİN MİSİNİZ ?");
 }
 
 const QStringList& SbsDefaultFields() {

@@ -7,6 +7,7 @@
 #include "platform/db/transaction.h"
 #include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
+#include "platform/widgets/textcase.h"
 #include "records/examrules.h"
 #include "ui_exceltoogr.h"
 
@@ -49,7 +50,7 @@ QColor StudentPreviewColour(const QStringList& mappingTexts, int firstRow, int l
 
 QString StudentExistsQuestion(const QString& key) {
     return key + QStringLiteral(" Nolu Öğrenci Zaten Mevcut") + records::MessageLineBreak +
-           QStringLiteral("Bu Kaydı Degiştirmek İstiyormusunuz ?");
+           QStringLiteral("Bu Kaydı Değiştirmek İstiyor musunuz ?");
 }
 
 records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const StudentImport& import,
@@ -109,7 +110,10 @@ records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const Stud
         bool written = students->isEditing();
         for (const QString& field : {QStringLiteral("Ad"), QStringLiteral("Soyad"), QStringLiteral("Sinif"),
                                      QStringLiteral("Sube"), QStringLiteral("VeliTel")}) {
-            written = written && students->FieldByName(field)->setAsString(cell(row, field));
+            // Upper-cased as the student window's edits do, so that typed and
+            // imported names sort and read alike.
+            written = written && students->FieldByName(field)->setAsString(
+                                     widgets::applyCase(cell(row, field), widgets::CharCase::Upper));
         }
         written = written && students->FieldByName(QStringLiteral("OgrNo"))->setAsInteger(number) && students->Post();
         if (!written) {
@@ -200,7 +204,7 @@ void TExcelToOgr::RzBitBtn1Click() {
         edit->setFocus();
     };
     if (import.firstRow < 1)
-        return refuse(QStringLiteral("Lütfen Trasfere Başlayacagımız Satırı Seçiniz"), ui->BasSatir);
+        return refuse(QStringLiteral("Lütfen Transfere Başlayacağımız Satırı Seçiniz"), ui->BasSatir);
     if (import.lastRow < import.firstRow)
         return refuse(QStringLiteral("Bitiş Satırı Başlangıç Satırından Küçük Olamaz"), ui->SonSatir);
     if (records::MappedColumn(ui->OgrNo->text()) == 0)

@@ -21,8 +21,8 @@ QString KeyFromCells(const spreadsheet::Sheet& sheet, int row, int firstColumn) 
 }
 
 QString KttExistsQuestion(const QString& code) {
-    return code + QStringLiteral(" Nolu Sinav Kaydı Zaten Mevcut") + records::MessageLineBreak +
-           QStringLiteral("Bu Kaydı Degiştirmek İstiyormusunuz ?");
+    return code + QStringLiteral(" Nolu Sınav Kaydı Zaten Mevcut") + records::MessageLineBreak +
+           QStringLiteral("Bu Kaydı Değiştirmek İstiyor musunuz ?");
 }
 
 records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import, db::Dataset* definitions,
@@ -126,7 +126,7 @@ void TExcelToSnv::RzBitBtn6Click() {
     // never be offered for reading.
     const int lessonItem = ui->Ders->findItem(ui->Ders->value());
     if (ui->Ders->value().isEmpty() || lessonItem < 0) {
-        ShowMessage(this, QStringLiteral("Lütfen Sınavları Oluşturacagımız Dersi Seçiniz."));
+        ShowMessage(this, QStringLiteral("Lütfen Sınavları Oluşturacağımız Dersi Seçiniz."));
         ui->Ders->showPopup();
         return;
     }
@@ -142,9 +142,9 @@ void TExcelToSnv::RzBitBtn6Click() {
         edit->setFocus();
     };
     if (import.firstRow < 1)
-        return refuse(QStringLiteral("Lütfen Trasfere Başlayacagımız Satırı Seçiniz"), ui->BasSatir);
+        return refuse(QStringLiteral("Lütfen Transfere Başlayacağımız Satırı Seçiniz"), ui->BasSatir);
     if (import.lastRow < 1)
-        return refuse(QStringLiteral("Lütfen Trasfere Başlayacagımız Satırı Seçiniz"), ui->BitSatir);
+        return refuse(QStringLiteral("Lütfen Transfere Başlayacağımız Satırı Seçiniz"), ui->BitSatir);
     if (import.lastRow < import.firstRow)
         return refuse(QStringLiteral("Bitiş Satırı Başlangıç Satırından Küçük Olamaz"), ui->BitSatir);
 

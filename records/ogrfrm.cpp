@@ -107,7 +107,7 @@ TOgrFrm::TOgrFrm(QWidget* parent) : QWidget(parent), ui(new Ui::TOgrFrm) {
         GridColumn::chars(QStringLiteral("Ad"), 20, QStringLiteral("AD")),
         GridColumn::chars(QStringLiteral("Soyad"), 20, QStringLiteral("SOYAD")),
         GridColumn::chars(QStringLiteral("TCkimlik"), 15, QStringLiteral("T.C Kimlik No")),
-        GridColumn::chars(QStringLiteral("VeliTel"), 15, QStringLiteral("VeliTel")),
+        GridColumn::chars(QStringLiteral("VeliTel"), 15, QStringLiteral("Veli Tel")),
     });
     ui->wwDBGrid1->setDataSource(source);
     // A number changed in the list is held to the same rule as on the detail page.
@@ -173,7 +173,7 @@ void TOgrFrm::SpeedButton3Click() {
     db::Table* students = DM->Togrenci;
     if (students->RecordCount() == 0)
         return;
-    if (widgets::AskYesNo(this, QStringLiteral("Öğrenci Kaydı Silinecek Onaylıyormusunuz")) && !students->Delete())
+    if (widgets::AskYesNo(this, QStringLiteral("Öğrenci Kaydı Silinecek Onaylıyor musunuz")) && !students->Delete())
         ShowMessage(this, students->lastError(), widgets::MessageKind::Error);
     showPage(0);
 }

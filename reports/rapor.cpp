@@ -26,7 +26,7 @@ TRapor::TRapor(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TRapo
     ui->RxDBGrid1->setDataSource(DM->DTRapor);
     ui->RxDBGrid1->setColumns({widgets::GridColumn::chars(QStringLiteral("FLAG"), 12, QStringLiteral("FLAG")),
                                widgets::GridColumn::chars(QStringLiteral("AD"), 45, QStringLiteral("AD"))});
-    // Names change through "Degiştir", kinds never: the list itself is read
+    // Names change through "Değiştir", kinds never: the list itself is read
     // only.
     ui->RxDBGrid1->setReadOnly(true);
     ui->RxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -87,7 +87,7 @@ void TRapor::SpeedButton2Click() {
         refuse(this, QStringLiteral("Değiştirilecek rapor tasarımı yok."));
         return;
     }
-    openNameDialog(QStringLiteral("Degiştir"), designs->FieldByName(QStringLiteral("AD"))->AsString());
+    openNameDialog(QStringLiteral("Değiştir"), designs->FieldByName(QStringLiteral("AD"))->AsString());
 }
 
 void TRapor::SpeedButton3Click() {
@@ -119,7 +119,7 @@ void TRapor::SpeedButton7Click() {
     db::Table* designs = DM->TRapor;
     if (designs->RecordCount() == 0)
         return;
-    if (!widgets::AskYesNo(this, QStringLiteral("KAYIT SİLİNECEK.  Onaylıyormusunuz?")))
+    if (!widgets::AskYesNo(this, QStringLiteral("KAYIT SİLİNECEK.  Onaylıyor musunuz?")))
         return;
     if (!designs->Delete())
         refuse(this, designs->lastError());

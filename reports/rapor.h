@@ -19,7 +19,7 @@ public:
 
 public slots:
     void SpeedButton1Click(); // "Yeni "
-    void SpeedButton2Click(); // "Degiştir"
+    void SpeedButton2Click(); // "Değiştir"
     void SpeedButton3Click(); // "Kopyala"
     void SpeedButton7Click(); // "Sil"
     void SpeedButton5Click(); // "Çalıştır"

@@ -14,7 +14,7 @@ class TRaporAlt;
 
 // The name dialog of the design list: stores the current report kind's design
 // under the typed name, as a new design (Islem "EKLE") or as the new name of
-// the design at the current row (Islem "Degiştir").
+// the design at the current row (Islem "Değiştir").
 class TRaporAlt : public QDialog {
     Q_OBJECT
 public:

@@ -24,7 +24,7 @@ extern QString RaporTur;
 extern int Secildi;
 // Selection mode of the design list; every opener sets it to 1.
 extern int SecimModu;
-// Mode of the name dialog: "EKLE" (new) or "Degiştir" (change).
+// Mode of the name dialog: "EKLE" (new) or "Değiştir" (change).
 extern QString Islem;
 
 // Longest design name RAPOR.AD holds; longer names are cut.

@@ -235,7 +235,7 @@ void TSeviyeRapor::RzToolButton6Click() {
     positionExam();
     RunQueryReport(DM->Query1, SeviyeDetaySql(m_kind, c), flag("SBSDETAY", "LgsDETAY"), ui->RaporAd, this,
                    {{QStringLiteral("Ders"), ui->Ders->currentText()},
-                    {QStringLiteral("KT"), c.bookletText + QStringLiteral(" Kitapçıgı")}});
+                    {QStringLiteral("KT"), c.bookletText + QStringLiteral(" Kitapçığı")}});
 }
 
 void TSeviyeRapor::RzToolButton5Click() {

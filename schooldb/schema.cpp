@@ -126,8 +126,8 @@ TableSchema brans() {
 }
 
 TableSchema snvTanim() {
-    QList<FieldDef> f{str("SinavKd", 30, QStringLiteral("Sinav Kodu"), 30),
-                      str("SinavAdi", 50, QStringLiteral("Sinav Adı"), 50),
+    QList<FieldDef> f{str("SinavKd", 30, QStringLiteral("Sınav Kodu"), 30),
+                      str("SinavAdi", 50, QStringLiteral("Sınav Adı"), 50),
                       autoinc("REF"),
                       date("SinavTar"),
                       str("Ders", LessonNameLength, {}, 20),

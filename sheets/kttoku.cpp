@@ -201,7 +201,7 @@ bool TKTTOkuFrm::prepareScanning() {
 }
 
 void TKTTOkuFrm::studentNotFound() {
-    LOgrAd->setText(texts.SheetNumber + QStringLiteral(" Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+    LOgrAd->setText(texts.SheetNumber + QStringLiteral(" Nolu Öğrenci\n Bu Sınıfta Bulunamadı"));
 }
 
 void TKTTOkuFrm::clearStudentValues() {

@@ -85,7 +85,7 @@ OkuForm::~OkuForm() {
 }
 
 QString OkuForm::cameraFailureText() {
-    return QStringLiteral("Kameradan Görüntü Alınamıyor Lütfen \nKameranızın Takılı oldğundan veya \n"
+    return QStringLiteral("Kameradan Görüntü Alınamıyor Lütfen \nKameranızın Takılı olduğundan veya \n"
                           "Driver Yazılımının Yüklü Olduğundan Emin Olunuz. ");
 }
 
@@ -533,7 +533,7 @@ void OkuForm::DeleteOneClick() {
         return;
     stopScanning();
     const QString question =
-        currentResultName() + QStringLiteral(" Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?");
+        currentResultName() + QStringLiteral(" Adlı Öğrencinin Sınav Kaydı Silinecek Emin misiniz ?");
     if (!confirm(question))
         return;
     deleteCurrentResult();
@@ -543,7 +543,7 @@ void OkuForm::DeleteAllClick() {
     if (!checkSelections())
         return;
     stopScanning();
-    const QString question = examCode() + QStringLiteral("Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?");
+    const QString question = examCode() + QStringLiteral("Nolu Sınavda TÜM Öğrenciler Silinecek Emin misiniz ?");
     if (!confirm(question))
         return;
     deleteExamResults();

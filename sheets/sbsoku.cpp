@@ -80,7 +80,7 @@ bool TSBSOku::checkFormType() {
         paint(ui->FTip, Qt::red);
         for (QRadioButton* button : formTypeButtons())
             paint(button, Qt::red);
-        inform(QStringLiteral("Lütfen Okuma Yapcağınız Form Tipini Seçiniz."), widgets::MessageKind::Plain);
+        inform(QStringLiteral("Lütfen Okuma Yapacağınız Form Tipini Seçiniz."), widgets::MessageKind::Plain);
         return false;
     }
     paint(ui->FTip, panelColor());

@@ -13,8 +13,8 @@ TSmsSablon::TSmsSablon(QWidget* parent) : QWidget(parent), ui(new Ui::TSmsSablon
         DM->SMSSABLON->Open();
 
     using widgets::GridColumn;
-    ui->RxDBGrid1->setColumns(
-        {GridColumn::pixels(QStringLiteral("MESAJTIP"), 75), GridColumn::pixels(QStringLiteral("ADI"), 250)});
+    ui->RxDBGrid1->setColumns({GridColumn::pixels(QStringLiteral("MESAJTIP"), 75, QStringLiteral("Mesaj Tipi")),
+                               GridColumn::pixels(QStringLiteral("ADI"), 250, QStringLiteral("Şablon Adı"))});
     ui->RxDBGrid1->setDataSource(source);
 
     const QStringList types{QStringLiteral("GENEL"), QStringLiteral("KTT"), QStringLiteral("YGS"),

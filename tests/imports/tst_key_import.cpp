@@ -130,7 +130,7 @@ private slots:
         const auto sheet = sheetOf({{"K1", "YENİ", "A", "B"}});
         const records::ImportResult r = f.run(sheet, rows("TÜRKÇE", 1, 1));
         QVERIFY(r.ok);
-        QCOMPARE(f.questions, QStringList{"K1 Nolu Sinav Kaydı Zaten Mevcut\rBu Kaydı Degiştirmek İstiyormusunuz ?"});
+        QCOMPARE(f.questions, QStringList{"K1 Nolu Sınav Kaydı Zaten Mevcut\rBu Kaydı Değiştirmek İstiyor musunuz ?"});
         QCOMPARE(f.count("SnvTanim"), 1);
         QCOMPARE(f.field("TÜRKÇE", "K1", "CevapA"), yes ? QStringLiteral("AB") : QStringLiteral("EEEE"));
         QCOMPARE(f.field("TÜRKÇE", "K1", "SinavAdi"), yes ? QStringLiteral("YENİ") : QStringLiteral("ESKİ"));
@@ -234,25 +234,25 @@ private slots:
                                    << ""
                                    << "1"
                                    << "1"
-                                   << "Lütfen Sınavları Oluşturacagımız Dersi Seçiniz."
+                                   << "Lütfen Sınavları Oluşturacağımız Dersi Seçiniz."
                                    << "";
         QTest::newRow("lesson not in the list") << "f"
                                                 << "FELSEFE"
                                                 << "1"
                                                 << "1"
-                                                << "Lütfen Sınavları Oluşturacagımız Dersi Seçiniz."
+                                                << "Lütfen Sınavları Oluşturacağımız Dersi Seçiniz."
                                                 << "";
         QTest::newRow("no first row") << "f"
                                       << "TÜRKÇE"
                                       << "0"
                                       << "1"
-                                      << "Lütfen Trasfere Başlayacagımız Satırı Seçiniz"
+                                      << "Lütfen Transfere Başlayacağımız Satırı Seçiniz"
                                       << "BasSatir";
         QTest::newRow("no last row") << "f"
                                      << "TÜRKÇE"
                                      << "1"
                                      << ""
-                                     << "Lütfen Trasfere Başlayacagımız Satırı Seçiniz"
+                                     << "Lütfen Transfere Başlayacağımız Satırı Seçiniz"
                                      << "BitSatir";
         QTest::newRow("last before first") << "f"
                                            << "TÜRKÇE"
@@ -309,7 +309,7 @@ private slots:
             }
         });
         definitions.findChild<QAbstractButton*>("RzToolButton6")->click();
-        QCOMPARE(title, QStringLiteral("Excel'den Sınav Paremetrelerinin Oluşturulması"));
+        QCOMPARE(title, QStringLiteral("Excel'den Sınav Parametrelerinin Oluşturulması"));
         QVERIFY(opened.isNull());
         QVERIFY(definitions.findChildren<TExcelToSnv*>().isEmpty());
     }
@@ -327,7 +327,7 @@ private slots:
 
         ScriptedDialogs dialogs;
         TExcelToSnv w;
-        QCOMPARE(w.windowTitle(), QStringLiteral("Excel'den Sınav Paremetrelerinin Oluşturulması"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Excel'den Sınav Parametrelerinin Oluşturulması"));
         const auto text = [&](const char* name) { return w.findChild<QLineEdit*>(name)->text(); };
         QCOMPARE(text("Sayfa"), QStringLiteral("1"));
         QCOMPARE(text("SinavNo"), QStringLiteral("1"));

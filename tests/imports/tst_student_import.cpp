@@ -101,14 +101,15 @@ private slots:
     }
 
     // Mapped fields go where their columns say; rows outside the range and
-    // rows with a blank number are left out without a question.
+    // rows with a blank number are left out without a question. Names are
+    // upper-cased by Turkish rules, as the student window's edits do.
     void insertsMappedColumns() {
         FIXTURE(f);
         const auto sheet = sheetOf({
             {"ADI", "SOYADI", "NO", "SINIF", "ŞUBE", "VELİ"},
             {"Zeynep", "Çelik", "101", "6", "A", "05321234567"},
             {"", "", "   ", "", "", ""},
-            {"Mehmet Ali", "Şahin", " 102 ", "6", "B", ""},
+            {"ismail Ali", "Işık", " 102 ", "6", "b", ""},
             {"Dışarıda", "Kalan", "103", "6", "C", ""},
         });
         const records::ImportResult r = f.run(sheet, allColumns(2, 4));
@@ -117,12 +118,13 @@ private slots:
         QCOMPARE(r.updated, 0);
         QVERIFY(f.questions.isEmpty());
         QCOMPARE(f.count("Ogrenci"), 4);
-        QCOMPARE(f.field(101, "Ad"), QStringLiteral("Zeynep"));
-        QCOMPARE(f.field(101, "Soyad"), QStringLiteral("Çelik"));
+        QCOMPARE(f.field(101, "Ad"), QStringLiteral("ZEYNEP"));
+        QCOMPARE(f.field(101, "Soyad"), QStringLiteral("ÇELİK"));
         QCOMPARE(f.field(101, "Sinif"), QStringLiteral("6"));
         QCOMPARE(f.field(101, "Sube"), QStringLiteral("A"));
         QCOMPARE(f.field(101, "VeliTel"), QStringLiteral("05321234567"));
-        QCOMPARE(f.field(102, "Ad"), QStringLiteral("Mehmet Ali"));
+        QCOMPARE(f.field(102, "Ad"), QStringLiteral("İSMAİL ALİ"));
+        QCOMPARE(f.field(102, "Soyad"), QStringLiteral("IŞIK"));
         QCOMPARE(f.field(102, "Sube"), QStringLiteral("B"));
         QCOMPARE(f.count("Ogrenci", "OgrNo=103"), 0);
     }
@@ -160,10 +162,10 @@ private slots:
         const auto sheet = sheetOf({{"Veli", "Kaya", "1", "6", "C", "05000000000"}});
         const records::ImportResult r = f.run(sheet, allColumns(1, 1));
         QVERIFY(r.ok);
-        QCOMPARE(f.questions, QStringList{"1 Nolu Öğrenci Zaten Mevcut\rBu Kaydı Degiştirmek İstiyormusunuz ?"});
+        QCOMPARE(f.questions, QStringList{"1 Nolu Öğrenci Zaten Mevcut\rBu Kaydı Değiştirmek İstiyor musunuz ?"});
         QCOMPARE(r.updated, yes ? 1 : 0);
         QCOMPARE(f.count("Ogrenci"), 2);
-        QCOMPARE(f.field(1, "Ad"), yes ? QStringLiteral("Veli") : QStringLiteral("ALİ"));
+        QCOMPARE(f.field(1, "Ad"), yes ? QStringLiteral("VELİ") : QStringLiteral("ALİ"));
         QCOMPARE(f.field(1, "Sube"), yes ? QStringLiteral("C") : QStringLiteral("A"));
         QCOMPARE(f.field(1, "TCkimlik"), QStringLiteral("12345678901"));
         QCOMPARE(f.field(1, "Adres1"), QStringLiteral("ANKARA"));
@@ -184,7 +186,7 @@ private slots:
         QVERIFY(f.run(sheet, import).ok);
         QCOMPARE(f.field(1, "Soyad"), QString());
         QCOMPARE(f.field(7, "Soyad"), QString());
-        QCOMPARE(f.field(7, "Ad"), QStringLiteral("Can"));
+        QCOMPARE(f.field(7, "Ad"), QStringLiteral("CAN"));
     }
 
     // A number cell that is no whole number stops the import before anything
@@ -241,7 +243,7 @@ private slots:
         QVERIFY(f.questions[1].startsWith("002 Nolu"));
         QCOMPARE(f.count("Ogrenci", "OgrNo=300"), 1);
         QCOMPARE(f.count("Ogrenci", "OgrNo=2"), 1);
-        QCOMPARE(f.field(300, "Soyad"), yes ? QStringLiteral("İki") : QStringLiteral("Bir"));
+        QCOMPARE(f.field(300, "Soyad"), yes ? QStringLiteral("İKİ") : QStringLiteral("BİR"));
         QCOMPARE(f.dm->Togrenci->Filtered(), !filter.isEmpty());
         QCOMPARE(f.dm->Togrenci->Filter(), filter);
     }
@@ -340,7 +342,7 @@ private slots:
                      dialogs.lastText().contains(": Öğrenci Zaten Mevcut; Değiştirilmedi."),
                  qPrintable(dialogs.lastText()));
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(f.field(101, "Soyad"), QStringLiteral("Çelik"));
+        QCOMPARE(f.field(101, "Soyad"), QStringLiteral("ÇELİK"));
         QCOMPARE(f.field(1, "Ad"), QStringLiteral("ALİ"));
     }
 
@@ -371,8 +373,8 @@ private slots:
         w.RzBitBtn1Click();
         QCOMPARE(dialogs.texts(),
                  QStringList{"Aktarım Tamamlandı.\r1 Kayıt Eklendi, 0 Kayıt Güncellendi, 0 Satır Aktarılmadı."});
-        QCOMPARE(f.field(401, "Ad"), QStringLiteral("Büşra"));
-        QCOMPARE(f.field(401, "Soyad"), QStringLiteral("Ünlü"));
+        QCOMPARE(f.field(401, "Ad"), QStringLiteral("BÜŞRA"));
+        QCOMPARE(f.field(401, "Soyad"), QStringLiteral("ÜNLÜ"));
         QCOMPARE(f.field(401, "Sinif"), QStringLiteral("7"));
         QCOMPARE(f.field(401, "VeliTel"), QStringLiteral("5051234567"));
         QCOMPARE(f.field(401, "Sube"), QString());
@@ -430,7 +432,7 @@ private slots:
         if (shown.isEmpty()) {
             QCOMPARE(dialogs.texts(),
                      QStringList{"Aktarım Tamamlandı.\r3 Kayıt Eklendi, 0 Kayıt Güncellendi, 0 Satır Aktarılmadı."});
-            QCOMPARE(f.field(1009, "Ad"), QStringLiteral("Cem"));
+            QCOMPARE(f.field(1009, "Ad"), QStringLiteral("CEM"));
             QCOMPARE(f.count("Ogrenci"), 5);
             return;
         }
@@ -452,7 +454,7 @@ private slots:
         QTest::newRow("no first row") << "0"
                                       << "5"
                                       << "3"
-                                      << "Lütfen Trasfere Başlayacagımız Satırı Seçiniz"
+                                      << "Lütfen Transfere Başlayacağımız Satırı Seçiniz"
                                       << "BasSatir";
         QTest::newRow("last before first") << "5"
                                            << "2"

@@ -164,7 +164,7 @@ private slots:
         chooseExam();
         w->BaslaClick();
         w->Timer1Timer();
-        QCOMPARE(w->ui->LOgrAd->text(), QString("77 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+        QCOMPARE(w->ui->LOgrAd->text(), QString("77 Nolu Öğrenci\n Bu Sınıfta Bulunamadı"));
         QCOMPARE(results().RecordCount(), 0);
         results().setFiltered(false);
         QCOMPARE(results().RecordCount(), 0);
@@ -220,7 +220,7 @@ private slots:
         choose(w->ui->SubeCombo, "7/A");
         w->BaslaClick();
         w->Timer1Timer();
-        QCOMPARE(w->ui->LOgrAd->text(), QString("43 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+        QCOMPARE(w->ui->LOgrAd->text(), QString("43 Nolu Öğrenci\n Bu Sınıfta Bulunamadı"));
         QCOMPARE(results().RecordCount(), 0);
     }
 
@@ -250,7 +250,7 @@ private slots:
         w->Timer1Timer();
         QCOMPARE(dialogs->texts(), QStringList{OkuForm::cameraFailureText()});
         QCOMPARE(OkuForm::cameraFailureText(),
-                 QString("Kameradan Görüntü Alınamıyor Lütfen \nKameranızın Takılı oldğundan veya \n"
+                 QString("Kameradan Görüntü Alınamıyor Lütfen \nKameranızın Takılı olduğundan veya \n"
                          "Driver Yazılımının Yüklü Olduğundan Emin Olunuz. "));
         QVERIFY(!w->isScanning());
         QCOMPARE(w->ui->Basla->property("imageIndex").toInt(), int(ImgScanStopped));
@@ -546,7 +546,7 @@ private slots:
         });
         w->ui->RzToolButton2->click();
         widgets::SetMessageResponder({});
-        QCOMPARE(asked, QStringList{"M1Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?"});
+        QCOMPARE(asked, QStringList{"M1Nolu Sınavda TÜM Öğrenciler Silinecek Emin misiniz ?"});
         QVERIFY(!w->isScanning());
         results().setFiltered(false);
         QCOMPARE(results().RecordCount(), left);
@@ -573,7 +573,7 @@ private slots:
         });
         w->ui->RzToolButton1->click();
         widgets::SetMessageResponder({});
-        QCOMPARE(asked, QStringList{"Ayşe Yılmaz Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?"});
+        QCOMPARE(asked, QStringList{"Ayşe Yılmaz Adlı Öğrencinin Sınav Kaydı Silinecek Emin misiniz ?"});
         QCOMPARE(results().RecordCount(), left);
     }
 
@@ -647,7 +647,7 @@ private slots:
         choose(w->ui->SubeCombo, "7/A");
         w->BaslaClick();
         w->Timer1Timer();
-        QCOMPARE(w->ui->LOgrAd->text(), QString("50 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+        QCOMPARE(w->ui->LOgrAd->text(), QString("50 Nolu Öğrenci\n Bu Sınıfta Bulunamadı"));
         QVERIFY(source->advance());
         w->Timer1Timer();
         QCOMPARE(results().RecordCount(), 1);

@@ -113,7 +113,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no class") << false << false << "Öncelikle Sınıf Seçiniz.";
         QTest::newRow("no exam") << true << false << "Öncelikle Sınav Seçiniz.";
-        QTest::newRow("no form type") << true << true << "Lütfen Okuma Yapcağınız Form Tipini Seçiniz.";
+        QTest::newRow("no form type") << true << true << "Lütfen Okuma Yapacağınız Form Tipini Seçiniz.";
     }
     void startChecks() {
         QFETCH(bool, chooseClass);
@@ -320,7 +320,7 @@ private slots:
         chooseSbsExam("A");
         dialogs->answer(QMessageBox::Yes);
         sbs->ui->RzToolButton4->click();
-        QCOMPARE(dialogs->texts(), QStringList{"D1Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?"});
+        QCOMPARE(dialogs->texts(), QStringList{"D1Nolu Sınavda TÜM Öğrenciler Silinecek Emin misiniz ?"});
         QCOMPARE(rowsOf(rows), 1);
         QVERIFY(rows.Locate("OgrNo", 44));
     }

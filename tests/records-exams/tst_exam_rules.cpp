@@ -28,7 +28,7 @@ private slots:
                                            << "Delete From LgsSonuc where (Sinif ='8')|AND (Sinavkd ='L''1')";
         QTest::newRow("delete question")
             << records::ClassExamDeleteQuestion("D1")
-            << "D1 Nolu Sınavın Tüm Bilgileri ve Öğrenci Sonuçları SİLİNECEK EMİNMİSİNİZ ?";
+            << "D1 Nolu Sınavın Tüm Bilgileri ve Öğrenci Sonuçları SİLİNECEK EMİN MİSİNİZ ?";
     }
 
     void texts() {

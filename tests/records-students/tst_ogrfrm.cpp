@@ -415,7 +415,7 @@ void TestStudents::deleteOne() {
     QVERIFY(f.dm->Togrenci->Locate("OgrNo", 2));
     dialogs.answer(QMessageBox::No);
     w.click("SpeedButton3");
-    QCOMPARE(dialogs.texts(), QStringList({"Öğrenci Kaydı Silinecek Onaylıyormusunuz"}));
+    QCOMPARE(dialogs.texts(), QStringList({"Öğrenci Kaydı Silinecek Onaylıyor musunuz"}));
     QCOMPARE(w.page(), 0);
     QCOMPARE(f.count(), 5);
     w.click("SpeedButton3");

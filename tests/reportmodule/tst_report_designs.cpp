@@ -313,7 +313,7 @@ void TstReportDesigns::renameKeepsTheRowsDesign() {
         control<QPushButton>(dialog, "BitBtn2")->click();
     });
     control<QToolButton>(&list, "SpeedButton2")->click();
-    QCOMPARE(Islem, QString("Degiştir"));
+    QCOMPARE(Islem, QString("Değiştir"));
     QCOMPARE(f.designs(), (QStringList{"ORJ GNL Liste|GNLListe", "Sınıf Listesi|GNLListe"}));
     QCOMPARE(f.storedDesign("Sınıf Listesi"), second);
     QCOMPARE(f.storedDesign("ORJ GNL Liste"), listTemplate("GENEL DERECE LİSTESİ").toXml());
@@ -377,7 +377,7 @@ void TstReportDesigns::deleteAsksAndReseeds() {
         TRapor list;
         f.dialogs.answer(QMessageBox::No);
         control<QToolButton>(&list, "SpeedButton7")->click();
-        QCOMPARE(f.dialogs.lastText(), QString("KAYIT SİLİNECEK.  Onaylıyormusunuz?"));
+        QCOMPARE(f.dialogs.lastText(), QString("KAYIT SİLİNECEK.  Onaylıyor musunuz?"));
         QCOMPARE(f.dialogs.messages().last().buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(f.designs().size(), 1);
         f.dialogs.answer(QMessageBox::Yes);

@@ -162,7 +162,7 @@ void TstFrequencyDetail::detailCountsPerQuestion() {
     QVERIFY(templates::forKind(flag, &r.content()));
     if (flag != "DETAY") {
         QVERIFY(r.setMemoText("Ders", "Türkçe"));
-        QVERIFY(r.setMemoText("KT", "A Kitapçıgı"));
+        QVERIFY(r.setMemoText("KT", "A Kitapçığı"));
     }
     QVERIFY2(r.prepare(), qPrintable(r.errorString()));
     QCOMPARE(r.prepared().pageCount(), 1);
@@ -175,7 +175,7 @@ void TstFrequencyDetail::detailCountsPerQuestion() {
         QCOMPARE(lines[5], QString("1 Ali Öz A B c D 3 1 2.75 60.00"));
         QCOMPARE(lines[6], QString("2 Ayşe Öz A B * 2 1 1.75 40.00"));
     } else {
-        QCOMPARE(lines[0], QString("Sınav Adı: Deneme Sınavı Türkçe A Kitapçıgı"));
+        QCOMPARE(lines[0], QString("Sınav Adı: Deneme Sınavı Türkçe A Kitapçığı"));
         QVERIFY(lines[1].startsWith("Adı Soyadı 1 2 3"));
         QCOMPARE(lines[3], QString("Ali Öz A B c D 3 1 2.75 60.00"));
     }

@@ -227,7 +227,7 @@ void TstTemplates::noValuePrintsCut() {
     r.setMemoText("Baslik", "8. Sınıf Sınav Karşılaştırmaları ");
     r.setMemoText("Sube", "Ğ Şubesine Yapılan Sınavların");
     r.setMemoText("Ders", "Din Kültürü ve Ahlak Bilgisi");
-    r.setMemoText("KT", "D Kitapçıgı");
+    r.setMemoText("KT", "D Kitapçığı");
     QVERIFY2(r.prepare(), qPrintable(r.errorString()));
     QStringList cut;
     for (const CutText& c : r.prepared().cutTexts) {

@@ -591,7 +591,7 @@ void TestReportWindows::lgsDetailOfNumericalSession() {
     pick(&w, "Ktur", "B");
     press(&w, "RzToolButton6");
     QCOMPARE(f.previews, 1);
-    QVERIFY2(f.shown.contains("Sayısal") && f.shown.contains("B Kitapçıgı"), qPrintable(f.shown.join('\n')));
+    QVERIFY2(f.shown.contains("Sayısal") && f.shown.contains("B Kitapçığı"), qPrintable(f.shown.join('\n')));
     QVERIFY(f.shown.contains("2 DDDD2 DDDDD"));
     QVERIFY(f.shown.contains("3 DDDD3 DDDDD"));
     QVERIFY(!f.shown.join('\n').contains("DDDD1"));
