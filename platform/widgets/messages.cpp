@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 
 namespace widgets {
 
@@ -41,18 +42,37 @@ QMessageBox::Icon iconOf(MessageKind kind) {
 
 } // namespace
 
-QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, const QString& text,
-                                           QMessageBox::StandardButtons buttons) {
-    if (messageResponder())
-        return messageResponder()({kind, text, buttons});
+int MessageBoxTitleRoom(const QString& title) {
+    // Title bars commonly draw their text in a bold font somewhat larger than
+    // the window's, beside an icon and three buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    constexpr int iconAndButtons = 4 * 32;
+    return QFontMetrics(font).horizontalAdvance(title) + iconAndButtons + 24;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, MessageKind kind, const QString& text,
+                                            QMessageBox::StandardButtons buttons) {
     // Messages may join their lines with carriage returns; Qt's labels break
     // lines only at line feeds.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(iconOf(kind), QApplication::applicationDisplayName(), shown, buttons, parent);
-    box.setTextFormat(Qt::PlainText);
-    return QMessageBox::StandardButton(box.exec());
+    const QString title = QApplication::applicationDisplayName();
+    auto box = std::make_unique<QMessageBox>(iconOf(kind), title, shown, buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(MessageBoxTitleRoom(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, const QString& text,
+                                           QMessageBox::StandardButtons buttons) {
+    if (messageResponder())
+        return messageResponder()({kind, text, buttons});
+    return QMessageBox::StandardButton(MakeMessageBox(parent, kind, text, buttons)->exec());
 }
 
 void ShowMessage(QWidget* parent, const QString& text, MessageKind kind) {

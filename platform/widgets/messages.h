@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QList>
 #include <QMessageBox>
@@ -40,6 +41,14 @@ QString ShownOutsideText(const OutsideText& outside);
 // Shows a modal message box and returns the button pressed.
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, const QString& text,
                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+// The box ShowMessageBox shows: the program's title, the kind's icon, plain
+// text with carriage returns as line breaks, and never narrower than the room
+// its title needs in a window manager's title bar beside the window's own
+// buttons, so that a short message never has its title cut to "Ka…tim".
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, MessageKind kind, const QString& text,
+                                            QMessageBox::StandardButtons buttons);
+// The least width of a box whose title is title.
+int MessageBoxTitleRoom(const QString& title);
 // A box with the text and an OK button.
 void ShowMessage(QWidget* parent, const QString& text, MessageKind kind = MessageKind::Plain);
 // The program's own words followed by text from outside.

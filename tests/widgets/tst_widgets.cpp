@@ -116,6 +116,7 @@ private slots:
     void gridFollowsAndMovesCurrentRow();
     void gridTitleClickNamesField();
     void scriptedDialogsNest();
+    void messageBoxKeepsItsTitleWhole();
 };
 
 void TestWidgets::caseRules_data() {
@@ -321,7 +322,11 @@ void TestWidgets::lookupChoiceIsByRow() {
     QCOMPARE(combo->chosenText("Bolge"), QString("X"));
     QCOMPARE(f.cities.FieldByName("Bolge")->AsString(), QString("X"));
     QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+    // A click on the text opens the list; the click outside that closes it
+    // (the window system's part, not the offscreen test's) chooses nothing.
     QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    QVERIFY(combo->view()->isVisible());
+    combo->hidePopup();
     QTest::mouseClick(other, Qt::LeftButton);
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(combo->chosenText("Bolge"), QString("X"));
@@ -736,6 +741,23 @@ void TestWidgets::scriptedDialogsNest() {
     QCOMPARE(outer.texts(), QStringList({"dış"}));
     QCOMPARE(outer.fileDialogs(), 1);
     QCOMPARE(outer.messages().first().buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
+// A one-word message once came up so narrow that the title bar showed
+// "Ka…tim"; the box is laid out at least as wide as its title needs, and
+// shows its lines and plain text as given.
+void TestWidgets::messageBoxKeepsItsTitleWhole() {
+    QApplication::setApplicationDisplayName(QStringLiteral("Kalevra İlköğretim"));
+    const auto box =
+        MakeMessageBox(nullptr, MessageKind::Information, QStringLiteral("Tamam\r<b>iki</b>"), QMessageBox::Ok);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QFontMetrics titleFont(QApplication::font());
+    QVERIFY(MessageBoxTitleRoom(box->windowTitle()) > titleFont.horizontalAdvance(box->windowTitle()) + 100);
+    QVERIFY2(box->width() >= MessageBoxTitleRoom(box->windowTitle()), qPrintable(QString::number(box->width())));
+    QCOMPARE(box->text(), QStringLiteral("Tamam\n<b>iki</b>"));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Kalevra İlköğretim"));
 }
 
 QTEST_MAIN(TestWidgets)
