@@ -13,6 +13,8 @@
 #include "app/programfolder.h"
 #include "app/programtitle.h"
 #include "app/shellservices.h"
+#include "app/startpage.h"
+#include "records/derstan.h"
 #include "app/versionfile.h"
 #include "platform/net/httpclient.h"
 #include "platform/widgets/messages.h"
@@ -21,8 +23,14 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
+
+#include <algorithm>
+#include <optional>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QNetworkInformation>
+#include <QShortcut>
 
 TMain* Main = nullptr;
 
@@ -70,7 +78,6 @@ void TMain::SetUpControls() {
     ui->RzToolButton6->setMenu(FPopupMenu2);
     ui->RzToolButton6->setPopupMode(QToolButton::InstantPopup);
 
-    ui->Image1->setPixmap(ImageListIcon(ImgProgram).pixmap(96, 96));
     const struct {
         QToolButton* button;
         int image;
@@ -105,6 +112,25 @@ void TMain::SetUpControls() {
     connect(ui->SmsKullancBilgileri1, &QAction::triggered, this, &TMain::SmsKullancBilgileri1Click);
     connect(ui->SMSSnavSonu1, &QAction::triggered, this, &TMain::SMSSnavSonu1Click);
     connect(ui->MesajGnderimi1, &QAction::triggered, this, &TMain::MesajGnderimi1Click);
+
+    // The strip shows the maker's page; without one it takes no room.
+    ui->Panel1->hide();
+
+    // Ctrl+F4 closes the working window in front, as on every MDI desktop.
+    auto* closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    closeChild->setObjectName(QStringLiteral("CloseChildShortcut"));
+    closeChild->setContext(Qt::WindowShortcut);
+    // The subwindow passes the close on to its window, which may refuse.
+    connect(closeChild, &QShortcut::activated, ui->MdiArea, &QMdiArea::closeActiveSubWindow);
+
+    FStartPage = new TStartPage(ui->MdiArea->viewport());
+    ui->MdiArea->viewport()->installEventFilter(this);
+    connect(FStartPage, &TStartPage::stepChosen, this, &TMain::OpenStep);
+    connect(FRGsnvGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            UpdateStartPage();
+    });
+    UpdateStartPage();
 }
 
 void TMain::FormCreate() {
@@ -176,8 +202,10 @@ void TMain::NavigateWeb1(const QUrl& url) {
     net::HttpRequest* request = FWebAccess->get(url, this);
     connect(request, &net::HttpRequest::finished, this, [this, request] {
         request->deleteLater();
-        if (request->result().ok())
+        if (request->result().ok()) {
             ui->web1->setHtml(QString::fromUtf8(request->result().body));
+            ui->Panel1->show();
+        }
     });
 }
 
@@ -189,6 +217,87 @@ void TMain::SetRGsnvItemIndex(int index) {
 }
 
 QMdiArea* TMain::MdiArea() const { return ui->MdiArea; }
+
+TStartPage* TMain::StartPage() const { return FStartPage; }
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->MdiArea->viewport()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            FStartPage->setGeometry(ui->MdiArea->viewport()->rect());
+            break;
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved:
+            // A window coming or going: the page hides at once behind a new
+            // window and comes back, with fresh counts, after the last.
+            if (qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()) &&
+                event->type() == QEvent::ChildAdded)
+                FStartPage->hide();
+            if (!FStartPageQueued) {
+                FStartPageQueued = true;
+                QMetaObject::invokeMethod(this, &TMain::UpdateStartPage, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMain::UpdateStartPage() {
+    FStartPageQueued = false;
+    if (!FStartPage)
+        return;
+    const QList<QMdiSubWindow*> subs = ui->MdiArea->subWindowList();
+    const bool windowOpen = std::any_of(subs.begin(), subs.end(), [](QMdiSubWindow* sub) {
+        return !sub->isHidden() && sub->widget() && !sub->widget()->isHidden();
+    });
+    if (windowOpen) {
+        FStartPage->hide();
+        return;
+    }
+    FStartPage->showRoad(ReadSchoolRoad(DM ? DM->Data : nullptr, RGsnvItemIndex()), RGsnvItemIndex(), FSheetsOpened);
+    FStartPage->setGeometry(ui->MdiArea->viewport()->rect());
+    FStartPage->show();
+    FStartPage->raise();
+}
+
+void TMain::OpenStep(RoadStep step) {
+    switch (step) {
+    case RoadStep::School:
+        RzToolButton5Click();
+        break;
+    case RoadStep::Students:
+        RzToolButton3Click();
+        break;
+    case RoadStep::Lessons:
+        OpenLessons();
+        break;
+    case RoadStep::Definitions:
+        RzToolButton1Click();
+        break;
+    case RoadStep::AnswerSheets:
+        FSheetsOpened = true;
+        RzToolButton7Click();
+        break;
+    case RoadStep::Reading:
+        RzToolButton2Click();
+        break;
+    case RoadStep::Reports:
+        RzToolButton4Click();
+        break;
+    }
+    // A modal step has ended by now, and may have changed the counts.
+    UpdateStartPage();
+}
+
+void TMain::OpenLessons() {
+    if (!DM)
+        return;
+    TDersTan lessons(this);
+    lessons.exec();
+}
 
 QMenu* TMain::PopupMenu2() const { return FPopupMenu2; }
 
@@ -209,7 +318,21 @@ void TMain::Launch(const QString& trigger, int examKind) {
 
 void TMain::RzToolButton1Click() { Launch(QStringLiteral("RzToolButton1"), RGsnvItemIndex()); }
 
-void TMain::RzToolButton2Click() { Launch(QStringLiteral("RzToolButton2"), RGsnvItemIndex()); }
+void TMain::RzToolButton2Click() {
+    if (ReadyToRead())
+        Launch(QStringLiteral("RzToolButton2"), RGsnvItemIndex());
+}
+
+bool TMain::ReadyToRead() {
+    if (!DM)
+        return true;
+    const std::optional<MissingStep> missing =
+        MissingBeforeReading(ReadSchoolRoad(DM->Data, RGsnvItemIndex()), RGsnvItemIndex());
+    if (!missing || !widgets::AskYesNo(this, missing->question))
+        return true;
+    OpenStep(missing->step);
+    return false;
+}
 
 void TMain::RzToolButton3Click() { Launch(QStringLiteral("RzToolButton3"), AnyExamKind); }
 
@@ -235,9 +358,11 @@ void TMain::MesajGnderimi1Click() {
 void TMain::RzToolButton8Click() { FServices->OpenUrl(MakerServerUrl(QStringLiteral("/index.php?r=sss"))); }
 
 void TMain::RzToolButton9Click() {
-    if (widgets::ShowMessageBox(this, widgets::MessageKind::Confirmation,
-                                QStringLiteral("Yedekleme İşlemi Başlayacaktır. Lütfen bir klasör seçiniz"),
-                                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    if (widgets::ShowMessageBox(
+            this, widgets::MessageKind::Confirmation,
+            QStringLiteral(
+                "Yedekleme İşlemi Başlayacaktır. Lütfen yedek dosyasına bir ad verip kaydedileceği yeri seçiniz."),
+            QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     const QString archivePath =
         FServices->SaveFileName(this, QStringLiteral("Zip dosyası (*.zip)"), QStringLiteral("zip"), QDir::homePath());

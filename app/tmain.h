@@ -4,12 +4,15 @@
 
 #include <memory>
 
+#include "app/startroad.h"
+
 class QButtonGroup;
 class QMdiArea;
 class QMenu;
 class QTextBrowser;
 class QUrl;
 class ShellServices;
+class TStartPage;
 
 namespace Ui {
 class TMain;
@@ -36,6 +39,9 @@ public:
     void SetRGsnvItemIndex(int index);
 
     QMdiArea* MdiArea() const;
+    // The road of the first steps, shown in the MDI area while no working
+    // window is open there.
+    TStartPage* StartPage() const;
     QMenu* PopupMenu2() const;
 
     // True once the window has told the application to end (no rights on the
@@ -63,16 +69,26 @@ public slots:
     void SmsKullancBilgileri1Click();
     void SMSSnavSonu1Click();
     void MesajGnderimi1Click();
+    // Opens the window of a step of the start page.
+    void OpenStep(RoadStep step);
+    // The lesson list, modal.
+    void OpenLessons();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void SetUpControls();
     void Launch(const QString& trigger, int examKind);
+    void UpdateStartPage();
+    // Reading needs students and an exam of the kind: offers to open the
+    // window where the missing one is made; false when the teacher took that
+    // offer, true to go on to the reading window.
+    bool ReadyToRead();
 
     std::unique_ptr<Ui::TMain> ui;
     std::unique_ptr<ShellServices> FOwnServices;
@@ -83,6 +99,9 @@ private:
     net::HttpClient* FWebAccess = nullptr;
     bool FTerminated = false;
     bool FShown = false;
+    TStartPage* FStartPage = nullptr;
+    bool FSheetsOpened = false;
+    bool FStartPageQueued = false;
 };
 
 // Returns true when the system reports the machine online.

@@ -25,6 +25,7 @@ const ClassExamKind& SbsExamKind() {
                                     QStringLiteral("SbsSnv"),
                                     QStringLiteral("SbsSonuc"),
                                     QStringLiteral("SBSSnvAlt"),
+                                    QStringLiteral("SBSSnv"),
                                     0,
                                     false,
                                     records::SbsDefaultFields()};
@@ -38,6 +39,7 @@ const ClassExamKind& LgsExamKind() {
                                     QStringLiteral("LgsSnv"),
                                     QStringLiteral("LgsSonuc"),
                                     QStringLiteral("LgsSnvAlt"),
+                                    QStringLiteral("LgsSnv"),
                                     3,
                                     true,
                                     records::LgsDefaultFields()};
@@ -150,13 +152,21 @@ bool ClassExamEditor::checkAndSave() {
         reportFailure(this, exams->lastError());
         return true; // the database refused it, not the check: the row stays
     }
-    close();
+    closeToList();
     return true;
 }
 
 void ClassExamEditor::Image3Click() {
     definitions()->Cancel();
+    closeToList();
+}
+
+void ClassExamEditor::closeToList() {
     close();
+    // The MDI area would bring forward whichever window was used before the
+    // editor (often the students); the teacher came from the exam list.
+    if (QWidget* list = FindWindow(m_kind.listName))
+        ShowExistingWindow(list);
 }
 
 // List
@@ -170,9 +180,10 @@ void ClassExamList::setUpList(widgets::ValueComboBox* classCombo, widgets::DBGri
     connect(classCombo, &widgets::ValueComboBox::valueChanged, this, &ClassExamList::SinifComboChange);
     grid->setDataSource(DM->*m_kind.source);
     using widgets::GridColumn;
-    grid->setColumns(
-        {GridColumn::pixels(QStringLiteral("SinavKd"), 78), GridColumn::pixels(QStringLiteral("SinavAdi"), 319),
-         GridColumn::pixels(QStringLiteral("SinavTar"), 94), GridColumn::pixels(QStringLiteral("Sinif"), 62)});
+    grid->setColumns({GridColumn::pixels(QStringLiteral("SinavKd"), 78),
+                      GridColumn::pixels(QStringLiteral("SinavAdi"), 319),
+                      GridColumn::pixels(QStringLiteral("SinavTar"), 94, QStringLiteral("Sınav Tarihi")),
+                      GridColumn::pixels(QStringLiteral("Sinif"), 62, QStringLiteral("Sınıf"))});
     connect(newButton, &QAbstractButton::clicked, this, &ClassExamList::RzBitBtn1Click);
     connect(editButton, &QAbstractButton::clicked, this, &ClassExamList::RzBitBtn2Click);
     connect(deleteButton, &QAbstractButton::clicked, this, &ClassExamList::RzBitBtn3Click);
@@ -195,7 +206,7 @@ ClassExamEditor* ClassExamList::openEditor() const {
 
 ClassExamEditor* ClassExamList::showEditor() {
     const bool wasOpen = openEditor() != nullptr;
-    auto* ownSub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiSubWindow* ownSub = SubWindowOf(this);
     QWidget* window = OpenWindow(
         m_kind.editorName, WindowKind::MdiChild, [this] { return createEditor(); },
         ownSub ? ownSub->mdiArea() : nullptr);

@@ -26,6 +26,7 @@ struct ClassExamKind {
     QString definitionTable;   // in the uniqueness select
     QString resultTable;       // emptied with a definition
     QString editorName;        // component name of the editor window
+    QString listName;          // component name of the list window
     int newDy;                 // wrong-answer rule of a new definition
     bool trimCodeForTest;      // the uniqueness select takes the code trimmed
     QStringList defaultFields; // copied from the per-class defaults
@@ -80,6 +81,8 @@ protected:
 
 private:
     void copyDefaults();
+    // Closes the editor and brings its list window forward.
+    void closeToList();
 
     const ClassExamKind& m_kind;
     HeadControls m_head{};

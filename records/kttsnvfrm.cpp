@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 
+#include "platform/widgets/scrollinplace.h"
 #include "ui_kttsnvfrm.h"
 
 #include <QAbstractItemView>
@@ -51,6 +52,8 @@ void TKTTSNVFRM::layOut() {
         tools->addWidget(tool);
     }
     tools->addStretch(1);
+    // On a small screen the pages scroll under the heading with "ÇIKIŞ".
+    widgets::ScrollInPlace(ui->Page);
 }
 
 TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TKTTSNVFRM>()) {
@@ -65,7 +68,7 @@ TKTTSNVFRM::TKTTSNVFRM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     ui->RzDBGrid1->setColumns({GridColumn::pixels(QStringLiteral("Ders"), 126, QStringLiteral("Ders Adı")),
                                GridColumn::pixels(QStringLiteral("SinavKd"), 91),
                                GridColumn::chars(QStringLiteral("SinavAdi"), 0),
-                               GridColumn::pixels(QStringLiteral("SinavTar"), 134)});
+                               GridColumn::pixels(QStringLiteral("SinavTar"), 134, QStringLiteral("Sınav Tarihi"))});
 
     ui->Ders->setLookup(DM->TDers, QStringLiteral("DersAdi"));
     ui->Ders->setMaxVisibleItems(15);
@@ -176,10 +179,28 @@ void TKTTSNVFRM::RzToolButton7Click() {
         DM->TSnvTanim->MarkRefused();
 }
 
+QString TKTTSNVFRM::NoLessonQuestion() {
+    return QStringLiteral("Lütfen Ders Seçin") + records::MessageLineBreak + records::MessageLineBreak +
+           QStringLiteral("Henüz hiç ders tanımlanmamış. Dersler bu penceredeki \"Ders Tanımları\" düğmesiyle "
+                          "açılan listede eklenir.") +
+           records::MessageLineBreak + records::MessageLineBreak +
+           QStringLiteral("Ders listesi şimdi açılsın mı? Yazdığınız sınav bilgileri kaybolmaz.");
+}
+
 bool TKTTSNVFRM::checkAndSave() {
     db::Table* exams = DM->TSnvTanim;
     if (ui->snvtur->currentText().isEmpty()) {
-        widgets::ShowMessage(this, QStringLiteral("Lütfen Ders Seçin"));
+        // With no lesson at all there is nothing to choose: the teacher is
+        // told where lessons are made and may make one now; the exam typed
+        // so far stays as it is.
+        if (DM->TDers->RecordCount() == 0) {
+            if (widgets::AskYesNo(this, NoLessonQuestion()))
+                RzToolButton4Click();
+            if (DM->TDers->RecordCount() == 0)
+                return false;
+        } else {
+            widgets::ShowMessage(this, QStringLiteral("Lütfen Ders Seçin"));
+        }
         ui->snvtur->setFocus();
         ui->snvtur->showPopup();
         return false;
@@ -237,7 +258,7 @@ void TKTTSNVFRM::RzToolButton3Click() {
     exams->Cancel();
     if (exams->IsEmpty())
         return;
-    if (!widgets::AskYesNo(this, QStringLiteral("Kaydı Silinecek Onaylıyormusunuz")))
+    if (!widgets::AskYesNo(this, QStringLiteral("Kaydı Silinecek Onaylıyor musunuz")))
         return;
     const QString code = exams->FieldByName(QStringLiteral("SinavKd"))->AsString();
     const QString lesson = exams->FieldByName(QStringLiteral("Ders"))->AsString();

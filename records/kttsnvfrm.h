@@ -22,6 +22,9 @@ public:
 
     // Longest key a teacher may type into a key edit.
     static constexpr int KeyTypingLimit = 50;
+    // Asked on saving when no lesson exists yet: where lessons are made, and
+    // whether to open the lesson list now.
+    static QString NoLessonQuestion();
 
 public slots:
     void RzToolButton1Click(); // new definition

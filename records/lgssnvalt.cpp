@@ -1,5 +1,6 @@
 #include "records/lgssnvalt.h"
 
+#include "platform/widgets/scrollinplace.h"
 #include "ui_lgssnvalt.h"
 
 #include "records/fixedpitch.h"
@@ -10,6 +11,9 @@ TLgsSnvAlt::TLgsSnvAlt(QWidget* parent)
     KeepFixedPitch(this);
     setObjectName(QStringLiteral("LgsSnvAlt"));
     ui->Image3->setImage(style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(32).toImage());
+    // At 1024 x 768 the keys and coefficients scroll under the bar with
+    // "Kaydet" and the close picture.
+    widgets::ScrollInPlace(ui->EditorBody);
     setUpHead({ui->SnfCombo, ui->SinavKd, ui->SinavAdi, ui->SinavTar, ui->SozA, ui->RzToolButton1, ui->Image3});
     bindByName({ui->SozA, ui->SayA, ui->SozB, ui->SayB, ui->TurSS, ui->SosSS, ui->DinSS, ui->ingSS, ui->MatSS,
                 ui->FenSS, ui->Taban, ui->MaxP, ui->DY},

@@ -1,5 +1,6 @@
 #include "records/sbssnvalt.h"
 
+#include "platform/widgets/scrollinplace.h"
 #include "ui_sbssnvalt.h"
 
 #include <QMouseEvent>
@@ -13,6 +14,9 @@ TSBSSnvAlt::TSBSSnvAlt(QWidget* parent)
     KeepFixedPitch(this);
     setObjectName(QStringLiteral("SBSSnvAlt"));
     ui->Image3->setImage(style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(32).toImage());
+    // At 1024 x 768 the keys and coefficients scroll under the bar with
+    // "Kaydet" and the close picture.
+    widgets::ScrollInPlace(ui->EditorBody);
     setUpHead({ui->SnfCombo, ui->SinavKd, ui->SinavAdi, ui->SinavTar, ui->TACevap, ui->RzToolButton1, ui->Image3});
 
     // The keys keep their letters as typed.

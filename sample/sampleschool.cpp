@@ -225,7 +225,10 @@ QString sheetFolder(const QString& programFolder) {
     return QDir(ProgramPlacesFor(programFolder).writableFolder).filePath(QStringLiteral("Örnek Cevap Kağıtları"));
 }
 
-QString makeSampleSchool(const QString& programFolder) {
+QString makeSampleSchool(const QString& givenFolder) {
+    // The reading folder is stored in the database: a relative one would
+    // name another place as soon as the program starts elsewhere.
+    const QString programFolder = QDir(givenFolder).absolutePath();
     const QString dataFolder = ProgramPlacesFor(programFolder).dataFolder;
     if (QFileInfo::exists(dataFolder))
         return QStringLiteral("Bu program klasöründe zaten bir veritabanı var: ") +

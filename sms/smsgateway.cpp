@@ -104,6 +104,9 @@ GatewayCall::GatewayCall(net::HttpClient* client, net::HttpRequest* request, QOb
                 result.failure == net::Failure::NotReached || result.failure == net::Failure::HttpStatus;
             m_reply.outcome = refused ? GatewayReply::Outcome::NotReached : GatewayReply::Outcome::Unknown;
             m_reply.error = result.error;
+            m_reply.failure = result.failure;
+            m_reply.status = result.status;
+            m_reply.certificate = result.certificate;
         }
         emit finished();
     });
@@ -195,13 +198,51 @@ QString CreditText(SmsGateway gateway, const QString& reply) {
     if (!reply.contains(QLatin1String("BR")))
         return CreditFailedText();
     static const QRegularExpression br(QStringLiteral("<br>"), QRegularExpression::CaseInsensitiveOption);
+    // A reply that starts with the success code "00" carries the number of
+    // messages left after it: that number alone is the credit.
+    const QStringList parts = reply.split(br, Qt::SkipEmptyParts);
+    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+)"));
+    if (parts.size() > 1 && parts.first().trimmed() == QLatin1String("00")) {
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QRegularExpressionMatch m = number.match(parts.at(i));
+            if (m.hasMatch())
+                return m.captured(1);
+        }
+    }
     QString text = reply;
     text.replace(br, QStringLiteral("\n"));
     return text.trimmed();
 }
 
+QString GatewayProblemText(const GatewayReply& reply) {
+    if (reply.outcome == GatewayReply::Outcome::Answered)
+        return {};
+    if (reply.certificate)
+        return QStringLiteral("SMS firmasının sunucusunun güvenlik sertifikası doğrulanamadı. Lütfen sunucu adresini "
+                              "kontrol ediniz.");
+    switch (reply.failure) {
+    case net::Failure::NoAnswer:
+        return QStringLiteral("SMS firmasının sunucusu süresi içinde yanıt vermedi. Lütfen biraz sonra yeniden "
+                              "deneyiniz.");
+    case net::Failure::HttpStatus:
+        return QStringLiteral("SMS firmasının sunucusu isteği kabul etmedi (HTTP %1). Lütfen sunucu adresini "
+                              "kontrol ediniz.")
+            .arg(reply.status);
+    case net::Failure::TooLarge:
+        return QStringLiteral("SMS firmasının sunucusundan beklenmeyen bir yanıt geldi.");
+    case net::Failure::NotReached:
+    case net::Failure::None:
+    case net::Failure::Other:
+        break;
+    }
+    return QStringLiteral("SMS firmasının sunucusuna ulaşılamadı. Lütfen internet bağlantınızı ve sunucu adresini "
+                          "kontrol ediniz.");
+}
+
 QString CreditText(SmsGateway gateway, const GatewayReply& reply) {
-    return CreditText(gateway, reply.outcome == GatewayReply::Outcome::Answered ? reply.text : QString());
+    if (reply.outcome != GatewayReply::Outcome::Answered)
+        return GatewayProblemText(reply);
+    return CreditText(gateway, reply.text);
 }
 
 std::unique_ptr<GatewayCall> QueryCredit(const SmsAccount& account) {

@@ -53,7 +53,16 @@ struct GatewayReply {
     Outcome outcome = Outcome::NotReached;
     QString text;  // the reply (ISO-8859-9), when answered
     QString error; // why not, otherwise
+    // How it failed, for a message of the program's own words.
+    net::Failure failure = net::Failure::None;
+    int status = 0;           // the HTTP status of a refused request
+    bool certificate = false; // the gateway's certificate was not accepted
 };
+
+// The teacher's words for a request that got no usable answer: unreachable,
+// timed out, a certificate refused, or an HTTP status; empty for a reply
+// that came.
+QString GatewayProblemText(const GatewayReply& reply);
 
 // One gateway request under way: started by the functions below, it reports
 // by finished() and never blocks. Deleting it abandons the request, and
@@ -99,8 +108,11 @@ QString MutluCellCreditXml(const QString& user, const QString& password);
 // NetGsm credit query: the URL fetched with GET, its values in ISO-8859-9
 // like every other text sent to the gateway.
 QUrl NetGsmCreditUrl(const QString& user, const QString& password, const QString& hostOverride = {});
-// What "Kalan SMS:" shows for a gateway's credit reply.
+// What "Kalan SMS:" shows for a gateway's credit reply: the number of
+// messages left ("1500"), a reply of several lines as lines, or
+// CreditFailedText() when the gateway refused the log-in.
 QString CreditText(SmsGateway gateway, const QString& reply);
+// The same for a query, or the words of GatewayProblemText when no reply came.
 QString CreditText(SmsGateway gateway, const GatewayReply& reply);
 // Starts the credit query of the account (its user and password).
 std::unique_ptr<GatewayCall> QueryCredit(const SmsAccount& account);

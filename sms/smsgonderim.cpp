@@ -5,10 +5,13 @@
 
 #include "schooldb/tdm.h"
 #include "platform/widgets/messages.h"
+#include "platform/widgets/windowregistry.h"
 #include "sms/smsaccount.h"
 #include "sms/smsgateway.h"
 #include "sms/smstext.h"
 #include "ui_smsgonderim.h"
+
+#include <QMdiSubWindow>
 
 using widgets::ShowMessage;
 
@@ -78,8 +81,8 @@ TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgo
 
     ui->RxDBGrid1->setColumns({
         GridColumn::chars(QStringLiteral("OgrNo"), 0, QStringLiteral("Numara")),
-        GridColumn::chars(QStringLiteral("Sinif"), 0),
-        GridColumn::chars(QStringLiteral("Sube"), 0),
+        GridColumn::chars(QStringLiteral("Sinif"), 0, QStringLiteral("Sınıf")),
+        GridColumn::chars(QStringLiteral("Sube"), 0, QStringLiteral("Şube")),
         GridColumn::pixels(QStringLiteral("Ad"), 100),
         GridColumn::pixels(QStringLiteral("Soyad"), 100),
         GridColumn::pixels(QStringLiteral("VeliTel"), 80, QStringLiteral("Veli Telefon")),
@@ -91,6 +94,7 @@ TSMSgonderim::TSMSgonderim(QWidget* parent) : QWidget(parent), ui(new Ui::TSMSgo
     connect(ui->Button2, &QAbstractButton::clicked, this, &TSMSgonderim::Button2Click);
     connect(ui->Button1, &QAbstractButton::clicked, this, &TSMSgonderim::Button1Click);
     connect(ui->RzToolButton5, &QAbstractButton::clicked, this, &TSMSgonderim::Button3Click);
+    connect(ui->SmsBirak, &QAbstractButton::clicked, this, &TSMSgonderim::abandonSend);
 }
 
 TSMSgonderim::~TSMSgonderim() {
@@ -239,18 +243,24 @@ void TSMSgonderim::Button1Click() {
     if (m_send)
         return; // one send at a time: a second would spend the credits twice
     db::Query* list = DM->Query1;
-    if (!list->Active() || list->RecordCount() == 0)
+    if (m_listedSql.isEmpty()) {
+        ShowMessage(this, NothingListedMessage());
         return;
+    }
     // The list is shared with the report windows: what another window put
     // there is not a list of parents to write to.
     if (!holdsOwnList()) {
         ShowMessage(this, RecipientListChangedMessage());
         return;
     }
-    // Messages are filled from the rows of the chosen template and exam: a
-    // choice changed since the list was built lists again first.
-    if (!(currentChoice() == m_listed) && (!listRecipients() || list->RecordCount() == 0))
+    // The list is read again, from the choices as they are now: phones added
+    // since it was made count, and a changed template or exam is followed.
+    if (!listRecipients())
         return;
+    if (list->RecordCount() == 0) {
+        ShowMessage(this, NothingListedMessage());
+        return;
+    }
     db::Table* user = DM->SMSUSER;
     openIfClosed(user);
     if (user->RecordCount() == 0) {
@@ -277,7 +287,44 @@ void TSMSgonderim::Button1Click() {
     m_sendGateway = account.gateway;
     m_send = SendBulkSms(account, messages);
     connect(m_send.get(), &GatewayCall::finished, this, &TSMSgonderim::sendFinished);
+    ui->LGonderim->setText(SendingText(int(messages.size())));
     setSending(true);
+}
+
+void TSMSgonderim::abandonSend() {
+    if (!m_send)
+        return;
+    m_send.reset();
+    setSending(false);
+    ShowMessage(this, SendAbandonedMessage(), widgets::MessageKind::Warning);
+}
+
+void TSMSgonderim::refreshList() {
+    // The list shown is read again whenever the window comes forward: phones
+    // typed in the student window meanwhile are in it, and a list another
+    // window put into the shared query gives way to this window's own.
+    if (m_listedSql.isEmpty() || m_send)
+        return;
+    db::Query* list = DM->Query1;
+    const int row = list->Active() ? list->currentIndex() : 0;
+    list->Close();
+    list->SQL().clear();
+    list->SQL().add(m_listedSql);
+    if (!list->Open()) {
+        m_listedSql.clear();
+        return;
+    }
+    if (row > 0 && row < list->RecordCount())
+        list->setCurrentIndex(row);
+}
+
+void TSMSgonderim::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshList();
+    if (QMdiSubWindow* sub = SubWindowOf(this); sub && !m_watchingActivation) {
+        m_watchingActivation = true;
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, &TSMSgonderim::refreshList);
+    }
 }
 
 void TSMSgonderim::sendFinished() {
@@ -301,6 +348,8 @@ void TSMSgonderim::sendFinished() {
 }
 
 void TSMSgonderim::setSending(bool sending) {
+    ui->LGonderim->setVisible(sending);
+    ui->SmsBirak->setVisible(sending);
     ui->Button1->setEnabled(!sending);
     ui->Button2->setEnabled(!sending);
     ui->SablonCombo->setEnabled(!sending);
@@ -334,7 +383,7 @@ void TSMSgonderim::closeEvent(QCloseEvent* event) {
     // than left to send again.
     if (m_send) {
         m_send.reset();
-        ShowMessage(this, SendOutcomeUnknownMessage(), widgets::MessageKind::Warning);
+        ShowMessage(this, SendAbandonedMessage(), widgets::MessageKind::Warning);
     }
     // A list another window has put into Query1 since is that window's.
     if (holdsOwnList())

@@ -33,6 +33,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -43,6 +44,10 @@ private:
     RecipientChoice currentChoice() const;
     bool listRecipients();
     void sendFinished();
+    // Stops waiting for the gateway; the teacher is told what that means.
+    void abandonSend();
+    // Reads the listed recipients again, as they are now.
+    void refreshList();
     // While a send runs the window's actions are off and the cursor busy.
     void setSending(bool sending);
     QString templateType() const;
@@ -54,6 +59,7 @@ private:
 
     std::unique_ptr<Ui::TSMSgonderim> ui;
     QString m_listedSql;
+    bool m_watchingActivation = false;
     RecipientChoice m_listed; // the choice the list was built from
     int m_templateId = 0;
     QString m_templateType;

@@ -20,6 +20,7 @@ TSMSKullanicifrm::TSMSKullanicifrm(QWidget* parent) : QWidget(parent), ui(new Ui
     ui->kad->bind(DM->DTSSMSUSER, QStringLiteral("KAD"));
     ui->sifre->bind(DM->DTSSMSUSER, QStringLiteral("SIFRE"));
     ui->baslik->bind(DM->DTSSMSUSER, QStringLiteral("BASLIK"));
+    ui->sunucu->bind(DM->DTSSMSUSER, QStringLiteral("SUNUCU"));
 
     connect(ui->RzToolButton1, &QAbstractButton::clicked, this, &TSMSKullanicifrm::RzToolButton1Click);
     connect(ui->SMSKaydet, &QAbstractButton::clicked, this, &TSMSKullanicifrm::SMSKaydetClick);
@@ -56,6 +57,10 @@ void TSMSKullanicifrm::kalan(const QString& usname, const QString& pasword) {
     SmsAccount account = StoredSmsAccount(DM->SMSUSER);
     account.user = usname;
     account.password = pasword;
+    // The gateway and its address as shown now, saved or not: a changed
+    // address is tried at once.
+    account.gateway = GatewayOf(ui->RzDBComboBox1->value());
+    account.host = ui->sunucu->text().trimmed();
     m_queryMutluCell = account.gateway == SmsGateway::MutluCell;
     m_query = QueryCredit(account);
     connect(m_query.get(), &GatewayCall::finished, this, &TSMSKullanicifrm::creditArrived);
@@ -70,8 +75,9 @@ void TSMSKullanicifrm::creditArrived() {
     m_query.release()->deleteLater();
     setQuerying(false);
     // The credit is the gateway's own text: plain, and cut when it runs long.
-    ui->durum->setText(
-        widgets::ShownOutsideText({CreditText(m_queryMutluCell ? SmsGateway::MutluCell : SmsGateway::NetGsm, reply)}));
+    // When no reply came the words are the program's own.
+    const QString credit = CreditText(m_queryMutluCell ? SmsGateway::MutluCell : SmsGateway::NetGsm, reply);
+    ui->durum->setText(reply.outcome == GatewayReply::Outcome::Answered ? widgets::ShownOutsideText({credit}) : credit);
 }
 
 void TSMSKullanicifrm::setQuerying(bool querying) {

@@ -143,3 +143,20 @@ QString SendOutcomeUnknownMessage() {
                           "Mesajlar gönderilmiş olabilir. Yeniden göndermeden önce hangi mesajların gittiğini SMS "
                           "firmanızın kendi gönderim raporundan kontrol ediniz.");
 }
+
+QString SendAbandonedMessage() {
+    return QStringLiteral("Gönderim, SMS firmasının yanıtı beklenmeden bırakıldı; sonucu bilinmiyor.\n"
+                          "Mesajlar gönderilmiş olabilir. Yeniden göndermeden önce hangi mesajların gittiğini SMS "
+                          "firmanızın kendi gönderim raporundan kontrol ediniz.");
+}
+
+QString SendingText(int messages) {
+    return QStringLiteral("%1 mesaj SMS firmasına gönderiliyor, yanıt bekleniyor (en çok 30 saniye)…\n"
+                          "Beklemeyi bırakmak gönderimi geri almaz: firma mesajları almış olabilir.")
+        .arg(messages);
+}
+
+QString NothingListedMessage() {
+    return QStringLiteral("Gönderilecek öğrenci listelenmedi. Lütfen mesaj şablonunu (ve sınavı) seçip "
+                          "\"Listele\" düğmesine tıklayınız.");
+}

@@ -72,3 +72,10 @@ QString SendConfirmation(const SendPlan& plan);
 // What the teacher is told when the gateway's answer did not come back
 // whole: the messages may have gone.
 QString SendOutcomeUnknownMessage();
+// Told when the teacher stopped waiting for the gateway (the cancel button,
+// or closing the window during a send).
+QString SendAbandonedMessage();
+// Shown while a send of that many messages waits for the gateway.
+QString SendingText(int messages);
+// "SMS Gönder" with no listed recipient.
+QString NothingListedMessage();

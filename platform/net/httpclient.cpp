@@ -275,6 +275,7 @@ void HttpRequest::onError(QAbstractSocket::SocketError error) {
     if (!m_socket || error == QAbstractSocket::RemoteHostClosedError)
         return; // onDisconnected tells how much had come
     const QString text = m_socket->errorString();
+    m_result.certificate = error == QAbstractSocket::SslHandshakeFailedError;
     fail(m_connected ? Failure::NoAnswer : Failure::NotReached, text);
 }
 

@@ -29,9 +29,10 @@ enum class Failure { None, NotReached, NoAnswer, TooLarge, HttpStatus, Other };
 struct HttpResult {
     RequestState state = RequestState::None;
     Failure failure = Failure::None;
-    int status = 0;  // HTTP status code; 0 when no answer came
-    QByteArray body; // the received body; empty unless Finished or HttpStatus
-    QString error;   // why the request did not finish; empty when it did
+    int status = 0;           // HTTP status code; 0 when no answer came
+    QByteArray body;          // the received body; empty unless Finished or HttpStatus
+    QString error;            // why the request did not finish; empty when it did
+    bool certificate = false; // the server's certificate was not accepted
     QByteArray contentType;
 
     bool ok() const { return state == RequestState::Finished; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTimer>
@@ -162,10 +163,12 @@ bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int r
             ds->Cancel();
         }
     }
-    m_writing = false;
     if (!error.isEmpty())
         emit editFailed(error);
+    // The view commits its editor through here and closes it afterwards: a
+    // reset now would take the editor from the view before it is closed.
     resetSoon();
+    m_writing = false;
     return ok;
 }
 
@@ -309,6 +312,21 @@ void DBGrid::onCurrentChanged(const QModelIndex& current, const QModelIndex&) {
 }
 
 QString DBGrid::deleteQuestion() { return tr("Seçili kayıt silinsin mi?"); }
+
+void DBGrid::finishEditing() {
+    // The open editor is the one with the focus.
+    QWidget* editor = QApplication::focusWidget();
+    if (state() != QAbstractItemView::EditingState || !editor || !viewport()->isAncestorOf(editor))
+        return;
+    // Taking the focus from the editor makes its delegate write and close it,
+    // as a click elsewhere does; an editor closed behind the delegate's back
+    // would be written and closed again when it loses the focus later.
+    setFocus(Qt::OtherFocusReason);
+    if (state() == QAbstractItemView::EditingState && QApplication::focusWidget() == editor) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
 
 bool DBGrid::deleteCurrentRow() {
     db::Dataset* ds = m_model->dataset();

@@ -107,6 +107,10 @@ public:
 
     static QString deleteQuestion();
 
+    // Writes what the open cell editor holds into the row and closes the
+    // editor; nothing when no cell is being edited.
+    void finishEditing();
+
     // Deletes the current row after the confirmation; false when nothing was deleted.
     bool deleteCurrentRow();
 

@@ -1,10 +1,14 @@
 #include "platform/widgets/windowregistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QCloseEvent>
 #include <QScreen>
+#include <QScrollArea>
 
 #include <memory>
 
@@ -13,7 +17,29 @@ namespace {
 // Marks the windows this registry created; only they free themselves on close.
 constexpr char LaunchedProperty[] = "launchedWindow";
 
-QMdiSubWindow* subWindowOf(const QWidget* window) { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); }
+// The scroll area between an MDI subwindow and its window. It takes the
+// window's title and passes a close on to the window.
+class MdiScroller : public QScrollArea {
+public:
+    explicit MdiScroller(QWidget* window) {
+        setObjectName(window->objectName() + QStringLiteral("Scroller"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWindowTitle(window->windowTitle());
+        setWindowIcon(window->windowIcon());
+        setWidget(window);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (widget() && !widget()->isHidden() && !widget()->close())
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+QMdiSubWindow* subWindowOf(const QWidget* window) { return SubWindowOf(window); }
 
 bool isOpen(const QWidget* window) {
     // Closing a launched window hides it (or its subwindow) and schedules its
@@ -37,7 +63,8 @@ void keepChildrenMaximised(QMdiArea* area) {
         return;
     area->setProperty(Watched, true);
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* sub) {
-        if (sub && sub->widget() && sub->widget()->property(LaunchedProperty).toBool() && !sub->isMaximized())
+        const QWidget* window = sub ? WindowOfSubWindow(sub) : nullptr;
+        if (window && window->property(LaunchedProperty).toBool() && !sub->isMaximized())
             sub->showMaximized();
     });
 }
@@ -53,6 +80,23 @@ void centreOnScreen(QWidget* window) {
 
 } // namespace
 
+QMdiSubWindow* SubWindowOf(const QWidget* window) {
+    for (QWidget* p = window ? window->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p))
+            return sub;
+        if (p->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+QWidget* WindowOfSubWindow(const QMdiSubWindow* sub) {
+    QWidget* shown = sub ? sub->widget() : nullptr;
+    if (auto* scroller = dynamic_cast<MdiScroller*>(shown))
+        return scroller->widget();
+    return shown;
+}
+
 QWidget* FindWindow(const QString& name) {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
@@ -66,8 +110,8 @@ QWidget* FindWindow(const QString& name) {
         for (QMdiArea* area : areas) {
             const QList<QMdiSubWindow*> subWindows = area->subWindowList();
             for (QMdiSubWindow* sub : subWindows) {
-                if (matches(sub->widget(), name))
-                    return sub->widget();
+                if (QWidget* window = WindowOfSubWindow(sub); matches(window, name))
+                    return window;
             }
         }
     }
@@ -105,14 +149,28 @@ QWidget* OpenWindow(const QString& windowName, WindowKind kind, const WindowFact
     window->setProperty(LaunchedProperty, true);
     if (kind == WindowKind::MdiChild && mdiArea) {
         keepChildrenMaximised(mdiArea);
-        QMdiSubWindow* sub = mdiArea->addSubWindow(window);
+        QMdiSubWindow* sub = mdiArea->addSubWindow(new MdiScroller(window));
+        // The main window's one Ctrl+F4 closes whichever child is in front;
+        // a second one in the child's own menu would make the key ambiguous
+        // and close nothing.
+        if (QMenu* menu = sub->systemMenu()) {
+            const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+            for (QAction* action : menu->actions()) {
+                QList<QKeySequence> keys = action->shortcuts();
+                if (keys.removeAll(closeKey) > 0)
+                    action->setShortcuts(keys);
+            }
+        }
         // The subwindow goes with its widget when the widget closes itself.
         QObject::connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
         sub->showMaximized();
         mdiArea->setActiveSubWindow(sub);
     } else {
-        // Top-level windows keep the size they were designed with.
-        window->setParent(nullptr, window->windowFlags() | Qt::Window);
+        // Top-level windows keep the size they were designed with. Opened
+        // from the main window they are its tool windows: a click on the main
+        // window never hides them behind it.
+        QWidget* owner = mdiArea ? mdiArea->window() : nullptr;
+        window->setParent(owner, window->windowFlags() | (owner ? Qt::Tool : Qt::Window));
         centreOnScreen(window);
         window->show();
     }

@@ -5,17 +5,28 @@
 #include <functional>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 // How a launched window appears.
 enum class WindowKind {
     MdiChild, // inside the main window's MDI area, maximised
-    TopLevel, // an ordinary window at its own size, centred on the screen
+    TopLevel, // a window at its own size, centred on the screen; opened from a
+              // main window (mdiArea given), a tool window of it, kept in front
     Modal,    // a fresh dialog on every launch, run modally and freed after
 };
 
 // Creates a window without a parent. For Modal entries it returns a QDialog.
 using WindowFactory = std::function<QWidget*()>;
+
+// The MDI subwindow that shows window, nullptr when it is no MDI child. An
+// MDI child sits in a scroll area inside its subwindow: a window larger than
+// the MDI area scrolls there instead of reaching out of sight, and closing
+// the subwindow (its close button, Ctrl+F4) closes the window, which may
+// refuse.
+QMdiSubWindow* SubWindowOf(const QWidget* window);
+// The window a subwindow shows.
+QWidget* WindowOfSubWindow(const QMdiSubWindow* sub);
 
 // Finds an open window of the application by its objectName, without regard
 // to letter case, among the top-level windows and the widgets of every MDI

@@ -145,8 +145,8 @@ void TestLaunchers::closingOneChildLeavesTheOthersMaximised() {
     for (const char* closed : {"Formlar", "KTTRAPFrm"}) {
         QWidget* window = nullptr;
         for (QMdiSubWindow* sub : area->subWindowList())
-            if (sub->widget() && sub->widget()->objectName() == QLatin1String(closed))
-                window = sub->widget();
+            if (WindowOfSubWindow(sub) && WindowOfSubWindow(sub)->objectName() == QLatin1String(closed))
+                window = WindowOfSubWindow(sub);
         QVERIFY(window);
         window->close();
         // The window goes, then its subwindow.
@@ -157,13 +157,13 @@ void TestLaunchers::closingOneChildLeavesTheOthersMaximised() {
         for (int turn = 0; turn < area->subWindowList().size(); ++turn) {
             QMdiSubWindow* active = area->activeSubWindow();
             QVERIFY(active);
-            QVERIFY2(active->isMaximized(), qPrintable(active->widget()->objectName()));
+            QVERIFY2(active->isMaximized(), qPrintable(WindowOfSubWindow(active)->objectName()));
             QCOMPARE(active->size(), area->viewport()->size());
             area->activateNextSubWindow();
         }
     }
     QCOMPARE(area->subWindowList().size(), 1);
-    QCOMPARE(area->activeSubWindow()->widget()->objectName(), QString("OgrFrm"));
+    QCOMPARE(WindowOfSubWindow(area->activeSubWindow())->objectName(), QString("OgrFrm"));
 }
 
 void TestLaunchers::secondClickShowsSameMdiChild() {
@@ -188,13 +188,13 @@ void TestLaunchers::otherKindOpensBeside() {
     click("RzToolButton4");
     QCOMPARE(created.size(), 2);
     QCOMPARE(FMain->MdiArea()->subWindowList().size(), 2);
-    QCOMPARE(FMain->MdiArea()->activeSubWindow()->widget()->objectName(), QString("SBSRapor"));
+    QCOMPARE(WindowOfSubWindow(FMain->MdiArea()->activeSubWindow())->objectName(), QString("SBSRapor"));
 
     // Back to KTT: the first window comes forward again, nothing new.
     FMain->SetRGsnvItemIndex(0);
     click("RzToolButton4");
     QCOMPARE(created.size(), 2);
-    QCOMPARE(FMain->MdiArea()->activeSubWindow()->widget()->objectName(), QString("KTTRAPFrm"));
+    QCOMPARE(WindowOfSubWindow(FMain->MdiArea()->activeSubWindow())->objectName(), QString("KTTRAPFrm"));
 }
 
 void TestLaunchers::lookupIgnoresCase() {
@@ -239,7 +239,7 @@ void TestLaunchers::closedWindowIsCreatedAnew() {
     click(name.constData());
     QPointer<QWidget> first = created.value(0);
     QVERIFY(first);
-    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+    QPointer<QMdiSubWindow> frame = SubWindowOf(first);
     if (closeFrame)
         frame->close();
     else

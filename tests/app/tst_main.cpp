@@ -256,7 +256,7 @@ void TestMain::rightsMessageLines() {
 
     const QStringList lines = RightsMessage().split('\r');
     QCOMPARE(lines.size(), 9);
-    QCOMPARE(lines.at(0), QString("İşletim Sistemizdeki Yetki Kısıtlaması Nedeniyle"));
+    QCOMPARE(lines.at(0), QString("İşletim Sisteminizdeki Yetki Kısıtlaması Nedeniyle"));
     QCOMPARE(lines.at(3), QString());
     QCOMPARE(lines.at(4), QString(52, '-'));
     QCOMPARE(lines.at(6), QString("Duvivezoriv.exe üzerine sağ tıklayıp "));
@@ -285,8 +285,9 @@ void TestMain::backupCancelled() {
     FServices.saveAnswer.clear();
     QTest::mouseClick(FMain->findChild<QToolButton*>("RzToolButton9"), Qt::LeftButton);
 
-    QCOMPARE(TextsOf(*FDialogs, widgets::MessageKind::Confirmation),
-             QStringList("Yedekleme İşlemi Başlayacaktır. Lütfen bir klasör seçiniz"));
+    QCOMPARE(
+        TextsOf(*FDialogs, widgets::MessageKind::Confirmation),
+        QStringList("Yedekleme İşlemi Başlayacaktır. Lütfen yedek dosyasına bir ad verip kaydedileceği yeri seçiniz."));
     QCOMPARE(FServices.saveCalls, saveCalls);
     QVERIFY(messages().isEmpty());
     QVERIFY(errors().isEmpty());

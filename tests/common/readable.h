@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStringList>
 #include <QWidget>
@@ -11,7 +12,8 @@
 
 // The texts of a window that the teacher cannot read whole, each named by
 // its control: a text wider than its label or button ("clipped"), a control
-// reaching out of the window ("outside"), or one that a later visible
+// reaching out of the window or out of the content of the scroll area it
+// lies in ("outside"), or one that a later visible
 // sibling lies over ("covered by ..."). Empty when every text is readable.
 inline QStringList unreadableTexts(QWidget* window) {
     QStringList faults;
@@ -44,8 +46,19 @@ inline QStringList unreadableTexts(QWidget* window) {
         const QString name = control->objectName();
         if (needed + margins > control->width())
             faults << name + QStringLiteral(" clipped (%1 of %2)").arg(needed + margins).arg(control->width());
-        const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
-        if (!window->rect().contains(inWindow))
+        // Within a scroll area a control only needs to lie on the content the
+        // area scrolls over.
+        QWidget* room = window;
+        for (QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget()) {
+            if (auto* scroll =
+                    qobject_cast<QScrollArea*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+                scroll && scroll->widget() == p) {
+                room = p;
+                break;
+            }
+        }
+        const QRect inRoom(control->mapTo(room, QPoint(0, 0)), control->size());
+        if (!room->rect().contains(inRoom))
             faults << name + QStringLiteral(" outside");
         const QWidget* parent = control->parentWidget();
         if (!parent)

@@ -5,6 +5,7 @@
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/picturebox.h"
 #include "platform/widgets/valuecombo.h"
+#include "platform/widgets/windowregistry.h"
 #include "records/lgssnv.h"
 #include "records/lgssnvalt.h"
 #include "records/sbssnv.h"
@@ -100,7 +101,7 @@ private slots:
             titles << grid->model()->headerData(c, Qt::Horizontal).toString();
             widths << grid->columnWidth(c);
         }
-        QCOMPARE(titles, (QStringList{"Kod", "Sınav Adı", "Sınav Tarihi", "Sinif"}));
+        QCOMPARE(titles, (QStringList{"Kod", "Sınav Adı", "Sınav Tarihi", "Sınıf"}));
         QCOMPARE(widths, (QList<int>{78, 319, 94, 62}));
     }
 
@@ -353,7 +354,7 @@ private slots:
         fill(editor, sbs, "7. Sınıf", "K1", "İKİNCİ", "abc");
         click(editor, "RzToolButton1");
         QCOMPARE(dialogs.texts(), QStringList{"Bu Sınav Kodu Daha Önce Kullanılmıştır.\r"
-                                              "Lütfen Sınav Kodunu Degiştirip Tekrar Deneyiniz."});
+                                              "Lütfen Sınav Kodunu Değiştirip Tekrar Deneyiniz."});
         QCOMPARE(focusName(), QStringLiteral("SinavKd"));
         QCOMPARE(list->openEditor(), editor);
         QCOMPARE(exams(sbs)->state(), db::Dataset::State::Insert);
@@ -464,7 +465,7 @@ private slots:
             dialogs.answer(QMessageBox::Yes);
             click(list.get(), "RzBitBtn3");
             QCOMPARE(dialogs.texts().last(),
-                     QStringLiteral("K2 Nolu Sınavın Tüm Bilgileri ve Öğrenci Sonuçları SİLİNECEK EMİNMİSİNİZ ?"));
+                     QStringLiteral("K2 Nolu Sınavın Tüm Bilgileri ve Öğrenci Sonuçları SİLİNECEK EMİN MİSİNİZ ?"));
             QCOMPARE(fx->count(sbs ? "SbsSnv" : "LgsSnv", "SinavKd='K2'"), 0);
         }
         QCOMPARE(fx->count(sbs ? "SbsSnv" : "LgsSnv", "SinavKd='K1'"), 1);
@@ -488,7 +489,7 @@ private slots:
         dialogs.answer(QMessageBox::No);
         click(list.get(), "RzBitBtn3");
         QCOMPARE(dialogs.texts(),
-                 QStringList{"K1 Nolu Sınavın Tüm Bilgileri ve Öğrenci Sonuçları SİLİNECEK EMİNMİSİNİZ ?"});
+                 QStringList{"K1 Nolu Sınavın Tüm Bilgileri ve Öğrenci Sonuçları SİLİNECEK EMİN MİSİNİZ ?"});
         QCOMPARE(dialogs.messages()[0].kind, widgets::MessageKind::Warning);
         QCOMPARE(fx->count(resultTable(sbs)), 4);
 
@@ -513,7 +514,7 @@ private slots:
         ScriptedDialogs dialogs;
         click(list.get(), "RzBitBtn3");
         QCOMPARE(dialogs.texts(),
-                 QStringList{" Nolu Sınavın Tüm Bilgileri ve Öğrenci Sonuçları SİLİNECEK EMİNMİSİNİZ ?"});
+                 QStringList{" Nolu Sınavın Tüm Bilgileri ve Öğrenci Sonuçları SİLİNECEK EMİN MİSİNİZ ?"});
         QCOMPARE(fx->count(resultTable(sbs)), 1);
     }
 
@@ -531,6 +532,57 @@ private slots:
         QCOMPARE(fx->count(resultTable(sbs)), 1);
     }
 
+    // Saving or closing the editor brings the exam list forward, not
+    // whichever window the teacher used before (the students, say).
+    void editorReturnsToTheExamList_data() {
+        QTest::addColumn<bool>("sbs");
+        QTest::addColumn<bool>("save");
+        QTest::newRow("sbs saved") << true << true;
+        QTest::newRow("lgs saved") << false << true;
+        QTest::newRow("sbs closed") << true << false;
+    }
+    void editorReturnsToTheExamList() {
+        QFETCH(bool, sbs);
+        QFETCH(bool, save);
+        QMdiArea area;
+        area.resize(1024, 700);
+        area.show();
+        ScriptedDialogs dialogs;
+        QWidget* students = OpenWindow(
+            "OgrFrm", WindowKind::MdiChild, [] { return new QWidget; }, &area);
+        QWidget* shown = OpenWindow(
+            sbs ? "SBSSnv" : "LgsSnv", WindowKind::MdiChild,
+            [sbs]() -> QWidget* {
+                if (sbs)
+                    return new TSBSSnv;
+                return new TLgsSnv;
+            },
+            &area);
+        auto* examList = qobject_cast<ClassExamList*>(shown);
+        QVERIFY(examList);
+        area.setActiveSubWindow(SubWindowOf(students));
+        area.setActiveSubWindow(SubWindowOf(examList));
+        click(examList, "RzBitBtn1");
+        ClassExamEditor* editor = examList->openEditor();
+        QVERIFY(editor);
+        QCOMPARE(area.activeSubWindow(), SubWindowOf(editor));
+        if (save) {
+            fill(editor, sbs, "8. Sınıf", "D9", "deneme", "abc");
+            click(editor, "RzToolButton1");
+            QCOMPARE(dialogs.texts(), QStringList());
+        } else {
+            control<widgets::PictureBox>(editor, "Image3")->clicked();
+        }
+        freeClosed();
+        QVERIFY(!examList->openEditor());
+        QCOMPARE(area.activeSubWindow(), SubWindowOf(examList));
+        QVERIFY(SubWindowOf(examList)->isMaximized());
+        QCOMPARE(fx->count(sbs ? "SbsSnv" : "LgsSnv", "SinavKd = 'D9'"), save ? 1 : 0);
+        examList->close();
+        students->close();
+        freeClosed();
+    }
+
     void editorIsOneMaximisedMdiChild_data() { addKinds(); }
     void editorIsOneMaximisedMdiChild() {
         QFETCH(bool, sbs);
@@ -543,7 +595,7 @@ private slots:
         click(list.get(), "RzBitBtn1");
         ClassExamEditor* editor = list->openEditor();
         QVERIFY(editor);
-        auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+        QMdiSubWindow* sub = SubWindowOf(editor);
         QVERIFY(sub);
         QVERIFY(sub->isMaximized());
         QCOMPARE(area.subWindowList().size(), 2);

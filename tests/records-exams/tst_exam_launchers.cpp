@@ -44,7 +44,7 @@ private slots:
         if (!editor.isEmpty()) {
             click(opened, "RzBitBtn1");
             QCOMPARE(area.subWindowList().size(), 2);
-            QCOMPARE(area.activeSubWindow()->widget()->objectName(), editor);
+            QCOMPARE(WindowOfSubWindow(area.activeSubWindow())->objectName(), editor);
             QVERIFY(FindWindow(editor.toLower()));
             control<QWidget>(FindWindow(editor), "Image3");
         }

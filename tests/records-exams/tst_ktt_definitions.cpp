@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -298,7 +299,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answer(QMessageBox::No);
         click(window.get(), "RzToolButton3");
-        QCOMPARE(dialogs.texts(), QStringList{"Kaydı Silinecek Onaylıyormusunuz"});
+        QCOMPARE(dialogs.texts(), QStringList{"Kaydı Silinecek Onaylıyor musunuz"});
         QCOMPARE(fx->count("SnvSonuc"), 4);
 
         dialogs.answer(QMessageBox::Yes);
@@ -410,6 +411,108 @@ private slots:
         QCOMPARE(dialogs.messages().size(), 0);
         QCOMPARE(fx->rows("select DersAdi from Dersler where DersAdi = 'TÜRKÇE'"), QStringList());
         QCOMPARE(fx->count("Dersler"), 3);
+    }
+
+    // "Yeni Ders" adds the row at the end of the list and opens its cell:
+    // what the teacher types goes there, and nothing is lost when the list
+    // is closed before "Kaydet". The grid never warns of editors that are
+    // not its own.
+    void newLessonIsTypedAtTheEndAndKept() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+        // Run and freed as the program runs it.
+        auto owned = std::make_unique<TDersTan>();
+        TDersTan& lessons = *owned;
+        QVERIFY(showActive(&lessons));
+        for (const char* name : {"NavInsert", "NavEdit", "NavPost", "NavCancel", "NavDelete", "NavFirst", "NavPrior",
+                                 "NavNext", "NavLast", "NavRefresh"}) {
+            const QString caption = control<QAbstractButton>(&lessons, name)->text();
+            QVERIFY2(caption.size() >= 3 && caption.at(0).isLetter(), name);
+        }
+        QVERIFY(unreadableTexts(&lessons).isEmpty());
+
+        ScriptedDialogs dialogs;
+        auto* grid = control<widgets::DBGrid>(&lessons, "RxDBGrid1");
+        click(&lessons, "NavInsert");
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QCOMPARE(grid->currentIndex().row(), 3);
+        QTRY_VERIFY(QApplication::focusWidget() && grid->isAncestorOf(QApplication::focusWidget()));
+        typeKeys(QApplication::focusWidget(), QStringLiteral("Sosyal"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        click(&lessons, "NavPost");
+        QCOMPARE(fx->column("select DersAdi from Dersler order by REF").last(), QStringLiteral("Sosyal"));
+
+        // Typed and closed without saving: kept; an empty new row: dropped.
+        click(&lessons, "NavInsert");
+        QTRY_VERIFY(QApplication::focusWidget() && grid->isAncestorOf(QApplication::focusWidget()));
+        typeKeys(QApplication::focusWidget(), QStringLiteral("İngilizce"));
+        lessons.reject();
+        owned.reset();
+        QCOMPARE(fx->count("Dersler"), 5);
+        QCOMPARE(fx->column("select DersAdi from Dersler order by REF").last(), QStringLiteral("İngilizce"));
+        TDersTan again;
+        QVERIFY(showActive(&again));
+        click(&again, "NavInsert");
+        again.reject();
+        QCOMPARE(fx->count("Dersler"), 5);
+        QVERIFY(dialogs.texts().isEmpty());
+    }
+
+    // An empty list opens with a row ready: the first lesson typed into
+    // it is stored.
+    void emptyLessonListOpensReadyToType() {
+        QVERIFY(fx->exec("delete from Dersler"));
+        fx->dm->TDers->Refresh();
+        TDersTan lessons;
+        QVERIFY(showActive(&lessons));
+        auto* grid = control<widgets::DBGrid>(&lessons, "RxDBGrid1");
+        QTRY_COMPARE(grid->model()->rowCount(), 1);
+        QTRY_VERIFY(QApplication::focusWidget() && grid->isAncestorOf(QApplication::focusWidget()));
+        typeKeys(QApplication::focusWidget(), QStringLiteral("Türkçe"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        lessons.accept();
+        QCOMPARE(fx->column("select DersAdi from Dersler"), QStringList{QStringLiteral("Türkçe")});
+    }
+
+    // Saving an exam while no lesson exists says where lessons are made and
+    // offers the lesson list; the exam typed so far waits, and takes the new
+    // lesson.
+    void saveWithoutLessonsOffersTheLessonList() {
+        QVERIFY(fx->exec("delete from Dersler"));
+        fx->dm->TDers->Refresh();
+        ScriptedDialogs dialogs;
+        fillNew({}, QStringLiteral("Y1"), QStringLiteral("ABCDE"));
+        bool listShown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* lessons = qobject_cast<TDersTan*>(QApplication::activeModalWidget())) {
+                listShown = true;
+                ExamFixture::put(*fx->dm->TDers, {{"DersAdi", QStringLiteral("MATEMATİK")}});
+                lessons->accept();
+            }
+        });
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(dialogs.texts(), QStringList{TKTTSNVFRM::NoLessonQuestion()});
+        QVERIFY(dialogs.texts().first().contains(QStringLiteral("\"Ders Tanımları\"")));
+        QVERIFY(listShown);
+        QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Insert);
+        QCOMPARE(control<QLineEdit>(window.get(), "SinavKd")->text(), QStringLiteral("Y1"));
+        QCOMPARE(page(), QStringLiteral("TabSheet2"));
+        auto* lesson = control<QComboBox>(window.get(), "snvtur");
+        QCOMPARE(lesson->count(), 1);
+        QTRY_VERIFY(lesson->view()->isVisible());
+        QVERIFY(clickItem(lesson, 0));
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(fx->count("SnvTanim", "SinavKd = 'Y1' and Ders = 'MATEMATİK'"), 1);
+
+        // Declined, nothing opens and the exam still waits.
+        dialogs.clear();
+        QVERIFY(fx->exec("delete from Dersler"));
+        fx->dm->TDers->Refresh();
+        dialogs.answer(QMessageBox::No);
+        fillNew({}, QStringLiteral("Y2"), QStringLiteral("ABCDE"));
+        click(window.get(), "RzToolButton7");
+        QCOMPARE(dialogs.texts().size(), 1);
+        QCOMPARE(fx->dm->TSnvTanim->state(), db::Dataset::State::Insert);
+        QCOMPARE(fx->count("SnvTanim", "SinavKd = 'Y2'"), 0);
     }
 };
 

@@ -1,6 +1,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "sms/smsgateway.h"
@@ -35,6 +36,8 @@ private slots:
     void everyFailureEndsInTimeWithItsOutcome_data();
     void everyFailureEndsInTimeWithItsOutcome();
     void creditQueries();
+    void creditQueryFailuresSayWhatHappened_data();
+    void creditQueryFailuresSayWhatHappened();
     void netGsmCreditQueryInTurkishCodePage();
     void movedGatewayHost();
     void bulkSendGoesToTheGatewaysBulkEndpoint();
@@ -128,8 +131,59 @@ void TestSmsGateway::creditQueries() {
     QCOMPARE(netgsm.requests()[0].method, QByteArray("GET"));
     QCOMPARE(netgsm.requests()[0].path, QByteArray("/get_kredi.asp?usercode=okul&password=g%26zli&tip=1"));
 
+    netgsm.any = {200, "00<BR>1500<BR>SMS"};
+    QCOMPARE(CreditText(account.gateway, finish(QueryCredit(account))), QStringLiteral("1500"));
+
+    // A wrong address is not a wrong password.
     netgsm.any = {404, "<BR>"};
-    QCOMPARE(CreditText(account.gateway, finish(QueryCredit(account))), QStringLiteral("Kullanıcı bilgileri hatalı"));
+    QCOMPARE(CreditText(account.gateway, finish(QueryCredit(account))),
+             QStringLiteral("SMS firmasının sunucusu isteği kabul etmedi (HTTP 404). Lütfen sunucu adresini kontrol "
+                            "ediniz."));
+}
+
+// Each way of getting no answer has its own words, never the log-in's.
+void TestSmsGateway::creditQueryFailuresSayWhatHappened_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("nobody listens") << "closed"
+                                    << "SMS firmasının sunucusuna ulaşılamadı. Lütfen internet bağlantınızı ve "
+                                       "sunucu adresini kontrol ediniz.";
+    QTest::newRow("no answer in time") << "stall"
+                                       << "SMS firmasının sunucusu süresi içinde yanıt vermedi. Lütfen biraz sonra "
+                                          "yeniden deneyiniz.";
+    QTest::newRow("plain server behind https") << "https"
+                                               << "SMS firmasının sunucusunun güvenlik sertifikası doğrulanamadı. "
+                                                  "Lütfen sunucu adresini kontrol ediniz.";
+}
+
+void TestSmsGateway::creditQueryFailuresSayWhatHappened() {
+    QFETCH(QString, how);
+    QFETCH(QString, shown);
+    FakeHttpServer gateway;
+    FakeHttpServer::Reply stall{200, {}};
+    stall.mode = Mode::Stall;
+    gateway.any = stall;
+    // A server that answers a TLS greeting in plain text.
+    QTcpServer plain;
+    QVERIFY(plain.listen(QHostAddress::LocalHost));
+    connect(&plain, &QTcpServer::newConnection, &plain, [&plain] {
+        QTcpSocket* socket = plain.nextPendingConnection();
+        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+    });
+    QString host = gateway.host();
+    if (how == "closed") {
+        FakeHttpServer gone;
+        host = gone.host();
+    } else if (how == "https") {
+        host = QStringLiteral("https://127.0.0.1:%1").arg(plain.serverPort());
+    }
+    for (const SmsGateway kind : {SmsGateway::MutluCell, SmsGateway::NetGsm}) {
+        SmsAccount account{kind, QStringLiteral("okul"), QStringLiteral("gizli"), {}, host};
+        const GatewayReply reply = finish(QueryCredit(account));
+        if (how == "https" && reply.error == QStringLiteral("Bu bilgisayarda https kullanılamıyor."))
+            QSKIP("this machine has no TLS backend");
+        QCOMPARE(CreditText(kind, reply), shown);
+    }
 }
 
 void TestSmsGateway::netGsmCreditQueryInTurkishCodePage() {

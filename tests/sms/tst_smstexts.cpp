@@ -274,6 +274,14 @@ void TestSmsTexts::creditReplies_data() {
     QTest::newRow("netgsm lower case only") << false << "120<br>0" << failed;
     QTest::newRow("netgsm error") << false << "30" << failed;
     QTest::newRow("netgsm empty") << false << "" << failed;
+    // The success code "00" before the count is the gateway's, not the
+    // teacher's: the credit alone is shown.
+    QTest::newRow("netgsm code and credit") << false << "00<BR>1500<BR>SMS"
+                                            << "1500";
+    QTest::newRow("netgsm code, credit with decimals") << false << "00<BR> 1500,000 <BR>"
+                                                       << "1500";
+    QTest::newRow("netgsm other code kept as lines") << false << "30<BR>1500"
+                                                     << "30\n1500";
 }
 
 void TestSmsTexts::creditReplies() {

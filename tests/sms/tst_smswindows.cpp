@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -165,6 +166,9 @@ private slots:
     void gatewayPageInARealMessageBox();
     void movedGatewayFromTheAccountRow();
     void accountWindowOpenedTwiceWhileItAsks();
+    void accountWindowTriesTheTypedAddress();
+    void sendShowsProgressAndCanBeAbandoned();
+    void listFollowsPhonesAddedElsewhere();
 };
 
 void TestSmsWindows::accountWindowWithoutAccountAsksNothing() {
@@ -277,7 +281,7 @@ void TestSmsWindows::captionsAndLabels() {
     QCOMPARE(templates.form.objectName(), QStringLiteral("SmsSablon"));
     QCOMPARE(templates.form.windowTitle(), QStringLiteral("SMS ŞABLONLARI"));
     QCOMPARE(templates.get<QLabel>("Label4")->text(),
-             QStringLiteral("Not:\nKTT,YGS,YKS Sınav şablonlarında kullanılacak degişkenler\n"
+             QStringLiteral("Not:\nKTT,YGS,YKS Sınav şablonlarında kullanılacak değişkenler\n"
                             "{adyoyad}   = Öğrencinin Adı Soyadı\n{sinav}        = Seçilen Sınavın Adı\n"
                             "{puanlar}     = Öğrencinin Sınavdan Aldığı Puanlar"));
     Window<TSMSgonderim> sending;
@@ -288,7 +292,7 @@ void TestSmsWindows::captionsAndLabels() {
     for (const widgets::GridColumn& c : columns)
         titles << c.field + QLatin1Char('=') + c.title;
     QCOMPARE(titles,
-             (QStringList{"OgrNo=Numara", "Sinif=Sinif", "Sube=Sube", "Ad=Ad", "Soyad=Soyad", "VeliTel=Veli Telefon"}));
+             (QStringList{"OgrNo=Numara", "Sinif=Sınıf", "Sube=Şube", "Ad=Ad", "Soyad=Soyad", "VeliTel=Veli Telefon"}));
 }
 
 void TestSmsWindows::templateAddedWithPlaceholders() {
@@ -515,8 +519,10 @@ void TestSmsWindows::nothingSentWithoutPhoneOrConsent() {
     f.account(QStringLiteral("mutlucell"));
     ScriptedDialogs dialogs;
     Window<TSMSgonderim> w;
-    w.click("Button1"); // nothing listed yet
-    QCOMPARE(dialogs.texts(), QStringList());
+    w.click("Button1"); // nothing listed yet: the teacher is told to list first
+    QCOMPARE(dialogs.texts(), QStringList{NothingListedMessage()});
+    QCOMPARE(f.requests(), 0);
+    dialogs.clear();
     w.choose("SablonCombo", "SBS");
     w.choose("SBSCombo", "D1");
     w.click("Button2");
@@ -650,7 +656,7 @@ void TestSmsWindows::closingDuringARequestIsSafe() {
     }
     // A send closed mid-way may have gone: the teacher is told so on closing.
     if (sending)
-        QCOMPARE(dialogs.lastText(), SendOutcomeUnknownMessage());
+        QCOMPARE(dialogs.lastText(), SendAbandonedMessage());
     // The reply comes after the window has gone: nothing runs, nothing more is said.
     QTest::qWait(500);
     QCOMPARE(dialogs.texts().size(), sending ? 2 : 0);
@@ -916,6 +922,74 @@ void TestSmsWindows::accountWindowOpenedTwiceWhileItAsks() {
     QCOMPARE(f.requests(), 1);
     first->close();
     QTRY_VERIFY(!first);
+}
+
+// The gateway's address has its field; what is typed there is tried at
+// once by "Test Et", and a credit reply shows the count alone.
+void TestSmsWindows::accountWindowTriesTheTypedAddress() {
+    FIXTURE(f);
+    f.account(QStringLiteral("netgsm"));
+    FakeHttpServer moved;
+    moved.any = {200, "00<BR>1500<BR>SMS"};
+    Window<TSMSKullanicifrm> w;
+    QTRY_VERIFY(!w.form.isQuerying());
+    QCOMPARE(w.get<QLabel>("Label6")->text(), QStringLiteral("Sunucu Adresi :"));
+    w.type("sunucu", moved.host());
+    w.click("RzToolButton1");
+    QTRY_COMPARE(w.get<QLabel>("durum")->text(), QStringLiteral("1500"));
+    QCOMPARE(w.get<QLabel>("Label5")->text(), QStringLiteral("Kalan SMS:"));
+    QCOMPARE(moved.requests().size(), 1);
+    w.click("SMSKaydet");
+    QCOMPARE(f.column("SELECT SUNUCU FROM SMSUSER"), QStringList{moved.host()});
+}
+
+// A send waiting for the gateway says so and offers to stop waiting, with
+// what stopping means; stopping tells the teacher the messages may have gone.
+void TestSmsWindows::sendShowsProgressAndCanBeAbandoned() {
+    FIXTURE(f);
+    f.relaxedDeadline();
+    f.school();
+    f.account(QStringLiteral("netgsm"));
+    f.reply("00 1", 3000);
+    ScriptedDialogs dialogs;
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    QVERIFY(!w.get<QLabel>("LGonderim")->isVisible());
+    QVERIFY(!w.get<QPushButton>("SmsBirak")->isVisible());
+    w.click("Button1");
+    QTRY_COMPARE(f.requests(), 1);
+    QVERIFY(w.get<QLabel>("LGonderim")->isVisible());
+    QCOMPARE(w.get<QLabel>("LGonderim")->text(), SendingText(3));
+    QVERIFY(w.get<QPushButton>("SmsBirak")->toolTip().contains(QStringLiteral("gönderilmiş olabilir")));
+    QVERIFY(!w.get<QPushButton>("Button1")->isEnabled());
+    w.click("SmsBirak");
+    QCOMPARE(dialogs.lastText(), SendAbandonedMessage());
+    QVERIFY(w.get<QPushButton>("Button1")->isEnabled());
+    QVERIFY(!w.get<QLabel>("LGonderim")->isVisible());
+    QTest::qWait(300);
+    QCOMPARE(f.requests(), 1);
+}
+
+// Phones typed in the student window while the list was open are in it
+// when the SMS window comes forward again.
+void TestSmsWindows::listFollowsPhonesAddedElsewhere() {
+    FIXTURE(f);
+    f.school();
+    OpenedWindow<TSMSgonderim> w(true);
+    listSbs(w);
+    const auto phoneOf = [&](int number) {
+        for (int row = 0; row < f.dm->Query1->RecordCount(); ++row)
+            if (f.dm->Query1->rowText(row, f.dm->Query1->FieldByName("OgrNo")->Index()) == QString::number(number))
+                return f.dm->Query1->rowText(row, f.dm->Query1->FieldByName("VeliTel")->Index());
+        return QStringLiteral("?");
+    };
+    QCOMPARE(phoneOf(102), QString());
+    f.exec("UPDATE Ogrenci SET VeliTel = '5550000102' WHERE OgrNo = 102");
+    auto* other = w.area.addSubWindow(new QWidget);
+    other->show();
+    w.area.setActiveSubWindow(other);
+    w.area.setActiveSubWindow(SubWindowOf(w.form));
+    QCOMPARE(phoneOf(102), QStringLiteral("5550000102"));
 }
 
 QTEST_MAIN(TestSmsWindows)
