@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(unknownRead.texts.SheetBooklet, QString("B"));
         QCOMPARE(unknownRead.texts.SheetAnswers, Answers42);
         QCOMPARE(w->storeSheet(unknownRead), FrameRead::StudentNotFound);
-        QCOMPARE(w->ui->LOgrAd->text(), QString("77 Nolu Öğrenci\n Bu Sınfta Bulunamadı"));
+        QCOMPARE(w->ui->LOgrAd->text(), QString("77 Nolu Öğrenci\n Bu Sınıfta Bulunamadı"));
         QCOMPARE(results().RecordCount(), 0);
 
         QCOMPARE(w->storeSheet(knownRead), FrameRead::Stored);
