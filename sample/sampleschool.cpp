@@ -2,8 +2,8 @@
 
 #include "sample/sheetphoto.h"
 #include "schooldb/programplaces.h"
+#include "schooldb/settingsrow.h"
 #include "schooldb/tdm.h"
-#include "schooldb/readingdefaults.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -61,24 +61,47 @@ QString keyOf(int length, const QString& letters, int seed) {
     return key;
 }
 
-// The school's rows; the sheet folder is the reading windows' camera.
-QString schoolRows(const QSqlDatabase& db, const QString& sheetFolder) {
+// A parent's mobile number for a student: made up, in the form the
+// gateways take (without the leading 0).
+QString parentPhone(int number) { return QStringLiteral("5550%1").arg(number, 6, 10, QLatin1Char('0')); }
+
+// The settings row, made whole by the one function that makes every new
+// one (reading thresholds, grade pictures), with the school's own values.
+QString settingsRow(TDM& dm, const QString& sheetFolder) {
+    db::Table& ayar = *dm.TAyar;
+    if (!editSettingsRow(ayar))
+        return ayar.lastError();
+    const Row values{{"OKUL", QStringLiteral("Örnek Ortaokulu")},
+                     {"OGRETMEN", QStringLiteral("Örnek Öğretmen")},
+                     {"ResimKlasoru", sheetFolder}};
+    for (const auto& [name, value] : values) {
+        if (!ayar.FieldByName(name)->setValue(value)) {
+            const QString error = ayar.lastError();
+            ayar.Cancel();
+            return error;
+        }
+    }
+    return ayar.Post() ? QString() : ayar.lastError();
+}
+
+// The school's rows; the sheet folder is the reading windows' camera. The
+// SMS account points at the stand-in gateway kalevra-sms-gateway.
+QString schoolRows(const QSqlDatabase& db) {
     QStringList errors;
-    errors << insert(db, QStringLiteral("Ayar"),
-                     {{"OKUL", QStringLiteral("Örnek Ortaokulu")},
-                      {"OGRETMEN", QStringLiteral("Örnek Öğretmen")},
-                      {"MinOkuma", readingdefaults::MinOkuma},
-                      {"Ciftark", readingdefaults::Ciftark},
-                      {"OgrKayit", QStringLiteral("False")},
-                      {"Sesuyari", QStringLiteral("False")},
-                      {"ResimKlasoru", sheetFolder}});
     for (const Student& s : students)
         errors << insert(db, QStringLiteral("Ogrenci"),
                          {{"OgrNo", s.number},
                           {"Sinif", QString::fromUtf8(s.sinif)},
                           {"Sube", QString::fromUtf8(s.sube)},
                           {"Ad", QString::fromUtf8(s.ad)},
-                          {"Soyad", QString::fromUtf8(s.soyad)}});
+                          {"Soyad", QString::fromUtf8(s.soyad)},
+                          {"VeliTel", parentPhone(s.number)}});
+    errors << insert(db, QStringLiteral("SMSUSER"),
+                     {{"GID", QStringLiteral("mutlucell")},
+                      {"KAD", QStringLiteral("ornek")},
+                      {"SIFRE", QStringLiteral("ornek")},
+                      {"BASLIK", QStringLiteral("ORNEK OKUL")},
+                      {"SUNUCU", SampleSmsGateway()}});
     errors << insert(db, QStringLiteral("Dersler"), {{"DersAdi", lessonName()}})
            << insert(db, QStringLiteral("Dersler"), {{"DersAdi", QStringLiteral("Türkçe")}});
     errors << insert(db, QStringLiteral("SnvTanim"),
@@ -245,8 +268,11 @@ QString makeSampleSchool(const QString& givenFolder) {
     TDM dm(programFolder);
     if (!dm.lastError().isEmpty())
         return dm.lastError();
-    const QSqlDatabase db = dm.Data->connection();
-    return schoolRows(db, folder);
+    if (const QString error = settingsRow(dm, folder); !error.isEmpty())
+        return error;
+    return schoolRows(dm.Data->connection());
 }
+
+QString SampleSmsGateway() { return QStringLiteral("127.0.0.1:8025"); }
 
 } // namespace sample

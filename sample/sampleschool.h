@@ -38,8 +38,15 @@ QString kttAnswers(const KttSheet& sheet);
 // The folder of sheet photos under a program folder.
 QString sheetFolder(const QString& programFolder);
 
-// Creates the sample school in a program folder that holds no database yet.
-// Returns an empty text, or the Turkish reason it could not.
+// Creates the sample school in a program folder that holds no database yet
+// (a relative folder is taken from the current one; the folder of sheets the
+// database names is absolute). Every student has a parent's phone, and the
+// SMS account points at SampleSmsGateway(). Returns an empty text, or the
+// Turkish reason it could not.
 QString makeSampleSchool(const QString& programFolder);
+
+// Where kalevra-sms-gateway listens by default: the sample's SMS account
+// sends there.
+QString SampleSmsGateway();
 
 } // namespace sample
