@@ -145,6 +145,14 @@ TableSchema snvTanim() {
             {}};
 }
 
+// "True" on a result corrected by hand in the sheet view; the upgrade adds
+// it last to older tables.
+FieldDef handCorrected() {
+    FieldDef f = str("ElleDuzeltildi", 5);
+    f.hidden = true;
+    return f;
+}
+
 TableSchema snvSonuc() {
     QList<FieldDef> f{
         autoinc("REF"),     str("SinavKd", 30),  str("SinavAd", 50),  date("SinavTar"),   str("Ders", LessonNameLength),
@@ -152,7 +160,8 @@ TableSchema snvSonuc() {
         str("Sinif", 10),   str("Sube", 10),     str("Tel1", 15),     str("CepTel", 15),  str("VeliTel", 15),
         str("Adres1", 30),  str("Adres2", 30),   str("Adres3", 30),   str("KT", 10),      str("Cevap", 100),
         str("DCevap", 100), str("Kontrol", 100), smallint("SS"),      smallint("D"),      smallint("Y"),
-        real("N"),          real("Puan"),        real("Yuzde"),       integer("SnfSira"), real("SnfOrt")};
+        real("N"),          real("Puan"),        real("Yuzde"),       integer("SnfSira"), real("SnfOrt"),
+        handCorrected()};
     return {QStringLiteral("SnvSonuc"),
             f,
             {{QStringLiteral("IDXRef"), QStringLiteral("REF"), true}, uniqueKeyOf("SnvSonuc")},
@@ -238,6 +247,7 @@ TableSchema sbsSonuc() {
       << str("DinDCevap", 40) << str("DinSonuc", 40) << real("DinYuzde");
     for (const char* n : {"TP", "MP", "FP", "SP", "ingP", "DinP"})
         f << real(n);
+    f << handCorrected();
     return {QStringLiteral("SBSSonuc"),
             f,
             {{QStringLiteral("TSBSSonucDBISA1"), QStringLiteral("RecordID"), true},
@@ -304,6 +314,7 @@ TableSchema lgsSonuc() {
     f << rankFields();
     for (const char* n : {"SozYuzde", "SayYuzde", "TopYuzde"})
         f << real(n);
+    f << handCorrected();
     return {QStringLiteral("LgsSonuc"),
             f,
             {{QStringLiteral("LgsPuan"), QStringLiteral("LgsPuan")},

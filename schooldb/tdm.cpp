@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "schooldb/columnwidth.h"
+#include "schooldb/keptsheets.h"
 #include "schooldb/programplaces.h"
 #include "schooldb/schema.h"
 #include "schooldb/seed.h"
@@ -22,12 +23,15 @@ const QList<QStringList>& upgradeScripts() {
         for (const char* column :
              {"DinSS Integer,", "DinD Integer,", "DinY Integer,", "DinN Float,", "DinCevap varchar(40),",
               "DinDCevap varchar(40),", "DinSonuc varchar(40),", "DinYuzde Float,", "TP Float,", "MP Float,",
-              "FP Float,", "SP Float,", "ingP Float,", "DinP Float"})
+              "FP Float,", "SP Float,", "ingP Float,", "DinP Float,", "ElleDuzeltildi varchar(5)"})
             sbsSonuc << QStringLiteral("Add Column IF NOT EXISTS ") + QString::fromLatin1(column);
         return QList<QStringList>{
             // The image folder that the reading windows read as a camera.
             {QStringLiteral("Alter Table Ayar"), QStringLiteral("Add Column IF NOT EXISTS ResimKlasoru varchar(255)")},
             {QStringLiteral("Alter Table SnvSonuc"), QStringLiteral("Drop Column IF EXISTS VeliAdi")},
+            // A result corrected by hand in the sheet view is marked so.
+            {QStringLiteral("Alter Table SnvSonuc"),
+             QStringLiteral("Add Column IF NOT EXISTS ElleDuzeltildi varchar(5)")},
             {QStringLiteral("Alter Table SBSFormul"), QStringLiteral("Add Column IF NOT EXISTS DinK Float,"),
              QStringLiteral("Add Column IF NOT EXISTS DinSS Integer")},
             {QStringLiteral("Alter Table SBSSnv"), QStringLiteral("Add Column IF NOT EXISTS DinA varchar(40),"),
@@ -44,6 +48,9 @@ const QList<QStringList>& upgradeScripts() {
             // The host of an SMS gateway that has moved. Last: on a new
             // database the table does not exist yet and is made with it.
             {QStringLiteral("Alter Table SMSUSER"), QStringLiteral("Add Column IF NOT EXISTS SUNUCU varchar(100)")},
+            // A later table too, made whole where it is missing.
+            {QStringLiteral("Alter Table LgsSonuc"),
+             QStringLiteral("Add Column IF NOT EXISTS ElleDuzeltildi varchar(5)")},
         };
     }();
     return scripts;
@@ -201,6 +208,9 @@ bool TDM::DataModuleCreate() {
         return false;
     if (!openLaterTables())
         return false;
+    // After the result tables, which the side table's triggers watch.
+    if (const QString error = keptsheets::addKeptSheets(*Data); !error.isEmpty())
+        return stop(error);
     // A threshold left NULL by an older program would read as 0; failing to
     // save the default only leaves it to the reading windows' own fallback.
     settleReadingThresholds(*TAyar);

@@ -210,10 +210,10 @@ void TKTTOkuFrm::clearStudentValues() {
         label->clear();
 }
 
-std::optional<SessionEntry> TKTTOkuFrm::Hesapla() {
-    db::Dataset& student = *DM->Togrenci;
+resultstore::Stored TKTTOkuFrm::scoreSheet(db::Dataset& student, const reader::SheetTexts& sheet, const QString&,
+                                           const resultstore::Hooks& hooks) {
     GetJpegImageFromBlobField(Image1, student.FieldByName(QStringLiteral("RESIMJPG")));
-    LOgrNo->setText(texts.SheetNumber);
+    LOgrNo->setText(sheet.SheetNumber);
     LOgrAd->setText(student.FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char('\n') +
                     student.FieldByName(QStringLiteral("Soyad"))->AsString());
     ui->LSNF->setText(student.FieldByName(QStringLiteral("Sinif"))->AsString() + QLatin1Char('/') +
@@ -222,16 +222,15 @@ std::optional<SessionEntry> TKTTOkuFrm::Hesapla() {
     // The chosen exam's row is read again for every sheet: a key corrected
     // meanwhile counts, and no other window's move of SnvTanim does.
     if (const QString error = loadChosenExam(); !error.isEmpty()) {
-        tickFailed(error);
-        return std::nullopt;
+        resultstore::Stored failed;
+        failed.error = error;
+        return failed;
     }
     const kttresult::StoreOutcome outcome =
         kttresult::storeResult(*DM->TSnvSonuc, student, chosenExam(), {lesson(), examCode()},
-                               {texts.SheetNumber, texts.SheetBooklet, texts.SheetAnswers});
-    if (!outcome.stored) {
-        resultNotStored(outcome.error);
-        return std::nullopt;
-    }
+                               {sheet.SheetNumber, sheet.SheetBooklet, sheet.SheetAnswers}, hooks);
+    if (!outcome.stored)
+        return outcome.written;
 
     const scoring::KttResult& r = outcome.result;
     ui->LKT->setText(r.KT);
@@ -249,21 +248,25 @@ std::optional<SessionEntry> TKTTOkuFrm::Hesapla() {
     if (band != scoring::GradeBand::None)
         GetJpegImageFromBlobField(ui->image2, DM->TAyar->FieldByName(scoring::gradePictureField(band)));
     updateCount();
+    return outcome.written;
+}
 
-    SessionEntry entry;
-    entry.state = outcome.newRow ? SessionEntry::State::New : SessionEntry::State::Updated;
-    entry.time = QTime::currentTime();
-    entry.number = texts.SheetNumber;
-    entry.name = student.FieldByName(QStringLiteral("Ad"))->AsString() + QLatin1Char(' ') +
-                 student.FieldByName(QStringLiteral("Soyad"))->AsString();
-    entry.booklet = r.KT;
-    entry.right = r.D;
-    entry.wrong = r.Y;
-    entry.blank = int(r.Kontrol.count(QLatin1Char('B')));
-    entry.net = ui->LNet->text();
-    entry.score = ui->LPuan->text();
-    entry.resultRef = DM->TSnvSonuc->FieldByName(QStringLiteral("REF"))->AsLargeInt();
-    return entry;
+db::Table& TKTTOkuFrm::resultTable() const { return *DM->TSnvSonuc; }
+
+QString TKTTOkuFrm::scoreField() const { return QStringLiteral("Puan"); }
+
+QString TKTTOkuFrm::scoreText(double score) const { return twoDecimals(score); }
+
+void TKTTOkuFrm::fillEntry(SessionEntry& entry, db::Dataset& row) const {
+    const auto field = [&row](const char* name) { return row.FieldByName(QLatin1String(name)); };
+    entry.number = field("OgrNo")->AsString();
+    entry.name = field("Ad")->AsString() + QLatin1Char(' ') + field("Soyad")->AsString();
+    entry.booklet = field("KT")->AsString();
+    entry.right = field("D")->AsInteger();
+    entry.wrong = field("Y")->AsInteger();
+    entry.blank = int(field("Kontrol")->AsString().count(QLatin1Char('B')));
+    entry.net = twoDecimals(field("N")->AsFloat());
+    entry.score = twoDecimals(field("Puan")->AsFloat());
 }
 
 void TKTTOkuFrm::RzToolButton3Click() {

@@ -29,7 +29,8 @@ public:
     // Re-evaluation of every stored row of the chosen exam.
     void RzToolButton3Click();
 
-    std::optional<SessionEntry> Hesapla() override;
+    resultstore::Stored scoreSheet(db::Dataset& student, const reader::SheetTexts& sheet, const QString& form,
+                                   const resultstore::Hooks& hooks) override;
     reader::SheetKind sheetKind() const override;
 
     std::unique_ptr<Ui::TKTTOkuFrm> ui;
@@ -44,6 +45,10 @@ protected:
     widgets::LookupComboBox* examCombo() const override;
     db::Table& definitionTable() const override;
     void studentNotFound() override;
+    db::Table& resultTable() const override;
+    QString scoreField() const override;
+    QString scoreText(double score) const override;
+    void fillEntry(SessionEntry& entry, db::Dataset& row) const override;
     void clearStudentValues() override;
     QString currentResultName() const override;
     bool deleteCurrentResult() override;
@@ -56,7 +61,7 @@ private:
     // The chosen class/branch pair; false when none is chosen.
     bool chosenPair(QString* sinif, QString* sube) const;
     void setResultFilter();
-    void updateCount();
+    void updateCount() override;
     void showKeyA();
 
     // The class/branch pairs present among the students: the window's own

@@ -45,14 +45,14 @@ void TLgsOku::showKeys(db::Dataset* def) {
 
 QStringList TLgsOku::lessonPrefixes() const { return {QStringLiteral("Soz"), QStringLiteral("Say")}; }
 
-std::optional<SessionEntry> TLgsOku::Hesapla() {
+resultstore::Stored TLgsOku::scoreSheet(db::Dataset& student, const reader::SheetTexts& sheet, const QString&,
+                                        const resultstore::Hooks& hooks) {
     if (const QString error = loadChosenExam(); !error.isEmpty()) {
-        tickFailed(error);
-        return std::nullopt;
+        resultstore::Stored failed;
+        failed.error = error;
+        return failed;
     }
-    const lgsresult::LgsOutcome outcome =
-        lgsresult::storeResult(results(), *DM->Togrenci, chosenExam(), examCode(), texts);
-    return showOutcome(outcome, outcome.row.LgsPuan);
+    return showOutcome(lgsresult::storeResult(results(), student, chosenExam(), examCode(), sheet, hooks));
 }
 
 void TLgsOku::RzToolButton5Click() { rank(ranking::ResultKind::Lgs); }

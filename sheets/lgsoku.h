@@ -19,7 +19,8 @@ public:
     ~TLgsOku() override;
 
     void RzToolButton5Click();
-    std::optional<SessionEntry> Hesapla() override;
+    resultstore::Stored scoreSheet(db::Dataset& student, const reader::SheetTexts& sheet, const QString& form,
+                                   const resultstore::Hooks& hooks) override;
     reader::SheetKind sheetKind() const override;
 
     std::unique_ptr<Ui::TLgsOku> ui;

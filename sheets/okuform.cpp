@@ -193,6 +193,7 @@ void OkuForm::bindSharedControls(QAbstractButton* cameraSettings, QAbstractButto
     connect(settingsPanel, &QAbstractButton::clicked, this, &OkuForm::SettingsPanelClick);
     connect(deleteOne, &QAbstractButton::clicked, this, &OkuForm::DeleteOneClick);
     connect(deleteAll, &QAbstractButton::clicked, this, &OkuForm::DeleteAllClick);
+    connect(OturumListesi, &SessionList::undoRequested, this, &OkuForm::undoEntry);
     if (auto* close = findChild<QAbstractButton*>(QStringLiteral("SpeedButton8")))
         connect(close, &QAbstractButton::clicked, this, &OkuForm::SpeedButton8Click);
 }
@@ -606,7 +607,7 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
         } else if (locateStudent(texts.SheetNumber)) {
             m_refusedKey.clear();
             LOgrNo->setStyleSheet(QString());
-            std::optional<SessionEntry> entry = Hesapla();
+            std::optional<SessionEntry> entry = Hesapla(read);
             stored = entry ? FrameRead::Stored : FrameRead::NotStored;
             if (entry) {
                 entry->sheetKey = sheetKey(texts);
@@ -632,6 +633,66 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
     }
     showLastSheet(read.head.working);
     return stored;
+}
+
+std::optional<SessionEntry> OkuForm::Hesapla(const reader::SheetRead& read) {
+    const keptsheet::Kept kept = keptsheet::keep(read, sheetKind(), readSettings(), formName());
+    keptsheet::Keeping keeping;
+    const resultstore::Stored stored =
+        scoreSheet(*DM->Togrenci, texts, formName(),
+                   keptsheet::keeping(DM->Data, resultTable().TableName(), kept, false, &keeping));
+    if (!stored.stored) {
+        resultNotStored(stored.error);
+        return std::nullopt;
+    }
+    SessionEntry entry = entryOf(stored, keeping);
+    entry.doubtful = texts.doubts.answerCount();
+    return entry;
+}
+
+QString OkuForm::formName() const { return {}; }
+
+SessionEntry OkuForm::entryOf(const resultstore::Stored& stored, const keptsheet::Keeping& keeping) {
+    SessionEntry entry;
+    entry.time = QTime::currentTime();
+    entry.resultRef = stored.rowId;
+    entry.state = !stored.replaced ? SessionEntry::State::New
+                  : stored.changed ? SessionEntry::State::Updated
+                                   : SessionEntry::State::Unchanged;
+    if (entry.state == SessionEntry::State::Updated)
+        entry.previousScore = scoreText(stored.previous.value(scoreField()).toDouble());
+    entry.canUndo = keeping.previousKept;
+    // The values as the database holds them now, whatever view the window shows.
+    db::Table row;
+    row.setDatabase(DM->Data);
+    row.setTableName(resultTable().TableName());
+    row.setDefinitions(resultTable().definitions(), resultTable().indexDefinitions());
+    if (row.setFilter(keptsheet::idField(resultTable().TableName()) + QStringLiteral(" = ") +
+                      QString::number(stored.rowId)) &&
+        row.setFiltered(true) && row.Open() && !row.IsEmpty())
+        fillEntry(entry, row);
+    return entry;
+}
+
+void OkuForm::undoEntry(int row) {
+    SessionEntry entry = OturumListesi->entry(row);
+    const resultstore::Stored stored = keptsheet::undo(resultTable(), entry.resultRef);
+    if (!stored.stored) {
+        inform(QStringLiteral("Önceki sonuç geri konamadı.\n") + stored.error);
+        return;
+    }
+    const SessionEntry restored = entryOf(stored, {});
+    entry.state = SessionEntry::State::Undone;
+    entry.canUndo = false;
+    entry.booklet = restored.booklet;
+    entry.right = restored.right;
+    entry.wrong = restored.wrong;
+    entry.blank = restored.blank;
+    entry.net = restored.net;
+    entry.score = restored.score;
+    entry.previousScore = restored.previousScore;
+    OturumListesi->replaceEntry(row, entry);
+    updateCount();
 }
 
 void OkuForm::sheetRefused(const QString& reason) {

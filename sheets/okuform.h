@@ -3,6 +3,7 @@
 #include "platform/widgets/messages.h"
 #include "platform/widgets/sharedfilters.h"
 #include "platform/capture/folder_source.h"
+#include "sheets/keptsheet.h"
 #include "sheets/reader/sheetread.h"
 #include "sheets/sessionlist.h"
 
@@ -177,11 +178,32 @@ protected:
     void sheetRefused(const QString& reason);
     // Empties the labels of the last student's values, and their pictures.
     virtual void clearStudentValues() = 0;
-    // Scores the sheet of the student that is the current row of the
-    // student table, from `texts`, stores it and shows it in the labels;
-    // the sheet as the session list shows it, or nothing when the result
-    // could not be stored (the window has then said why).
-    virtual std::optional<SessionEntry> Hesapla() = 0;
+    // Scores `sheet` for the student that is the current row of `student`,
+    // stores it through the storing path with `hooks` added, and shows it in
+    // the labels. `form` is the SBS-TEOG form type's name the sheet is
+    // scored with. Not stored: the reason is in the error.
+    virtual resultstore::Stored scoreSheet(db::Dataset& student, const reader::SheetTexts& sheet, const QString& form,
+                                           const resultstore::Hooks& hooks) = 0;
+    // The tick's scoring of the sheet just read, for the student found: its
+    // picture kept with the result. The sheet as the session list shows it,
+    // or nothing when it was not stored (the window has then said why).
+    std::optional<SessionEntry> Hesapla(const reader::SheetRead& read);
+    // The name of the form type sheets are read with now; empty but for SBS-TEOG.
+    virtual QString formName() const;
+    // The kind's result table and its score field.
+    virtual db::Table& resultTable() const = 0;
+    virtual QString scoreField() const = 0;
+    // A score as the window shows it.
+    virtual QString scoreText(double score) const = 0;
+    // The session list's values of a stored result row.
+    virtual void fillEntry(SessionEntry& entry, db::Dataset& row) const = 0;
+    // The session list's entry of a stored result after a store: its values
+    // as stored now, and what the store did.
+    SessionEntry entryOf(const resultstore::Stored& stored, const keptsheet::Keeping& keeping);
+    // "Geri Al" on a row of the session list.
+    void undoEntry(int row);
+    // Shows how many results the exam has.
+    virtual void updateCount() = 0;
     // Lists a sheet at the top of the session list and plays its sound;
     // the sheet at the top held again before the camera adds nothing.
     void recordSheet(const SessionEntry& entry);

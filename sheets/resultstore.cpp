@@ -40,16 +40,6 @@ qint64 rowIdOf(db::Dataset& row) {
     return -1;
 }
 
-QVariantMap valuesOf(db::Dataset& row) {
-    QVariantMap values;
-    for (int i = 0; i < row.fieldCount(); ++i) {
-        const db::Field* f = row.field(i);
-        if (f->DataType() != db::FieldType::Blob)
-            values.insert(f->FieldName(), f->Value());
-    }
-    return values;
-}
-
 Stored failed(Stored stored, const QString& error, db::ErrorKind kind) {
     stored.stored = false;
     stored.error = error;
@@ -59,6 +49,16 @@ Stored failed(Stored stored, const QString& error, db::ErrorKind kind) {
 }
 
 } // namespace
+
+QVariantMap valuesOf(db::Dataset& row) {
+    QVariantMap values;
+    for (int i = 0; i < row.fieldCount(); ++i) {
+        const db::Field* f = row.field(i);
+        if (f->DataType() != db::FieldType::Blob)
+            values.insert(f->FieldName(), f->Value());
+    }
+    return values;
+}
 
 Stored store(db::Table& results, const Key& key, const Compose& compose, const Hooks& hooks) {
     Stored stored;
@@ -94,6 +94,7 @@ Stored store(db::Table& results, const Key& key, const Compose& compose, const H
     if (!row.Post())
         return failed(stored, row.lastError(), row.lastErrorKind());
     stored.rowId = rowIdOf(row);
+    stored.changed = !stored.replaced || valuesOf(row) != stored.previous;
     QString error;
     if (hooks.within && !hooks.within(stored, &error))
         return failed(stored, error, database->takeFailureKind());

@@ -54,6 +54,9 @@ struct Stored {
     // The replaced row's values by field name, as stored before this write;
     // blob fields are left out. Empty for a new row.
     QVariantMap previous;
+    // The write changed a value of the row (blob fields left out): always
+    // for a new row, not for the same sheet stored again.
+    bool changed = false;
 };
 
 // Writes the row's fields into `row`: the stored row in edit state when one
@@ -72,6 +75,9 @@ struct Hooks {
     // store, the row included.
     std::function<bool(const Stored& stored, QString* error)> within;
 };
+
+// The values of the current row by field name, blob fields left out.
+QVariantMap valuesOf(db::Dataset& row);
 
 // Stores one row of `results` (a table of the data module, open) under
 // `key`. On success the window's view holds the row as stored, as its

@@ -142,19 +142,50 @@ void TSBSOku::showKeys(db::Dataset* def) {
     ui->TopSS->setText(def ? QString::number(total) : QString());
 }
 
-std::optional<SessionEntry> TSBSOku::Hesapla() {
+QString TSBSOku::formName() const {
     const std::optional<scoring::SbsFormType> form = formType();
     if (!form)
-        return std::nullopt;
+        return {};
+    switch (*form) {
+    case scoring::SbsFormType::Sbs:
+        return QStringLiteral("SBS");
+    case scoring::SbsFormType::Teog1:
+        return QStringLiteral("TEOG1");
+    case scoring::SbsFormType::Teog2:
+        break;
+    }
+    return QStringLiteral("TEOG2");
+}
+
+std::optional<scoring::SbsFormType> TSBSOku::formOfName(const QString& name) {
+    if (name == QLatin1String("SBS"))
+        return scoring::SbsFormType::Sbs;
+    if (name == QLatin1String("TEOG1"))
+        return scoring::SbsFormType::Teog1;
+    if (name == QLatin1String("TEOG2"))
+        return scoring::SbsFormType::Teog2;
+    return std::nullopt;
+}
+
+resultstore::Stored TSBSOku::scoreSheet(db::Dataset& student, const reader::SheetTexts& sheet, const QString& form,
+                                        const resultstore::Hooks& hooks) {
+    resultstore::Stored failed;
+    const std::optional<scoring::SbsFormType> type = formOfName(form);
+    if (!type) {
+        failed.error = QStringLiteral("Lütfen Okuma Yapcağınız Form Tipini Seçiniz.");
+        return failed;
+    }
     if (const QString error = loadChosenExam(); !error.isEmpty()) {
-        tickFailed(error);
-        return std::nullopt;
+        failed.error = error;
+        return failed;
     }
     const sbsresult::SbsOutcome outcome =
-        sbsresult::storeResult(results(), *DM->Togrenci, chosenExam(), examCode(), *form, texts);
-    if (outcome.refused)
-        return std::nullopt;
-    return showOutcome(outcome, outcome.row.SBSPuan);
+        sbsresult::storeResult(results(), student, chosenExam(), examCode(), *type, sheet, hooks);
+    if (outcome.refused) {
+        failed.error = outcome.error;
+        return failed;
+    }
+    return showOutcome(outcome);
 }
 
 void TSBSOku::RzToolButton5Click() { rank(ranking::ResultKind::Sbs); }

@@ -28,7 +28,11 @@ public:
 
     void SBSOkuClick();
     void RzToolButton5Click();
-    std::optional<SessionEntry> Hesapla() override;
+    resultstore::Stored scoreSheet(db::Dataset& student, const reader::SheetTexts& sheet, const QString& form,
+                                   const resultstore::Hooks& hooks) override;
+    QString formName() const override;
+    // The form type of a name formName() gives; none for any other text.
+    static std::optional<scoring::SbsFormType> formOfName(const QString& name);
     reader::SheetKind sheetKind() const override;
 
     // The chosen form type; none while no button is checked.

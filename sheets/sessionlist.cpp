@@ -66,8 +66,8 @@ SessionList::SessionList(QWidget* parent) : QTableWidget(parent) {
     setColumnCount(ColumnCount);
     setHorizontalHeaderLabels({QStringLiteral("Saat"), QStringLiteral("No"), QStringLiteral("Ad Soyad"),
                                QStringLiteral("KT"), QStringLiteral("D"), QStringLiteral("Y"), QStringLiteral("B"),
-                               QStringLiteral("Net"), QStringLiteral("Puan"), QStringLiteral("Önceki Puan"),
-                               QStringLiteral("Durum"), QString()});
+                               QStringLiteral("Net"), QStringLiteral("Puan"), QStringLiteral("Önceki"),
+                               QStringLiteral("Şüpheli"), QStringLiteral("Durum"), QString()});
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -123,7 +123,7 @@ void SessionList::showEntry(int row) {
     const SessionEntry& e = m_entries.at(row);
     const bool scored = e.hasResult();
     const auto number = [scored](int value) { return scored ? QString::number(value) : QString(); };
-    const QStringList texts = {e.time.toString(QStringLiteral("HH:mm:ss")),
+    const QStringList texts = {e.time.toString(QStringLiteral("HH:mm")),
                                e.number,
                                e.state == SessionEntry::State::Unreadable ? e.reason : e.name,
                                e.booklet,
@@ -133,6 +133,7 @@ void SessionList::showEntry(int row) {
                                scored ? e.net : QString(),
                                scored ? e.score : QString(),
                                e.previousScore,
+                               e.doubtful > 0 ? QString::number(e.doubtful) : QString(),
                                sessionStateText(e.state),
                                e.canUndo ? QStringLiteral("Geri Al") : QString()};
     for (int column = 0; column < ColumnCount; ++column) {
@@ -145,6 +146,11 @@ void SessionList::showEntry(int row) {
     if (e.state == SessionEntry::State::NoStudent || e.state == SessionEntry::State::Unreadable) {
         item(row, Number)->setForeground(Qt::red);
         item(row, State)->setForeground(Qt::red);
+    }
+    if (e.doubtful > 0) {
+        item(row, Doubtful)->setForeground(QColor(0xb0, 0x60, 0x00));
+        item(row, Doubtful)
+            ->setToolTip(QStringLiteral("Okuyucunun eşiğe yakın okuduğu cevap sayısı: kâğıda bakmaya değer."));
     }
     if (e.canUndo)
         item(row, Undo)->setToolTip(

@@ -28,6 +28,8 @@ struct SessionEntry {
     QString net;
     QString score;
     QString previousScore;
+    // Answers the reader read close to a threshold: worth a look.
+    int doubtful = 0;
     // The stored result row the sheet went to; 0 when none.
     qint64 resultRef = 0;
     // Why a file gave no sheet, or the file's name.
@@ -44,14 +46,29 @@ struct SessionEntry {
 QString sessionStateText(SessionEntry::State state);
 
 // The sheets read since Başla, the newest at the top: time, number, name,
-// booklet, right, wrong and blank counts, net, score and what became of the
-// sheet. Every column is as wide as its longest text. A replaced result has
+// booklet, right, wrong and blank counts, net, score, the answers read close
+// to a threshold and what became of the sheet. Every column is as wide as its longest text. A replaced result has
 // a "Geri Al" button in its last cell that asks for the previous result back.
 class SessionList : public QTableWidget {
     Q_OBJECT
 
 public:
-    enum Column { Time, Number, Name, Booklet, Right, Wrong, Blank, Net, Score, Previous, State, Undo, ColumnCount };
+    enum Column {
+        Time,
+        Number,
+        Name,
+        Booklet,
+        Right,
+        Wrong,
+        Blank,
+        Net,
+        Score,
+        Previous,
+        Doubtful,
+        State,
+        Undo,
+        ColumnCount
+    };
 
     explicit SessionList(QWidget* parent = nullptr);
 

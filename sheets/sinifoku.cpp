@@ -193,10 +193,21 @@ void SinifOkuForm::clearStudentValues() {
     showChosenKeys();
 }
 
-SessionEntry SinifOkuForm::finishEntry(SessionEntry entry) const {
-    entry.time = QTime::currentTime();
-    entry.resultRef = results().FieldByName(QStringLiteral("Ref"))->AsLargeInt();
-    return entry;
+db::Table& SinifOkuForm::resultTable() const { return results(); }
+
+QString SinifOkuForm::scoreText(double score) const { return resultrow::scoreText(score); }
+
+void SinifOkuForm::fillEntry(SessionEntry& entry, db::Dataset& row) const {
+    const auto field = [&row](const QString& name) { return row.FieldByName(name); };
+    entry.number = field(QStringLiteral("OgrNo"))->AsString();
+    entry.name =
+        field(QStringLiteral("OgrAd"))->AsString() + QLatin1Char(' ') + field(QStringLiteral("OgrSoyad"))->AsString();
+    entry.booklet = field(QStringLiteral("KT"))->AsString();
+    entry.right = field(QStringLiteral("TopD"))->AsInteger();
+    entry.wrong = field(QStringLiteral("TopY"))->AsInteger();
+    entry.blank = field(QStringLiteral("TopSS"))->AsInteger() - entry.right - entry.wrong;
+    entry.net = resultrow::netText(field(QStringLiteral("TopN"))->AsFloat());
+    entry.score = scoreText(field(scoreField())->AsFloat());
 }
 
 QString SinifOkuForm::elapsedCaption(qint64 milliseconds) {

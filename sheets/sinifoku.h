@@ -55,8 +55,9 @@ protected:
     virtual db::Table& definitions() const = 0;
     virtual db::Table& results() const = 0;
     virtual db::DataSource* resultSource() const = 0;
-    // The score field shown in the grid.
-    virtual QString scoreField() const = 0;
+    db::Table& resultTable() const override;
+    QString scoreText(double score) const override;
+    void fillEntry(SessionEntry& entry, db::Dataset& row) const override;
     // Name of the result table in the delete statement.
     virtual QString resultTableName() const = 0;
     // Shows the booklet-A keys and question counts of the definition row;
@@ -84,33 +85,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void setResultFilter();
-    void updateCount();
+    void updateCount() override;
     // The keys of the chosen exam, or none before an exam is chosen.
     void showChosenKeys();
 
     // After the scoring of a sheet: the texts in the labels named with them
-    // and the student's photo when the row was stored, and the sheet as the
-    // session list shows it; else the failure.
-    template <class Outcome> std::optional<SessionEntry> showOutcome(const Outcome& outcome, double score) {
-        if (!outcome.stored) {
-            resultNotStored(outcome.error);
-            return std::nullopt;
-        }
-        showLabels(outcome.labels.texts(), outcome.photo);
-        SessionEntry entry;
-        entry.state = outcome.newRow ? SessionEntry::State::New : SessionEntry::State::Updated;
-        entry.number = texts.SheetNumber;
-        entry.name = outcome.labels.LOgrAd;
-        entry.booklet = outcome.row.KT;
-        entry.right = outcome.row.TopD;
-        entry.wrong = outcome.row.TopY;
-        entry.blank = outcome.row.TopSS - outcome.row.TopD - outcome.row.TopY;
-        entry.net = outcome.labels.TopN;
-        entry.score = resultrow::scoreText(score);
-        return finishEntry(entry);
+    // and the student's photo when the row was stored.
+    template <class Outcome> resultstore::Stored showOutcome(const Outcome& outcome) {
+        if (outcome.stored)
+            showLabels(outcome.labels.texts(), outcome.photo);
+        return outcome.written;
     }
-    // The time and the result row of a stored sheet's entry.
-    SessionEntry finishEntry(SessionEntry entry) const;
     void showLabels(const QList<QPair<QString, QString>>& labels, const QByteArray& photo);
     // The ranking button: stops scanning and ranks the chosen exam and class.
     void rank(ranking::ResultKind kind);

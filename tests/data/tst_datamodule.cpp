@@ -44,6 +44,11 @@ bool makeOldFormat(db::Database* d) {
                           "FP", "SP", "ingP", "DinP"})
         s << QString("ALTER TABLE SBSSonuc DROP COLUMN %1").arg(c);
     s << "INSERT INTO SBSSonuc (SinavKd, Sinif, OgrNo, SBSPuan) VALUES ('S1', '8', 7, 312.5)";
+    // No sheets were kept, and no result was corrected by hand.
+    for (const char* table : {"SnvSonuc", "SBSSonuc", "LgsSonuc"})
+        s << QString("DROP TRIGGER %1Kagit").arg(table)
+          << QString("ALTER TABLE %1 DROP COLUMN ElleDuzeltildi").arg(table);
+    s << "DROP TABLE OkunanKagit";
     return run(d, s);
 }
 
@@ -190,14 +195,14 @@ void TestDataModule::resultTableColumnOrder_data() {
                "TSonuc MSonuc FSonuc SSonuc ingSonuc SBSPuan " +
                ranks +
                "TYuzde MYuzde Fyuzde SYuzde ingYuzde TopYuzde DinSS DinD DinY DinN DinCevap DinDCevap DinSonuc "
-               "DinYuzde TP MP FP SP ingP DinP";
+               "DinYuzde TP MP FP SP ingP DinP ElleDuzeltildi";
     QTest::newRow("LgsSonuc")
         << "LgsSonuc"
         << head +
                "SozSS SozD SozY SozN SozP SaySS SayD SayY SayN SayP TurSS TurD TurY TurN SosSS SosD SosY SosN "
                "DinSS DinD DinY DinN ingSS ingD ingY ingN MatSS MatD MatY MatN FenSS FenD FenY FenN "
                "TopSS TopD TopY TopN KT SozCevap SayCevap SozDCevap SayDCevap SozSonuc SaySonuc LgsPuan " +
-               ranks + "SozYuzde SayYuzde TopYuzde";
+               ranks + "SozYuzde SayYuzde TopYuzde ElleDuzeltildi";
     QTest::newRow("SbsSnv fields as the module lists them")
         << "SbsSnv"
         << "SinavKd SinavAdi DinA DinB DinK DinSS TTK TMK TFK TSK TingK TDK SinavTar REF TurkceA TurkceB MatA MatB "
@@ -311,7 +316,14 @@ void TestDataModule::oldFormatIsUpgraded() {
     const QStringList sbsColumns = dm.Data->columns("SBSSonuc");
     QCOMPARE(sbsColumns.mid(sbsColumns.indexOf("DinSS")),
              (QStringList{"DinSS", "DinD", "DinY", "DinN", "DinCevap", "DinDCevap", "DinSonuc", "DinYuzde", "TP", "MP",
-                          "FP", "SP", "ingP", "DinP"}));
+                          "FP", "SP", "ingP", "DinP", "ElleDuzeltildi"}));
+    for (const char* table : {"SnvSonuc", "LgsSonuc"})
+        QVERIFY2(dm.Data->columns(table).contains("ElleDuzeltildi"), table);
+    // The kept sheets' side table is made, and a result's sheet goes with it.
+    QVERIFY(run(dm.Data, {"INSERT INTO OkunanKagit (Tablo, SonucRef) "
+                          "SELECT 'SnvSonuc', REF FROM SnvSonuc WHERE SinavKd='K1'",
+                          "DELETE FROM SnvSonuc WHERE SinavKd='K1'"}));
+    QCOMPARE(scalar(dm.Data, "SELECT count(*) FROM OkunanKagit").toInt(), 0);
     QCOMPARE(scalar(dm.Data, "SELECT SBSPuan FROM SBSSonuc WHERE OgrNo=7").toDouble(), 312.5);
     QCOMPARE(dm.TSBSSonuc->FieldByName("SBSPuan")->DisplayText(), QString("312.500"));
     // Opening is not a scroll: the exams keep their empty coefficients for now.

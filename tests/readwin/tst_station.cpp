@@ -248,6 +248,140 @@ private slots:
         QCOMPARE(list()->entryCount(), 0);
     }
 
+    // A student's second sheet with other answers replaces the result and
+    // keeps the first one with its picture: the list shows both scores, and
+    // "Geri Al" puts the first result back; deleting the exam's results
+    // deletes every picture kept with them.
+    void replacedResultAndUndo_data() {
+        QTest::addColumn<std::function<void(TestStation*)>>("openWindow");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<QString>("deleteAll");
+        QTest::newRow("KTT") << std::function<void(TestStation*)>([](TestStation* t) {
+            t->openKtt({kttSheet("0042", "A", QString(40, 'A')), kttSheet("0042", "A", KeyA)});
+        }) << "SnvSonuc"
+                             << "REF"
+                             << "Puan"
+                             << "RzToolButton2";
+        QTest::newRow("SBS-TEOG") << std::function<void(TestStation*)>([](TestStation* t) {
+            t->openSbs(
+                {sheetPicture(reader::SheetKind::SBS, {"0042", "", "A", {Wrong25, Wrong25, Key25, Key25, Key25}}),
+                 sheetPicture(reader::SheetKind::SBS, {"0042", "", "A", {Key25, Key25, Key25, Key25, Key25}})});
+        }) << "SBSSonuc"
+                                  << "Ref"
+                                  << "SBSPuan"
+                                  << "RzToolButton4";
+        QTest::newRow("LGS") << std::function<void(TestStation*)>([](TestStation* t) {
+            t->openLgs({sheetPicture(reader::SheetKind::LGS, {"0042", "", "A", {Wrong25, Key25, {}, Key25, Key25}}),
+                        sheetPicture(reader::SheetKind::LGS, {"0042", "", "A", {Key25, Key25, {}, Key25, Key25}})});
+        }) << "LgsSonuc"
+                             << "Ref"
+                             << "LgsPuan"
+                             << "RzToolButton4";
+    }
+    void replacedResultAndUndo() {
+        QFETCH(std::function<void(TestStation*)>, openWindow);
+        QFETCH(QString, table);
+        QFETCH(QString, id);
+        QFETCH(QString, score);
+        QFETCH(QString, deleteAll);
+        openWindow(this);
+        QVERIFY(w);
+        const QString kept =
+            QString("SELECT %3 FROM OkunanKagit k JOIN %1 r ON k.Tablo = '%1' AND k.SonucRef = r.%2").arg(table, id);
+        QTest::mouseClick(findBasla(), Qt::LeftButton);
+        w->Timer1Timer();
+        const double firstScore = f->value(QString("SELECT %1 FROM %2").arg(score, table)).toDouble();
+        const QString firstText = list()->item(0, SessionList::Score)->text();
+        QCOMPARE(list()->item(0, SessionList::State)->text(), QString("Yeni"));
+        QVERIFY(list()->undoButtonRect(0).isEmpty());
+
+        // The picture kept is a JPEG of the sheet cut to its frame.
+        QImage picture;
+        QVERIFY(picture.loadFromData(f->value(kept.arg("k.Resim")).toByteArray(), "JPEG"));
+        QVERIFY2(picture.width() > 300 && picture.width() <= 1000, qPrintable(QString::number(picture.width())));
+        QVERIFY(picture.height() > picture.width() / 2);
+        QVERIFY(f->value(kept.arg("k.Okuma")).toString().contains("\"SheetNumber\":\"42\""));
+
+        source->advance();
+        w->Timer1Timer();
+        QCOMPARE(f->count(table), 1);
+        const double secondScore = f->value(QString("SELECT %1 FROM %2").arg(score, table)).toDouble();
+        QVERIFY(secondScore > firstScore);
+        QCOMPARE(list()->entryCount(), 2);
+        QCOMPARE(list()->item(0, SessionList::State)->text(), QString("Güncellendi"));
+        QCOMPARE(list()->item(0, SessionList::Previous)->text(), firstText);
+        QVERIFY(list()->item(0, SessionList::Score)->text() != firstText);
+        QVERIFY(!f->value(kept.arg("k.OncekiResim")).isNull());
+
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->undoButtonRect(0).center());
+        QCOMPARE(f->count(table), 1);
+        QCOMPARE(f->value(QString("SELECT %1 FROM %2").arg(score, table)).toDouble(), firstScore);
+        QCOMPARE(list()->item(0, SessionList::State)->text(), QString("Geri alındı"));
+        QCOMPARE(list()->item(0, SessionList::Score)->text(), firstText);
+        QVERIFY(list()->undoButtonRect(0).isEmpty());
+        // The result taken back is kept in its turn, so nothing is lost.
+        QVERIFY(f->value(kept.arg("k.OncekiSatir")).toString().contains(QString::number(secondScore)));
+
+        dialogs->answer(QMessageBox::Yes);
+        QTest::mouseClick(control<QAbstractButton>(w, qPrintable(deleteAll)), Qt::LeftButton);
+        QCOMPARE(f->count(table), 0);
+        QCOMPARE(f->count("OkunanKagit"), 0);
+    }
+
+    // The same sheet read again later changes nothing: no replacement to undo.
+    void sameSheetAgainKeepsNothingToUndo() {
+        openKtt({kttSheet("0042", "A", QString(40, 'A')), kttSheet("1043", "A", KeyA)});
+        QTest::mouseClick(findBasla(), Qt::LeftButton);
+        w->Timer1Timer();
+        source->advance();
+        w->Timer1Timer();
+        source->rewind();
+        w->Timer1Timer();
+        QCOMPARE(list()->entryCount(), 3);
+        QCOMPARE(list()->item(0, SessionList::State)->text(), QString("Değişmedi"));
+        QVERIFY(list()->undoButtonRect(0).isEmpty());
+        QCOMPARE(f->count("OkunanKagit", "OncekiSatir IS NOT NULL"), 0);
+        QCOMPARE(f->count("OkunanKagit"), 2);
+    }
+
+    // A large sheet is kept 1000 px wide, with its frame lines and the
+    // panel's shifts scaled alike so that the bubbles land where they were
+    // read; a small one is kept as it is. What was read comes back whole.
+    void keptPictureSize_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("keptWidth");
+        QTest::newRow("camera frame") << 2400 << 1000;
+        QTest::newRow("small sheet") << 640 << 640;
+    }
+    void keptPictureSize() {
+        QFETCH(int, width);
+        QFETCH(int, keptWidth);
+        reader::SheetRead read;
+        read.head.readCopy = QImage(width, width * 3 / 2, QImage::Format_RGB32);
+        read.head.readCopy.fill(Qt::white);
+        read.head.frameLines = {QPointF(width / 10.0, 20), QPointF(width * 0.9, 20), QPointF(width / 10.0, 900),
+                                QPointF(width * 0.9, 900)};
+        read.texts.SheetNumber = "42";
+        read.texts.SheetAnswers = "ABC*";
+        read.texts.doubts.SheetAnswers = "  ? ";
+        reader::ReadSettings settings;
+        settings.DKaydir = width / 100;
+        const keptsheet::Kept kept = keptsheet::keep(read, reader::SheetKind::KTT, settings, {});
+        QImage picture;
+        QVERIFY(picture.loadFromData(kept.picture, "JPEG"));
+        QCOMPARE(picture.width(), keptWidth);
+        QCOMPARE(kept.frameLines.topRight.x(), keptWidth * 0.9);
+        QCOMPARE(kept.DKaydir, qRound(width / 100 * double(keptWidth) / width));
+        const std::optional<keptsheet::Kept> back = keptsheet::Kept::fromReading(kept.reading(), kept.picture);
+        QVERIFY(back);
+        QCOMPARE(back->texts.SheetAnswers, QString("ABC*"));
+        QCOMPARE(back->texts.doubts.SheetAnswers, QString("  ? "));
+        QCOMPARE(back->frameLines.bottomLeft, kept.frameLines.bottomLeft);
+        QVERIFY(!keptsheet::Kept::fromReading("no reading", {}));
+    }
+
     // The form type's caption is whole in its panel.
     void formTypeCaptionReadable() {
         auto* sbs = openSbs({});
