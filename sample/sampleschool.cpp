@@ -1,6 +1,6 @@
 #include "sample/sampleschool.h"
 
-#include "sample/sheetphoto.h"
+#include "platform/text/turkish.h"
 #include "schooldb/programplaces.h"
 #include "schooldb/settingsrow.h"
 #include "schooldb/tdm.h"
@@ -14,6 +14,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
+#include <iterator>
+#include <tuple>
 
 namespace sample {
 
@@ -37,29 +41,181 @@ QString insert(const QSqlDatabase& db, const QString& table, const Row& row) {
     return table + QStringLiteral(": ") + query.lastError().text();
 }
 
+// A small generator of its own, so that the sample is the same on every
+// machine and every run.
+class Dice {
+public:
+    explicit Dice(quint32 seed) : m_state(seed * 2654435761u + 0x9e3779b9u) {}
+    quint32 next() {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return m_state;
+    }
+    // In [0, 1).
+    double unit() { return next() / 4294967296.0; }
+    int below(qsizetype n) { return int(next() % quint32(n)); }
+
+private:
+    quint32 m_state;
+};
+
+const char* const firstNames[] = {
+    "Ayşe",  "Mehmet", "Zeynep", "Emre",  "Elif",  "Can",     "İrem",   "Oğuz",    "Büşra", "Ufuk",  "Gül",   "Ömer",
+    "Yusuf", "Eda",    "Burak",  "Şeyma", "Kerem", "Çağla",   "İsmail", "Merve",   "Hakan", "Sude",  "Tuğba", "Arda",
+    "Esra",  "Murat",  "Selin",  "Berk",  "Damla", "Hüseyin", "Nehir",  "Batuhan", "Özge",  "Yiğit", "Ecrin", "Furkan",
+    "Işıl",  "Kaan",   "Defne",  "Eren",  "Ceren", "Doğukan", "Irmak",  "Alperen", "Melis", "Umut",
+};
+
+const char* const surnames[] = {
+    "Yılmaz", "Demir",   "Kaya",  "Şahin",   "Çelik", "Öztürk", "Aydın",   "Arslan", "Doğan",  "Koç",
+    "Kurt",   "Özdemir", "Kılıç", "Aslan",   "Çetin", "Yıldız", "Erdoğan", "Güneş",  "Işıklı", "Polat",
+    "Karaca", "Özkan",   "Bulut", "Türkmen", "Uçar",  "Akgül",  "Şimşek",  "Tekin",  "Kaplan", "Ünal",
+};
+
 struct Student {
     int number;
-    const char* sinif;
-    const char* sube;
-    const char* ad;
-    const char* soyad;
+    QString sinif;
+    QString ad;
+    QString soyad;
 };
 
-const Student students[] = {
-    {101, "7", "A", "Ayşe", "Yılmaz"}, {102, "7", "A", "Mehmet", "Demir"}, {103, "7", "A", "Zeynep", "Kaya"},
-    {104, "7", "A", "Emre", "Şahin"},  {105, "7", "A", "Elif", "Çelik"},   {106, "7", "A", "Can", "Öztürk"},
-    {201, "8", "A", "İrem", "Aydın"},  {202, "8", "A", "Oğuz", "Arslan"},  {203, "8", "A", "Büşra", "Doğan"},
-    {204, "8", "A", "Ufuk", "Koç"},    {205, "8", "A", "Gül", "Kurt"},     {206, "8", "A", "Ömer", "Özdemir"},
-};
+// Class 7-A (101 onwards) and class 8-A (201 onwards), named as the student
+// window stores typed names: upper-cased by the Turkish rule.
+const QList<Student>& students() {
+    static const QList<Student> list = [] {
+        QList<Student> all;
+        std::size_t name = 0;
+        for (const auto& [sinif, first, count] : {std::tuple{"7", 101, 24}, std::tuple{"8", 201, 22}}) {
+            for (int i = 0; i < count; ++i, ++name)
+                all.append({first + i, QString::fromLatin1(sinif),
+                            text::turkishUpper(QString::fromUtf8(firstNames[name % std::size(firstNames)])),
+                            text::turkishUpper(QString::fromUtf8(surnames[name * 7 % std::size(surnames)]))});
+        }
+        return all;
+    }();
+    return list;
+}
 
-// A key of the given length over the letters, varied without a pattern a
-// pupil could guess at once.
+// The numbers of the students of a class who sat its exam: one is absent.
+QList<int> sittersOf(const QString& sinif, int absent) {
+    QList<int> numbers;
+    for (const Student& s : students())
+        if (s.sinif == sinif && s.number != absent)
+            numbers << s.number;
+    return numbers;
+}
+
+// How well each pupil does, from about a quarter to almost all of the
+// questions, in an order that has nothing to do with the numbers.
+QList<double> abilities(qsizetype count, Dice& dice) {
+    QList<double> spread;
+    for (qsizetype i = 0; i < count; ++i)
+        spread << 0.28 + 0.67 * double(i) / double(std::max<qsizetype>(1, count - 1)) + 0.04 * (dice.unit() - 0.5);
+    for (qsizetype i = count - 1; i > 0; --i)
+        spread.swapItemsAt(i, dice.below(i + 1));
+    return spread;
+}
+
+// How much harder than its place suggests each question is for the whole
+// class.
+QList<double> hardnessOf(qsizetype questions, Dice& dice) {
+    QList<double> hardness;
+    for (qsizetype q = 0; q < questions; ++q)
+        hardness << 0.8 + 0.4 * dice.unit();
+    return hardness;
+}
+
+// A pupil's answers to one lesson's questions: the later questions are
+// harder; what is not right is a wrong letter or, about a third of the
+// time, left blank.
+QString answersTo(const QString& key, const QString& letters, double ability, const QList<double>& hardness,
+                  Dice& dice) {
+    QString answers;
+    for (qsizetype q = 0; q < key.size(); ++q) {
+        const double late = key.size() > 1 ? double(q) / double(key.size() - 1) : 0;
+        const double right = std::clamp(ability * (1.2 - 0.45 * late) / hardness.value(q, 1.0), 0.03, 0.98);
+        if (dice.unit() < right)
+            answers += key[q];
+        else if (dice.unit() < 0.35)
+            answers += u' ';
+        else
+            answers += letters[(letters.indexOf(key[q]) + 1 + dice.below(letters.size() - 1)) % letters.size()];
+    }
+    return answers;
+}
+
+// A session of several lessons, each answered with a lesson ability near
+// the pupil's own.
+QString sessionAnswers(const QString& key, const QList<int>& lessons, double ability, const QList<double>& hardness,
+                       Dice& dice) {
+    QString answers;
+    qsizetype at = 0;
+    for (const int questions : lessons) {
+        const double own = std::clamp(ability + 0.16 * (dice.unit() - 0.5), 0.15, 0.97);
+        answers += answersTo(key.mid(at, questions), QStringLiteral("ABCD"), own, hardness.mid(at, questions), dice);
+        at += questions;
+    }
+    return answers;
+}
+
+// Up to `count` answered places of the answers, for light marks.
+QList<int> answeredPlaces(const QString& answers, int count, Dice& dice) {
+    QList<int> places;
+    for (int tries = 0; places.size() < count && tries < 100; ++tries) {
+        const int at = dice.below(answers.size());
+        if (answers[at] != u' ' && !places.contains(at))
+            places << at;
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+// Answers cut into the blocks of a sheet, `rows` each; the light marks
+// placed in them.
+SheetFilling fillingOf(int number, const QString& answers, const QList<int>& rows, const QList<int>& faint) {
+    SheetFilling filling{QString::number(number).rightJustified(4, u'0'), QStringLiteral("A"), {}, {}};
+    qsizetype at = 0;
+    for (qsizetype b = 0; b < rows.size(); ++b) {
+        filling.blocks << answers.mid(at, rows[b]).leftJustified(rows[b], u' ');
+        for (const int place : faint)
+            if (place >= at && place < at + rows[b])
+                filling.faint << QPoint(int(b), int(place - at));
+        at += rows[b];
+    }
+    return filling;
+}
+
+// A key of the given length over the letters, without a pattern a pupil
+// could guess.
 QString keyOf(int length, const QString& letters, int seed) {
+    Dice dice(quint32(100 + seed));
     QString key;
     for (int i = 0; i < length; ++i)
-        key += letters[(i * 7 + seed * 3 + i / 5) % letters.size()];
+        key += letters[dice.below(letters.size())];
     return key;
 }
+
+// The lessons of the SBS-TEOG exam: key field, coefficient field, questions.
+// The SBS sheet carries the first five, one block each.
+struct SbsLesson {
+    const char* key;
+    const char* coefficient;
+    int questions;
+};
+const SbsLesson sbsLessons[] = {{"TurkceA", "TK", 20}, {"MatA", "MK", 20},   {"FenA", "FK", 20},
+                                {"SosA", "SK", 10},    {"ingA", "ingK", 10}, {"DinA", "DinK", 10}};
+constexpr int sbsSheetLessons = 5;
+constexpr int sbsBlockRows = 25;
+
+QString sbsKey(int lesson) { return keyOf(sbsLessons[lesson].questions, QStringLiteral("ABCD"), lesson + 1); }
+
+// The LGS sessions: verbal Türkçe 20, Sosyal 10, Din 10, İngilizce 10 over
+// two blocks of 25; numerical Matematik 20, Fen 20 over blocks of 25 and 15.
+const QList<int> lgsVerbalLessons{20, 10, 10, 10};
+const QList<int> lgsNumericalLessons{20, 20};
+QString lgsVerbalKey() { return keyOf(50, QStringLiteral("ABCD"), 7); }
+QString lgsNumericalKey() { return keyOf(40, QStringLiteral("ABCD"), 8); }
 
 // A parent's mobile number for a student: made up, in the form the
 // gateways take (without the leading 0).
@@ -88,13 +244,13 @@ QString settingsRow(TDM& dm, const QString& sheetFolder) {
 // SMS account points at the stand-in gateway kalevra-sms-gateway.
 QString schoolRows(const QSqlDatabase& db) {
     QStringList errors;
-    for (const Student& s : students)
+    for (const Student& s : students())
         errors << insert(db, QStringLiteral("Ogrenci"),
                          {{"OgrNo", s.number},
-                          {"Sinif", QString::fromUtf8(s.sinif)},
-                          {"Sube", QString::fromUtf8(s.sube)},
-                          {"Ad", QString::fromUtf8(s.ad)},
-                          {"Soyad", QString::fromUtf8(s.soyad)},
+                          {"Sinif", s.sinif},
+                          {"Sube", QStringLiteral("A")},
+                          {"Ad", s.ad},
+                          {"Soyad", s.soyad},
                           {"VeliTel", parentPhone(s.number)}});
     errors << insert(db, QStringLiteral("SMSUSER"),
                      {{"GID", QStringLiteral("mutlucell")},
@@ -113,23 +269,15 @@ QString schoolRows(const QSqlDatabase& db) {
                       {"MaxPuan", 100},
                       {"DY", 4}});
 
-    const QString abcd = QStringLiteral("ABCD");
     Row sbs{{"Sinif", QStringLiteral("8")},
             {"SinavKd", QStringLiteral("SBS1")},
             {"SinavAdi", QStringLiteral("SBS Deneme 1")},
             {"SinavTar", QDate::currentDate()},
             {"Taban", 100},
             {"DY", 3}};
-    const struct {
-        const char* key;
-        const char* coefficient;
-        int questions;
-    } sbsLessons[] = {{"TurkceA", "TK", 20}, {"MatA", "MK", 20},   {"FenA", "FK", 20},
-                      {"SosA", "SK", 10},    {"ingA", "ingK", 10}, {"DinA", "DinK", 10}};
-    int seed = 1;
-    for (const auto& lesson : sbsLessons) {
-        sbs.append({QString::fromLatin1(lesson.key), keyOf(lesson.questions, abcd, seed++)});
-        sbs.append({QString::fromLatin1(lesson.coefficient), 4});
+    for (int l = 0; l < int(std::size(sbsLessons)); ++l) {
+        sbs.append({QString::fromLatin1(sbsLessons[l].key), sbsKey(l)});
+        sbs.append({QString::fromLatin1(sbsLessons[l].coefficient), 4});
     }
     errors << insert(db, QStringLiteral("SbsSnv"), sbs);
     errors << insert(db, QStringLiteral("LgsSnv"),
@@ -137,14 +285,14 @@ QString schoolRows(const QSqlDatabase& db) {
                       {"SinavKd", QStringLiteral("LGS1")},
                       {"SinavAdi", QStringLiteral("LGS Deneme 1")},
                       {"SinavTar", QDate::currentDate()},
-                      {"SozA", keyOf(50, abcd, 7)},
-                      {"SayA", keyOf(40, abcd, 8)},
-                      {"TurSS", 20},
-                      {"SosSS", 10},
-                      {"DinSS", 10},
-                      {"ingSS", 10},
-                      {"MatSS", 20},
-                      {"FenSS", 20},
+                      {"SozA", lgsVerbalKey()},
+                      {"SayA", lgsNumericalKey()},
+                      {"TurSS", lgsVerbalLessons[0]},
+                      {"SosSS", lgsVerbalLessons[1]},
+                      {"DinSS", lgsVerbalLessons[2]},
+                      {"ingSS", lgsVerbalLessons[3]},
+                      {"MatSS", lgsNumericalLessons[0]},
+                      {"FenSS", lgsNumericalLessons[1]},
                       {"Taban", 100},
                       {"MaxP", 500},
                       {"DY", 3}});
@@ -168,52 +316,135 @@ QString writeFiles(const QString& folder, const QList<QByteArray>& pictures) {
     return {};
 }
 
-QString writeKttSheets(const QString& folder) {
-    const SheetPhotographer camera(sheets::SheetChoice::ABCDE);
-    if (!camera.ok())
-        return camera.errorString();
-    QList<QByteArray> pictures;
-    for (const KttSheet& sheet : kttSheets()) {
-        const QString answers = kttAnswers(sheet);
-        const SheetFilling filling{QString::number(sheet.number).rightJustified(4, u'0'),
-                                   QStringLiteral("A"),
-                                   {answers.left(20), answers.mid(20)}};
-        // Most come from a phone or a webcam, the last ones from a scanner.
-        pictures << (sheet.scanDpi > 0 ? camera.scan(filling, sheet.scanDpi) : camera.photo(filling));
-        if (pictures.last().isEmpty())
-            return QStringLiteral("Örnek cevap kağıdı %1 okunabilir çekilemedi.").arg(sheet.number);
+// A photo (or scan) of a filling; a light mark that no pose reads as
+// doubtful is drawn whole rather than losing the sheet.
+QByteArray pictureOf(const SheetPhotographer& camera, SheetFilling filling, int scanDpi) {
+    const auto take = [&] { return scanDpi > 0 ? camera.scan(filling, scanDpi) : camera.photo(filling); };
+    QByteArray picture = take();
+    if (picture.isEmpty() && !filling.faint.isEmpty()) {
+        filling.faint.clear();
+        picture = take();
     }
-    return writeFiles(folder, pictures);
+    return picture;
 }
 
-// Sheets of class 8 for the SBS-TEOG or LGS window: three students, each
-// block filled in its own pattern with a blank now and then.
-QString writeClassSheets(const QString& folder, sheets::SheetChoice choice) {
+// The pictures of the three folders, or the reason one could not be made.
+struct Pictures {
+    QString error;
+    QList<QByteArray> ktt, sbs, lgs;
+};
+
+QString photograph(sheets::SheetChoice choice, const QList<SheetFilling>& fillings, const QList<int>& scanDpis,
+                   QList<QByteArray>& pictures) {
     const SheetPhotographer camera(choice);
     if (!camera.ok())
         return camera.errorString();
-    QList<QByteArray> pictures;
-    for (int number : {201, 202, 203}) {
-        SheetFilling filling{QString::number(number).rightJustified(4, u'0'), QStringLiteral("A"), {}};
-        for (int b = 0; b < camera.sheet().blocks.size(); ++b) {
-            QString answers = keyOf(camera.sheet().blocks[b].rows, camera.sheet().letters, number + b);
-            for (int row = number % 7; row < answers.size(); row += 7)
-                answers[row] = u' ';
-            filling.blocks << answers;
-        }
-        pictures << camera.photo(filling);
+    for (qsizetype i = 0; i < fillings.size(); ++i) {
+        pictures << pictureOf(camera, fillings[i], scanDpis.value(i));
         if (pictures.last().isEmpty())
-            return QStringLiteral("Örnek cevap kağıdı %1 okunabilir çekilemedi.").arg(number);
+            return QStringLiteral("Örnek cevap kağıdı %1 okunabilir çekilemedi.").arg(fillings[i].number.trimmed());
     }
-    return writeFiles(folder, pictures);
+    return {};
+}
+
+// Photographing some seventy sheets takes seconds: a program that makes
+// several sample schools (the tests do) takes them once.
+const Pictures& pictures() {
+    static const Pictures taken = [] {
+        Pictures p;
+        QList<SheetFilling> ktt;
+        QList<int> kttDpis;
+        for (const KttSheet& sheet : kttSheets()) {
+            ktt << kttFilling(sheet);
+            kttDpis << sheet.scanDpi;
+        }
+        for (const QString& error : {photograph(sheets::SheetChoice::ABCDE, ktt, kttDpis, p.ktt),
+                                     photograph(sheets::SheetChoice::SBS, sbsSheets(), {}, p.sbs),
+                                     photograph(sheets::SheetChoice::LGS, lgsSheets(), {}, p.lgs)}) {
+            if (!error.isEmpty()) {
+                p.error = error;
+                break;
+            }
+        }
+        return p;
+    }();
+    return taken;
 }
 
 } // namespace
 
 const QList<KttSheet>& kttSheets() {
-    static const QList<KttSheet> sheets = {
-        {101, 40, 0}, {102, 30, 6}, {103, 25, 10}, {301, 35, 0}, {104, 36, 4, 200}, {105, 18, 12, 300},
-    };
+    static const QList<KttSheet> sheets = [] {
+        Dice dice(7);
+        const QList<int> sitters = sittersOf(kttClass(), 117);
+        const QList<double> ability = abilities(sitters.size(), dice);
+        const QList<double> hardness = hardnessOf(40, dice);
+        QList<KttSheet> list;
+        for (qsizetype i = 0; i < sitters.size(); ++i) {
+            const QString answers = answersTo(kttKey(), QStringLiteral("ABCDE"), ability[i], hardness, dice);
+            // A few pupils hesitated over an answer or two.
+            const int light = i % 8 == 2 ? 1 + int(i % 3 == 0) : 0;
+            list.append({sitters[i], answers, answeredPlaces(answers, light, dice)});
+        }
+        // A sheet of a pupil of another school's numbers, fourth in the pile.
+        list.insert(3, {301, answersTo(kttKey(), QStringLiteral("ABCDE"), 0.7, hardness, dice), {}});
+        // The last two come from a scanner.
+        list[list.size() - 2].scanDpi = 200;
+        list.last().scanDpi = 300;
+        return list;
+    }();
+    return sheets;
+}
+
+SheetFilling kttFilling(const KttSheet& sheet) { return fillingOf(sheet.number, sheet.answers, {20, 20}, sheet.faint); }
+
+const QList<SheetFilling>& sbsSheets() {
+    static const QList<SheetFilling> sheets = [] {
+        Dice dice(8);
+        const QList<int> sitters = sittersOf(QStringLiteral("8"), 214);
+        const QList<double> ability = abilities(sitters.size(), dice);
+        QString key;
+        QList<int> lessons, rows;
+        for (int l = 0; l < sbsSheetLessons; ++l) {
+            key += sbsKey(l);
+            lessons << sbsLessons[l].questions;
+        }
+        const QList<double> hardness = hardnessOf(key.size(), dice);
+        QList<SheetFilling> list;
+        for (qsizetype i = 0; i < sitters.size(); ++i) {
+            const QString answers = sessionAnswers(key, lessons, ability[i], hardness, dice);
+            // Each lesson fills the top of its own block of 25 rows.
+            QString blocks;
+            qsizetype at = 0;
+            for (const int questions : lessons) {
+                blocks += answers.mid(at, questions).leftJustified(sbsBlockRows, u' ');
+                at += questions;
+            }
+            list << fillingOf(sitters[i], blocks, QList<int>(sbsSheetLessons, sbsBlockRows),
+                              i % 9 == 4 ? answeredPlaces(blocks, 1, dice) : QList<int>());
+        }
+        return list;
+    }();
+    return sheets;
+}
+
+const QList<SheetFilling>& lgsSheets() {
+    static const QList<SheetFilling> sheets = [] {
+        Dice dice(9);
+        const QList<int> sitters = sittersOf(QStringLiteral("8"), 209);
+        const QList<double> ability = abilities(sitters.size(), dice);
+        const QList<double> verbalHardness = hardnessOf(50, dice);
+        const QList<double> numericalHardness = hardnessOf(40, dice);
+        QList<SheetFilling> list;
+        for (qsizetype i = 0; i < sitters.size(); ++i) {
+            const QString answers =
+                sessionAnswers(lgsVerbalKey(), lgsVerbalLessons, ability[i], verbalHardness, dice) +
+                sessionAnswers(lgsNumericalKey(), lgsNumericalLessons, ability[i], numericalHardness, dice);
+            list << fillingOf(sitters[i], answers, {25, 25, 25, 15},
+                              i % 9 == 6 ? answeredPlaces(answers, 1, dice) : QList<int>());
+        }
+        return list;
+    }();
     return sheets;
 }
 
@@ -229,21 +460,6 @@ QString kttBranch() { return QStringLiteral("A"); }
 
 QString kttKey() { return keyOf(40, QStringLiteral("ABCDE"), 0); }
 
-QString kttAnswers(const KttSheet& sheet) {
-    const QString key = kttKey();
-    const QString letters = QStringLiteral("ABCDE");
-    QString answers;
-    for (int i = 0; i < key.size(); ++i) {
-        if (i < sheet.right)
-            answers += key[i];
-        else if (i < sheet.right + sheet.wrong)
-            answers += letters[(letters.indexOf(key[i]) + 1) % letters.size()];
-        else
-            answers += u' ';
-    }
-    return answers;
-}
-
 QString sheetFolder(const QString& programFolder) {
     return QDir(ProgramPlacesFor(programFolder).writableFolder).filePath(QStringLiteral("Örnek Cevap Kağıtları"));
 }
@@ -256,13 +472,15 @@ QString makeSampleSchool(const QString& givenFolder) {
     if (QFileInfo::exists(dataFolder))
         return QStringLiteral("Bu program klasöründe zaten bir veritabanı var: ") +
                QDir::toNativeSeparators(dataFolder);
+    const Pictures& taken = pictures();
+    if (!taken.error.isEmpty())
+        return taken.error;
     const QString folder = sheetFolder(programFolder);
     // The SBS-TEOG and LGS sheets lie in subfolders, which the KTT window
     // leaves alone; the teacher chooses them with "Resim Klasörü…".
     for (const QString& error :
-         {writeKttSheets(folder),
-          writeClassSheets(QDir(folder).filePath(QStringLiteral("SBS-TEOG")), sheets::SheetChoice::SBS),
-          writeClassSheets(QDir(folder).filePath(QStringLiteral("LGS")), sheets::SheetChoice::LGS)})
+         {writeFiles(folder, taken.ktt), writeFiles(QDir(folder).filePath(QStringLiteral("SBS-TEOG")), taken.sbs),
+          writeFiles(QDir(folder).filePath(QStringLiteral("LGS")), taken.lgs)})
         if (!error.isEmpty())
             return error;
     TDM dm(programFolder);

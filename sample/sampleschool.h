@@ -1,28 +1,41 @@
 #pragma once
 
+#include "sample/sheetphoto.h"
+
 #include <QList>
 #include <QString>
 
 // A sample school to try the program on without a class of its own: two
-// classes of students, a KTT exam with its key, an SBS-TEOG exam and an LGS
-// exam, and a folder of filled KTT answer sheets photographed as a camera
-// or a scanner sees them, already chosen as the reading windows' camera,
-// with the SBS-TEOG and LGS sheets of class 8 in its subfolders "SBS-TEOG"
-// and "LGS".
+// classes of over twenty students, a KTT exam with its key, an SBS-TEOG
+// exam and an LGS exam, and a folder of filled KTT answer sheets
+// photographed as a camera or a scanner sees them, already chosen as the
+// reading windows' camera, with the SBS-TEOG and LGS sheets of class 8 in
+// its subfolders "SBS-TEOG" and "LGS". The answers look like a class's: a
+// spread of scores, lessons that go together for each pupil, blanks, and a
+// few light marks.
 namespace sample {
 
-// One KTT sheet of the sample folder: the number marked, how many of the
-// forty questions were answered right and wrong (the rest are blank), and
-// the resolution of a scanned sheet (0 for a photo).
+// One KTT sheet of the sample folder: the number marked, the forty answers
+// (a space for a blank), the questions (from 0) marked only lightly, which
+// the reader flags as doubtful, and the resolution of a scanned sheet (0 for
+// a photo). A light mark that no pose of the camera reads as doubtful is
+// drawn whole.
 struct KttSheet {
     int number;
-    int right;
-    int wrong;
+    QString answers;
+    QList<int> faint;
     int scanDpi = 0;
 };
 
-// In the order the folder gives them; one number belongs to no student.
+// In the order the folder gives them: nearly every student of class 7-A
+// (one is absent), and one number that belongs to no student.
 const QList<KttSheet>& kttSheets();
+// What the pupil marked on a KTT sheet, booklet A.
+SheetFilling kttFilling(const KttSheet& sheet);
+// The SBS-TEOG and LGS sheets of class 8-A, in the order of their folders:
+// nearly every student (one is absent).
+const QList<SheetFilling>& sbsSheets();
+const QList<SheetFilling>& lgsSheets();
 
 QString lessonName();
 QString kttExamCode();
@@ -32,8 +45,6 @@ QString kttClass();
 QString kttBranch();
 // The forty answers of booklet A.
 QString kttKey();
-// A student's forty answers: right ones first, then wrong ones, then blanks.
-QString kttAnswers(const KttSheet& sheet);
 
 // The folder of sheet photos under a program folder.
 QString sheetFolder(const QString& programFolder);

@@ -14,8 +14,10 @@ namespace {
 // The page is printed at this resolution before the camera takes it in.
 constexpr double printDpi = 200;
 constexpr double printScale = printDpi / 96;
-// A pencil mark covers most of its bubble.
+// A pencil mark covers most of its bubble; a light one only a dot of it.
 constexpr double pencilRadius = 4.5;
+// How light a dot reads depends on the pose; these sizes are tried in turn.
+constexpr double faintRadii[] = {2.0, 2.1, 1.9, 2.2, 2.05, 1.95};
 
 reader::SheetKind kindOf(sheets::SheetFamily family) {
     switch (family) {
@@ -44,7 +46,8 @@ QStringList answerTexts(const sheets::SheetDescription& sheet, const QStringList
     return {blocks.value(0) + blocks.value(1), numerical.leftJustified(50, u' ')};
 }
 
-QStringList readTexts(const sheets::SheetDescription& sheet, const reader::SheetTexts& t) {
+// The answer texts, or their doubt flags, as the reader gave them.
+template <typename Texts> QStringList readTexts(const sheets::SheetDescription& sheet, const Texts& t) {
     switch (sheet.family) {
     case sheets::SheetFamily::Questions40:
         return {t.SheetAnswers};
@@ -79,7 +82,7 @@ SheetPhotographer::SheetPhotographer(sheets::SheetChoice choice, QSize view)
     m_page = print.renderPage(0, printDpi).convertToFormat(QImage::Format_RGB32);
 }
 
-QImage SheetPhotographer::marked(const SheetFilling& filling) const {
+QImage SheetPhotographer::marked(const SheetFilling& filling, double faintRadius) const {
     QImage page = m_page;
     QPainter pen(&page);
     pen.setRenderHint(QPainter::Antialiasing);
@@ -87,7 +90,9 @@ QImage SheetPhotographer::marked(const SheetFilling& filling) const {
     pen.translate(m_frame.topLeft());
     pen.setPen(Qt::NoPen);
     pen.setBrush(QColor(50, 50, 58));
-    const auto mark = [&pen](double x, double y) { pen.drawEllipse(QPointF(x, y), pencilRadius, pencilRadius); };
+    const auto mark = [&pen](double x, double y, double radius = pencilRadius) {
+        pen.drawEllipse(QPointF(x, y), radius, radius);
+    };
     for (int column = 0; column < 4 && column < filling.number.size(); ++column) {
         if (filling.number[column].isDigit())
             mark(m_sheet.numberColumns[column], m_sheet.digitTop + 16 * filling.number[column].digitValue());
@@ -100,7 +105,8 @@ QImage SheetPhotographer::marked(const SheetFilling& filling) const {
         for (int row = 0; row < block.rows && row < filling.blocks[b].size(); ++row) {
             const qsizetype letter = m_sheet.letters.indexOf(filling.blocks[b][row]);
             if (letter >= 0)
-                mark(block.columns[letter], block.firstRow + row * block.pitch);
+                mark(block.columns[letter], block.firstRow + row * block.pitch,
+                     filling.faint.contains(QPoint(b, row)) ? faintRadius : pencilRadius);
         }
     }
     return page;
@@ -113,21 +119,34 @@ QImage SheetPhotographer::paper(const QImage& page) const {
     return page.copy(QRectF(cut.topLeft() * printScale, cut.size() * printScale).toAlignedRect());
 }
 
-QByteArray SheetPhotographer::scan(const SheetFilling& filling, int dpi) const {
+QByteArray SheetPhotographer::firstReadable(const SheetFilling& filling,
+                                            const std::function<QByteArray(const QImage&)>& take) const {
     if (!ok())
         return {};
-    const QImage sheet = paper(marked(filling));
-    const QImage scanned =
-        sheet.scaled(sheet.size() * (dpi / printDpi), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // Laid a little differently each try, near the bed's corner.
-    for (int place = 0; place < 6; ++place) {
-        QImage bed(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_RGB32);
-        bed.fill(Qt::white);
-        QPainter(&bed).drawImage(QPoint(dpi / 4 + place * dpi / 10, dpi / 4 + place * dpi / 15), scanned);
-        if (const QByteArray file = readableFile(bed, filling); !file.isEmpty())
+    for (const double faint : faintRadii) {
+        if (const QByteArray file = take(marked(filling, faint)); !file.isEmpty())
             return file;
+        if (filling.faint.isEmpty())
+            break;
     }
     return {};
+}
+
+QByteArray SheetPhotographer::scan(const SheetFilling& filling, int dpi) const {
+    return firstReadable(filling, [&](const QImage& page) {
+        const QImage sheet = paper(page);
+        const QImage scanned =
+            sheet.scaled(sheet.size() * (dpi / printDpi), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Laid a little differently each try, near the bed's corner.
+        for (int place = 0; place < 6; ++place) {
+            QImage bed(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_RGB32);
+            bed.fill(Qt::white);
+            QPainter(&bed).drawImage(QPoint(dpi / 4 + place * dpi / 10, dpi / 4 + place * dpi / 15), scanned);
+            if (const QByteArray file = readableFile(bed, filling); !file.isEmpty())
+                return file;
+        }
+        return QByteArray();
+    });
 }
 
 QImage heldBeforeCamera(const QImage& paper, QSizeF print, QSize view, double share, double angle, QPointF shift,
@@ -160,7 +179,14 @@ bool SheetPhotographer::readsBack(const QImage& photo, const SheetFilling& filli
         return false;
     reader::readSheetBody(head, kind, {}, texts);
     const QStringList wanted = answerTexts(m_sheet, filling.blocks);
-    return texts.SheetBooklet == filling.booklet && readTexts(m_sheet, texts).mid(0, wanted.size()) == wanted;
+    // Only the light marks are flagged, each of them.
+    QStringList doubts;
+    for (const QString& block : filling.blocks)
+        doubts << QString(block.size(), u' ');
+    for (const QPoint& at : filling.faint)
+        doubts[at.x()][at.y()] = u'?';
+    return texts.SheetBooklet == filling.booklet && readTexts(m_sheet, texts).mid(0, wanted.size()) == wanted &&
+           readTexts(m_sheet, texts.doubts).mid(0, wanted.size()) == answerTexts(m_sheet, doubts);
 }
 
 QByteArray SheetPhotographer::readableFile(const QImage& picture, const SheetFilling& filling) const {
@@ -177,16 +203,15 @@ QByteArray SheetPhotographer::readableFile(const QImage& picture, const SheetFil
 }
 
 QByteArray SheetPhotographer::photo(const SheetFilling& filling) const {
-    if (!ok())
-        return {};
-    const QImage page = marked(filling);
-    const double angles[] = {0.7, -1.1, 1.6, -0.4, 2.2, -1.9};
-    for (int pose = 0; pose < int(std::size(angles)); ++pose) {
-        const QImage shot = posed(page, angles[pose], QPointF(3.0 * pose - 6, 2.0 * pose - 4));
-        if (const QByteArray file = readableFile(shot, filling); !file.isEmpty())
-            return file;
-    }
-    return {};
+    return firstReadable(filling, [&](const QImage& page) {
+        const double angles[] = {0.7, -1.1, 1.6, -0.4, 2.2, -1.9};
+        for (int pose = 0; pose < int(std::size(angles)); ++pose) {
+            const QImage shot = posed(page, angles[pose], QPointF(3.0 * pose - 6, 2.0 * pose - 4));
+            if (const QByteArray file = readableFile(shot, filling); !file.isEmpty())
+                return file;
+        }
+        return QByteArray();
+    });
 }
 
 } // namespace sample

@@ -7,9 +7,12 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace sample {
 
@@ -26,6 +29,9 @@ struct SheetFilling {
     QString number;     // four characters: a digit, or a space for a column left blank
     QString booklet;    // one of the sheet's booklet letters, or empty
     QStringList blocks; // per printed block, one answer letter or a space per row
+    // (block, row) of the answers marked only lightly, as a pupil who
+    // hesitated leaves them: read as their letter, but flagged as doubtful.
+    QList<QPoint> faint;
 };
 
 // Photographs of filled answer sheets of one kind, as a camera or a phone
@@ -52,7 +58,10 @@ public:
     QByteArray scan(const SheetFilling& filling, int dpi) const;
 
 private:
-    QImage marked(const SheetFilling& filling) const;
+    QImage marked(const SheetFilling& filling, double faintRadius) const;
+    // The first file `take` makes of the marked page that reads back, the
+    // light marks drawn in each of their sizes in turn; empty when none.
+    QByteArray firstReadable(const SheetFilling& filling, const std::function<QByteArray(const QImage&)>& take) const;
     QImage paper(const QImage& page) const;
     QImage posed(const QImage& page, double angle, QPointF shift) const;
     bool readsBack(const QImage& photo, const SheetFilling& filling) const;

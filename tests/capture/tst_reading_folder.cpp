@@ -37,6 +37,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
@@ -108,12 +110,19 @@ struct TestCamera : ImageSource {
     }
 };
 
+// The number on the sample's KTT pile that belongs to no student.
+constexpr int strangerNumber = 301;
+
+// The sample's KTT sheets of students, which a reading of its folder stores.
+int studentSheets() {
+    return int(std::count_if(sample::kttSheets().begin(), sample::kttSheets().end(),
+                             [](const sample::KttSheet& s) { return s.number != strangerNumber; }));
+}
+
 // A filled sheet of the sample school's KTT exam, photographed.
 QImage kttPhoto(const sample::KttSheet& sheet) {
     const sample::SheetPhotographer camera(sheets::SheetChoice::ABCDE);
-    const QString answers = sample::kttAnswers(sheet);
-    return QImage::fromData(camera.photo(
-        {QString::number(sheet.number).rightJustified(4, u'0'), "A", {answers.left(20), answers.mid(20)}}));
+    return QImage::fromData(camera.photo(sample::kttFilling(sheet)));
 }
 
 } // namespace
@@ -201,13 +210,28 @@ private slots:
 
         const QString read = QDir(sheetFolder()).filePath("okundu");
         const QString unread = QDir(sheetFolder()).filePath("okunamadi");
-        QVERIFY2(QTest::qWaitFor([&] { return filesIn(sheetFolder()).isEmpty(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return filesIn(sheetFolder()).isEmpty(); }, 60000),
                  qPrintable(filesIn(sheetFolder()).join(',')));
         QTest::qWait(300);
         QVERIFY(w->isScanning());
         QVERIFY2(dialogs->texts().isEmpty(), qPrintable(dialogs->texts().join('|')));
-        QCOMPARE(filesIn(read),
-                 (QStringList{"kagit-01.jpg", "kagit-02.jpg", "kagit-03.jpg", "kagit-05.jpg", "kagit-06.jpg"}));
+        // Every sheet of a student of class 7-A, scored against the key.
+        QStringList readFiles, rowsWanted;
+        const QString key = sample::kttKey();
+        for (qsizetype i = 0; i < sample::kttSheets().size(); ++i) {
+            const sample::KttSheet& sheet = sample::kttSheets()[i];
+            if (sheet.number == strangerNumber)
+                continue;
+            readFiles << QStringLiteral("kagit-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'));
+            int right = 0, wrong = 0;
+            for (qsizetype q = 0; q < key.size(); ++q) {
+                right += sheet.answers[q] == key[q];
+                wrong += sheet.answers[q] != key[q] && sheet.answers[q] != u' ';
+            }
+            rowsWanted
+                << QStringLiteral("%1 7A A %2 %3 %4").arg(sheet.number).arg(right).arg(wrong).arg(right - wrong / 4.0);
+        }
+        QCOMPARE(filesIn(read), readFiles);
         QCOMPARE(filesIn(unread), (QStringList{"kagit-04.jpg", "masa.png", "nedenler.txt"}));
         const QString reasons = QString::fromUtf8(readFile(QDir(unread).filePath("nedenler.txt")));
         QVERIFY2(reasons.contains("kagit-04.jpg: 301 numaralı öğrenci") &&
@@ -226,9 +250,8 @@ private slots:
                         .arg(q.value(4).toInt())
                         .arg(q.value(5).toInt())
                         .arg(q.value(6).toDouble());
-        QCOMPARE(rows, (QStringList{"101 7A A 40 0 40", "102 7A A 30 6 28.5", "103 7A A 25 10 22.5", "104 7A A 36 4 35",
-                                    "105 7A A 18 12 15"}));
-        QCOMPARE(w->ui->OgrSay->text(), QString("Okunan Öğrenci Sayısı 5 Adet"));
+        QCOMPARE(rows, rowsWanted);
+        QCOMPARE(w->ui->OgrSay->text(), QStringLiteral("Okunan Öğrenci Sayısı %1 Adet").arg(rowsWanted.size()));
 
         click(w, "Basla");
         QVERIFY(!w->isScanning());
@@ -469,11 +492,11 @@ private slots:
         QVERIFY(w);
         chooseKttExam(w, true);
         click(w, "Basla");
-        QVERIFY2(QTest::qWaitFor([&] { return filesIn(sheetFolder()) == QStringList{"kagit-00.png"}; }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return filesIn(sheetFolder()) == QStringList{"kagit-00.png"}; }, 60000),
                  qPrintable(filesIn(sheetFolder()).join(',')));
         QVERIFY(w->isScanning());
         QVERIFY2(dialogs->texts().isEmpty(), qPrintable(dialogs->texts().join('|')));
-        QCOMPARE(storedResults(), 5);
+        QCOMPARE(storedResults(), studentSheets());
         // The link is as young as its pipe: it settles after the sheets.
         QLabel* notes = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
