@@ -55,8 +55,9 @@ void TestPackage::contents_data() {
     QTest::newRow("program") << "usr/bin/kalevra" << true;
     // The packaged program reads its sounds here (schooldb/programplaces.h).
     const QString content = "usr/" + ProgramPlacesFor("/usr/bin", Installation::Package).contentFolder.mid(5);
-    QTest::newRow("good grade sound") << content + "ses/iyi.wav" << false;
-    QTest::newRow("poor grade sound") << content + "ses/kotu.wav" << false;
+    // Every sound the build puts beside the program.
+    for (const QString& sound : QDir(QString(KALEVRA_BUILD_DIR) + "/ses").entryList({"*.wav"}, QDir::Files))
+        QTest::addRow("sound %s", qPrintable(sound)) << content + "ses/" + sound << false;
     QTest::newRow("desktop entry") << "usr/share/applications/" + DesktopFileName + ".desktop" << false;
     QTest::newRow("metainfo") << "usr/share/metainfo/" + DesktopFileName + ".metainfo.xml" << false;
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/kalevra-ilkogretim.svg" << false;
