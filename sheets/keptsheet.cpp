@@ -235,4 +235,16 @@ QString idField(const QString& table) {
     return {};
 }
 
+bool deleteRow(db::Table& results, qint64 rowId, QString* error) {
+    db::Database* database = results.database();
+    QSqlQuery q(database->connection());
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                  .arg(db::quoteIdentifier(results.TableName()), db::quoteIdentifier(idField(results.TableName()))));
+    q.addBindValue(rowId);
+    if (q.exec())
+        return true;
+    *error = database->describe(q.lastError());
+    return false;
+}
+
 } // namespace keptsheet

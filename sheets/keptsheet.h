@@ -79,4 +79,8 @@ resultstore::Stored undo(db::Table& results, qint64 rowId);
 // The row-id field of a result table ("REF" or "Ref").
 QString idField(const QString& table);
 
+// Deletes a result row by its id, with what is kept beside it; meant for
+// the inside of a store's transaction, so the window's view is left as it is.
+bool deleteRow(db::Table& results, qint64 rowId, QString* error);
+
 } // namespace keptsheet

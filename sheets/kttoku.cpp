@@ -304,3 +304,11 @@ bool TKTTOkuFrm::deleteExamResults() {
     updateCount();
     return deleted;
 }
+
+QStringList TKTTOkuFrm::keysOf(db::Dataset& row, const keptsheet::Kept&) const {
+    return {row.FieldByName(QStringLiteral("DCevap"))->AsString()};
+}
+
+resultstore::Key TKTTOkuFrm::resultKey(db::Dataset& student) const {
+    return {QStringLiteral("Ders"), lesson(), examCode(), student.FieldByName(QStringLiteral("OgrNo"))->AsLargeInt()};
+}

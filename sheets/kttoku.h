@@ -49,6 +49,8 @@ protected:
     QString scoreField() const override;
     QString scoreText(double score) const override;
     void fillEntry(SessionEntry& entry, db::Dataset& row) const override;
+    QStringList keysOf(db::Dataset& row, const keptsheet::Kept& kept) const override;
+    resultstore::Key resultKey(db::Dataset& student) const override;
     void clearStudentValues() override;
     QString currentResultName() const override;
     bool deleteCurrentResult() override;

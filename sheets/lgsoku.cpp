@@ -56,3 +56,8 @@ resultstore::Stored TLgsOku::scoreSheet(db::Dataset& student, const reader::Shee
 }
 
 void TLgsOku::RzToolButton5Click() { rank(ranking::ResultKind::Lgs); }
+
+QStringList TLgsOku::keysOf(db::Dataset& row, const keptsheet::Kept&) const {
+    return {row.FieldByName(QStringLiteral("SozDCevap"))->AsString(),
+            row.FieldByName(QStringLiteral("SayDCevap"))->AsString()};
+}

@@ -33,4 +33,5 @@ protected:
     QString resultTableName() const override;
     void showKeys(db::Dataset* def) override;
     QStringList lessonPrefixes() const override;
+    QStringList keysOf(db::Dataset& row, const keptsheet::Kept& kept) const override;
 };

@@ -1,5 +1,7 @@
 #include "sheets/okuform.h"
 
+#include "sheets/sheetview.h"
+
 #include "platform/capture/camera_source.h"
 #include "platform/capture/video_source.h"
 #include "schooldb/tdm.h"
@@ -194,6 +196,14 @@ void OkuForm::bindSharedControls(QAbstractButton* cameraSettings, QAbstractButto
     connect(deleteOne, &QAbstractButton::clicked, this, &OkuForm::DeleteOneClick);
     connect(deleteAll, &QAbstractButton::clicked, this, &OkuForm::DeleteAllClick);
     connect(OturumListesi, &SessionList::undoRequested, this, &OkuForm::undoEntry);
+    connect(OturumListesi, &SessionList::entryOpened, this, &OkuForm::openListEntry);
+    // The exam's result grid opens the sheet of the row double-clicked.
+    if (auto* grid = findChild<QAbstractItemView*>(QStringLiteral("RzDBGrid1")))
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
+            const QString id = keptsheet::idField(resultTable().TableName());
+            if (!resultTable().IsEmpty())
+                openSheet(resultTable().FieldByName(id)->AsLargeInt(), -1);
+        });
     if (auto* close = findChild<QAbstractButton*>(QStringLiteral("SpeedButton8")))
         connect(close, &QAbstractButton::clicked, this, &OkuForm::SpeedButton8Click);
 }
@@ -626,6 +636,9 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
             entry.number = texts.SheetNumber;
             entry.booklet = texts.SheetBooklet;
             entry.sheetKey = sheetKey(texts);
+            // Kept in the list only: the sheet view can give it its number.
+            entry.kept =
+                std::make_shared<const keptsheet::Kept>(keptsheet::keep(read, sheetKind(), readSettings(), formName()));
             recordSheet(entry);
             stored = FrameRead::StudentNotFound;
         }
@@ -664,14 +677,102 @@ SessionEntry OkuForm::entryOf(const resultstore::Stored& stored, const keptsheet
     entry.canUndo = keeping.previousKept;
     // The values as the database holds them now, whatever view the window shows.
     db::Table row;
-    row.setDatabase(DM->Data);
-    row.setTableName(resultTable().TableName());
-    row.setDefinitions(resultTable().definitions(), resultTable().indexDefinitions());
-    if (row.setFilter(keptsheet::idField(resultTable().TableName()) + QStringLiteral(" = ") +
-                      QString::number(stored.rowId)) &&
-        row.setFiltered(true) && row.Open() && !row.IsEmpty())
+    if (openResultRow(row, stored.rowId))
         fillEntry(entry, row);
     return entry;
+}
+
+bool OkuForm::openResultRow(db::Table& row, qint64 rowId) {
+    return resultstore::openFiltered(row, resultTable(),
+                                     keptsheet::idField(resultTable().TableName()) + QStringLiteral(" = ") +
+                                         QString::number(rowId)) &&
+           !row.IsEmpty();
+}
+
+void OkuForm::openListEntry(int listRow) {
+    const SessionEntry& entry = OturumListesi->entry(listRow);
+    if (entry.resultRef != 0)
+        openSheet(entry.resultRef, listRow);
+    else if (entry.kept)
+        showSheetView(*entry.kept, {}, 0, listRow);
+}
+
+void OkuForm::openSheet(qint64 rowId, int listRow) {
+    const std::optional<keptsheet::Kept> kept = keptsheet::load(DM->Data, resultTable().TableName(), rowId);
+    if (!kept) {
+        inform(QStringLiteral("Bu sonucun okunduğu kâğıt saklanmamış: sonuç, kâğıtlar saklanmaya başlamadan önce "
+                              "kaydedilmiş."));
+        return;
+    }
+    db::Table row;
+    showSheetView(*kept, openResultRow(row, rowId) ? keysOf(row, *kept) : QStringList(), rowId, listRow);
+}
+
+void OkuForm::showSheetView(const keptsheet::Kept& kept, const QStringList& keys, qint64 rowId, int listRow) {
+    auto* view = new SheetView(kept, keys, this);
+    view->setWindowFlag(Qt::Window);
+    connect(view, &SheetView::saveRequested, this,
+            [this, view, rowId, listRow] { saveCorrection(view, rowId, listRow); });
+    view->resize(std::min(1000, window()->width()), std::min(720, window()->height()));
+    view->show();
+}
+
+void OkuForm::saveCorrection(SheetView* view, qint64 rowId, int listRow) {
+    const keptsheet::Kept corrected = view->corrected();
+    db::Table row;
+    if (rowId != 0) {
+        if (!openResultRow(row, rowId)) {
+            inform(QStringLiteral("Bu sonuç artık kayıtlı değil: silinmiş olabilir."));
+            return;
+        }
+        if (row.FieldByName(QStringLiteral("SinavKd"))->AsString() != examCode()) {
+            inform(QStringLiteral("Bu sonuç şu an seçili olan sınavın değil. Düzeltmek için önce %1 kodlu sınavı "
+                                  "seçiniz.")
+                       .arg(row.FieldByName(QStringLiteral("SinavKd"))->AsString()));
+            return;
+        }
+    }
+    const QString number = corrected.texts.SheetNumber;
+    if (!locateStudent(number)) {
+        inform(QStringLiteral("%1 numaralı öğrenci seçili öğrenciler arasında bulunamadı.").arg(number));
+        return;
+    }
+    const qint64 existing = resultstore::findRow(resultTable(), resultKey(*DM->Togrenci));
+    if (existing != 0 && existing != rowId &&
+        !confirm(QStringLiteral("%1 numaralı öğrencinin bu sınavda bir sonucu var.\nO sonucun yerine bu kâğıdın "
+                                "sonucu yazılsın mı?")
+                     .arg(number)))
+        return;
+    keptsheet::Keeping keeping;
+    resultstore::Hooks hooks = keptsheet::keeping(DM->Data, resultTable().TableName(), corrected, true, &keeping);
+    // A result moved to another student leaves its first student in the
+    // same transaction; what was kept beside it goes with it.
+    const bool moved = rowId != 0 && existing != rowId;
+    if (moved) {
+        hooks.within = [within = hooks.within, this, rowId](const resultstore::Stored& stored, QString* error) {
+            return within(stored, error) && keptsheet::deleteRow(resultTable(), rowId, error);
+        };
+    }
+    const resultstore::Stored stored = scoreSheet(*DM->Togrenci, corrected.texts, corrected.form, hooks);
+    if (!stored.stored) {
+        inform(QStringLiteral("Düzeltilen sonuç kaydedilemedi.\n") + stored.error, widgets::MessageKind::Warning);
+        return;
+    }
+    if (moved)
+        resultTable().Refresh();
+    SessionEntry entry = entryOf(stored, keeping);
+    entry.state = SessionEntry::State::Corrected;
+    entry.doubtful = corrected.texts.doubts.answerCount();
+    entry.sheetKey = sheetKey(corrected.texts);
+    QList<int> rows = OturumListesi->rowsOfResult(rowId);
+    if (listRow >= 0 && !rows.contains(listRow))
+        rows << listRow;
+    for (const int r : rows) {
+        entry.time = OturumListesi->entry(r).time;
+        OturumListesi->replaceEntry(r, entry);
+    }
+    updateCount();
+    view->accept();
 }
 
 void OkuForm::undoEntry(int row) {
@@ -741,6 +842,7 @@ QString OkuForm::sheetSoundFile(SessionEntry::State state) {
     case SessionEntry::State::Unreadable:
         return QStringLiteral("ses/kotu.wav");
     case SessionEntry::State::Undone:
+    case SessionEntry::State::Corrected:
         break;
     }
     return {};

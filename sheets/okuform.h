@@ -7,6 +7,8 @@
 #include "sheets/reader/sheetread.h"
 #include "sheets/sessionlist.h"
 
+class SheetView;
+
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -202,6 +204,24 @@ protected:
     SessionEntry entryOf(const resultstore::Stored& stored, const keptsheet::Keeping& keeping);
     // "Geri Al" on a row of the session list.
     void undoEntry(int row);
+    // The result row of the kind's table with the id, alone in `row`;
+    // false when there is none.
+    bool openResultRow(db::Table& row, qint64 rowId);
+    // The sheet view of a session list row, or of a stored result (listRow
+    // -1 when it was opened from the result grid).
+    void openListEntry(int listRow);
+    void openSheet(qint64 rowId, int listRow);
+    void showSheetView(const keptsheet::Kept& kept, const QStringList& keys, qint64 rowId, int listRow);
+    // "Kaydet" in the sheet view: the corrected sheet scored and stored as
+    // the tick stores a sheet, marked as corrected by hand; a changed number
+    // moves the result to that student, asking first when the student has
+    // a result of the exam already.
+    void saveCorrection(SheetView* view, qint64 rowId, int listRow);
+    // The keys of a stored result's row laid over the kept sheet's answer
+    // texts (sheetview::answerTexts).
+    virtual QStringList keysOf(db::Dataset& row, const keptsheet::Kept& kept) const = 0;
+    // The key of the chosen exam's result of the current student.
+    virtual resultstore::Key resultKey(db::Dataset& student) const = 0;
     // Shows how many results the exam has.
     virtual void updateCount() = 0;
     // Lists a sheet at the top of the session list and plays its sound;

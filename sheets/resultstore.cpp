@@ -50,6 +50,20 @@ Stored failed(Stored stored, const QString& error, db::ErrorKind kind) {
 
 } // namespace
 
+bool openFiltered(db::Table& row, db::Table& results, const QString& filter) {
+    row.setDatabase(results.database());
+    row.setTableName(results.TableName());
+    row.setDefinitions(results.definitions(), results.indexDefinitions());
+    return row.setFilter(filter) && row.setFiltered(true) && row.Open();
+}
+
+qint64 findRow(db::Table& results, const Key& key) {
+    db::Table row;
+    if (!openFiltered(row, results, keyFilter(results, key)) || row.IsEmpty())
+        return 0;
+    return rowIdOf(row);
+}
+
 QVariantMap valuesOf(db::Dataset& row) {
     QVariantMap values;
     for (int i = 0; i < row.fieldCount(); ++i) {
@@ -72,10 +86,7 @@ Stored store(db::Table& results, const Key& key, const Compose& compose, const H
         return failed(stored, work.error(), work.errorKind());
 
     db::Table row;
-    row.setDatabase(database);
-    row.setTableName(results.TableName());
-    row.setDefinitions(results.definitions(), results.indexDefinitions());
-    if (!row.setFilter(keyFilter(results, key)) || !row.setFiltered(true) || !row.Open())
+    if (!openFiltered(row, results, keyFilter(results, key)))
         return failed(stored, row.lastError(), row.lastErrorKind());
     stored.replaced = !row.IsEmpty();
     if (stored.replaced) {

@@ -76,6 +76,13 @@ struct Hooks {
     std::function<bool(const Stored& stored, QString* error)> within;
 };
 
+// Opens `row` on the rows of `results`' table that `filter` holds, with the
+// table's fields; false with the reason in row.lastError().
+bool openFiltered(db::Table& row, db::Table& results, const QString& filter);
+
+// The id of the row stored under `key`; 0 when there is none.
+qint64 findRow(db::Table& results, const Key& key);
+
 // The values of the current row by field name, blob fields left out.
 QVariantMap valuesOf(db::Dataset& row);
 

@@ -189,3 +189,21 @@ resultstore::Stored TSBSOku::scoreSheet(db::Dataset& student, const reader::Shee
 }
 
 void TSBSOku::RzToolButton5Click() { rank(ranking::ResultKind::Sbs); }
+
+QStringList TSBSOku::keysOf(db::Dataset& row, const keptsheet::Kept& kept) const {
+    QStringList keys(5);
+    const std::optional<scoring::SbsFormType> form = formOfName(kept.form);
+    if (!form)
+        return keys;
+    // Which lesson each block was scored as, by the scoring's own layout:
+    // the blocks handed over are their own indexes.
+    const std::array<QString, scoring::SbsLessonCount> blockOfLesson =
+        scoring::sbsLessonAnswers(*form, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                          QStringLiteral("3"), QStringLiteral("4")});
+    for (int l = 0; l < scoring::SbsLessonCount; ++l) {
+        if (!blockOfLesson[std::size_t(l)].isEmpty())
+            keys[blockOfLesson[std::size_t(l)].toInt()] =
+                row.FieldByName(scoring::sbsLessonPrefix(scoring::SbsLesson(l)) + QStringLiteral("DCevap"))->AsString();
+    }
+    return keys;
+}

@@ -50,6 +50,7 @@ protected:
     bool checkFormType() override;
     bool sessionAllowed() override;
     QStringList lessonPrefixes() const override;
+    QStringList keysOf(db::Dataset& row, const keptsheet::Kept& kept) const override;
     void scanningStopped() override;
 
 private:

@@ -58,6 +58,8 @@ QString sessionStateText(SessionEntry::State state) {
         return QStringLiteral("Okunamadı");
     case SessionEntry::State::Undone:
         return QStringLiteral("Geri alındı");
+    case SessionEntry::State::Corrected:
+        return QStringLiteral("Elle düzeltildi");
     }
     return {};
 }

@@ -5,6 +5,12 @@
 #include <QTableWidget>
 #include <QTime>
 
+#include <memory>
+
+namespace keptsheet {
+struct Kept;
+}
+
 // One sheet of a reading session as the session list shows it.
 struct SessionEntry {
     enum class State {
@@ -14,6 +20,7 @@ struct SessionEntry {
         NoStudent,  // the number read is not among the chosen students
         Unreadable, // a file of the folder that gave no sheet
         Undone,     // an update taken back: the previous result is stored again
+        Corrected,  // corrected by hand in the sheet view
     };
 
     State state = State::New;
@@ -38,6 +45,8 @@ struct SessionEntry {
     QString sheetKey;
     // The replaced result is kept and can be put back ("Geri Al").
     bool canUndo = false;
+    // A sheet of no student, kept until the teacher gives it its number.
+    std::shared_ptr<const keptsheet::Kept> kept;
 
     bool hasResult() const { return state != State::NoStudent && state != State::Unreadable; }
 };

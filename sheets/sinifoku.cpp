@@ -272,3 +272,7 @@ void SinifOkuForm::rank(ranking::ResultKind kind) {
     }
     inform(ranking::completedMessage());
 }
+
+resultstore::Key SinifOkuForm::resultKey(db::Dataset& student) const {
+    return resultrow::studentKey(student, examCode());
+}

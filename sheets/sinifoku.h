@@ -58,6 +58,7 @@ protected:
     db::Table& resultTable() const override;
     QString scoreText(double score) const override;
     void fillEntry(SessionEntry& entry, db::Dataset& row) const override;
+    resultstore::Key resultKey(db::Dataset& student) const override;
     // Name of the result table in the delete statement.
     virtual QString resultTableName() const = 0;
     // Shows the booklet-A keys and question counts of the definition row;

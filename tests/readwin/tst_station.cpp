@@ -6,14 +6,17 @@
 #include "sheets/kttoku.h"
 #include "sheets/lgsoku.h"
 #include "sheets/sbsoku.h"
+#include "sheets/sheetview.h"
 #include "tests/common/controls.h"
 #include "tests/common/readable.h"
 #include "ui_kttoku.h"
 #include "ui_lgsoku.h"
 #include "ui_sbsoku.h"
 
+#include <QBuffer>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -105,6 +108,29 @@ private:
     }
     QAbstractButton* findBasla() { return control<QAbstractButton>(w, "Basla"); }
     SessionList* list() { return w->OturumListesi; }
+
+    // A double click as a desktop delivers it: press, release, double click, release.
+    static void doubleClick(QAbstractItemView* view, const QModelIndex& index) {
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    }
+    // Double-clicks a row of the session list and gives the sheet view it opened.
+    SheetView* openRow(int row) {
+        doubleClick(list(), list()->model()->index(row, SessionList::Name));
+        auto* view = w->findChild<SheetView*>();
+        return view && QTest::qWaitForWindowExposed(view) ? view : nullptr;
+    }
+    // Types over the whole text of an edit of the view, as from the keyboard.
+    static void retype(SheetView* view, const char* name, const QString& text) {
+        auto* edit = control<QLineEdit>(view, name);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeKeys(edit, text);
+    }
+    static void save(SheetView* view) { QTest::mouseClick(control<QAbstractButton>(view, "Kaydet"), Qt::LeftButton); }
 
 private slots:
     void init() {
@@ -380,6 +406,189 @@ private slots:
         QCOMPARE(back->texts.doubts.SheetAnswers, QString("  ? "));
         QCOMPARE(back->frameLines.bottomLeft, kept.frameLines.bottomLeft);
         QVERIFY(!keptsheet::Kept::fromReading("no reading", {}));
+    }
+
+    // Double-clicking a sheet in the list shows its kept picture; answers
+    // corrected there and saved are scored as the tick scores them, stored
+    // marked as corrected by hand, shown in the list, and can be undone.
+    void handCorrection_data() {
+        QTest::addColumn<std::function<void(TestStation*)>>("openWindow");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<QString>("answers");
+        QTest::newRow("KTT") << std::function<void(TestStation*)>([](TestStation* t) {
+            t->openKtt({kttSheet("0042", "A", QString(40, 'A'))});
+        }) << "SnvSonuc"
+                             << "Puan" << KeyA;
+        QTest::newRow("SBS-TEOG") << std::function<void(TestStation*)>([](TestStation* t) {
+            t->openSbs(
+                {sheetPicture(reader::SheetKind::SBS, {"0042", "", "A", {Wrong25, Key25, Key25, Key25, Key25}})});
+        }) << "SBSSonuc"
+                                  << "SBSPuan" << Key25.toLower();
+        QTest::newRow("LGS") << std::function<void(TestStation*)>([](TestStation* t) {
+            t->openLgs({sheetPicture(reader::SheetKind::LGS, {"0042", "", "A", {Wrong25, Key25, {}, Key25, Key25}})});
+        }) << "LgsSonuc"
+                             << "LgsPuan" << Key25 + Key25;
+    }
+    void handCorrection() {
+        QFETCH(std::function<void(TestStation*)>, openWindow);
+        QFETCH(QString, table);
+        QFETCH(QString, score);
+        QFETCH(QString, answers);
+        openWindow(this);
+        QVERIFY(w);
+        QTest::mouseClick(findBasla(), Qt::LeftButton);
+        w->Timer1Timer();
+        const QString scoreSql = QString("SELECT %1 FROM %2").arg(score, table);
+        const double read = f->value(scoreSql).toDouble();
+        const QString readText = list()->item(0, SessionList::Score)->text();
+
+        SheetView* view = openRow(0);
+        QVERIFY2(view, qPrintable(dialogs->texts().join(" | ")));
+        QVERIFY(!view->picture().isNull());
+        QVERIFY(view->picture().width() > 300);
+        QCOMPARE(control<QLineEdit>(view, "Numara")->text(), QString("42"));
+        // Readable on a 1024 x 768 screen.
+        view->resize(1000, 700);
+        QTRY_VERIFY2(unreadableTexts(view).isEmpty(), qPrintable(unreadableTexts(view).join(", ")));
+        QVERIFY(view->minimumSizeHint().width() <= 1000 && view->minimumSizeHint().height() <= 700);
+        retype(view, "Cevap1", answers);
+        QCOMPARE(control<QLineEdit>(view, "Cevap1")->text(), answers.toUpper());
+        save(view);
+        QTRY_VERIFY(!w->findChild<SheetView*>());
+
+        QCOMPARE(f->count(table), 1);
+        QVERIFY(f->value(scoreSql).toDouble() > read);
+        QCOMPARE(f->value(QString("SELECT ElleDuzeltildi FROM %1").arg(table)).toString(), QString("True"));
+        QCOMPARE(list()->entryCount(), 1);
+        QCOMPARE(list()->item(0, SessionList::State)->text(), QString("Elle düzeltildi"));
+        QVERIFY(list()->item(0, SessionList::Score)->text() != readText);
+        QCOMPARE(list()->item(0, SessionList::Previous)->text(), readText);
+        // The view shows the corrected answers when opened again.
+        view = openRow(0);
+        QVERIFY(view);
+        QCOMPARE(control<QLineEdit>(view, "Cevap1")->text().trimmed(), answers.toUpper().trimmed());
+        QTest::mouseClick(control<QAbstractButton>(view, "Vazgec"), Qt::LeftButton);
+        QTRY_VERIFY(!w->findChild<SheetView*>());
+
+        // The correction is undone as a replacement is.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->undoButtonRect(0).center());
+        QCOMPARE(f->value(scoreSql).toDouble(), read);
+        QVERIFY(f->value(QString("SELECT ElleDuzeltildi FROM %1").arg(table)).isNull());
+    }
+
+    // A corrected number moves the result to that student, asking first
+    // when the student has a result of the exam; a sheet of no student gets
+    // its result once its number is corrected.
+    void correctedNumberMovesTheResult() {
+        openKtt({kttSheet("0042", "A", QString(40, 'A')), kttSheet("1043", "A", KeyA), kttSheet("0077", "A", KeyA)});
+        readAll();
+        QCOMPARE(list()->entry(0).state, SessionEntry::State::NoStudent);
+        QCOMPARE(f->count("SnvSonuc"), 2);
+
+        // 1043's sheet given number 42: asked, and No keeps both results.
+        SheetView* view = openRow(1);
+        QVERIFY(view);
+        retype(view, "Numara", "42");
+        dialogs->answer(QMessageBox::No);
+        save(view);
+        QVERIFY(dialogs->lastText().contains("42 numaralı öğrencinin bu sınavda bir sonucu var"));
+        QCOMPARE(f->count("SnvSonuc"), 2);
+        QVERIFY(w->findChild<SheetView*>());
+        dialogs->answer(QMessageBox::Yes);
+        save(view);
+        QTRY_VERIFY(!w->findChild<SheetView*>());
+        QCOMPARE(f->column("SELECT OgrNo || ':' || Puan || ':' || ElleDuzeltildi FROM SnvSonuc"),
+                 QStringList{"42:100.0:True"});
+        QCOMPARE(f->count("OkunanKagit"), 1);
+        QCOMPARE(list()->item(1, SessionList::Number)->text(), QString("42"));
+        QCOMPARE(list()->item(1, SessionList::Name)->text(), QString("Zeynep Nur Karaosmanoğlu"));
+
+        // The sheet of no student, given a student's number.
+        view = openRow(0);
+        QVERIFY(view);
+        QVERIFY(!view->picture().isNull());
+        retype(view, "Numara", "9999");
+        save(view);
+        QVERIFY(dialogs->lastText().contains("9999 numaralı öğrenci"));
+        QVERIFY(w->findChild<SheetView*>());
+        retype(view, "Numara", "1043");
+        save(view);
+        QTRY_VERIFY(!w->findChild<SheetView*>());
+        QCOMPARE(f->value("SELECT Puan FROM SnvSonuc WHERE OgrNo = 1043").toDouble(), 100.0);
+        QCOMPARE(list()->item(0, SessionList::State)->text(), QString("Elle düzeltildi"));
+        QCOMPARE(list()->item(0, SessionList::Name)->text(), QString("Mehmet Ali Kayaalp"));
+    }
+
+    // The result grid opens the kept sheet of the row double-clicked; a
+    // result stored before sheets were kept says so instead.
+    void resultGridOpensTheSheet() {
+        auto* ktt = openKtt({kttSheet("0042", "A", QString(40, 'A'))});
+        readAll();
+        QTableView* grid = ktt->ui->RzDBGrid1;
+        QTRY_VERIFY(grid->model()->rowCount() == 1);
+        doubleClick(grid, grid->model()->index(0, 1));
+        SheetView* view = w->findChild<SheetView*>();
+        QVERIFY(view);
+        QCOMPARE(control<QLineEdit>(view, "Cevap1")->text(), QString(40, 'A'));
+        view->close();
+        QTRY_VERIFY(!w->findChild<SheetView*>());
+        QVERIFY(f->exec("DELETE FROM OkunanKagit"));
+        doubleClick(grid, grid->model()->index(0, 1));
+        QVERIFY(!w->findChild<SheetView*>());
+        QVERIFY(dialogs->lastText().contains("okunduğu kâğıt saklanmamış"));
+    }
+
+    // The readings drawn over the kept picture: the mark read filled blue,
+    // the key's answer ringed green, a double mark's row barred red at its
+    // left, a doubtful row orange at its right, the bubbles left alone
+    // untouched.
+    void readingsDrawnOverThePicture() {
+        const reader::KindLayout& layout = reader::kindLayout(reader::SheetKind::KTT);
+        const double by = 2.0; // picture pixels per design unit
+        QImage white(int(layout.frame.width() * by) + 20, int(layout.frame.height() * by) + 20, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        keptsheet::Kept kept;
+        kept.kind = reader::SheetKind::KTT;
+        QBuffer buffer(&kept.picture);
+        buffer.open(QIODevice::WriteOnly);
+        white.save(&buffer, "PNG");
+        const QPointF o(10, 10);
+        const QSizeF s = layout.frame * by;
+        kept.frameLines = {o, o + QPointF(s.width(), 0), o + QPointF(0, s.height()),
+                           o + QPointF(s.width(), s.height())};
+        kept.texts.SheetNumber = "42";
+        kept.texts.SheetAnswers = "AB* ";
+        kept.texts.doubts.SheetAnswers = "   ?";
+        const QImage drawn = sheetview::drawReading(kept, {"BBCD"});
+        QCOMPARE(drawn.size(), white.size());
+        const reader::SheetGrid grid{kept.frameLines, layout.frame, 0, 0};
+        const reader::BubbleBlock& block = layout.answerBlocks.at(0);
+        const auto bubble = [&](int question, int letter) {
+            return grid.at(block.columns.at(letter), block.row(question));
+        };
+        const auto colour = [&](QPointF p) { return drawn.pixelColor(p.toPoint()); };
+        const double r = reader::bubbleDiameter / 2 * by;
+        const auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 180; };
+        const auto green = [](QColor c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 60; };
+
+        QVERIFY(blue(colour(bubble(0, 0))));                      // A read
+        QVERIFY(green(colour(bubble(0, 1) + QPointF(r + 2, 0)))); // B the key's
+        QCOMPARE(colour(bubble(0, 2)), QColor(Qt::white));        // C untouched
+        QVERIFY(blue(colour(bubble(1, 1))));                      // B read, the key's too
+        QVERIFY(green(colour(bubble(1, 1) + QPointF(0, r + 2))));
+        const QColor doubled = colour(bubble(2, 0) - QPointF(r + 5, 0));
+        QVERIFY2(doubled.red() > 180 && doubled.green() < 80, qPrintable(doubled.name()));
+        QVERIFY(!blue(colour(bubble(3, 0)))); // blank
+        QVERIFY(!blue(colour(bubble(3, 4) + QPointF(r + 5, 0))));
+        const QColor doubtful = colour(bubble(3, 4) + QPointF(r + 5, 0));
+        QVERIFY2(doubtful.red() > 200 && doubtful.green() > 100 && doubtful.blue() < 80, qPrintable(doubtful.name()));
+        // The number's digits: 0042 read down its four columns.
+        QVERIFY(blue(colour(grid.at(layout.number.columns.at(2), layout.number.row(4)))));
+        QVERIFY(!blue(colour(grid.at(layout.number.columns.at(2), layout.number.row(2)))));
+
+        kept.picture.clear();
+        QVERIFY(sheetview::drawReading(kept, {}).isNull());
     }
 
     // The form type's caption is whole in its panel.
