@@ -429,6 +429,7 @@ void OkuForm::startScanning() {
     showScanState(true);
     // The list shows the sheets of this run of scanning.
     OturumListesi->clearEntries();
+    m_correctedReadings.clear();
     m_ticksWithoutFrame = 0;
     Timer1->start();
 }
@@ -600,7 +601,11 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
     Led->setActive(true);
     texts = read.texts;
     FrameRead stored = FrameRead::Stopped;
-    if (sessionAllowed()) {
+    if (m_correctedReadings.contains(sheetKey(texts))) {
+        // The sheet the teacher corrected by hand, still before the camera:
+        // its reading must not undo the correction.
+        stored = FrameRead::Stored;
+    } else if (sessionAllowed()) {
         if (!read.head.refusal.isEmpty()) {
             // A number not read whole is never looked up: a digit lost
             // would store the sheet under another pupil.
@@ -771,6 +776,7 @@ void OkuForm::saveCorrection(SheetView* view, qint64 rowId, int listRow) {
         entry.time = OturumListesi->entry(r).time;
         OturumListesi->replaceEntry(r, entry);
     }
+    m_correctedReadings.insert(sheetKey(view->original().texts));
     updateCount();
     view->accept();
 }

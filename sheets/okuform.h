@@ -11,6 +11,7 @@ class SheetView;
 
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -222,6 +223,8 @@ protected:
     virtual QStringList keysOf(db::Dataset& row, const keptsheet::Kept& kept) const = 0;
     // The key of the chosen exam's result of the current student.
     virtual resultstore::Key resultKey(db::Dataset& student) const = 0;
+    // The readings of the sheets corrected by hand since Başla.
+    QSet<QString> m_correctedReadings;
     // Shows how many results the exam has.
     virtual void updateCount() = 0;
     // Lists a sheet at the top of the session list and plays its sound;

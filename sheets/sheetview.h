@@ -50,6 +50,8 @@ public:
 
     // The kept sheet with the texts as the teacher left them.
     keptsheet::Kept corrected() const;
+    // The kept sheet as the view was opened with it.
+    const keptsheet::Kept& original() const { return m_kept; }
     // The picture shown, readings drawn.
     const QImage& picture() const { return m_picture; }
 

@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
         wide.push_back(keptsheet::keep(widest(reads[i], random), kinds[i], reader::ReadSettings(), {}));
     }
     out << reads.size() << " sheets of " << folder << " read; " << count << " kept sheets add:\n";
-    for (const auto& [name, sheets] : {std::pair{"as the sample's cameras see them", &asSeen},
-                                       std::pair{"at the widest kept, 1000 px", &wide}}) {
+    for (const auto& [name, sheets] :
+         {std::pair{"as the sample's cameras see them", &asSeen}, std::pair{"at the widest kept, 1000 px", &wide}}) {
         const Figures f = keepSheets(*sheets, count);
         out << "  " << name << ": " << QString::number(f.megabytes, 'f', 1) << " MB (pictures "
             << QString::number(f.meanKb, 'f', 1) << " kB each, " << f.meanWidth << " px wide on average)\n";

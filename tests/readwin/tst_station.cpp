@@ -460,6 +460,9 @@ private slots:
         QCOMPARE(f->count(table), 1);
         QVERIFY(f->value(scoreSql).toDouble() > read);
         QCOMPARE(f->value(QString("SELECT ElleDuzeltildi FROM %1").arg(table)).toString(), QString("True"));
+        // The sheet still before the camera leaves the correction as it is.
+        w->Timer1Timer();
+        QVERIFY(f->value(scoreSql).toDouble() > read);
         QCOMPARE(list()->entryCount(), 1);
         QCOMPARE(list()->item(0, SessionList::State)->text(), QString("Elle düzeltildi"));
         QVERIFY(list()->item(0, SessionList::Score)->text() != readText);
