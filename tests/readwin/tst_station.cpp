@@ -594,6 +594,34 @@ private slots:
         QVERIFY(sheetview::drawReading(kept, {}).isNull());
     }
 
+    // The answers the reader read close to a threshold are counted in the
+    // list and marked in the sheet view, kept with the sheet.
+    void doubtfulMarksShown() {
+        openKtt({});
+        QTest::mouseClick(findBasla(), Qt::LeftButton);
+        reader::SheetRead read =
+            reader::readSheet(kttSheet("0042", "A", KeyA), reader::SheetKind::KTT, w->readSettings());
+        QVERIFY(read.accepted());
+        read.texts.doubts.SheetAnswers = QString(40, ' ');
+        read.texts.doubts.SheetAnswers[3] = '?';
+        read.texts.doubts.SheetAnswers[27] = '?';
+        QCOMPARE(w->storeSheet(read), FrameRead::Stored);
+        QCOMPARE(list()->entry(0).doubtful, 2);
+        QCOMPARE(list()->item(0, SessionList::Doubtful)->text(), QString("2"));
+        QVERIFY(!list()->item(0, SessionList::Doubtful)->toolTip().isEmpty());
+
+        SheetView* view = openRow(0);
+        QVERIFY(view);
+        const std::optional<keptsheet::Kept> kept =
+            keptsheet::load(f->dm->Data, "SnvSonuc", f->value("SELECT REF FROM SnvSonuc").toLongLong());
+        QVERIFY(kept);
+        QCOMPARE(kept->texts.doubts.SheetAnswers, read.texts.doubts.SheetAnswers);
+        QCOMPARE(view->picture(), sheetview::drawReading(*kept, {KeyA}));
+        keptsheet::Kept unflagged = *kept;
+        unflagged.texts.doubts = {};
+        QVERIFY(view->picture() != sheetview::drawReading(unflagged, {KeyA}));
+    }
+
     // The form type's caption is whole in its panel.
     void formTypeCaptionReadable() {
         auto* sbs = openSbs({});
