@@ -5,6 +5,7 @@
 #include "app/programfolder.h"
 #include "app/qtturkish.h"
 #include "app/tmain.h"
+#include "platform/widgets/changedrowquestion.h"
 #include "platform/widgets/messages.h"
 #include "reports/reportkinds.h"
 #include "reports/templates/builtintemplates.h"
@@ -20,6 +21,8 @@ TMain* StartProgram(const QString& programFolder, ShellServices* services) {
     // Qt's standard texts in Turkish before the first box can show.
     if (!InstallQtTurkish())
         std::fprintf(stderr, "Qt'nin Türkçe metinleri yüklenemedi (qt6-translations-l10n paketi kurulu mu?)\n");
+    // A save of a row that another program changed meanwhile asks the teacher.
+    widgets::InstallChangedRowQuestion();
     // The data module comes first: every window reaches the tables through
     // it. The program goes on with the tables that did open.
     const ProgramPlaces places = ProgramPlacesFor(programFolder);

@@ -1,6 +1,9 @@
 #include "records/exceltoogr.h"
 
 #include <limits>
+#include <optional>
+
+#include <QSet>
 
 #include <QRegularExpressionValidator>
 
@@ -55,7 +58,7 @@ QString StudentExistsQuestion(const QString& key) {
 
 records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const StudentImport& import,
                                      db::Dataset* students, const records::ImportQuestion& ask,
-                                     const records::ImportStep& step) {
+                                     const records::ImportStep& step, const records::ImportWait& wait) {
     records::ImportResult result;
     const auto column = [&](const QString& field) { return import.columns.value(field, 0); };
     const auto cell = [&](int row, const QString& field) { return sheet.cellText(row - 1, column(field) - 1); };
@@ -81,12 +84,17 @@ records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const Stud
     }
 
     records::UnfilteredView everyStudent(students);
-    // The rows are written in one transaction, at once rather than one disk
-    // write each; what was written before a failing row is kept.
-    db::Transaction batch(students->database());
+    // Every question is asked before anything is written: a write holds the
+    // database, and another program on the folder must not wait while the
+    // teacher thinks.
+    struct Planned {
+        int row;
+        qint64 number;
+        bool update; // the teacher agreed to change the student with this number
+    };
+    QList<Planned> plan;
+    QSet<qint64> added; // new numbers an earlier row of this sheet adds
     for (int row = import.firstRow; row <= import.lastRow; ++row) {
-        if (step && (row - import.firstRow) % 50 == 0)
-            step(row - import.firstRow);
         const QString key = cell(row, QStringLiteral("OgrNo")).trimmed();
         if (key.isEmpty()) {
             bool anything = false;
@@ -97,36 +105,59 @@ records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const Stud
             continue;
         }
         const qint64 number = *records::WholeNumber(key);
-        const bool found = students->Locate(QStringLiteral("OgrNo"), number);
-        if (found) {
-            if (!ask(StudentExistsQuestion(key))) {
-                result.skipped << records::SkippedRow{row, QStringLiteral("Öğrenci Zaten Mevcut; Değiştirilmedi.")};
-                continue;
-            }
-            students->Edit();
-        } else {
-            students->Append();
+        const bool found = added.contains(number) || students->Locate(QStringLiteral("OgrNo"), number);
+        if (found && !ask(StudentExistsQuestion(key))) {
+            result.skipped << records::SkippedRow{row, QStringLiteral("Öğrenci Zaten Mevcut; Değiştirilmedi.")};
+            continue;
         }
-        bool written = students->isEditing();
+        if (!found)
+            added.insert(number);
+        plan << Planned{row, number, found};
+    }
+
+    // The rows are written in one transaction that holds the database from
+    // its start, so the students looked up are the ones written over; what
+    // was written before a failing row is kept.
+    std::optional<db::Transaction> batch;
+    for (;;) {
+        batch.emplace(students->database(), db::Transaction::Mode::Immediate);
+        if (batch->begun())
+            break;
+        if (!db::isBusy(batch->errorKind()) || !wait || !wait())
+            return fail(QStringLiteral("Hiçbir Öğrenci Aktarılmadı.") + records::MessageLineBreak + batch->error());
+    }
+    // Read as stored now: another program may have added or changed a
+    // student since the questions.
+    if (!students->Refresh())
+        return fail(QStringLiteral("Hiçbir Öğrenci Aktarılmadı.") + records::MessageLineBreak + students->lastError());
+    for (int i = 0; i < plan.size(); ++i) {
+        const Planned& p = plan[i];
+        if (step && i % 50 == 0)
+            step(p.row - import.firstRow);
+        const bool found = students->Locate(QStringLiteral("OgrNo"), p.number);
+        if (found && !p.update) {
+            result.skipped << records::SkippedRow{
+                p.row, QStringLiteral("Öğrenci Bu Arada Başka Bir Programda Eklendi; Değiştirilmedi.")};
+            continue;
+        }
+        bool ok = found ? students->Edit() : students->Append();
         for (const QString& field : {QStringLiteral("Ad"), QStringLiteral("Soyad"), QStringLiteral("Sinif"),
                                      QStringLiteral("Sube"), QStringLiteral("VeliTel")}) {
-            // Upper-cased as the student window's edits do, so that typed and
-            // imported names sort and read alike.
-            written = written && students->FieldByName(field)->setAsString(
-                                     widgets::applyCase(cell(row, field), widgets::CharCase::Upper));
+            ok = ok && students->FieldByName(field)->setAsString(
+                           widgets::applyCase(cell(p.row, field), widgets::CharCase::Upper));
         }
-        written = written && students->FieldByName(QStringLiteral("OgrNo"))->setAsInteger(number) && students->Post();
-        if (!written) {
+        ok = ok && students->FieldByName(QStringLiteral("OgrNo"))->setAsInteger(p.number) && students->Post();
+        if (!ok) {
             const QString reason = students->lastError();
             students->Cancel();
-            batch.commit();
-            return fail(QStringLiteral("%1. Satırdaki Öğrenci Kaydedilemedi.").arg(row) + records::MessageLineBreak +
+            batch->commit();
+            return fail(QStringLiteral("%1. Satırdaki Öğrenci Kaydedilemedi.").arg(p.row) + records::MessageLineBreak +
                         reason);
         }
         ++(found ? result.updated : result.inserted);
     }
-    if (!batch.commit())
-        return fail(QStringLiteral("Öğrenciler Kaydedilemedi.") + records::MessageLineBreak + batch.error());
+    if (!batch->commit())
+        return fail(QStringLiteral("Öğrenciler Kaydedilemedi.") + records::MessageLineBreak + batch->error());
     return result;
 }
 
@@ -215,11 +246,11 @@ void TExcelToOgr::RzBitBtn1Click() {
         import.columns.insert(fields[i].field, records::ColumnNumber(edits[i]->text()));
 
     const auto ask = [this](const QString& question) { return widgets::AskYesNo(this, question); };
-    const bool done =
-        m_choice->runImport(QStringLiteral("Öğrenciler Aktarılıyor..."), import.lastRow - import.firstRow + 1,
-                            [&](const spreadsheet::Sheet& sheet, const records::ImportStep& step) {
-                                return ImportStudents(sheet, import, DM->Togrenci, ask, step);
-                            });
+    const bool done = m_choice->runImport(
+        QStringLiteral("Öğrenciler Aktarılıyor..."), import.lastRow - import.firstRow + 1,
+        [&](const spreadsheet::Sheet& sheet, const records::ImportStep& step, const records::ImportWait& wait) {
+            return ImportStudents(sheet, import, DM->Togrenci, ask, step, wait);
+        });
     if (done)
         accept();
 }

@@ -77,13 +77,16 @@ struct StudentImport {
 // Writes one student per row whose number cell is not blank: a number that no
 // student has yet inserts a student; a number that a student has already is
 // asked about and, on Yes, updates that student's Ad, Soyad, Sinif, Sube,
-// VeliTel and OgrNo. Every number cell is checked before anything is written:
-// a cell that is no whole number stops the import with nothing written.
-// students is the shared student dataset; the lookups see every student,
-// whatever filter it has.
+// VeliTel and OgrNo. Every number cell is checked, and every question asked,
+// before anything is written; then the rows are written in one transaction
+// (a cell that is no whole number stops the import with nothing written). A
+// number that another program gave a student after the questions is left
+// as it is, with its reason. While another program holds the database,
+// `wait` is called until it gives up. students is the shared student
+// dataset; the lookups see every student, whatever filter it has.
 records::ImportResult ImportStudents(const spreadsheet::Sheet& sheet, const StudentImport& import,
                                      db::Dataset* students, const records::ImportQuestion& ask,
-                                     const records::ImportStep& step = {});
+                                     const records::ImportStep& step = {}, const records::ImportWait& wait = {});
 
 // The question asked before a student with this number is changed.
 QString StudentExistsQuestion(const QString& key);

@@ -27,7 +27,7 @@ QString KttExistsQuestion(const QString& code) {
 
 records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import, db::Dataset* definitions,
                                     const records::ImportQuestion& ask, const QDate& today,
-                                    const records::ImportStep& step) {
+                                    const records::ImportStep& step, const records::ImportWait& wait) {
     records::ImportResult result;
     records::UnfilteredView everyDefinition(definitions);
     // The lookup compares what the fields hold: a lesson or code longer than
@@ -71,11 +71,13 @@ records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyIm
             definitions->Append();
         }
         const auto field = [&](const char* name) { return definitions->FieldByName(QString::fromLatin1(name)); };
-        const bool written = definitions->isEditing() && field("Ders")->setAsString(import.lesson) &&
-                             field("DY")->setAsInteger(0) && field("MaxPuan")->setAsFloat(100) &&
-                             field("SinavTar")->setAsDate(today) && field("SinavKd")->setAsString(code) &&
-                             field("SinavAdi")->setAsString(name) && field("CevapA")->setAsString(key) &&
-                             definitions->Post();
+        bool written = definitions->isEditing() && field("Ders")->setAsString(import.lesson) &&
+                       field("DY")->setAsInteger(0) && field("MaxPuan")->setAsFloat(100) &&
+                       field("SinavTar")->setAsDate(today) && field("SinavKd")->setAsString(code) &&
+                       field("SinavAdi")->setAsString(name) && field("CevapA")->setAsString(key) && definitions->Post();
+        // The row stays typed in while another program holds the database.
+        while (!written && definitions->isEditing() && db::isBusy(definitions->lastErrorKind()) && wait && wait())
+            written = definitions->Post();
         if (!written) {
             const QString reason = definitions->lastError();
             definitions->Cancel();
@@ -149,11 +151,11 @@ void TExcelToSnv::RzBitBtn6Click() {
         return refuse(QStringLiteral("Bitiş Satırı Başlangıç Satırından Küçük Olamaz"), ui->BitSatir);
 
     const auto ask = [this](const QString& question) { return widgets::AskYesNo(this, question); };
-    const bool done =
-        m_choice->runImport(QStringLiteral("Sınavlar Aktarılıyor..."), import.lastRow - import.firstRow + 1,
-                            [&](const spreadsheet::Sheet& sheet, const records::ImportStep& step) {
-                                return ImportKttKeys(sheet, import, DM->TSnvTanim, ask, QDate::currentDate(), step);
-                            });
+    const bool done = m_choice->runImport(
+        QStringLiteral("Sınavlar Aktarılıyor..."), import.lastRow - import.firstRow + 1,
+        [&](const spreadsheet::Sheet& sheet, const records::ImportStep& step, const records::ImportWait& wait) {
+            return ImportKttKeys(sheet, import, DM->TSnvTanim, ask, QDate::currentDate(), step, wait);
+        });
     if (done)
         accept();
 }

@@ -62,12 +62,13 @@ struct KeyImport {
 // CevapA (the row's key, in place of any stored one) are written; keys B to D
 // are left as they are. A row without a code or without a key, or with a key
 // longer than CevapA holds, is left out and named in skipped (blank rows are
-// left out silently). definitions is the
+// left out silently). A row that another program keeps from being written
+// is tried again while `wait` lets it. definitions is the
 // shared definition dataset; the lookups see every definition, whatever
 // filter it has.
 records::ImportResult ImportKttKeys(const spreadsheet::Sheet& sheet, const KeyImport& import, db::Dataset* definitions,
                                     const records::ImportQuestion& ask, const QDate& today,
-                                    const records::ImportStep& step = {});
+                                    const records::ImportStep& step = {}, const records::ImportWait& wait = {});
 
 // The question asked before a definition with this code is rewritten.
 QString KttExistsQuestion(const QString& code);

@@ -9,7 +9,9 @@
 #include "platform/db/controlsguard.h"
 #include "platform/db/ordering.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/writeretry.h"
 #include "platform/text/turkish.h"
+#include "platform/widgets/busynotice.h"
 #include "platform/widgets/messages.h"
 #include "records/exceltoogr.h"
 #include "ui_ogrfrm.h"
@@ -74,8 +76,9 @@ QString DuplicateNumberMessage(const QString& numberText) {
            QStringLiteral("Lütfen Numarayı Kontrol Edip Tekrar Deneyin");
 }
 
-TOgrFrm::TOgrFrm(QWidget* parent) : QWidget(parent), ui(new Ui::TOgrFrm) {
+TOgrFrm::TOgrFrm(QWidget* parent) : QWidget(parent), ui(new Ui::TOgrFrm), m_save(new db::WriteRetry(this)) {
     ui->setupUi(this);
+    (new widgets::BusyNotice(this))->follow(m_save);
     db::DataSource* source = DM->DTOgrenci;
 
     const struct {
@@ -240,14 +243,22 @@ void TOgrFrm::RzBitBtn1Click() {
         students->MarkRefused();
         return;
     }
-    if (!students->Edit() || !students->Post()) {
-        ShowMessage(this, students->lastError(), widgets::MessageKind::Error);
-        return;
-    }
-    showPage(0);
+    const auto post = [students] {
+        const bool ok = students->Edit() && students->Post();
+        return db::WriteResult::of(ok, students->lastErrorKind(), students->lastError());
+    };
+    m_save->run(post, [this](const db::WriteResult& result) {
+        if (result.written())
+            showPage(0);
+        else
+            ShowMessage(this, result.error,
+                        result.kind == db::ErrorKind::Changed ? widgets::MessageKind::Information
+                                                              : widgets::MessageKind::Error);
+    });
 }
 
 void TOgrFrm::RzBitBtn2Click() {
+    m_save->cancel();
     DM->Togrenci->Cancel();
     showPage(0);
 }
@@ -315,6 +326,7 @@ bool TOgrFrm::eventFilter(QObject* watched, QEvent* event) {
 
 void TOgrFrm::closeEvent(QCloseEvent* event) {
     // A pending new or changed student is dropped; the search filter stays.
+    m_save->cancel();
     DM->Togrenci->Cancel();
     QWidget::closeEvent(event);
 }

@@ -12,6 +12,9 @@ class TOgrFrm;
 namespace widgets {
 class DBEdit;
 }
+namespace db {
+class WriteRetry;
+}
 class QLineEdit;
 
 // The student window: lists, searches, adds, edits and deletes the students
@@ -49,6 +52,9 @@ private:
     bool numberAccepted(const QString& numberText, std::optional<qint64> ownRef, QWidget* focusBack);
 
     std::unique_ptr<Ui::TOgrFrm> ui;
+    // "Kaydet" while another program holds the database: the student stays
+    // typed in and is saved as soon as the database is free.
+    db::WriteRetry* m_save;
 };
 
 // The filter a search edit sets on Togrenci for the typed text; empty when

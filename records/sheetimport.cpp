@@ -11,6 +11,9 @@
 #include <QProgressDialog>
 #include <QTableView>
 #include <QThread>
+#include <QTimer>
+
+#include "platform/db/writeretry.h"
 
 #include "platform/widgets/messages.h"
 
@@ -116,6 +119,21 @@ void ImportProgress::step(int done) {
     // The dialog appears once half a second has gone, and paints itself.
     m_dialog->setValue(qMin(done, m_dialog->maximum()));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool ImportProgress::waitForDatabase() {
+    if (!m_waited.isValid())
+        m_waited.start();
+    if (m_waited.elapsed() > db::WriteRetry::PatienceMs)
+        return false;
+    m_dialog->setLabelText(db::busyNotice());
+    m_dialog->setRange(0, 0);
+    m_dialog->show();
+    // The window stays painted while the other program finishes.
+    QEventLoop pause;
+    QTimer::singleShot(db::WriteRetry::IntervalMs, &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);
+    return true;
 }
 
 UnfilteredView::UnfilteredView(db::Dataset* dataset)
@@ -269,7 +287,8 @@ bool SheetChoice::runImport(const QString& label, int rows, const Writer& write)
         if (!sheet)
             return false;
         progress.start(label, rows);
-        result = write(*sheet, [&progress](int done) { progress.step(done); });
+        result = write(
+            *sheet, [&progress](int done) { progress.step(done); }, [&progress] { return progress.waitForDatabase(); });
     }
     if (!result.ok) {
         widgets::ShowMessage(m_window, result.error, widgets::MessageKind::Error);

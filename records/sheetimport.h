@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -82,15 +83,22 @@ public:
     // Rows to write from here on, and how many of them are done.
     void start(const QString& label, int rows);
     void step(int done);
+    // Waits a moment for a database that another program holds, saying so
+    // under the progress; false once the patience has run out.
+    bool waitForDatabase();
     QProgressDialog* dialog() const { return m_dialog.get(); }
 
 private:
     std::unique_ptr<QProgressDialog> m_dialog;
     QList<QPointer<QWidget>> m_disabled;
+    QElapsedTimer m_waited; // since the database was first found busy
 };
 
 // Called now and then while rows are written: the number of rows done.
 using ImportStep = std::function<void(int done)>;
+// Called while another program holds the database: waits a moment, saying
+// why; false once the import has waited long enough.
+using ImportWait = std::function<bool()>;
 
 // While it lives the dataset shows every row: lookups of an import must see
 // the whole table whatever filter another window left on it. The filter is
@@ -170,7 +178,8 @@ public:
     // workbook is read on a worker thread, then `write` writes the rows,
     // reporting its steps. Ends with the summary, or the error, in a box;
     // true when the import ran to its end.
-    using Writer = std::function<ImportResult(const spreadsheet::Sheet& sheet, const ImportStep& step)>;
+    using Writer =
+        std::function<ImportResult(const spreadsheet::Sheet& sheet, const ImportStep& step, const ImportWait& wait)>;
     bool runImport(const QString& label, int rows, const Writer& write) const;
 
 private:

@@ -2,8 +2,20 @@
 
 #include "platform/db/database.h"
 #include "platform/db/ordering.h"
+#include "platform/db/transaction.h"
 
 namespace db {
+
+namespace {
+
+Dataset::ChangedRowQuestion& changedRowQuestion() {
+    static Dataset::ChangedRowQuestion question;
+    return question;
+}
+
+} // namespace
+
+void Dataset::setChangedRowQuestion(ChangedRowQuestion question) { changedRowQuestion() = std::move(question); }
 
 Dataset::Dataset(QObject* parent) : QObject(parent) {}
 
@@ -17,8 +29,12 @@ void Dataset::setDatabase(Database* database) {
 }
 
 bool Dataset::fail(const QString& message) {
+    return fail(message, m_database ? m_database->takeFailureKind() : ErrorKind::None);
+}
+
+bool Dataset::fail(const QString& message, ErrorKind kind) {
     m_lastError = message;
-    m_lastErrorKind = m_database ? m_database->takeFailureKind() : ErrorKind::None;
+    m_lastErrorKind = kind;
     emit errorOccurred(message);
     return false;
 }
@@ -236,9 +252,32 @@ bool Dataset::Post() {
     // Values are already in stored form; strings were cut when they were set.
     QString error;
     const bool inserting = m_state == State::Insert;
-    const bool ok = inserting ? writeInsert(row, &error) : writeUpdate(m_editOriginal, row, &error);
-    if (!ok)
-        return fail(error);
+    if (inserting) {
+        if (!writeInsert(row, &error))
+            return fail(error);
+    } else {
+        Row stored;
+        const Update update = updateUnlessChanged(row, &stored, &error);
+        if (update == Update::Failed)
+            return fail(error);
+        if (update == Update::Changed) {
+            const bool ask = changedRowQuestion() && !m_database->inTransaction();
+            if (!ask)
+                return fail(errorMessage(ErrorKind::Changed), ErrorKind::Changed);
+            if (changedRowQuestion()(describeChange(stored, row)) == ChangedRowChoice::Reload) {
+                const qint64 id = row.id;
+                Cancel();
+                RefreshRow(id);
+                return fail(tr("Kayıt, diğer programda kaydedildiği haliyle yeniden yüklendi; bu pencerede "
+                               "yapılan değişiklikler kaydedilmedi."),
+                            ErrorKind::Changed);
+            }
+            // This window's changes go over the other program's; the fields
+            // changed only there keep their new values.
+            if (!writeUpdate(m_editOriginal, row, &error))
+                return fail(error);
+        }
+    }
     const int place = m_current;
     const Row before = inserting ? Row() : m_editOriginal;
     m_modified = false;
@@ -288,6 +327,65 @@ bool Dataset::Post() {
     emit afterPost();
     return true;
 }
+
+Dataset::Update Dataset::updateUnlessChanged(const Row& row, Row* stored, QString* error) {
+    // Nothing typed: nothing to write, and nothing to compare.
+    if (row.values == m_editOriginal.values)
+        return Update::Written;
+    // The comparison and the write hold the write lock together, so no other
+    // program's write can come between them.
+    Transaction work(m_database, Transaction::Mode::Immediate);
+    if (!work.begun()) {
+        *error = work.error();
+        return Update::Failed;
+    }
+    bool exists = false;
+    if (readStored(row.id, stored, &exists, error)) {
+        if (exists && !sameStored(*stored, m_editOriginal))
+            return Update::Changed;
+    } else if (!error->isEmpty()) {
+        return Update::Failed;
+    }
+    if (!writeUpdate(m_editOriginal, row, error))
+        return Update::Failed;
+    if (!work.commit()) {
+        *error = work.error();
+        return Update::Failed;
+    }
+    return Update::Written;
+}
+
+// Pictures are compared by whether they are there: their bytes stay in the
+// database until shown.
+bool Dataset::sameStored(const Row& a, const Row& b) const {
+    for (int i = 0; i < fieldCount(); ++i) {
+        const QVariant& x = a.values.value(i);
+        const QVariant& y = b.values.value(i);
+        const bool same =
+            m_fields[i]->DataType() == FieldType::Blob ? x.isNull() == y.isNull() : x.isNull() == y.isNull() && x == y;
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+ChangedRow Dataset::describeChange(const Row& stored, const Row& mine) const {
+    ChangedRow changed;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field& f = *m_fields[i];
+        if (f.DataType() == FieldType::Blob || f.DataType() == FieldType::AutoInc)
+            continue;
+        const QVariant& was = m_editOriginal.values.value(i);
+        const QVariant& now = stored.values.value(i);
+        if (was.isNull() == now.isNull() && was == now)
+            continue;
+        changed.changes << ChangedRow::Change{f.DisplayLabel(), f.displayTextOf(mine.values.value(i)),
+                                              f.displayTextOf(now)};
+    }
+    return changed;
+}
+
+bool Dataset::readStored(qint64, Row*, bool*, QString*) { return false; }
 
 int Dataset::compareRows(const Row& a, const Row& b, const QList<int>& fields) {
     for (int field : fields) {

@@ -19,6 +19,22 @@ namespace db {
 
 class Database;
 
+// A row the teacher is saving that another program changed since it was
+// read: the fields the other program changed, with the value typed here and
+// the value stored there, as a grid shows them.
+struct ChangedRow {
+    struct Change {
+        QString label;  // the field's heading
+        QString mine;   // in this window
+        QString theirs; // stored by the other program
+    };
+    QList<Change> changes;
+};
+
+// The teacher's answer to a ChangedRow: write this window's changes over the
+// other program's, or drop them and show the row as stored.
+enum class ChangedRowChoice { Overwrite, Reload };
+
 // Stands in a row's values for a non-null blob left in the database; the
 // dataset reads its bytes when they are asked for. `read` counts the
 // dataset's reads of its whole view: a blob of the same row and read is the
@@ -144,6 +160,13 @@ public:
     QVariant currentValue(int fieldIndex) const;
     bool setCurrentValue(int fieldIndex, const QVariant& value);
 
+    // Who answers when a row being saved was changed by another program since
+    // it was read (the program asks the teacher). Without one the save fails
+    // with ErrorKind::Changed; so does a save inside an outer transaction,
+    // which must not wait for a question while it holds the database.
+    using ChangedRowQuestion = std::function<ChangedRowChoice(const ChangedRow& row)>;
+    static void setChangedRowQuestion(ChangedRowQuestion question);
+
     // Checks run before a row is written or deleted; returning false stops it.
     void setBeforePost(std::function<bool()> check) { m_beforePost = std::move(check); }
     void setBeforeDelete(std::function<bool()> check) { m_beforeDelete = std::move(check); }
@@ -208,6 +231,9 @@ protected:
     // longer passes the filter. Returns false when the dataset cannot do it or
     // the row's place in the order may have changed; Post then reads the view.
     virtual bool refetch(qint64 id, Row* row, bool* inView, QString* error);
+    // Reads one row as stored, whatever the filter: *exists false when it is
+    // gone. False when the dataset cannot read rows one by one.
+    virtual bool readStored(qint64 id, Row* row, bool* exists, QString* error);
     // The fields that order the view, after which the row id decides; empty
     // when rows stay where they were read or added.
     virtual QList<int> orderFields() const { return {}; }
@@ -218,6 +244,7 @@ protected:
     // The number of the current read of the whole view, for StoredBlob.
     quint64 viewRead() const { return m_viewRead; }
     bool fail(const QString& message);
+    bool fail(const QString& message, ErrorKind kind);
     // Also forgets a failure the database noted for an earlier step.
     void clearError();
     // Reads the rows again and moves to the row with the same id (or the same
@@ -229,6 +256,14 @@ protected:
     static QVariant toStorage(const FieldDef& def, const QVariant& value);
 
 private:
+    enum class Update { Written, Failed, Changed };
+    // Writes the edited row in one write transaction, unless the stored row
+    // no longer holds the values it had when it was read (*stored then holds
+    // them).
+    Update updateUnlessChanged(const Row& row, Row* stored, QString* error);
+    ChangedRow describeChange(const Row& stored, const Row& mine) const;
+    bool sameStored(const Row& a, const Row& b) const;
+
     void setState(State state);
     void moveTo(int index, bool scrolled, bool force = false);
     bool startNewRow(bool atEnd);

@@ -68,6 +68,9 @@ QString errorMessage(ErrorKind kind, int code) {
     case ErrorKind::Duplicate:
         return tr("Aynı bilgilerle kayıtlı başka bir kayıt var (başka bir program az önce eklemiş olabilir). "
                   "Listeyi yenileyip yeniden deneyin.");
+    case ErrorKind::Changed:
+        return tr("Bu kayıt, siz açtıktan sonra başka bir programda değiştirildi. Kaydı yeniden yükleyip "
+                  "değişikliğinizi yeniden yapın.");
     case ErrorKind::Other:
         break;
     }
@@ -78,8 +81,11 @@ QString errorMessage(ErrorKind kind, int code) {
 QString errorMessage(const QSqlError& error) {
     if (error.type() == QSqlError::NoError)
         return {};
-    qWarning("SQLite: %s", qPrintable(error.text()));
-    return errorMessage(errorKind(error), resultCode(error));
+    const ErrorKind kind = errorKind(error);
+    // A busy database is an everyday wait, not a fault worth logging.
+    if (kind != ErrorKind::Busy)
+        qWarning("SQLite: %s", qPrintable(error.text()));
+    return errorMessage(kind, resultCode(error));
 }
 
 } // namespace db

@@ -18,6 +18,7 @@ enum class ErrorKind {
     Disk,      // reading or writing the file failed
     Corrupt,   // the file is damaged or no database
     Duplicate, // a unique key already holds the value
+    Changed,   // another program changed the row since it was read
     Other,
 };
 

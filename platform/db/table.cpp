@@ -217,11 +217,10 @@ QSqlQuery* Table::prepared(const QString& sql, QString* error) {
     return m_statements.emplace(sql, std::move(q)).first->second.get();
 }
 
-bool Table::refetch(qint64 id, Row* row, bool* inView, QString* error) {
+bool Table::readRow(qint64 id, const QString& filter, Row* row, bool* found, QString* error) {
     const QList<FieldDef> shown = fieldDefs();
     QString sql =
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(shown), quoteIdentifier(m_tableName));
-    const QString filter = activeFilter();
     if (!filter.isEmpty())
         sql += QStringLiteral(" AND (%1)").arg(filter);
     QSqlQuery* q = prepared(sql, error);
@@ -232,11 +231,19 @@ bool Table::refetch(qint64 id, Row* row, bool* inView, QString* error) {
         *error = database()->describe(q->lastError());
         return false;
     }
-    *inView = q->next();
-    if (*inView)
+    *found = q->next();
+    if (*found)
         *row = rowFrom(*q, shown);
     q->finish();
     return true;
+}
+
+bool Table::refetch(qint64 id, Row* row, bool* inView, QString* error) {
+    return readRow(id, activeFilter(), row, inView, error);
+}
+
+bool Table::readStored(qint64 id, Row* row, bool* exists, QString* error) {
+    return readRow(id, QString(), row, exists, error);
 }
 
 bool Table::writeInsert(Row& row, QString* error) {

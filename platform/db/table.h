@@ -39,6 +39,7 @@ protected:
     bool writeUpdate(const Row& before, const Row& after, QString* error) override;
     bool writeDelete(const Row& row, QString* error) override;
     bool refetch(qint64 id, Row* row, bool* inView, QString* error) override;
+    bool readStored(qint64 id, Row* row, bool* exists, QString* error) override;
     QList<int> orderFields() const override;
     QVariant readBlob(qint64 id, int fieldIndex) const override;
 
@@ -50,6 +51,8 @@ private:
     // picture stays in the database until it is shown.
     static QString selectList(const QList<FieldDef>& shown);
     Row rowFrom(const QSqlQuery& q, const QList<FieldDef>& shown) const;
+    // Reads the row with this id when it passes `filter` (none: any row).
+    bool readRow(qint64 id, const QString& filter, Row* row, bool* found, QString* error);
     // A statement prepared once and kept while the database stays open: a
     // post reads its row back with a statement of a hundred columns, which
     // costs more to prepare than to run.

@@ -30,6 +30,13 @@ void FieldLink::attach() {
                       << connect(m_source, &db::DataSource::rowsReset, this, reload)
                       << connect(m_source, &db::DataSource::stateChanged, this, reload)
                       << connect(m_source, &db::DataSource::fieldChanged, this, &FieldLink::onFieldChanged)
+                      // The current row read back as stored (another
+                      // program's change kept by a save).
+                      << connect(m_source, &db::DataSource::rowChanged, this,
+                                 [this, reload](int row) {
+                                     if (dataset() && row == dataset()->currentIndex())
+                                         reload();
+                                 })
                       << connect(m_source, &QObject::destroyed, this, reload);
     }
     emit changed();

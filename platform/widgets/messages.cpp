@@ -1,5 +1,6 @@
 #include "platform/widgets/messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ int MessageBoxTitleRoom(const QString& title) {
 }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, MessageKind kind, const QString& text,
-                                            QMessageBox::StandardButtons buttons) {
+                                            QMessageBox::StandardButtons buttons, const ButtonCaptions& captions) {
     // Messages may join their lines with carriage returns; Qt's labels break
     // lines only at line feeds.
     QString shown = text;
@@ -62,6 +63,9 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, MessageKind kind, c
     const QString title = QApplication::applicationDisplayName();
     auto box = std::make_unique<QMessageBox>(iconOf(kind), title, shown, buttons, parent);
     box->setTextFormat(Qt::PlainText);
+    for (const auto& [button, caption] : captions)
+        if (QAbstractButton* shownButton = box->button(button))
+            shownButton->setText(caption);
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
         grid->addItem(new QSpacerItem(MessageBoxTitleRoom(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
@@ -69,10 +73,10 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, MessageKind kind, c
 }
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, const QString& text,
-                                           QMessageBox::StandardButtons buttons) {
+                                           QMessageBox::StandardButtons buttons, const ButtonCaptions& captions) {
     if (messageResponder())
-        return messageResponder()({kind, text, buttons});
-    return QMessageBox::StandardButton(MakeMessageBox(parent, kind, text, buttons)->exec());
+        return messageResponder()({kind, text, buttons, captions});
+    return QMessageBox::StandardButton(MakeMessageBox(parent, kind, text, buttons, captions)->exec());
 }
 
 void ShowMessage(QWidget* parent, const QString& text, MessageKind kind) {

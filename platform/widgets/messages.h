@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QList>
+#include <QPair>
 #include <QMessageBox>
 #include <QString>
 
@@ -19,10 +20,15 @@ namespace widgets {
 
 enum class MessageKind { Plain, Information, Warning, Error, Confirmation };
 
+// Captions of a box's buttons in place of their standard texts, for answers
+// that Yes and No do not name ("Üzerine Yaz", "Yeniden Yükle").
+using ButtonCaptions = QList<QPair<QMessageBox::StandardButton, QString>>;
+
 struct MessageRequest {
     MessageKind kind = MessageKind::Plain;
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    ButtonCaptions captions;
 };
 
 // Every box shows its text as plain text, never as rich text or HTML. The
@@ -40,13 +46,15 @@ QString ShownOutsideText(const OutsideText& outside);
 
 // Shows a modal message box and returns the button pressed.
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, MessageKind kind, const QString& text,
-                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                           const ButtonCaptions& captions = {});
 // The box ShowMessageBox shows: the program's title, the kind's icon, plain
-// text with carriage returns as line breaks, and never narrower than the room
-// its title needs in a window manager's title bar beside the window's own
-// buttons, so that a short message never has its title cut to "Ka…tim".
+// text with carriage returns as line breaks, buttons with the given captions,
+// and never narrower than the room its title needs in a window manager's title
+// bar beside the window's own buttons, so that a short message never has its
+// title cut to "Ka…tim".
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, MessageKind kind, const QString& text,
-                                            QMessageBox::StandardButtons buttons);
+                                            QMessageBox::StandardButtons buttons, const ButtonCaptions& captions = {});
 // The least width of a box whose title is title.
 int MessageBoxTitleRoom(const QString& title);
 // A box with the text and an OK button.

@@ -2,9 +2,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 #include "fixture.h"
 #include "platform/db/sqlerror.h"
+#include "platform/db/transaction.h"
+#include "platform/db/writeretry.h"
 
 // One database file shared by two programs: the journal, a second
 // connection's writes, a busy or full database and the words the teacher
@@ -126,6 +131,122 @@ private slots:
         f.stored("PRAGMA max_page_count = 1073741823");
         QVERIFY2(f.table.Post(), qPrintable(f.table.lastError()));
         QCOMPARE(f.stored("SELECT length(Foto) FROM Ogr WHERE OgrNo = 77").toInt(), 64 * 1024);
+    }
+
+    // A save of row 3 ("Ali") whose stored row another program changed since
+    // it was read: the question sees both values of each field the other
+    // program changed, and the answer decides.
+    void changedRowAsks_data() {
+        QTest::addColumn<int>("choice"); // -1: no question installed
+        QTest::addColumn<bool>("posted");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("overwrite") << int(db::ChangedRowChoice::Overwrite) << true << "Benim"
+                                   << "Benim";
+        QTest::newRow("reload") << int(db::ChangedRowChoice::Reload) << false << "Onların"
+                                << "Onların";
+        QTest::newRow("nobody to ask") << -1 << false << "Onların"
+                                       << "Benim";
+    }
+    void changedRowAsks() {
+        QFETCH(int, choice);
+        QFETCH(bool, posted);
+        QFETCH(QString, storedName);
+        QFETCH(QString, shownName);
+        FIXTURE(f);
+        const auto second = other(f);
+        QList<db::ChangedRow> asked;
+        if (choice >= 0)
+            db::Dataset::setChangedRowQuestion([&](const db::ChangedRow& row) {
+                asked << row;
+                return db::ChangedRowChoice(choice);
+            });
+        QVERIFY(f.table.Locate("OgrNo", 3) && f.table.Edit());
+        QVERIFY(f.table.FieldByName("Ad")->setAsString("Benim"));
+        QVERIFY(second->exec("UPDATE Ogr SET Ad = 'Onların', Sube = 'Z' WHERE OgrNo = 3"));
+        QCOMPARE(f.table.Post(), posted);
+        db::Dataset::setChangedRowQuestion({});
+        if (!posted)
+            QCOMPARE(f.table.lastErrorKind(), db::ErrorKind::Changed);
+        QCOMPARE(f.table.isEditing(), choice < 0);
+        QCOMPARE(f.stored("SELECT Ad FROM Ogr WHERE OgrNo = 3").toString(), storedName);
+        QCOMPARE(f.stored("SELECT Sube FROM Ogr WHERE OgrNo = 3").toString(), QString("Z"));
+        QCOMPARE(f.table.FieldByName("Ad")->AsString(), shownName);
+        if (choice < 0)
+            return;
+        QCOMPARE(f.table.FieldByName("Sube")->AsString(), QString("Z"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().changes.size(), 2);
+        QCOMPARE(asked.first().changes[0].label, QString("ŞUBE"));
+        QCOMPARE(asked.first().changes[0].mine, QString("A"));
+        QCOMPARE(asked.first().changes[0].theirs, QString("Z"));
+        QCOMPARE(asked.first().changes[1].label, QString("AD"));
+        QCOMPARE(asked.first().changes[1].mine, QString("Benim"));
+        QCOMPARE(asked.first().changes[1].theirs, QString("Onların"));
+    }
+
+    // No question when nothing changed elsewhere, and none inside a longer
+    // write (an import), which must not wait for an answer holding the lock.
+    void changedRowQuestionOnlyWhenNeeded() {
+        FIXTURE(f);
+        const auto second = other(f);
+        int asked = 0;
+        db::Dataset::setChangedRowQuestion([&](const db::ChangedRow&) {
+            ++asked;
+            return db::ChangedRowChoice::Overwrite;
+        });
+        QVERIFY(second->exec("UPDATE Ogr SET Ad = 'Başka' WHERE OgrNo = 1"));
+        QVERIFY(f.table.Locate("OgrNo", 3) && f.table.Edit());
+        QVERIFY(f.table.FieldByName("Ad")->setAsString("Benim"));
+        QVERIFY(f.table.Post());
+        QVERIFY(second->exec("UPDATE Ogr SET Ad = 'Onların' WHERE OgrNo = 3"));
+        {
+            db::Transaction longer(&f.database);
+            QVERIFY(f.table.Edit());
+            QVERIFY(f.table.FieldByName("Ad")->setAsString("Yine"));
+            QVERIFY(!f.table.Post());
+            QCOMPARE(f.table.lastErrorKind(), db::ErrorKind::Changed);
+        }
+        db::Dataset::setChangedRowQuestion({});
+        QCOMPARE(asked, 0);
+        QCOMPARE(f.stored("SELECT Ad FROM Ogr WHERE OgrNo = 3").toString(), QString("Onların"));
+    }
+
+    // A write tried again from the event loop while the other program holds
+    // the database, and given up after the patience with its busy result.
+    void writeWaitsForTheOtherProgram() {
+        FIXTURE(f);
+        const auto second = other(f);
+        QVERIFY(second->exec("BEGIN IMMEDIATE"));
+        db::WriteRetry retry;
+        QList<bool> waiting;
+        connect(&retry, &db::WriteRetry::waitingChanged, [&](bool w) { waiting << w; });
+        int tries = 0;
+        std::optional<db::WriteResult> result;
+        const auto attempt = [&] {
+            ++tries;
+            const bool ok = f.database.exec("INSERT INTO Ogr (OgrNo) VALUES (99)");
+            return db::WriteResult::of(ok, f.database.lastErrorKind(), f.database.lastError());
+        };
+        retry.run(attempt, [&](const db::WriteResult& r) { result = r; });
+        QVERIFY(retry.isWaiting());
+        QCOMPARE(waiting, QList<bool>{true});
+        QTimer::singleShot(900, second.get(), [&] { second->exec("ROLLBACK"); });
+        QTRY_VERIFY(result.has_value());
+        QVERIFY(result->written());
+        QVERIFY(tries >= 2);
+        QCOMPARE(waiting, (QList<bool>{true, false}));
+        QCOMPARE(f.stored("SELECT count(*) FROM Ogr WHERE OgrNo = 99").toInt(), 1);
+
+        result.reset();
+        QVERIFY(second->exec("BEGIN IMMEDIATE"));
+        retry.setPatience(600);
+        retry.run(attempt, [&](const db::WriteResult& r) { result = r; });
+        QTRY_VERIFY(result.has_value());
+        QVERIFY(result->busy());
+        QVERIFY(result->error.contains("meşgul"));
+        QVERIFY(!retry.isWaiting());
+        QVERIFY(second->exec("ROLLBACK"));
     }
 
     // SQLite's result codes as the teacher reads them: never the engine's

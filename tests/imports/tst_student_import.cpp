@@ -248,6 +248,69 @@ private slots:
         QCOMPARE(f.dm->Togrenci->Filter(), filter);
     }
 
+    // Another program on the folder while the teacher answers the import's
+    // questions: it is never kept waiting, and a number it gives a student
+    // meanwhile is neither doubled nor overwritten.
+    void questionsHoldNothing() {
+        FIXTURE(f);
+        TDM other(f.dir.path());
+        DM = f.dm.get();
+        QStringList writesDuringQuestions;
+        const auto sheet = sheetOf({
+            {"Yeni", "Bir", "300"},
+            {"Eski", "Numara", "1"},
+            {"Yeni", "Üç", "301"},
+        });
+        const records::ImportResult r = ImportStudents(sheet, allColumns(1, 3), f.dm->Togrenci, [&](const QString&) {
+            const bool ok = other.Data->exec("INSERT INTO Ogrenci (OgrNo, Ad) VALUES (301, 'ÖTEKİ')");
+            writesDuringQuestions << (ok ? "yazıldı" : other.Data->lastError());
+            return true;
+        });
+        QCOMPARE(writesDuringQuestions, QStringList{"yazıldı"});
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.inserted, 1);
+        QCOMPARE(r.updated, 1);
+        QCOMPARE(r.skipped.size(), 1);
+        QCOMPARE(r.skipped.first().row, 3);
+        QVERIFY(r.skipped.first().reason.contains("Başka Bir Programda"));
+        QCOMPARE(f.count("Ogrenci", "OgrNo=301"), 1);
+        QCOMPARE(f.field(301, "Ad"), QStringLiteral("ÖTEKİ"));
+        QCOMPARE(f.field(1, "Soyad"), QStringLiteral("Numara"));
+    }
+
+    // Another program holds the database when the import would write: the
+    // import waits as long as `wait` lets it, and writes nothing if it gives up.
+    void busyDatabaseWaits_data() {
+        QTest::addColumn<int>("freeAfter"); // waits before the other program lets go; 0: never
+        QTest::newRow("freed while waiting") << 2;
+        QTest::newRow("never freed") << 0;
+    }
+    void busyDatabaseWaits() {
+        QFETCH(int, freeAfter);
+        FIXTURE(f);
+        TDM other(f.dir.path());
+        DM = f.dm.get();
+        QVERIFY(other.Data->exec("BEGIN IMMEDIATE"));
+        int waits = 0;
+        const auto wait = [&] {
+            ++waits;
+            if (waits == freeAfter)
+                other.Data->exec("ROLLBACK");
+            return waits < 5;
+        };
+        const auto sheet = sheetOf({{"Yeni", "Bir", "300"}, {"Eski", "Numara", "1"}});
+        const records::ImportResult r = ImportStudents(
+            sheet, allColumns(1, 2), f.dm->Togrenci, [](const QString&) { return true; }, {}, wait);
+        if (freeAfter == 0)
+            other.Data->exec("ROLLBACK");
+        QCOMPARE(r.ok, freeAfter > 0);
+        QCOMPARE(waits, freeAfter > 0 ? freeAfter : 5);
+        QCOMPARE(f.count("Ogrenci", "OgrNo=300"), freeAfter > 0 ? 1 : 0);
+        QCOMPARE(f.field(1, "Soyad"), freeAfter > 0 ? QStringLiteral("Numara") : QStringLiteral("KAYA"));
+        if (freeAfter == 0)
+            QVERIFY2(r.error.contains("başka bir programda meşgul"), qPrintable(r.error));
+    }
+
     void previewCaptionsAndColours() {
         const QStringList mapping = {"1", "0", "3", "x", "3", "31"};
         const QHash<int, QString> captions = StudentPreviewCaptions(mapping);

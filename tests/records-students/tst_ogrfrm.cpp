@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 #include "schooldb/tdm.h"
+#include "platform/db/writeretry.h"
+#include "platform/widgets/changedrowquestion.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/dbimage.h"
 #include "platform/widgets/messages.h"
@@ -93,6 +96,10 @@ private slots:
     void filterStaysAfterClose();
     void gridEditsAndDeletes();
     void importRunsModally();
+    void studentChangedInAnotherProgram_data();
+    void studentChangedInAnotherProgram();
+    void saveWaitsWhileAnotherProgramWrites();
+    void saveStillRefusedKeepsTheStudent();
 };
 
 void TestStudents::searchFilters_data() {
@@ -570,6 +577,110 @@ void TestStudents::importRunsModally() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* top : QApplication::topLevelWidgets())
         QVERIFY(!top->inherits("TExcelToOgr"));
+}
+
+namespace {
+
+// A second program on the same folder; the first stays the program's own.
+std::unique_ptr<TDM> otherProgram(const Fixture& f) {
+    auto other = std::make_unique<TDM>(f.dir.path());
+    DM = f.dm.get();
+    return other;
+}
+
+} // namespace
+
+void TestStudents::studentChangedInAnotherProgram_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("page");
+    QTest::newRow("overwrite") << int(QMessageBox::Save) << "BAŞKA" << 0;
+    QTest::newRow("reload") << int(QMessageBox::Reset) << "VELİ" << 1;
+}
+
+// Both programs change student 1; the second save asks, names what the
+// other program changed, and does what the teacher chose. A field only the
+// other program changed keeps its value either way.
+void TestStudents::studentChangedInAnotherProgram() {
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    QFETCH(int, page);
+    FIXTURE(f);
+    widgets::InstallChangedRowQuestion();
+    Window w;
+    ScriptedDialogs dialogs;
+    w.click("SpeedButton2");
+    w.type("RzDBEdit2", "başka");
+    {
+        const auto other = otherProgram(f);
+        db::Table& students = *other->Togrenci;
+        QVERIFY(students.Locate("OgrNo", 1) && students.Edit());
+        QVERIFY(students.FieldByName("Ad")->setAsString("VELİ") && students.FieldByName("Sube")->setAsString("D"));
+        QVERIFY(students.Post());
+    }
+    dialogs.answer(QMessageBox::StandardButton(answer));
+    w.click("RzBitBtn1");
+    QVERIFY(!dialogs.messages().isEmpty());
+    const widgets::MessageRequest& question = dialogs.messages().first();
+    QVERIFY2(question.text.contains("AD: diğer programda \u201cVELİ\u201d, bu pencerede \u201cBAŞKA\u201d"),
+             qPrintable(question.text));
+    QVERIFY(question.text.contains("ŞUBE: diğer programda \u201cD\u201d, bu pencerede \u201cA\u201d"));
+    QCOMPARE(question.captions.size(), 2);
+    QCOMPARE(f.value("SELECT Ad FROM Ogrenci WHERE OgrNo = 1").toString(), stored);
+    QCOMPARE(f.value("SELECT Sube FROM Ogrenci WHERE OgrNo = 1").toString(), QString("D"));
+    // The window shows the student as stored now.
+    QCOMPARE(w.get<QLineEdit>("RzDBEdit2")->text(), stored);
+    QCOMPARE(w.get<QLineEdit>("RzDBEdit5")->text(), QString("D"));
+    QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Browse);
+    QCOMPARE(w.page(), page);
+    QCOMPARE(dialogs.messages().size(), page == 0 ? 1 : 2);
+    db::Dataset::setChangedRowQuestion({});
+}
+
+// "Kaydet" while another program holds the database: the window stays
+// usable and says it waits; the student is saved once the database is free.
+void TestStudents::saveWaitsWhileAnotherProgramWrites() {
+    FIXTURE(f);
+    Window w(true);
+    ScriptedDialogs dialogs;
+    const auto other = otherProgram(f);
+    QVERIFY(other->Data->exec("BEGIN IMMEDIATE"));
+    w.click("SpeedButton2");
+    w.type("RzDBEdit2", "başka");
+    w.click("RzBitBtn1");
+    auto* notice = w.get<QLabel>("BusyNotice");
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QString("Veritabanı başka bir programda meşgul, bekleniyor…"));
+    QCOMPARE(w.page(), 1);
+    QTimer::singleShot(600, other->Data, [&] { other->Data->exec("ROLLBACK"); });
+    QTRY_VERIFY(!notice->isVisible());
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(w.page(), 0);
+    QCOMPARE(f.value("SELECT Ad FROM Ogrenci WHERE OgrNo = 1").toString(), QString("BAŞKA"));
+}
+
+// A database that stays busy: the teacher is told in Turkish, and the typed
+// student waits on the page for the next "Kaydet".
+void TestStudents::saveStillRefusedKeepsTheStudent() {
+    FIXTURE(f);
+    Window w(true);
+    ScriptedDialogs dialogs;
+    w.form.findChild<db::WriteRetry*>()->setPatience(500);
+    const auto other = otherProgram(f);
+    QVERIFY(other->Data->exec("BEGIN IMMEDIATE"));
+    w.click("SpeedButton2");
+    w.type("RzDBEdit2", "başka");
+    w.click("RzBitBtn1");
+    QTRY_COMPARE(dialogs.messages().size(), 1);
+    QVERIFY2(dialogs.lastText().contains("başka bir programda meşgul"), qPrintable(dialogs.lastText()));
+    QVERIFY(!w.get<QLabel>("BusyNotice")->isVisible());
+    QCOMPARE(w.page(), 1);
+    QCOMPARE(f.dm->Togrenci->state(), db::Dataset::State::Edit);
+    QCOMPARE(w.get<QLineEdit>("RzDBEdit2")->text(), QString("BAŞKA"));
+    QVERIFY(other->Data->exec("ROLLBACK"));
+    w.click("RzBitBtn1");
+    QCOMPARE(w.page(), 0);
+    QCOMPARE(f.value("SELECT Ad FROM Ogrenci WHERE OgrNo = 1").toString(), QString("BAŞKA"));
 }
 
 QTEST_MAIN(TestStudents)
