@@ -275,7 +275,7 @@ private slots:
         QVERIFY(r.skipped.first().reason.contains("Başka Bir Programda"));
         QCOMPARE(f.count("Ogrenci", "OgrNo=301"), 1);
         QCOMPARE(f.field(301, "Ad"), QStringLiteral("ÖTEKİ"));
-        QCOMPARE(f.field(1, "Soyad"), QStringLiteral("Numara"));
+        QCOMPARE(f.field(1, "Soyad"), QStringLiteral("NUMARA"));
     }
 
     // Another program holds the database when the import would write: the
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(r.ok, freeAfter > 0);
         QCOMPARE(waits, freeAfter > 0 ? freeAfter : 5);
         QCOMPARE(f.count("Ogrenci", "OgrNo=300"), freeAfter > 0 ? 1 : 0);
-        QCOMPARE(f.field(1, "Soyad"), freeAfter > 0 ? QStringLiteral("Numara") : QStringLiteral("KAYA"));
+        QCOMPARE(f.field(1, "Soyad"), freeAfter > 0 ? QStringLiteral("NUMARA") : QStringLiteral("KAYA"));
         if (freeAfter == 0)
             QVERIFY2(r.error.contains("başka bir programda meşgul"), qPrintable(r.error));
     }
