@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -14,7 +15,7 @@
 #include <QTimer>
 
 #include "platform/db/writeretry.h"
-
+#include "platform/spreadsheet/workbookprocess.h"
 #include "platform/widgets/messages.h"
 
 namespace records {
@@ -63,12 +64,8 @@ int MappedColumn(const QString& text) {
     return number > 0 ? number : 0;
 }
 
-const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, const QString& sheetNumber,
-                                          QString* error) {
-    if (!book.open(file)) {
-        *error = book.error();
-        return nullptr;
-    }
+const spreadsheet::Sheet* ChooseImportSheet(const spreadsheet::Workbook& book, const QString& sheetNumber,
+                                            QString* error) {
     const std::optional<qint64> number = WholeNumber(sheetNumber);
     const spreadsheet::Sheet* sheet =
         number && *number >= 1 && *number <= book.sheetCount() ? book.sheet(int(*number - 1)) : nullptr;
@@ -244,46 +241,63 @@ void SheetChoice::browse() {
 }
 
 void SheetChoice::load() {
-    const QString file = fileName();
-    if (file.isEmpty())
+    if (fileName().isEmpty())
         return;
-    spreadsheet::Workbook book;
-    m_triedFile = file;
-    const spreadsheet::Sheet* sheet = open(book);
+    m_triedFile = fileName();
+    const spreadsheet::Sheet* sheet = nullptr;
+    {
+        ImportProgress progress(m_window);
+        sheet = chosenSheet(progress);
+    }
     m_sheetShown = sheet != nullptr;
     if (sheet)
         m_preview->setSheet(*sheet);
 }
 
-const spreadsheet::Sheet* SheetChoice::open(spreadsheet::Workbook& book, ImportProgress* progress) const {
-    QString error;
-    const spreadsheet::Sheet* sheet = nullptr;
+const spreadsheet::Workbook* SheetChoice::workbook(ImportProgress& progress) {
     const QString file = fileName();
-    const QString sheetNumber = m_sheetNumber->text();
-    if (progress) {
-        // A large workbook takes a while to unpack: the window stays painted.
-        progress->busy(QStringLiteral("Excel Dosyası Okunuyor..."));
-        std::unique_ptr<QThread> worker(
-            QThread::create([&] { sheet = OpenImportSheet(book, file, sheetNumber, &error); }));
-        QEventLoop wait;
-        QObject::connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
-        worker->start();
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-        worker->wait();
-    } else {
-        sheet = OpenImportSheet(book, file, sheetNumber, &error);
+    const QFileInfo info(file);
+    if (m_book && m_book->fileName() == file && info.size() == m_bookSize && info.lastModified() == m_bookTime)
+        return m_book.get();
+    m_book.reset();
+    auto book = std::make_unique<spreadsheet::Workbook>();
+    // A large workbook takes a while to unpack: the window stays painted.
+    progress.busy(QStringLiteral("Excel Dosyası Okunuyor..."));
+    const qint64 size = info.size();
+    const QDateTime time = info.lastModified();
+    bool read = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] { read = spreadsheet::readWorkbookApart(file, book.get()); }));
+    QEventLoop wait;
+    QObject::connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
+    worker->start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    if (!read) {
+        widgets::ShowMessage(m_window, book->error(), widgets::MessageKind::Error);
+        return nullptr;
     }
+    m_book = std::move(book);
+    m_bookSize = size;
+    m_bookTime = time;
+    return m_book.get();
+}
+
+const spreadsheet::Sheet* SheetChoice::chosenSheet(ImportProgress& progress) {
+    const spreadsheet::Workbook* book = workbook(progress);
+    if (!book)
+        return nullptr;
+    QString error;
+    const spreadsheet::Sheet* sheet = ChooseImportSheet(*book, m_sheetNumber->text(), &error);
     if (!sheet)
         widgets::ShowMessage(m_window, error, widgets::MessageKind::Error);
     return sheet;
 }
 
-bool SheetChoice::runImport(const QString& label, int rows, const Writer& write) const {
+bool SheetChoice::runImport(const QString& label, int rows, const Writer& write) {
     ImportResult result;
     {
         ImportProgress progress(m_window);
-        spreadsheet::Workbook book;
-        const spreadsheet::Sheet* sheet = open(book, &progress);
+        const spreadsheet::Sheet* sheet = chosenSheet(progress);
         if (!sheet)
             return false;
         progress.start(label, rows);

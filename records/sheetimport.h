@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
@@ -38,12 +39,11 @@ int RowNumber(const QString& text);
 // or no whole number.
 int MappedColumn(const QString& text);
 
-// Opens the workbook and gives the sheet whose number (from 1) the text
-// holds; nullptr with the message to show in *error when the file cannot be
-// read or has no such sheet (a number too long for any sheet is named as
-// typed).
-const spreadsheet::Sheet* OpenImportSheet(spreadsheet::Workbook& book, const QString& file, const QString& sheetNumber,
-                                          QString* error);
+// The sheet of a workbook whose number (from 1) the text holds; nullptr
+// with the message to show in *error when there is no such sheet (a number
+// too long for any sheet is named as typed).
+const spreadsheet::Sheet* ChooseImportSheet(const spreadsheet::Workbook& book, const QString& sheetNumber,
+                                            QString* error);
 
 // The answer of the teacher to a question of an import: true for Yes.
 using ImportQuestion = std::function<bool(const QString& question)>;
@@ -155,7 +155,10 @@ private:
 // The workbook part of an import window: the file edit with its browse
 // button, the sheet number edit and the preview grid. A chosen or typed file
 // is read into the preview (a typed path when its edit is left, not on every
-// key); a new sheet number reads the file again.
+// key); a new sheet number shows another sheet of it. A file is read once,
+// in the helper program (platform/spreadsheet/workbookprocess.h) on a worker
+// thread while the window waits with its controls disabled; the import uses
+// what was read unless the file changed since.
 class SheetChoice : public QObject {
     Q_OBJECT
 public:
@@ -169,26 +172,34 @@ public:
     void load();
     // The open dialog; a chosen file is loaded.
     void browse();
-    // Opens the chosen file and sheet for the import; nullptr after an error
-    // box that says why not. With a progress, the workbook is read on a
-    // worker thread while the window waits under it.
-    const spreadsheet::Sheet* open(spreadsheet::Workbook& book, ImportProgress* progress = nullptr) const;
 
-    // Runs an import of `rows` rows of the chosen sheet under a progress: the
-    // workbook is read on a worker thread, then `write` writes the rows,
-    // reporting its steps. Ends with the summary, or the error, in a box;
-    // true when the import ran to its end.
+    // Runs an import of `rows` rows of the chosen sheet under a progress:
+    // the workbook as read for the preview (read now when there is none, or
+    // the file changed), then `write` writes the rows, reporting its steps.
+    // Ends with the summary, or the error, in a box; true when the import ran
+    // to its end.
     using Writer =
         std::function<ImportResult(const spreadsheet::Sheet& sheet, const ImportStep& step, const ImportWait& wait)>;
-    bool runImport(const QString& label, int rows, const Writer& write) const;
+    bool runImport(const QString& label, int rows, const Writer& write);
 
 private:
+    // The chosen sheet of the file of the edit; nullptr after an error box
+    // that says why not.
+    const spreadsheet::Sheet* chosenSheet(ImportProgress& progress);
+    // The workbook of the file of the edit, read unless the one kept is of
+    // that file as it is now; nullptr after an error box.
+    const spreadsheet::Workbook* workbook(ImportProgress& progress);
+
     QWidget* m_window;
     QLineEdit* m_file;
     QLineEdit* m_sheetNumber;
     SheetPreviewModel* m_preview;
     QString m_triedFile;       // the file last read, or tried
     bool m_sheetShown = false; // whether the preview shows a sheet of it
+    // The workbook last read, and its file's size and time then.
+    std::unique_ptr<spreadsheet::Workbook> m_book;
+    qint64 m_bookSize = -1;
+    QDateTime m_bookTime;
 };
 
 } // namespace records

@@ -21,27 +21,35 @@ void Sheet::setCellText(int row, int column, const QString& text) {
     if (row < 0 || column < 0)
         return;
     if (text.isEmpty()) {
-        if (m_cells.remove(key(row, column)) > 0) {
-            m_firstRow = m_lastRow = m_firstColumn = m_lastColumn = -1;
-            for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
-                widen(int(it.key() >> 32), int(it.key() & 0xffffffffu));
-        }
+        if (m_cells.remove(key(row, column)) > 0)
+            m_boundsStale = true;
         return;
     }
     m_cells.insert(key(row, column), text);
-    widen(row, column);
+    if (!m_boundsStale)
+        m_bounds.widen(row, column);
 }
 
-void Sheet::widen(int row, int column) {
-    if (m_firstRow < 0) {
-        m_firstRow = m_lastRow = row;
-        m_firstColumn = m_lastColumn = column;
+void Sheet::Bounds::widen(int row, int column) {
+    if (firstRow < 0) {
+        firstRow = lastRow = row;
+        firstColumn = lastColumn = column;
         return;
     }
-    m_firstRow = std::min(m_firstRow, row);
-    m_lastRow = std::max(m_lastRow, row);
-    m_firstColumn = std::min(m_firstColumn, column);
-    m_lastColumn = std::max(m_lastColumn, column);
+    firstRow = std::min(firstRow, row);
+    lastRow = std::max(lastRow, row);
+    firstColumn = std::min(firstColumn, column);
+    lastColumn = std::max(lastColumn, column);
+}
+
+const Sheet::Bounds& Sheet::bounds() const {
+    if (m_boundsStale) {
+        m_bounds = Bounds();
+        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
+            m_bounds.widen(int(it.key() >> 32), int(it.key() & 0xffffffffu));
+        m_boundsStale = false;
+    }
+    return m_bounds;
 }
 
 QList<Sheet::Cell> Sheet::cells() const {
@@ -58,6 +66,18 @@ const Sheet* Workbook::sheet(int index) const {
     if (index < 0 || index >= m_sheets.size())
         return nullptr;
     return &m_sheets[index];
+}
+
+void Workbook::setContents(const QString& fileName, QList<Sheet> sheets) {
+    m_fileName = fileName;
+    m_error.clear();
+    m_sheets = std::move(sheets);
+}
+
+void Workbook::setFailed(const QString& fileName, const QString& error) {
+    m_fileName = fileName;
+    m_error = error;
+    m_sheets.clear();
 }
 
 bool Workbook::open(const QString& path) {

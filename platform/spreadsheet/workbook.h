@@ -6,6 +6,12 @@
 
 namespace spreadsheet {
 
+// What any reader takes from one workbook. A school's lists hold some
+// thousand rows on a few sheets; more is a broken file or one built to
+// exhaust the memory or the time, and is refused.
+inline constexpr qint64 MaxWorkbookCells = 1'000'000;
+inline constexpr int MaxWorkbookSheets = 1000;
+
 // One worksheet held in memory: the text of every cell as a spreadsheet
 // program shows it. Rows and columns are 0-based.
 class Sheet {
@@ -15,10 +21,10 @@ public:
 
     bool isEmpty() const { return m_cells.isEmpty(); }
     // Bounds of the cells that hold a text; -1 for an empty sheet.
-    int firstRow() const { return m_firstRow; }
-    int lastRow() const { return m_lastRow; }
-    int firstColumn() const { return m_firstColumn; }
-    int lastColumn() const { return m_lastColumn; }
+    int firstRow() const { return bounds().firstRow; }
+    int lastRow() const { return bounds().lastRow; }
+    int firstColumn() const { return bounds().firstColumn; }
+    int lastColumn() const { return bounds().lastColumn; }
 
     // The cell's shown text; "" for a missing cell or a negative address.
     QString cellText(int row, int column) const;
@@ -35,14 +41,21 @@ public:
 
 private:
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
-    void widen(int row, int column);
+    struct Bounds {
+        int firstRow = -1;
+        int lastRow = -1;
+        int firstColumn = -1;
+        int lastColumn = -1;
+        void widen(int row, int column);
+    };
+    // The bounds, found again after a cell was removed: once when asked,
+    // rather than on every removal.
+    const Bounds& bounds() const;
 
     QString m_name;
     QHash<quint64, QString> m_cells;
-    int m_firstRow = -1;
-    int m_lastRow = -1;
-    int m_firstColumn = -1;
-    int m_lastColumn = -1;
+    mutable Bounds m_bounds;
+    mutable bool m_boundsStale = false;
 };
 
 // A workbook read from a ".xls" (BIFF, read with freexl and our own scan of
@@ -56,6 +69,11 @@ public:
     bool open(const QString& path);
     QString error() const { return m_error; }
     QString fileName() const { return m_fileName; }
+
+    // A workbook read elsewhere (workbookprocess.h): its sheets, or the
+    // reason it could not be read.
+    void setContents(const QString& fileName, QList<Sheet> sheets);
+    void setFailed(const QString& fileName, const QString& error);
 
     int sheetCount() const { return int(m_sheets.size()); }
     // The sheet at a 0-based index; nullptr when there is none.

@@ -15,7 +15,7 @@ namespace {
 
 // Bounds on what a hostile file can make the scan walk or hold.
 constexpr qint64 MaxRecords = 20'000'000;
-constexpr qint64 MaxCells = 5'000'000;
+constexpr qint64 MaxCells = MaxWorkbookCells;
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
 
 quint16 u16At(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint16>(d.data() + at); }
@@ -156,10 +156,13 @@ QString errorText(quint8 code) {
 }
 
 // Walks the BIFF records of a stream; each record's type, body and the
-// offset just past it. Stops on a record that runs past the stream end.
+// offset just past it. Stops on a record that runs past the stream end, and
+// once the walks sharing *count have passed MaxRecords records: sheets of a
+// hostile file may all point at one long sheet, and its records are counted
+// each time.
 class Records {
 public:
-    explicit Records(const QByteArray& stream) : m_stream(stream) {}
+    Records(const QByteArray& stream, qint64* count) : m_stream(stream), m_count(*count) {}
     bool next(qsizetype* at, quint16* type, QByteArrayView* body) {
         if (*at + 4 > m_stream.size() || ++m_count > MaxRecords)
             return false;
@@ -174,7 +177,7 @@ public:
 
 private:
     const QByteArray& m_stream;
-    qint64 m_count = 0;
+    qint64& m_count;
 };
 
 constexpr quint16 Bof = 0x0809, Eof = 0x000A, BoundSheet = 0x0085, Formula = 0x0006, StringRecord = 0x0207,
@@ -217,13 +220,26 @@ QString formulaString(QByteArrayView body, Records* records, qsizetype* at) {
     }
 }
 
+// Whether an older workbook's globals, from at on, list more sheets than
+// any reader takes: freexl spends seconds on each thousand.
+bool tooManySheets(Records& records, qsizetype at) {
+    quint16 type = 0;
+    QByteArrayView body;
+    int sheets = 0;
+    while (records.next(&at, &type, &body) && type != Eof) {
+        if (type == BoundSheet && ++sheets > MaxWorkbookSheets)
+            return true;
+    }
+    return false;
+}
+
 quint64 cellKey(QByteArrayView body) { return (quint64(u16At(body, 0)) << 32) | u16At(body, 2); }
 
 // The formula and logical/error cells of one sheet's records, from its BOF
 // to its EOF; charts embedded in the sheet are passed over.
 bool scanSheet(const QByteArray& stream, qsizetype at, const NumberStyles& styles, QHash<quint64, QString>* cells,
-               qint64* cellCount) {
-    Records records(stream);
+               qint64* cellCount, qint64* recordCount) {
+    Records records(stream, recordCount);
     quint16 type = 0;
     QByteArrayView body;
     if (!records.next(&at, &type, &body) || type != Bof)
@@ -290,7 +306,8 @@ XlsScan scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets) {
     QByteArray stream;
     if (!workbookStream(data, &stream))
         return XlsScan::Damaged;
-    Records records(stream);
+    qint64 recordCount = 0;
+    Records records(stream, &recordCount);
     qsizetype at = 0;
     quint16 type = 0;
     QByteArrayView body;
@@ -298,7 +315,7 @@ XlsScan scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets) {
         return XlsScan::Damaged;
     // Only BIFF8 workbooks: older versions store their texts otherwise.
     if (u16At(body, 0) != 0x0600)
-        return XlsScan::OtherKind;
+        return tooManySheets(records, at) ? XlsScan::TooLarge : XlsScan::OtherKind;
     QList<quint32> offsets;
     QList<XlsSheetCells> found;
     NumberStyles styles;
@@ -308,11 +325,13 @@ XlsScan scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets) {
         if (type == DateMode && body.size() >= 2) {
             styles.epoch1904 = u16At(body, 0) == 1;
         } else if (type == Format && body.size() >= 5) {
+            // freexl trusts a format's length and reads past the record.
             const qsizetype count = u16At(body, 2);
             const bool wide = body.at(4) & 0x01;
-            const qsizetype fits = qMin(count, (body.size() - 5) / (wide ? 2 : 1));
-            const QString code = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(body.data() + 5), fits)
-                                      : QString::fromLatin1(body.data() + 5, fits);
+            if (5 + count * (wide ? 2 : 1) > body.size())
+                return XlsScan::Damaged;
+            const QString code = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(body.data() + 5), count)
+                                      : QString::fromLatin1(body.data() + 5, count);
             formatDates.insert(u16At(body, 0), isDateFormatCode(code));
         } else if (type == CellStyle && body.size() >= 4) {
             styleFormats << u16At(body, 2);
@@ -323,6 +342,8 @@ XlsScan scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets) {
         const bool wide = body.at(7) & 0x01;
         if (8 + count * (wide ? 2 : 1) > body.size())
             return XlsScan::Damaged;
+        if (found.size() >= MaxWorkbookSheets)
+            return XlsScan::TooLarge;
         XlsSheetCells sheet;
         sheet.name = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(body.data() + 8), count)
                           : QString::fromLatin1(body.data() + 8, count);
@@ -335,8 +356,8 @@ XlsScan scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets) {
         styles.dates << formatDates.value(format, isBuiltInDateFormat(format));
     qint64 cellCount = 0;
     for (qsizetype i = 0; i < found.size(); ++i) {
-        if (!scanSheet(stream, offsets[i], styles, &found[i].cells, &cellCount))
-            return XlsScan::Damaged;
+        if (!scanSheet(stream, offsets[i], styles, &found[i].cells, &cellCount, &recordCount))
+            return recordCount > MaxRecords || cellCount > MaxCells ? XlsScan::TooLarge : XlsScan::Damaged;
     }
     *sheets = found;
     return XlsScan::Scanned;

@@ -21,12 +21,14 @@ enum class XlsScan {
     Scanned,   // a BIFF8 workbook: sheets hold its formula, logical and error cells
     OtherKind, // no compound file, or a workbook older than BIFF8: left to freexl
     Damaged,   // a compound file or BIFF8 workbook whose structure does not hold
+    TooLarge,  // more sheets, cells or records than any reader takes
 };
 
 // Scans the compound file held in data. Sheets come in the workbook's order,
 // worksheets and others alike; they are filled only when it was Scanned.
 // freexl reads past its buffers on some damaged files, so a Damaged file is
-// never to be handed to it.
+// never to be handed to it, nor is one TooLarge. The cost is linear in the
+// file's size.
 XlsScan scanXlsCells(const QByteArray& data, QList<XlsSheetCells>* sheets);
 
 } // namespace spreadsheet

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/xlsreader.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <freexl.h>
 
@@ -39,21 +40,25 @@ QString cellText(const FreeXL_CellValue& cell) {
     }
 }
 
-// A file past this size is left to freexl alone rather than held whole.
-constexpr qint64 MaxScannedFile = 256 * 1024 * 1024;
+// A school's workbook is some hundred kilobytes; a file past this size is
+// refused rather than held whole.
+constexpr qint64 MaxScannedFile = 64 * 1024 * 1024;
 
 // Puts in the cells freexl reads wrongly: a formula's cached value and
 // logical and error cells, so that these read as a spreadsheet program
-// shows them and a logical cell is no number.
+// shows them and a logical cell is no number. A name listed twice takes the
+// first scanned sheet of that name, as freexl's sheets come in the same
+// order.
 void complementCells(const QList<XlsSheetCells>& scanned, QList<Sheet>* sheets) {
+    QHash<QString, const XlsSheetCells*> byName;
+    for (const XlsSheetCells& cells : scanned)
+        byName.insert(cells.name, byName.value(cells.name, &cells));
     for (Sheet& sheet : *sheets) {
-        for (const XlsSheetCells& cells : scanned) {
-            if (cells.name != sheet.name())
-                continue;
-            for (auto it = cells.cells.cbegin(); it != cells.cells.cend(); ++it)
-                sheet.setCellText(int(it.key() >> 32), int(it.key() & 0xffffffffu), it.value());
-            break;
-        }
+        const XlsSheetCells* cells = byName.value(sheet.name());
+        if (!cells)
+            continue;
+        for (auto it = cells->cells.cbegin(); it != cells->cells.cend(); ++it)
+            sheet.setCellText(int(it.key() >> 32), int(it.key() & 0xffffffffu), it.value());
     }
 }
 
@@ -62,12 +67,24 @@ void complementCells(const QList<XlsSheetCells>& scanned, QList<Sheet>* sheets) 
 bool readXls(const QString& path, QList<Sheet>* sheets, QString* error) {
     const QString unreadable =
         QStringLiteral("Excel dosyası okunamadı (bozuk ya da desteklenmeyen .xls dosyası): %1").arg(path);
+    const QString tooLarge = QStringLiteral("Excel dosyası okunamadı: %1\r"
+                                            "Dosya bir okul listesi için fazla büyük (en çok %2 sayfa ve %3 hücre "
+                                            "okunur); bozuk ya da zararlı bir dosya olabilir.")
+                                 .arg(path)
+                                 .arg(MaxWorkbookSheets)
+                                 .arg(MaxWorkbookCells);
     QList<XlsSheetCells> scanned;
     QFile file(path);
-    if (file.size() <= MaxScannedFile && file.open(QIODevice::ReadOnly) &&
-        scanXlsCells(file.readAll(), &scanned) == XlsScan::Damaged) {
-        *error = unreadable;
+    if (file.size() > MaxScannedFile) {
+        *error = tooLarge;
         return false;
+    }
+    if (file.open(QIODevice::ReadOnly)) {
+        const XlsScan scan = scanXlsCells(file.readAll(), &scanned);
+        if (scan == XlsScan::Damaged || scan == XlsScan::TooLarge) {
+            *error = scan == XlsScan::Damaged ? unreadable : tooLarge;
+            return false;
+        }
     }
     file.close();
     XlsHandle xls;
@@ -86,6 +103,11 @@ bool readXls(const QString& path, QList<Sheet>* sheets, QString* error) {
         *error = unreadable;
         return false;
     }
+    if (sheetCount > unsigned(MaxWorkbookSheets)) {
+        *error = tooLarge;
+        return false;
+    }
+    qint64 cellCount = 0;
     for (unsigned int s = 0; s < sheetCount; ++s) {
         Sheet sheet;
         const char* name = nullptr;
@@ -101,8 +123,12 @@ bool readXls(const QString& path, QList<Sheet>* sheets, QString* error) {
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue cell;
-                if (freexl_get_cell_value(xls.handle, r, c, &cell) != FREEXL_OK)
+                if (freexl_get_cell_value(xls.handle, r, c, &cell) != FREEXL_OK || cell.type == FREEXL_CELL_NULL)
                     continue;
+                if (++cellCount > MaxWorkbookCells) {
+                    *error = tooLarge;
+                    return false;
+                }
                 sheet.setCellText(int(r), int(c), cellText(cell));
             }
         }

@@ -17,7 +17,16 @@ namespace {
 // A school's workbook holds some thousand names; a file that claims far more
 // is broken or built to exhaust the memory, and is refused before it does.
 constexpr qsizetype MaxSharedStrings = 1'000'000;
-constexpr qint64 MaxCells = 5'000'000;
+constexpr qint64 MaxCells = MaxWorkbookCells;
+// Unpacking and parsing cost time in the measure of the bytes unpacked, and
+// a few hundred bytes of a zip can unpack to gigabytes.
+constexpr qint64 MaxPartBytes = 64 * 1024 * 1024;
+constexpr qint64 MaxUnpackedBytes = 128 * 1024 * 1024;
+// Spreadsheet programs nest a cell's text a few levels deep; a part nested
+// deeper is broken or made to exhaust a reader's stack.
+constexpr int MaxXmlDepth = 256;
+
+enum class PartRead { Ok, Broken, TooLarge };
 
 // The parts of one zip archive, read by name.
 class Archive {
@@ -32,25 +41,27 @@ public:
         return m_zip != nullptr;
     }
     bool has(const QString& name) const { return locate(name) >= 0; }
-    // The part's bytes; false when it is missing or cannot be unpacked.
-    bool read(const QString& name, QByteArray* out) const {
+    // The part's bytes. A part missing or that cannot be unpacked is
+    // Broken; one past MaxPartBytes, or past MaxUnpackedBytes with the parts
+    // read before it, is TooLarge.
+    PartRead read(const QString& name, QByteArray* out) const {
         const zip_int64_t index = locate(name);
         if (index < 0)
-            return false;
+            return PartRead::Broken;
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            return false;
-        // Parts of a school's workbook are small; a huge size is a broken file.
-        if (st.size > zip_uint64_t(512) * 1024 * 1024)
-            return false;
+            return PartRead::Broken;
+        if (st.size > zip_uint64_t(MaxPartBytes) || m_unpacked + qint64(st.size) > MaxUnpackedBytes)
+            return PartRead::TooLarge;
+        m_unpacked += qint64(st.size);
         zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
         if (!file)
-            return false;
+            return PartRead::Broken;
         out->resize(qsizetype(st.size));
         const zip_int64_t got = st.size ? zip_fread(file, out->data(), st.size) : 0;
         zip_fclose(file);
-        return got == zip_int64_t(st.size);
+        return got == zip_int64_t(st.size) ? PartRead::Ok : PartRead::Broken;
     }
 
 private:
@@ -58,6 +69,58 @@ private:
         return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     }
     zip_t* m_zip = nullptr;
+    mutable qint64 m_unpacked = 0;
+};
+
+// A streaming XML reader that refuses a part nested deeper than MaxXmlDepth,
+// and gathers an element's text without recursion (Qt's readElementText
+// recurses into child elements).
+class BoundedXml {
+public:
+    explicit BoundedXml(const QByteArray& xml) : m_reader(xml) {}
+
+    bool atEnd() const { return m_reader.atEnd(); }
+    bool hasError() const { return m_reader.hasError(); }
+    void next() {
+        m_reader.readNext();
+        if (m_reader.isStartElement()) {
+            if (++m_depth > MaxXmlDepth)
+                m_reader.raiseError(QStringLiteral("nested too deep"));
+        } else if (m_reader.isEndElement()) {
+            --m_depth;
+        }
+    }
+    bool isStartElement() const { return m_reader.isStartElement(); }
+    bool isEndElement() const { return m_reader.isEndElement(); }
+    QStringView name() const { return m_reader.name(); }
+    QXmlStreamAttributes attributes() const { return m_reader.attributes(); }
+    // The texts of the element the reader stands on and of all inside it;
+    // the reader ends on the element's end.
+    QString elementText() {
+        const int depth = m_depth;
+        QString text;
+        while (!atEnd()) {
+            next();
+            if (m_reader.isCharacters())
+                text += m_reader.text();
+            else if (m_reader.isEndElement() && m_depth < depth)
+                break;
+        }
+        return text;
+    }
+    // Passes over the element the reader stands on, to its end.
+    void skipElement() {
+        const int depth = m_depth;
+        while (!atEnd()) {
+            next();
+            if (m_reader.isEndElement() && m_depth < depth)
+                break;
+        }
+    }
+
+private:
+    QXmlStreamReader m_reader;
+    int m_depth = 0;
 };
 
 // The folder part of a part name: "xl/workbook.xml" -> "xl".
@@ -92,12 +155,12 @@ struct Relationship {
 QHash<QString, Relationship> readRelationships(const Archive& zip, const QString& part) {
     QHash<QString, Relationship> out;
     QByteArray xml;
-    if (!zip.read(relsPartOf(part), &xml))
+    if (zip.read(relsPartOf(part), &xml) != PartRead::Ok)
         return out;
     const QString folder = folderOf(part);
-    QXmlStreamReader reader(xml);
+    BoundedXml reader(xml);
     while (!reader.atEnd()) {
-        reader.readNext();
+        reader.next();
         if (!reader.isStartElement() || reader.name() != QLatin1String("Relationship"))
             continue;
         const auto attrs = reader.attributes();
@@ -113,17 +176,17 @@ QHash<QString, Relationship> readRelationships(const Archive& zip, const QString
 // The text of a string item (<si> or <is>): its <t> texts, rich-text runs
 // included, phonetic hints (<rPh>) left out. The reader stands on the item's
 // start and ends on its end.
-QString readStringItem(QXmlStreamReader& reader) {
+QString readStringItem(BoundedXml& reader) {
     const QString itemName = reader.name().toString();
     QString text;
     int phonetic = 0;
     while (!reader.atEnd()) {
-        reader.readNext();
+        reader.next();
         if (reader.isStartElement()) {
             if (reader.name() == QLatin1String("rPh"))
                 ++phonetic;
             else if (reader.name() == QLatin1String("t") && phonetic == 0)
-                text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += reader.elementText();
         } else if (reader.isEndElement()) {
             if (reader.name() == QLatin1String("rPh"))
                 --phonetic;
@@ -134,15 +197,13 @@ QString readStringItem(QXmlStreamReader& reader) {
     return text;
 }
 
-enum class PartRead { Ok, Broken, TooLarge };
-
 PartRead readSharedStrings(const Archive& zip, const QString& part, QStringList* strings) {
     QByteArray xml;
-    if (!zip.read(part, &xml))
-        return PartRead::Broken;
-    QXmlStreamReader reader(xml);
+    if (const PartRead read = zip.read(part, &xml); read != PartRead::Ok)
+        return read;
+    BoundedXml reader(xml);
     while (!reader.atEnd()) {
-        reader.readNext();
+        reader.next();
         if (reader.isStartElement() && reader.name() == QLatin1String("si")) {
             if (strings->size() >= MaxSharedStrings)
                 return PartRead::TooLarge;
@@ -156,13 +217,13 @@ PartRead readSharedStrings(const Archive& zip, const QString& part, QStringList*
 QList<bool> readDateStyles(const Archive& zip, const QString& part) {
     QList<bool> styles;
     QByteArray xml;
-    if (part.isEmpty() || !zip.read(part, &xml))
+    if (part.isEmpty() || zip.read(part, &xml) != PartRead::Ok)
         return styles;
     QHash<int, bool> customDates;
     bool inCellXfs = false;
-    QXmlStreamReader reader(xml);
+    BoundedXml reader(xml);
     while (!reader.atEnd()) {
-        reader.readNext();
+        reader.next();
         if (reader.isStartElement()) {
             const auto attrs = reader.attributes();
             if (reader.name() == QLatin1String("numFmt")) {
@@ -214,13 +275,13 @@ QString cellValueText(const QString& type, const QString& value, int style, cons
 PartRead readWorksheet(const Archive& zip, const QString& part, const WorkbookContext& context, Sheet* sheet,
                        qint64* cells) {
     QByteArray xml;
-    if (!zip.read(part, &xml))
-        return PartRead::Broken;
-    QXmlStreamReader reader(xml);
+    if (const PartRead read = zip.read(part, &xml); read != PartRead::Ok)
+        return read;
+    BoundedXml reader(xml);
     int row = -1;
     int column = -1;
     while (!reader.atEnd()) {
-        reader.readNext();
+        reader.next();
         if (!reader.isStartElement())
             continue;
         if (reader.name() == QLatin1String("row")) {
@@ -248,14 +309,14 @@ PartRead readWorksheet(const Archive& zip, const QString& part, const WorkbookCo
             QString value;
             QString inlineText;
             while (!reader.atEnd()) {
-                reader.readNext();
+                reader.next();
                 if (reader.isStartElement()) {
                     if (reader.name() == QLatin1String("v"))
-                        value = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                        value = reader.elementText();
                     else if (reader.name() == QLatin1String("is"))
                         inlineText = readStringItem(reader);
                     else
-                        reader.skipCurrentElement();
+                        reader.skipElement();
                 } else if (reader.isEndElement() && reader.name() == QLatin1String("c")) {
                     break;
                 }
@@ -280,9 +341,10 @@ bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error) {
         if (read == PartRead::Broken)
             return broken(part);
         *error = QStringLiteral("Excel dosyası okunamadı: %1\r"
-                                "Dosya bir okul listesi için fazla büyük (en çok %2 metin ve %3 hücre okunur); "
-                                "bozuk ya da zararlı bir dosya olabilir.")
+                                "Dosya bir okul listesi için fazla büyük (en çok %2 sayfa, %3 metin ve %4 hücre "
+                                "okunur); bozuk ya da zararlı bir dosya olabilir.")
                      .arg(path)
+                     .arg(MaxWorkbookSheets)
                      .arg(MaxSharedStrings)
                      .arg(MaxCells);
         return false;
@@ -302,8 +364,8 @@ bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error) {
         }
     }
     QByteArray workbookXml;
-    if (!zip.read(workbookPart, &workbookXml))
-        return broken(workbookPart);
+    if (const PartRead read = zip.read(workbookPart, &workbookXml); read != PartRead::Ok)
+        return refused(read, workbookPart);
 
     const auto rels = readRelationships(zip, workbookPart);
     WorkbookContext context;
@@ -330,10 +392,10 @@ bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error) {
         QString part;
     };
     QList<SheetEntry> entries;
-    QXmlStreamReader reader(workbookXml);
+    BoundedXml reader(workbookXml);
     int position = 0;
     while (!reader.atEnd()) {
-        reader.readNext();
+        reader.next();
         if (!reader.isStartElement())
             continue;
         const auto attrs = reader.attributes();
@@ -341,7 +403,8 @@ bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error) {
             const QString d = attrs.value(QLatin1String("date1904")).toString();
             context.epoch1904 = d == QLatin1String("1") || d.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         } else if (reader.name() == QLatin1String("sheet")) {
-            ++position;
+            if (++position > MaxWorkbookSheets)
+                return refused(PartRead::TooLarge, workbookPart);
             QString id;
             for (const QXmlStreamAttribute& a : attrs) {
                 if (a.name() == QLatin1String("id"))

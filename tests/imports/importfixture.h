@@ -3,9 +3,13 @@
 #include <QStringList>
 
 #include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/workbookprocess.h"
 #include "tests/common/datamodule.h"
 
 namespace importtest {
+
+// The import windows read workbooks through the helper of this build.
+inline void useBuiltHelper() { spreadsheet::setWorkbookHelperProgram(QStringLiteral(KALEVRA_WORKBOOK_HELPER)); }
 
 // A sheet whose rows, from a 1-based row on, hold the given texts from
 // column A on; empty texts leave the cell out.

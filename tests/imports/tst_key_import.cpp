@@ -64,6 +64,8 @@ class TestKeyImport : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { importtest::useBuiltHelper(); }
+
     void keyFromCells_data() {
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QString>("key");

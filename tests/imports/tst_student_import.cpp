@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QBrush>
+#include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -60,6 +61,8 @@ class TestStudentImport : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { importtest::useBuiltHelper(); }
+
     // While an import runs the window's controls are disabled; an import
     // lasting over half a second shows its progress. Both end with it.
     void progressDisablesTheWindowAndShowsAfterHalfASecond() {
@@ -609,6 +612,107 @@ private slots:
         QVERIFY2(dialogs.lastText().contains("kotu.xlsx"), qPrintable(dialogs.lastText()));
         QCOMPARE(dialogs.messages().last().kind, widgets::MessageKind::Error);
         QCOMPARE(w.preview()->text(2, 2), QStringLiteral("kalır"));
+    }
+
+    // Workbooks that crashed the program when chosen: each is refused with
+    // a Turkish reason naming it, and the window goes on to read and import
+    // a sound file.
+    void hostileWorkbooks_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("format count overrun") << "format-count-overrun.xls"
+                                              << "bozuk";
+        QTest::newRow("byte-damaged list, crashing its reader") << "students_1500_rows-0052.xls"
+                                                                << "(bozuk ya da çok büyük)";
+        QTest::newRow("70,000 levels") << "t-nest-70000.xlsx"
+                                       << "bozuk";
+    }
+    void hostileWorkbooks() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        FIXTURE(f);
+        QTemporaryDir dir;
+        testbook::Xlsx good;
+        good.rows(good.addSheet("Liste"), 1, {{"Zeynep", "Çelik", "101"}});
+        QVERIFY(good.write(dir.filePath("iyi.xlsx")));
+        const QString hostile = qEnvironmentVariable("KALEVRA_SOURCE_DIR") + "/tests/spreadsheet/data/" + name;
+
+        ScriptedDialogs dialogs;
+        TExcelToOgr w;
+        auto edit = [&](const char* field) { return w.findChild<QLineEdit*>(field); };
+        dialogs.chooseFile(hostile);
+        w.findChild<QToolButton*>("FilenameButton")->click();
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(dialogs.messages().last().kind, widgets::MessageKind::Error);
+        QVERIFY2(dialogs.lastText().contains(hostile) && dialogs.lastText().contains(reason),
+                 qPrintable(dialogs.lastText()));
+        // Aktar on the same file says so again and writes nothing.
+        edit("OgrAd")->setText("1");
+        edit("OgrSoyad")->setText("2");
+        edit("OgrNo")->setText("3");
+        edit("BasSatir")->setText("1");
+        edit("SonSatir")->setText("1");
+        w.findChild<QPushButton*>("RzBitBtn1")->click();
+        QCOMPARE(dialogs.messages().size(), 2);
+        QVERIFY2(dialogs.lastText().contains(hostile), qPrintable(dialogs.lastText()));
+        QCOMPARE(f.count("Ogrenci"), 2);
+
+        dialogs.chooseFile(dir.filePath("iyi.xlsx"));
+        w.findChild<QToolButton*>("FilenameButton")->click();
+        QCOMPARE(w.preview()->text(1, 1), QStringLiteral("Zeynep"));
+        w.findChild<QPushButton*>("RzBitBtn1")->click();
+        QVERIFY2(dialogs.lastText().startsWith("Aktarım Tamamlandı."), qPrintable(dialogs.lastText()));
+        QCOMPARE(f.field(101, "Soyad"), QStringLiteral("ÇELİK"));
+    }
+
+    // The file shown in the preview is the one imported, read once; a file
+    // changed since it was shown is read again.
+    void workbookReadOncePerImport() {
+        FIXTURE(f);
+        QTemporaryDir dir;
+        const QString runs = dir.filePath("runs");
+        QFile helper(dir.filePath("helper.sh"));
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+        helper.write("#!/bin/sh\necho \"$1\" >> '" + runs.toUtf8() + "'\nexec '" KALEVRA_WORKBOOK_HELPER "' \"$1\"\n");
+        helper.close();
+        helper.setPermissions(helper.permissions() | QFileDevice::ExeOwner);
+        spreadsheet::setWorkbookHelperProgram(helper.fileName());
+        const auto timesRead = [&] {
+            QFile log(runs);
+            return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
+        };
+        testbook::Xlsx book;
+        book.rows(book.addSheet("Liste"), 1, {{"Zeynep", "Çelik", "101"}});
+        book.rows(book.addSheet("İkinci"), 1, {{"Emre", "Tan", "102"}});
+        const QString file = dir.filePath("liste.xlsx");
+        QVERIFY(book.write(file));
+
+        ScriptedDialogs dialogs;
+        TExcelToOgr w;
+        auto edit = [&](const char* field) { return w.findChild<QLineEdit*>(field); };
+        dialogs.chooseFile(file);
+        w.findChild<QToolButton*>("FilenameButton")->click();
+        QCOMPARE(timesRead(), 1);
+        edit("Sayfa")->setText("2");
+        emit edit("Sayfa")->editingFinished();
+        QCOMPARE(w.preview()->text(1, 1), QStringLiteral("Emre"));
+        edit("OgrAd")->setText("1");
+        edit("OgrNo")->setText("3");
+        edit("BasSatir")->setText("1");
+        edit("SonSatir")->setText("1");
+        w.findChild<QPushButton*>("RzBitBtn1")->click();
+        QVERIFY2(dialogs.lastText().startsWith("Aktarım Tamamlandı."), qPrintable(dialogs.lastText()));
+        QCOMPARE(timesRead(), 1);
+        QCOMPARE(f.field(102, "Ad"), QStringLiteral("EMRE"));
+
+        book.rows(1, 1, {{"Ece", "Tan", "102"}});
+        QVERIFY(book.write(file));
+        QFile(file).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        dialogs.answer(QMessageBox::Yes);
+        w.findChild<QPushButton*>("RzBitBtn1")->click();
+        QCOMPARE(timesRead(), 2);
+        QCOMPARE(f.field(102, "Ad"), QStringLiteral("ECE"));
+        importtest::useBuiltHelper();
     }
 };
 
