@@ -51,9 +51,9 @@ function(kalevra_add_subfolders)
   endforeach()
 endfunction()
 
-# kalevra_test_reads_workbooks(<test>): the test reads workbooks through the
+# kalevra_uses_workbook_helper(<target>): the target reads workbooks through the
 # helper program of this build, whose path it gets as KALEVRA_WORKBOOK_HELPER.
-function(kalevra_test_reads_workbooks name)
+function(kalevra_uses_workbook_helper name)
   add_dependencies(${name} kalevra-workbook)
   target_compile_definitions(${name} PRIVATE KALEVRA_WORKBOOK_HELPER="$<TARGET_FILE:kalevra-workbook>")
 endfunction()

@@ -9,7 +9,7 @@ namespace spreadsheet {
 // What any reader takes from one workbook. A school's lists hold some
 // thousand rows on a few sheets; more is a broken file or one built to
 // exhaust the memory or the time, and is refused.
-inline constexpr qint64 MaxWorkbookCells = 1'000'000;
+inline constexpr qint64 MaxWorkbookCells = 250'000;
 inline constexpr int MaxWorkbookSheets = 1000;
 
 // One worksheet held in memory: the text of every cell as a spreadsheet

@@ -20,8 +20,8 @@ constexpr qsizetype MaxSharedStrings = 1'000'000;
 constexpr qint64 MaxCells = MaxWorkbookCells;
 // Unpacking and parsing cost time in the measure of the bytes unpacked, and
 // a few hundred bytes of a zip can unpack to gigabytes.
-constexpr qint64 MaxPartBytes = 64 * 1024 * 1024;
-constexpr qint64 MaxUnpackedBytes = 128 * 1024 * 1024;
+constexpr qint64 MaxPartBytes = 32 * 1024 * 1024;
+constexpr qint64 MaxUnpackedBytes = 64 * 1024 * 1024;
 // Spreadsheet programs nest a cell's text a few levels deep; a part nested
 // deeper is broken or made to exhaust a reader's stack.
 constexpr int MaxXmlDepth = 256;
