@@ -46,7 +46,8 @@ SheetDescription questions40(SheetChoice choice, const QString& radio, const QSt
     d.bookletLetters = QStringLiteral("ABCD");
     d.bookletRow = 320.22;
     d.sessionColumn = -1;
-    d.studentBlock = {14, 174, 78, 112};
+    // Below the place of the coded sheets' mark under the number block.
+    d.studentBlock = {14, 186, 78, 100};
     d.spacedClassLine = false;
     d.lgsRules = false;
     d.topMargin = 15;
@@ -227,6 +228,10 @@ public:
         if (m_sheet.sessionColumn >= 0)
             mark(QStringLiteral("Oturum"), m_sheet.numberColumns[m_sheet.sessionColumn],
                  m_sheet.digitTop + 10 * digitPitch);
+        // A coded sheet says so: a mark in the second number column, where
+        // no bubble is printed and no session mark stands.
+        if (coded)
+            mark(codedMarkName, m_sheet.numberColumns[1], m_sheet.digitTop + 10 * digitPitch);
         // The number marks and their boxes come last: the handler that moves
         // a mark also writes its box, which must print after it.
         if (coded)
@@ -445,9 +450,9 @@ CodedNumber codedNumber(const QString& number) {
     const int n = s.toInt(&ok);
     if (!ok || n < 0 || n > 9999)
         return result;
-    const QString digits = QString::number(n).rightJustified(4, u' ');
+    const QString digits = QString::number(n).rightJustified(4, u'0');
     for (int c = 0; c < 4; ++c)
-        result.digits[c] = digits[c] == u' ' ? QChar() : digits[c];
+        result.digits[c] = digits[c];
     result.ok = true;
     return result;
 }
@@ -463,15 +468,17 @@ CodedNumberPrinter::CodedNumberPrinter(report::Report& report, double markBase)
 
 void CodedNumberPrinter::beforePrint(report::ReportObject& sender) {
     const int column = markColumn(sender.name);
+    if (sender.name == codedMarkName) {
+        // A student whose number cannot be coded marks it by hand.
+        sender.visible = codedNumber(currentNumber()).ok;
+        return;
+    }
     if (column < 0)
         return;
     const QString box = QStringLiteral("L%1").arg(column + 2);
     sender.visible = true;
     m_report.setMemoText(box, QString());
-    report::Dataset* students = report::Datasets::find(codedDatasetName);
-    const QVariant value = students ? students->value(QStringLiteral("OgrNo")) : QVariant();
-    // An empty number field is no number 0.
-    const QString number = value.isNull() ? QString() : value.toString();
+    const QString number = currentNumber();
     const CodedNumber coded = codedNumber(number);
     if (!coded.ok && column == 0)
         m_uncoded.append(number);
@@ -482,6 +489,13 @@ void CodedNumberPrinter::beforePrint(report::ReportObject& sender) {
     }
     sender.geometry.moveTop(digitPitch * digit.digitValue() + m_markBase);
     m_report.setMemoText(box, QString(digit));
+}
+
+QString CodedNumberPrinter::currentNumber() const {
+    report::Dataset* students = report::Datasets::find(codedDatasetName);
+    const QVariant value = students ? students->value(QStringLiteral("OgrNo")) : QVariant();
+    // An empty number field is no number 0.
+    return value.isNull() ? QString() : value.toString();
 }
 
 } // namespace sheets

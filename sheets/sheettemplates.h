@@ -24,6 +24,9 @@ enum class SheetFamily { Questions40, SbsTeog, Lgs };
 
 // The user name of the student dataset that the coded templates print.
 inline const QString codedDatasetName = QStringLiteral("frxDBDataset1");
+// The mark that tells a coded sheet from a blank one: the second number
+// column's filled bubble under digit 9 (sheets/reader reads it there).
+inline const QString codedMarkName = QStringLiteral("Kodlu");
 
 struct AnswerBlock {
     QList<double> columns; // x of the letter columns, A first
@@ -83,10 +86,11 @@ const SheetDescription& sheetDescription(SheetChoice choice);
 report::ReportTemplate buildSheetTemplate(const SheetDescription& sheet, bool coded);
 
 // Where a number goes in the four number columns: the digit of each column,
-// left to right, or a null QChar for a column left blank. A number from 0 to
-// 9999 is written right-aligned. Any other text (empty, not a number,
-// negative, or more than four digits, which would take another student's
-// number) cannot be coded: ok is false and no column is marked.
+// left to right. A number from 0 to 9999 is written with leading zeros, a
+// digit in every column, so that a digit the reader loses can never leave a
+// shorter number that another student has. Any other text (empty, not a
+// number, negative, or more than four digits, which would take another
+// student's number) cannot be coded: ok is false and no column is marked.
 struct CodedNumber {
     bool ok = false;
     std::array<QChar, 4> digits{};
@@ -96,8 +100,9 @@ CodedNumber codedNumber(const QString& number);
 // Marks the student number on a coded sheet: bound as the report's
 // before-print handler, it places the filled marks No2..No5 over the digits
 // of the current student and writes the digits into the boxes L2..L5. A
-// student whose number cannot be coded gets a sheet without number marks;
-// their numbers are collected in uncoded().
+// student whose number cannot be coded gets a sheet without number marks
+// and without the coded mark, to be marked by hand; their numbers are
+// collected in uncoded().
 class CodedNumberPrinter {
 public:
     CodedNumberPrinter(report::Report& report, double markBase);
@@ -107,6 +112,9 @@ public:
     QStringList uncoded() const { return m_uncoded; }
 
 private:
+    // The current student's number, as text; empty for an empty field.
+    QString currentNumber() const;
+
     report::Report& m_report;
     double m_markBase;
     QStringList m_uncoded;

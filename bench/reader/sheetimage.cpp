@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTransform>
 
@@ -26,7 +27,10 @@ const QList<QList<double>> sbsBlocks{{128.66, 144.53, 160.41, 176.28},
                                      {445.86, 461.74, 477.61, 493.49}};
 const QList<double> wideNumberColumns{31.77, 47.65, 63.90, 80.91};
 
-bool hasAnswerLetters(SheetForm form) { return form == SheetForm::Questions40; }
+bool hasAnswerLetters(SheetForm form) { return form == SheetForm::Questions40 || form == SheetForm::Questions40ABC; }
+
+// The styles that leave a bubble read as unmarked.
+bool readsAsNoMark(QChar style) { return style == u't' || style == u'd' || style == u'e'; }
 
 QString letters(int count) { return QStringLiteral("ABCDE").left(count); }
 
@@ -35,6 +39,7 @@ QString letters(int count) { return QStringLiteral("ABCDE").left(count); }
 reader::SheetKind kindOf(SheetForm form) {
     switch (form) {
     case SheetForm::Questions40:
+    case SheetForm::Questions40ABC:
         return reader::SheetKind::KTT;
     case SheetForm::SBS:
     case SheetForm::TEOG1:
@@ -58,6 +63,12 @@ QList<double> pitched(double first, double pitch, int count) {
 
 PrintedGeometry printedGeometry(SheetForm form) {
     switch (form) {
+    case SheetForm::Questions40ABC: {
+        PrintedGeometry g = printedGeometry(SheetForm::Questions40);
+        for (QList<double>& columns : g.blockColumns)
+            columns = columns.mid(0, 3);
+        return g;
+    }
     case SheetForm::Questions40:
         return {322.39,
                 336.76,
@@ -153,10 +164,15 @@ void drawSheet(QPainter& p, SheetForm form, const SheetMarks& marks) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(0, 0, g.frameWidth, g.frameHeight));
 
-    // Thin rules between the number block and the answer blocks.
+    // Thin rules between the blocks, as the sheets print them: midway between
+    // the bubbles on their left and the question numbers of the block (on a
+    // 3-option sheet, where the reader's fifth column would lie).
     p.setPen(QPen(ink, 0.5));
-    for (const QList<double>& block : g.blockColumns)
-        p.drawLine(QPointF(block.first() - 16, 4), QPointF(block.first() - 16, g.frameHeight - 4));
+    for (int b = 0; b < g.blockColumns.size(); ++b) {
+        const double before = (b == 0 ? g.numberColumns.last() : g.blockColumns[b - 1].last()) + bubbleDiameter / 2;
+        const double x = (before + g.blockColumns[b].first() - bubbleDiameter / 2 - 14) / 2;
+        p.drawLine(QPointF(x, 4), QPointF(x, g.frameHeight - 4));
+    }
 
     auto bubble = [&](double x, double y) {
         p.setPen(QPen(ink, 0.2));
@@ -167,6 +183,46 @@ void drawSheet(QPainter& p, SheetForm form, const SheetMarks& marks) {
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
         p.drawEllipse(QPointF(x, y), markDiameter / 2, markDiameter / 2);
+    };
+    const double r = markDiameter / 2;
+    auto styled = [&](double x, double y, QChar style) {
+        const QPointF c(x, y);
+        switch (style.unicode()) {
+        case 'g':
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(150, 150, 150));
+            p.drawEllipse(c, 0.95 * r, 0.95 * r);
+            break;
+        case 'p': {
+            QPainterPath part;
+            part.moveTo(c);
+            part.arcTo(QRectF(c - QPointF(r, r), QSizeF(2 * r, 2 * r)), 90, 270);
+            p.fillPath(part, pencil);
+            break;
+        }
+        case 'o':
+            p.setPen(Qt::NoPen);
+            p.setBrush(pencil);
+            p.drawEllipse(c + QPointF(1.5, -1), 1.2 * r, 1.15 * r);
+            break;
+        case 't':
+            p.setPen(QPen(ink, 0.8, Qt::SolidLine, Qt::RoundCap));
+            p.drawPolyline(QPolygonF{c + QPointF(-3, 0), c + QPointF(-1, 3), c + QPointF(4, -4)});
+            break;
+        case 'd':
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawEllipse(c + QPointF(1, 1), 0.9, 0.9);
+            break;
+        case 'e':
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(218, 218, 218));
+            p.drawEllipse(c, 0.95 * r, 0.95 * r);
+            break;
+        default:
+            mark(x, y, pencil);
+            break;
+        }
     };
     auto label = [&](double x, double y, const QString& text) {
         p.setPen(QPen(ink, 0));
@@ -179,15 +235,18 @@ void drawSheet(QPainter& p, SheetForm form, const SheetMarks& marks) {
         for (int c = 0; c < 4; ++c)
             bubble(g.numberColumns[c], y);
     }
+    const QColor numberColour = marks.coded ? ink : pencil;
     for (int c = 0; c < 4 && c < marks.number.size(); ++c) {
         const QChar digit = marks.number[c];
         if (digit == u'*') {
-            mark(g.numberColumns[c], g.digitRows[1], pencil);
-            mark(g.numberColumns[c], g.digitRows[2], pencil);
+            mark(g.numberColumns[c], g.digitRows[1], numberColour);
+            mark(g.numberColumns[c], g.digitRows[2], numberColour);
         } else if (digit.isDigit()) {
-            mark(g.numberColumns[c], g.digitRows[digit.digitValue()], pencil);
+            mark(g.numberColumns[c], g.digitRows[digit.digitValue()], numberColour);
         }
     }
+    if (marks.coded)
+        mark(g.numberColumns[1], g.digitRows[9] + 16, ink);
     if (g.sessionColumn >= 0)
         mark(g.numberColumns[g.sessionColumn], g.sessionRow, ink);
 
@@ -205,6 +264,7 @@ void drawSheet(QPainter& p, SheetForm form, const SheetMarks& marks) {
         const QList<double>& columns = g.blockColumns[b];
         const QString abc = letters(int(columns.size()));
         const QString answers = marks.blocks.value(b);
+        const QString styles = marks.styles.value(b);
         for (int q = 0; q < g.blockRows[b].size(); ++q) {
             const double y = g.blockRows[b][q];
             if (hasAnswerLetters(form) || b == 0)
@@ -212,11 +272,17 @@ void drawSheet(QPainter& p, SheetForm form, const SheetMarks& marks) {
             for (double x : columns)
                 bubble(x, y);
             const QChar a = q < answers.size() ? answers[q] : QChar(u' ');
+            const QChar style = q < styles.size() ? styles[q] : QChar(u'f');
             if (a == u'*') {
-                mark(columns[0], y, pencil);
-                mark(columns[1], y, pencil);
+                styled(columns[0], y, style);
+                styled(columns[1], y, style);
+                if (style == u'y')
+                    styled(columns[2], y, u'd');
             } else if (abc.contains(a)) {
-                mark(columns[abc.indexOf(a)], y, pencil);
+                const int at = int(abc.indexOf(a));
+                styled(columns[at], y, style);
+                if (style == u'x')
+                    styled(columns[(at + 1) % columns.size()], y, u'd');
             }
         }
     }
@@ -342,14 +408,21 @@ ExpectedTexts expectedTexts(SheetForm form, const SheetMarks& marks) {
     ExpectedTexts e;
     e.number = reader::normaliseSheetNumber(marks.number);
     const QChar b = marks.booklet;
-    const bool wide = form != SheetForm::Questions40;
+    const bool wide = kindOf(form) != reader::SheetKind::KTT;
     e.booklet = b == u'*' ? QStringLiteral("*")
                 : (wide && (b == u'B' || b == u'A')) || (!wide && QStringLiteral("ABCD").contains(b)) ? QString(b)
                                                                                                       : QString();
-    auto padded = [](const QString& text, int n) { return text.leftJustified(n, u' ', true); };
+    // A tick, a dot or a smudge alone reads as no mark.
+    QStringList blocks = marks.blocks;
+    for (int b = 0; b < blocks.size(); ++b)
+        for (int q = 0; q < blocks[b].size() && q < marks.styles.value(b).size(); ++q)
+            if (readsAsNoMark(marks.styles[b][q]))
+                blocks[b][q] = u' ';
+    auto padded = [&](int block, int n) { return blocks.value(block).leftJustified(n, u' ', true); };
     switch (form) {
     case SheetForm::Questions40:
-        e.answers = padded(marks.blocks.value(0), 20) + padded(marks.blocks.value(1), 20);
+    case SheetForm::Questions40ABC:
+        e.answers = padded(0, 20) + padded(1, 20);
         break;
     case SheetForm::SBS:
     case SheetForm::TEOG1:
@@ -358,19 +431,19 @@ ExpectedTexts expectedTexts(SheetForm form, const SheetMarks& marks) {
                     : form == SheetForm::TEOG2 ? QStringLiteral("2")
                                                : QString();
         for (int i = 0; i < 5; ++i)
-            e.sbsBlocks.append(padded(marks.blocks.value(i), 25));
+            e.sbsBlocks.append(padded(i, 25));
         break;
     case SheetForm::LGS:
-        e.verbal = padded(marks.blocks.value(0), 25) + padded(marks.blocks.value(1), 25);
-        e.numerical = padded(marks.blocks.value(2), 25) + padded(marks.blocks.value(3), 25);
+        e.verbal = padded(0, 25) + padded(1, 25);
+        e.numerical = padded(2, 25) + padded(3, 25);
         break;
     case SheetForm::LGS1:
         e.session = QStringLiteral("1");
-        e.verbal = padded(marks.blocks.value(0), 25) + padded(marks.blocks.value(1), 25);
+        e.verbal = padded(0, 25) + padded(1, 25);
         break;
     case SheetForm::LGS2:
         e.session = QStringLiteral("2");
-        e.numerical = padded(marks.blocks.value(0), 25) + padded(marks.blocks.value(1), 25);
+        e.numerical = padded(0, 25) + padded(1, 25);
         break;
     }
     return e;

@@ -14,16 +14,31 @@ class QPainter;
 // view of it (background, uneven light, tilt, blur, noise).
 namespace sheetimage {
 
-enum class SheetForm { Questions40, SBS, TEOG1, TEOG2, LGS, LGS1, LGS2 };
+// Questions40 prints five answer letters, Questions40ABC three.
+enum class SheetForm { Questions40, Questions40ABC, SBS, TEOG1, TEOG2, LGS, LGS1, LGS2 };
 
 reader::SheetKind kindOf(SheetForm form);
 
 // What the student marked. In every text a letter (or digit) marks that
 // bubble, a space marks nothing and "*" marks the first two bubbles.
 struct SheetMarks {
-    QString number;       // 4 characters, left to right
+    QString number; // 4 characters, left to right
+    // The number printed in ink, with the mark a coded sheet carries below
+    // the second number column.
+    bool coded = false;
     QChar booklet = u' '; // a letter of the booklet row ("A".."D" or "A", "B")
     QStringList blocks;   // one text per printed answer block, one character per question
+    // How each question's mark is made, one character per question as in
+    // blocks (a missing one is "f"):
+    //   f  a full fill of dark pencil
+    //   g  HB pencil, grey 150
+    //   p  three quarters of the bubble filled
+    //   o  a fill running over the bubble's edge
+    //   t  a tick, d  a dot, e  an eraser's smudge: in the letter's bubble,
+    //      each of them read as no mark
+    //   x  a full fill with a dot in the next bubble
+    //   y  (with "*") a double mark and a dot in the third bubble
+    QStringList styles;
 };
 
 // Printed geometry of one form, in design units (1/96 inch) from the top

@@ -71,6 +71,7 @@ QJsonObject readPage(const QString& file, int page, int pages, SheetKind kind, c
     out.insert(QStringLiteral("skew"), head.skew);
     out.insert(QStringLiteral("lineCover"), head.lineCover);
     out.insert(QStringLiteral("box"), QJsonArray{head.box.X1, head.box.Y1, head.box.X2, head.box.Y2});
+    out.insert(QStringLiteral("coded"), head.coded);
     out.insert(QStringLiteral("SheetNumber"), texts.SheetNumber);
     out.insert(QStringLiteral("SheetBooklet"), texts.SheetBooklet);
     const SheetDoubts& d = texts.doubts;

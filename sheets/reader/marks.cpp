@@ -39,13 +39,19 @@ QPointF SheetGrid::at(double x, double y) const {
 namespace {
 
 // The bubble is sampled on a lattice of k points per radius (as many as it
-// has pixels, from 3 up to 8), out to the ring of paper around it.
-constexpr int maxSamplesPerRadius = 8;
+// has pixels, from 3 up to 5), out to the ring of paper around it. Five
+// points per radius read a mark as well as every pixel of a 300 dpi scan
+// does, at a fraction of the time; four let ticks through the patches.
+constexpr int maxSamplesPerRadius = 5;
 constexpr int minSamplesPerRadius = 3;
-constexpr double paperInner = 1.15; // the ring of paper, in bubble radii
-constexpr double paperOuter = 1.5;
-// The brightest fifth of that ring is taken as the paper: the neighbours'
-// rings, the question numbers and a neighbour's mark reach into the rest.
+// The paper around the bubble is seen at 16 points on each of three circles
+// between the bubble's ring and its neighbours' (in bubble radii); fewer
+// points, or one circle, let the light pencil of 200 dpi scans go blank.
+constexpr double paperCircles[] = {1.15, 1.3, 1.45};
+constexpr int paperPointsPerCircle = 16;
+// The brightest fifth of those points is taken as the paper: the
+// neighbours' rings, the question numbers and a neighbour's mark reach into
+// the rest.
 constexpr double paperShare = 0.8;
 // The inside that is read stays clear of the printed ring, which a camera
 // blurs inwards, and of a grid placed a pixel or two off.
@@ -71,71 +77,218 @@ MarkSampler::MarkSampler(const QImage& readCopy, QImage* working, const SheetGri
       m_paint(working), m_grid(grid) {
     if (m_paint && !m_paint->isNull() && m_paint->format() != QImage::Format_RGB32)
         *m_paint = m_paint->convertToFormat(QImage::Format_RGB32);
+    m_bits = m_source.constBits();
+    m_stride = m_source.bytesPerLine();
+    m_width = m_source.width();
+    m_height = m_source.height();
+    if (m_paint && m_paint->size() == m_source.size()) {
+        m_paintBits = m_paint->bits();
+        m_paintStride = m_paint->bytesPerLine();
+    }
 }
+
+MarkSampler::Place MarkSampler::place(double x, double y) const {
+    const QPointF centre = m_grid.at(x, y);
+    const QPointF ex = m_grid.at(x + 1, y) - centre;
+    const QPointF ey = m_grid.at(x, y + 1) - centre;
+    return {centre, ex, ey, bubbleDiameter / 2 * (std::hypot(ex.x(), ex.y()) + std::hypot(ey.x(), ey.y())) / 2};
+}
+
+inline int MarkSampler::grayAt(QPointF at) const {
+    // Rounded by truncation, which is flooring once the point is known to
+    // lie right of and below the picture's top-left corner.
+    const double fx = at.x() + 0.5, fy = at.y() + 0.5;
+    if (fx < 0 || fy < 0 || fx >= m_width || fy >= m_height)
+        return -1;
+    const int px = int(fx), py = int(fy);
+    return imaging::grayOf(reinterpret_cast<const QRgb*>(m_bits + py * m_stride)[px]);
+}
+
+double MarkSampler::ringContrast(double x, double y) const {
+    if (m_source.isNull())
+        return 0;
+    constexpr double radius = bubbleDiameter / 2;
+    const Place at = place(x, y);
+    // Half a pixel between the points searched for the outline's darkest.
+    const double step = 0.5 / std::max(at.pixelsPerRadius, 1.0);
+    // Every 10 degrees from -50 to 50 on the right side and from 130 to 230
+    // on the left.
+    static const std::vector<QPointF> sides = [] {
+        std::vector<QPointF> directions;
+        for (int side = 0; side < 2; ++side)
+            for (int degrees = -50; degrees <= 50; degrees += 10) {
+                const double angle = (degrees + 180 * side) * M_PI / 180;
+                directions.emplace_back(std::cos(angle), std::sin(angle));
+            }
+        return directions;
+    }();
+    std::vector<double> contrasts;
+    contrasts.reserve(sides.size());
+    for (const QPointF& unit : sides) {
+        const QPointF dir = (at.ex * unit.x() + at.ey * unit.y()) * radius;
+        const int inside = grayAt(at.centre + dir * 0.65), outside = grayAt(at.centre + dir * 1.35);
+        if (inside < 0 || outside < 0)
+            continue;
+        int outline = 255;
+        for (double r = 0.88; r <= 1.12; r += step) {
+            const int g = grayAt(at.centre + dir * r);
+            if (g >= 0)
+                outline = std::min(outline, g);
+        }
+        const int paper = std::min(inside, outside);
+        contrasts.push_back(double(paper - outline) / std::max(paper, leastPaper));
+    }
+    if (contrasts.empty())
+        return 0;
+    std::nth_element(contrasts.begin(), contrasts.begin() + contrasts.size() / 2, contrasts.end());
+    return contrasts[contrasts.size() / 2];
+}
+
+namespace {
+
+// The lattice of a bubble sampled at k points per radius: side x side
+// points over the patches' reach, and which of them lie within that reach
+// and inside the part that is read. Made once per k.
+struct Lattice {
+    int k = 0;
+    int n = 0;
+    int side = 0;
+    int patch = 0;
+    std::vector<char> reach;    // per point
+    std::vector<QPoint> inside; // (column, row) of the lattice
+
+    explicit Lattice(int samplesPerRadius) : k(samplesPerRadius) {
+        n = int(std::ceil(patchReach * k));
+        side = 2 * n + 1;
+        patch = std::max(1, int(std::lround(patchRadius * k)));
+        reach.assign(size_t(side) * side, 0);
+        const double k2 = double(k) * k;
+        for (int j = -n; j <= n; ++j)
+            for (int i = -n; i <= n; ++i) {
+                const double d2 = double(i) * i + double(j) * j;
+                const int at = (j + n) * side + (i + n);
+                reach[size_t(at)] = d2 <= patchReach * patchReach * k2;
+                if (d2 <= insideRadius * insideRadius * k2)
+                    inside.emplace_back(i + n, j + n);
+            }
+    }
+};
+
+// The points where the paper around a bubble is seen, in bubble radii.
+const std::vector<QPointF>& paperPoints() {
+    static const std::vector<QPointF> points = [] {
+        std::vector<QPointF> all;
+        for (size_t c = 0; c < std::size(paperCircles); ++c)
+            for (int i = 0; i < paperPointsPerCircle; ++i) {
+                // Neighbouring circles' points lie between each other's.
+                const double angle = (i + 0.5 * double(c % 2)) * 2 * M_PI / paperPointsPerCircle;
+                all.emplace_back(paperCircles[c] * std::cos(angle), paperCircles[c] * std::sin(angle));
+            }
+        return all;
+    }();
+    return points;
+}
+
+const Lattice& latticeFor(int k) {
+    static const std::vector<Lattice> lattices = [] {
+        std::vector<Lattice> all;
+        for (int samples = minSamplesPerRadius; samples <= maxSamplesPerRadius; ++samples)
+            all.emplace_back(samples);
+        return all;
+    }();
+    return lattices[size_t(k - minSamplesPerRadius)];
+}
+
+// Points spread over the bubble's inside, in bubble radii: its centre and
+// two circles.
+const std::vector<QPointF>& probePoints() {
+    static const std::vector<QPointF> points = [] {
+        std::vector<QPointF> all{QPointF(0, 0)};
+        for (const auto& [circle, count] : {std::pair{0.35, 6}, std::pair{0.7, 12}})
+            for (int i = 0; i < count; ++i) {
+                const double angle = i * 2 * M_PI / count;
+                all.emplace_back(circle * std::cos(angle), circle * std::sin(angle));
+            }
+        return all;
+    }();
+    return points;
+}
+
+} // namespace
 
 int MarkSampler::CountMarkPixels(double x, double y) {
     if (m_source.isNull())
         return 0;
     constexpr double radius = bubbleDiameter / 2;
-    const QPointF centre = m_grid.at(x, y);
-    const QPointF ex = (m_grid.at(x + 1, y) - m_grid.at(x - 1, y)) / 2;
-    const QPointF ey = (m_grid.at(x, y + 1) - m_grid.at(x, y - 1)) / 2;
-    const double pixelsPerRadius = radius * (std::hypot(ex.x(), ex.y()) + std::hypot(ey.x(), ey.y())) / 2;
-    const int k = std::clamp(int(std::lround(pixelsPerRadius)), minSamplesPerRadius, maxSamplesPerRadius);
-    const double step = radius / k;
-    const int n = int(std::ceil(paperOuter * k));
-    const int side = 2 * n + 1;
-    const QPointF stepX = ex * step, stepY = ey * step;
+    const Place at = place(x, y);
+    const Lattice& lattice =
+        latticeFor(std::clamp(int(at.pixelsPerRadius + 0.5), minSamplesPerRadius, maxSamplesPerRadius));
+    const int n = lattice.n, side = lattice.side, points = side * side;
+    const double step = radius / lattice.k;
+    const QPointF stepX = at.ex * step, stepY = at.ey * step;
 
-    // Gray of every lattice point, -1 outside the picture; a histogram of
-    // the paper ring.
-    const int w = m_source.width(), h = m_source.height();
-    const uchar* bits = m_source.constBits();
-    const qsizetype stride = m_source.bytesPerLine();
-    m_darkness.assign(size_t(side) * side, 0.f);
-    m_pixels.assign(size_t(side) * side, QPoint(-1, -1));
-    std::array<int, 256> ring{};
-    int ringCount = 0;
-    const double inner2 = paperInner * paperInner * k * k, outer2 = paperOuter * paperOuter * k * k;
-    for (int j = -n; j <= n; ++j) {
-        for (int i = -n; i <= n; ++i) {
-            const QPointF at = centre + stepX * i + stepY * j;
-            const int px = int(std::floor(at.x() + 0.5)), py = int(std::floor(at.y() + 0.5));
-            const size_t index = size_t(j + n) * side + size_t(i + n);
-            if (px < 0 || py < 0 || px >= w || py >= h) {
-                m_darkness[index] = -1.f;
-                continue;
-            }
-            m_pixels[index] = QPoint(px, py);
-            const int gray = imaging::grayOf(reinterpret_cast<const QRgb*>(bits + py * stride)[px]);
-            m_darkness[index] = float(gray);
-            const double d2 = double(i) * i + double(j) * j;
-            if (d2 >= inner2 && d2 <= outer2) {
-                ++ring[gray];
-                ++ringCount;
-            }
+    m_paper.clear();
+    for (const QPointF& point : paperPoints())
+        if (const int gray = grayAt(at.centre + (at.ex * point.x() + at.ey * point.y()) * radius); gray >= 0)
+            m_paper.push_back(float(gray));
+    float paper = 255;
+    if (!m_paper.empty()) {
+        const auto share = m_paper.begin() + std::min(m_paper.size() - 1, size_t(paperShare * m_paper.size()));
+        std::nth_element(m_paper.begin(), share, m_paper.end());
+        paper = *share;
+    }
+    const float range = std::max(paper, float(leastPaper));
+    uchar* const paintBits = m_paintBits;
+    const qsizetype paintStride = m_paintStride;
+    // The pixel of a point, (-1, -1) outside the picture.
+    auto pixelOf = [&](QPointF p) {
+        const double fx = p.x() + 0.5, fy = p.y() + 0.5;
+        return fx < 0 || fy < 0 || fx >= m_width || fy >= m_height ? QPoint(-1, -1) : QPoint(int(fx), int(fy));
+    };
+    auto paint = [&](QPoint pixel, bool dark) {
+        if (paintBits && pixel.x() >= 0)
+            reinterpret_cast<QRgb*>(paintBits + pixel.y() * paintStride)[pixel.x()] =
+                dark ? qRgb(255, 0, 0) : qRgb(255, 255, 0);
+    };
+
+    // Most bubbles are empty: when no point of a few spread over the inside
+    // is even half as dark as a mark, no patch there can be, and the bubble
+    // reads 0 without the whole lattice.
+    const float halfMark = paper - markDarkness / 2 * range;
+    bool darkSeen = false;
+    for (const QPointF& point : probePoints()) {
+        const QPoint pixel = pixelOf(at.centre + (at.ex * point.x() + at.ey * point.y()) * radius);
+        if (pixel.x() >= 0 &&
+            float(imaging::grayOf(reinterpret_cast<const QRgb*>(m_bits + pixel.y() * m_stride)[pixel.x()])) <=
+                halfMark) {
+            darkSeen = true;
+            break;
         }
     }
-    int paper = 255;
-    if (ringCount > 0) {
-        const int wanted = int(std::ceil(paperShare * ringCount));
-        int seen = 0;
-        for (int g = 0; g < 256; ++g) {
-            seen += ring[g];
-            if (seen >= wanted) {
-                paper = g;
-                break;
-            }
+    if (!darkSeen) {
+        for (const QPointF& point : probePoints())
+            paint(pixelOf(at.centre + (at.ex * point.x() + at.ey * point.y()) * radius), false);
+        return 0;
+    }
+
+    // Gray of every lattice point (-1 outside the picture), and its pixel.
+    m_darkness.resize(size_t(points));
+    m_pixels.resize(size_t(points));
+    for (int j = 0; j < side; ++j) {
+        QPointF p = at.centre + stepY * (j - n) - stepX * n;
+        for (int i = 0; i < side; ++i, p += stepX) {
+            const int index = j * side + i;
+            const QPoint pixel = pixelOf(p);
+            m_pixels[size_t(index)] = pixel;
+            m_darkness[size_t(index)] =
+                pixel.x() < 0
+                    ? -1.f
+                    : float(imaging::grayOf(reinterpret_cast<const QRgb*>(m_bits + pixel.y() * m_stride)[pixel.x()]));
         }
     }
-    const float range = float(std::max(paper, leastPaper));
-    const double reach2 = patchReach * patchReach * k * k;
-    for (int j = -n; j <= n; ++j) {
-        for (int i = -n; i <= n; ++i) {
-            float& v = m_darkness[size_t(j + n) * side + size_t(i + n)];
-            const bool within = double(i) * i + double(j) * j <= reach2;
-            v = !within || v < 0 ? -1.f : std::clamp((float(paper) - v) / range, 0.f, 1.f);
-        }
+    for (int index = 0; index < points; ++index) {
+        float& v = m_darkness[size_t(index)];
+        v = !lattice.reach[size_t(index)] || v < 0 ? -1.f : std::clamp((paper - v) / range, 0.f, 1.f);
     }
 
     // Summed darkness and summed count of the points within reach, for the
@@ -149,36 +302,24 @@ int MarkSampler::CountMarkPixels(double x, double y) {
             const float v = m_darkness[size_t(j) * side + i];
             row += std::max(v, 0.f);
             rowCount += v >= 0;
-            const size_t at = size_t(j + 1) * sumSide + i + 1, above = size_t(j) * sumSide + i + 1;
-            m_sums[at] = m_sums[above] + row;
-            m_counts[at] = m_counts[above] + rowCount;
+            const size_t here = size_t(j + 1) * sumSide + i + 1, above = size_t(j) * sumSide + i + 1;
+            m_sums[here] = m_sums[above] + row;
+            m_counts[here] = m_counts[above] + rowCount;
         }
     }
-    const int patch = std::max(1, int(std::lround(patchRadius * k)));
-    const bool painting = m_paint && !m_paint->isNull() && m_paint->size() == m_source.size();
-    const double inside2 = insideRadius * insideRadius * k * k;
-    int marked = 0, total = 0;
-    for (int j = -n; j <= n; ++j) {
-        for (int i = -n; i <= n; ++i) {
-            if (double(i) * i + double(j) * j > inside2)
-                continue;
-            const int x0 = i + n - patch, x1 = i + n + patch + 1, y0 = j + n - patch, y1 = j + n + patch + 1;
-            auto box = [&](const std::vector<float>& t) {
-                return t[size_t(y1) * sumSide + x1] - t[size_t(y0) * sumSide + x1] - t[size_t(y1) * sumSide + x0] +
-                       t[size_t(y0) * sumSide + x0];
-            };
-            // A point outside the picture is paper, whatever lies beside it.
-            const bool inPicture = m_darkness[size_t(j + n) * side + size_t(i + n)] >= 0;
-            const float count = box(m_counts);
-            const bool dark = inPicture && box(m_sums) >= markDarkness * count;
-            ++total;
-            marked += dark;
-            const QPoint pixel = m_pixels[size_t(j + n) * side + size_t(i + n)];
-            if (painting && pixel.x() >= 0)
-                m_paint->setPixel(pixel, dark ? qRgb(255, 0, 0) : qRgb(255, 255, 0));
-        }
+    const int patch = lattice.patch;
+    int marked = 0;
+    for (const QPoint& point : lattice.inside) {
+        const int i = point.x(), j = point.y(), index = j * side + i;
+        const size_t x0 = size_t(i - patch), x1 = size_t(i + patch + 1);
+        const size_t y0 = size_t(j - patch) * sumSide, y1 = size_t(j + patch + 1) * sumSide;
+        auto box = [&](const std::vector<float>& t) { return t[y1 + x1] - t[y0 + x1] - t[y1 + x0] + t[y0 + x0]; };
+        // A point outside the picture is paper, whatever lies beside it.
+        const bool dark = m_darkness[size_t(index)] >= 0 && box(m_sums) >= markDarkness * box(m_counts);
+        marked += dark;
+        paint(m_pixels[size_t(index)], dark);
     }
-    return total ? int(std::lround(double(fullMarkScore) * marked / total)) : 0;
+    return int(std::lround(double(fullMarkScore) * marked / double(lattice.inside.size())));
 }
 
 namespace {

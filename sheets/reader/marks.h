@@ -55,14 +55,39 @@ public:
     // (x, y), design units. Places outside the picture count as paper.
     int CountMarkPixels(double x, double y);
 
+    // How plainly a printed ring shows around the place (x, y): along the
+    // bubble's two sides, how much darker its outline is than the paper
+    // just inside and just outside it, as a share of that paper's gray (the
+    // median over the side). About 0 where no bubble is printed or where a
+    // mark fills the bubble; the top and bottom are left out, so a rule
+    // running down through the place adds nothing.
+    double ringContrast(double x, double y) const;
+
 private:
+    struct Place {
+        QPointF centre;
+        QPointF ex; // pixels per design unit across ...
+        QPointF ey; // ... and down
+        double pixelsPerRadius;
+    };
+    Place place(double x, double y) const;
+    // Gray at a point, -1 outside the picture.
+    inline int grayAt(QPointF at) const;
+
     QImage m_source;
+    const uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    int m_width = 0;
+    int m_height = 0;
     QImage* m_paint;
+    uchar* m_paintBits = nullptr; // of m_paint, when it is painted
+    qsizetype m_paintStride = 0;
     SheetGrid m_grid;
     std::vector<float> m_darkness;
+    std::vector<float> m_paper;
     std::vector<float> m_sums;
     std::vector<float> m_counts;
-    std::vector<QPoint> m_pixels;
+    std::vector<QPoint> m_pixels; // (-1, -1) outside the picture
 };
 
 // How far a bubble's score may move before a reading counts as doubtful:

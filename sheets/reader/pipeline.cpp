@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -82,13 +83,44 @@ MarkReading readOneRow(MarkSampler& sampler, const KindLayout& layout, const Rea
 
 // The answers of one block, answerRowCount characters: the rows the block
 // does not print read as spaces.
-MarkReading readBlock(MarkSampler& sampler, const KindLayout& layout, const ReadSettings& settings, int block) {
+MarkReading readBlock(MarkSampler& sampler, const KindLayout& layout, const ReadSettings& settings, int block,
+                      const QString& letters) {
     const BubbleBlock& b = layout.answerBlocks[block];
-    MarkReading reading =
-        ReadMarkRows(sampler, b.columns, rowsOf(b), layout.answerAlphabet, settings.MinOkuma, settings.Ciftark);
+    MarkReading reading = ReadMarkRows(sampler, b.columns, rowsOf(b), letters, settings.MinOkuma, settings.Ciftark);
     reading.text = reading.text.leftJustified(layout.answerRowCount, u' ');
     reading.doubts = reading.doubts.leftJustified(layout.answerRowCount, u' ');
     return reading;
+}
+
+// The answer letters a 40-question sheet prints: "ABCDE", or "ABCD" or
+// "ABC" with spaces for the columns it leaves out (the 4- and 5-option
+// sheets print a rule between the blocks, and a mark may stand there, where
+// the reader's places for D and E lie). A column is printed when its rings
+// show at least a third as plainly as those of A, B and C, which every
+// sheet prints; where no ring shows at all (a blurred or black-and-white
+// picture) every column is read.
+QString printedAnswerLetters(const MarkSampler& sampler, const KindLayout& layout) {
+    auto plainness = [&](int column) {
+        std::vector<double> rings;
+        for (const BubbleBlock& block : layout.answerBlocks)
+            for (int r = 0; r < block.rows; ++r)
+                rings.push_back(sampler.ringContrast(block.columns[column], block.row(r)));
+        std::nth_element(rings.begin(), rings.begin() + rings.size() / 2, rings.end());
+        return rings[rings.size() / 2];
+    };
+    double abc[3] = {plainness(0), plainness(1), plainness(2)};
+    std::sort(std::begin(abc), std::end(abc));
+    const double printed = abc[1];
+    constexpr double ringsSeen = 0.02;
+    QString letters = layout.answerAlphabet;
+    if (printed < ringsSeen)
+        return letters;
+    const bool d = plainness(3) >= printed / 3, e = plainness(4) >= printed / 3;
+    if (!d && !e)
+        letters.replace(3, 2, QStringLiteral("  "));
+    else if (d && !e)
+        letters[4] = u' ';
+    return letters;
 }
 
 // A block whose bubbles the sheet does not print: all spaces, no doubts.
@@ -209,7 +241,11 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
         MarkSampler sampler(head.readCopy, &head.working, sheetGrid(head, layout, settings));
         const MarkReading digits = ReadMarkColumns(sampler, layout.number.columns, rowsOf(layout.number),
                                                    numberAlphabet, settings.MinOkuma, settings.Ciftark);
-        const SheetNumberReading number = wholeSheetNumber(digits, false);
+        const QPointF codedAt = codedMarkPlace(layout);
+        // A mark in the doubtful band still says "coded": the stricter rule
+        // refuses more sheets, never a wrong number.
+        head.coded = sampler.CountMarkPixels(codedAt.x(), codedAt.y()) > settings.MinOkuma - doubtMargin;
+        const SheetNumberReading number = wholeSheetNumber(digits, head.coded);
         texts.SheetNumber = number.number;
         head.refusal = number.refusal;
         if (layout.sessionRow > 0)
@@ -234,19 +270,23 @@ void readSheetBody(SheetHead& head, SheetKind kind, const ReadSettings& settings
         texts.SheetBooklet = read.text.trimmed();
         doubts.SheetBooklet = read.doubts.left(texts.SheetBooklet.size());
     };
-    auto block = [&](int b) { return readBlock(sampler, layout, settings, b); };
+    auto block = [&](int b, const QString& letters) { return readBlock(sampler, layout, settings, b, letters); };
     switch (kind) {
-    case SheetKind::KTT:
+    case SheetKind::KTT: {
         booklet();
-        setBlocks(texts.SheetAnswers, doubts.SheetAnswers, block(0), block(1));
+        const QString letters = printedAnswerLetters(sampler, layout);
+        setBlocks(texts.SheetAnswers, doubts.SheetAnswers, block(0, letters), block(1, letters));
         break;
+    }
     case SheetKind::SBS: {
         // A TEOG sheet (its session marker printed) has three blocks; its
         // caption and the student's name stand where the SBS sheet prints
         // the fourth and fifth.
         const bool teog = texts.SheetSession == u"1" || texts.SheetSession == u"2";
-        const MarkReading blocks[5] = {block(0), block(1), block(2), teog ? unprinted(layout) : block(3),
-                                       teog ? unprinted(layout) : block(4)};
+        const QString& abcd = layout.answerAlphabet;
+        const MarkReading blocks[5] = {block(0, abcd), block(1, abcd), block(2, abcd),
+                                       teog ? unprinted(layout) : block(3, abcd),
+                                       teog ? unprinted(layout) : block(4, abcd)};
         QString* text[5] = {&texts.SheetBlock1, &texts.SheetBlock2, &texts.SheetBlock3, &texts.SheetBlock4,
                             &texts.SheetBlock5};
         QString* flags[5] = {&doubts.SheetBlock1, &doubts.SheetBlock2, &doubts.SheetBlock3, &doubts.SheetBlock4,
@@ -260,9 +300,11 @@ void readSheetBody(SheetHead& head, SheetKind kind, const ReadSettings& settings
     }
     case SheetKind::LGS:
         if (texts.SheetSession == u"1" || texts.SheetSession.isEmpty())
-            setBlocks(texts.SheetVerbal, doubts.SheetVerbal, block(0), block(1));
+            setBlocks(texts.SheetVerbal, doubts.SheetVerbal, block(0, layout.answerAlphabet),
+                      block(1, layout.answerAlphabet));
         if (texts.SheetSession == u"2" || texts.SheetSession.isEmpty())
-            setBlocks(texts.SheetNumerical, doubts.SheetNumerical, block(2), block(3));
+            setBlocks(texts.SheetNumerical, doubts.SheetNumerical, block(2, layout.answerAlphabet),
+                      block(3, layout.answerAlphabet));
         booklet();
         break;
     }

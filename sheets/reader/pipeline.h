@@ -91,6 +91,9 @@ struct SheetHead {
     // The four frame lines found, in readCopy (see SheetGrid): the bubbles
     // are placed from them.
     FrameQuad frameLines;
+    // The sheet carries the coded mark: its number was printed, a digit in
+    // every column, and a blank column refuses it.
+    bool coded = false;
     // An accepted sheet whose student number is not whole: why, in Turkish.
     // Nothing of such a sheet may be stored; SheetNumber stays "0".
     QString refusal;

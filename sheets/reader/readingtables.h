@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
@@ -50,6 +51,11 @@ struct KindLayout {
 };
 
 const KindLayout& kindLayout(SheetKind kind);
+
+// A sheet printed with its student's number (coded) carries a filled mark
+// in the second number column one row below digit 9, where no bubble is
+// printed. Sheets coded before it was printed have no such mark.
+inline QPointF codedMarkPlace(const KindLayout& layout) { return {layout.number.columns[1], layout.number.row(10)}; }
 
 // The printed bubble's diameter and the frame line's width, in design units.
 inline constexpr double bubbleDiameter = 12.85;

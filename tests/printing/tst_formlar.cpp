@@ -243,14 +243,14 @@ void TestFormlar::printsOneCodedSheetPerListedStudent() {
     click("ABCD");
     click("Button1");
     QCOMPARE(printedName, QStringLiteral("R40_ABCD_KODLU"));
-    QCOMPARE(printedNumbers(), (QStringList{"7", "305", "1234"}));
+    QCOMPARE(printedNumbers(), (QStringList{"0007", "0305", "1234"}));
     QCOMPARE(printed.pageCount(), 1);
     QVERIFY(printed.pageLines(0).join(' ').contains("Ali Kaya"));
     click("LGS2");
     click("Button1");
     QCOMPARE(printedName, QStringLiteral("LGS2_Kodlu"));
     QCOMPARE(printed.pageCount(), 2);
-    QCOMPARE(printedNumbers(), (QStringList{"7", "305", "1234"}));
+    QCOMPARE(printedNumbers(), (QStringList{"0007", "0305", "1234"}));
     QVERIFY(dialogs->messages().isEmpty());
 }
 
@@ -339,7 +339,7 @@ void TestFormlar::emptyNumberDoesNotStopTheReport() {
     click("LGS");
     click("Button1");
     QCOMPARE(previews, 1);
-    QCOMPARE(printedNumbers(), (QStringList{"", "88"}));
+    QCOMPARE(printedNumbers(), (QStringList{"", "0088"}));
     QVERIFY(dialogs->lastText().contains("(boş)"));
 }
 

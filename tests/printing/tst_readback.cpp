@@ -233,7 +233,7 @@ void TestReadBack::printedSheetsReadBack() {
     // takes for a sheet must read back exactly.
     const double angles[] = {-2.4, -1.8, -1.1, -0.4, 0.5, 1.2, 2.0, 2.6};
     for (int i = 0; i < 2; ++i) {
-        const QString columns = coded ? QString::number(students[i].toInt()).rightJustified(4, u' ')
+        const QString columns = coded ? QString::number(students[i].toInt()).rightJustified(4, u'0')
                                       : (i == 0 ? QStringLiteral("0042") : QStringLiteral("9183"));
         const Filling f = fillingFor(sheet, coded ? QStringLiteral("    ") : columns, i + 1);
         fill(page, frameRects[i], sheet, f);
@@ -249,6 +249,8 @@ void TestReadBack::printedSheetsReadBack() {
             ++accepted;
             reader::readSheetBody(head, kind, {}, texts);
             const QString where = QStringLiteral("sheet %1 at %2 degrees").arg(i + 1).arg(angle);
+            QVERIFY2(head.coded == coded, qPrintable(where));
+            QVERIFY2(head.refusal.isEmpty(), qPrintable(where + u' ' + head.refusal));
             compareTexts(sheet, texts, expected, where);
             if (QTest::currentTestFailed())
                 return;

@@ -52,13 +52,15 @@ void TestSheetTemplates::codedNumberRule_data() {
     QTest::addColumn<QString>("number");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("digits");
-    QTest::newRow("7") << "7" << true << "___7";
-    QTest::newRow("305") << "305" << true << "_305";
+    // Every column carries a digit: a digit the reader loses leaves a blank
+    // column, never a shorter number.
+    QTest::newRow("7") << "7" << true << "0007";
+    QTest::newRow("305") << "305" << true << "0305";
     QTest::newRow("1234") << "1234" << true << "1234";
-    QTest::newRow("0") << "0" << true << "___0";
+    QTest::newRow("0") << "0" << true << "0000";
     QTest::newRow("9999") << "9999" << true << "9999";
     QTest::newRow("1000") << "1000" << true << "1000";
-    QTest::newRow("leading zeros as stored text") << "0042" << true << "__42";
+    QTest::newRow("leading zeros as stored text") << "0042" << true << "0042";
     // Four columns cannot hold these: printed they would be another
     // student's number (12345 as 2345), so they are not coded at all.
     QTest::newRow("12345") << "12345" << false << "____";
@@ -103,11 +105,11 @@ void TestSheetTemplates::codedSheetsMarkTheNumber_data() {
                  {"LGS", SheetChoice::LGS},
                  {"LGS2", SheetChoice::LGS2}};
     for (const auto& k : kinds) {
-        QTest::addRow("%s 7", k.name) << k.choice << QVariant(7) << "___7";
-        QTest::addRow("%s 305", k.name) << k.choice << QVariant(305) << "_305";
+        QTest::addRow("%s 7", k.name) << k.choice << QVariant(7) << "0007";
+        QTest::addRow("%s 305", k.name) << k.choice << QVariant(305) << "0305";
         QTest::addRow("%s 1234", k.name) << k.choice << QVariant(1234) << "1234";
     }
-    QTest::newRow("ABC 0") << SheetChoice::ABC << QVariant(0) << "___0";
+    QTest::newRow("ABC 0") << SheetChoice::ABC << QVariant(0) << "0000";
     QTest::newRow("ABCD number as text") << SheetChoice::ABCD << QVariant("9080") << "9080";
 }
 
@@ -142,6 +144,13 @@ void TestSheetTemplates::codedSheetsMarkTheNumber() {
     }
     QCOMPARE(shown, boxes);
     QVERIFY(run.printer->uncoded().isEmpty());
+    // The coded mark stands below the second column's digit 9.
+    const auto coded = run.items(0, codedMarkName);
+    QCOMPARE(coded.size(), 1);
+    const QPointF centre = coded.first().object.geometry.center() - frame.topLeft();
+    QVERIFY(std::abs(centre.x() - sheet.numberColumns[1]) < 0.25);
+    QVERIFY(std::abs(centre.y() - (sheet.digitTop + 16 * 10)) < 0.25);
+    QVERIFY(coded.first().object.fillColor == QColor(Qt::black));
 }
 
 void TestSheetTemplates::uncodableNumbersPrintWithoutMarks_data() {
@@ -159,14 +168,16 @@ void TestSheetTemplates::uncodableNumbersPrintWithoutMarks() {
     QVERIFY2(run.prepare(), qPrintable(run.report.errorString()));
     QCOMPARE(run.report.prepared().pageCount(), 1);
     QCOMPARE(run.items(0, "Cerceve").size(), 3);
-    QCOMPARE(run.items(0, "No5").size(), 2);
-    QCOMPARE(run.items(0, "No4").size(), 2);
-    QCOMPARE(run.items(0, "No3").size(), 0);
+    // 0012 and 0034 mark every column; the student between marks none.
+    for (const char* column : {"No2", "No3", "No4", "No5"})
+        QCOMPARE(run.items(0, column).size(), 2);
     QStringList fourth;
     for (const auto& item : run.items(0, "L5"))
         fourth << item.object.text;
     QCOMPARE(fourth, (QStringList{"2", "", "4"}));
     QCOMPARE(run.printer->uncoded(), QStringList{number.isNull() ? QString() : number.toString()});
+    // Without its number the sheet is marked by hand: no coded mark either.
+    QCOMPARE(run.items(0, codedMarkName).size(), 2);
 }
 
 void TestSheetTemplates::codedPageArrangement_data() {

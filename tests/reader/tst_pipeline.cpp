@@ -2,6 +2,7 @@
 #include "sheets/reader/pipeline.h"
 #include "tests/common/images.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace reader;
@@ -9,6 +10,7 @@ using namespace sheetimage;
 
 Q_DECLARE_METATYPE(sheetimage::SheetForm)
 Q_DECLARE_METATYPE(reader::SheetKind)
+Q_DECLARE_METATYPE(sheetimage::SheetMarks)
 
 class TestPipeline : public QObject {
     Q_OBJECT
@@ -39,6 +41,12 @@ private slots:
     void sheetNumberIsNormalised();
     void numbersAreWholeOrRefused_data();
     void numbersAreWholeOrRefused();
+    void sheetsWithIncompleteOrConflictingNumbersAreRefused_data();
+    void sheetsWithIncompleteOrConflictingNumbersAreRefused();
+    void markKindsReadAlikeAtThreeFrameSizes_data();
+    void markKindsReadAlikeAtThreeFrameSizes();
+    void aThreeOptionSheetReadsOnlyItsPrintedBubbles_data();
+    void aThreeOptionSheetReadsOnlyItsPrintedBubbles();
     void badFramesNeverCrash_data();
     void badFramesNeverCrash();
     void anEmptyFrameIsNoSheet();
@@ -526,6 +534,106 @@ void TestPipeline::numbersAreWholeOrRefused() {
     QCOMPARE(read.refusal, refusal);
 }
 
+void TestPipeline::sheetsWithIncompleteOrConflictingNumbersAreRefused_data() {
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<bool>("coded");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("marked whole") << "9825" << false << "9825" << false;
+    QTest::newRow("a short number marked to the left") << "82  " << false << "82" << false;
+    QTest::newRow("a blank column between the digits") << "98 5" << false << "0" << true;
+    QTest::newRow("a column marked twice") << "9*25" << false << "0" << true;
+    QTest::newRow("no number marked") << "    " << false << "0" << true;
+    QTest::newRow("printed with leading zeros") << "0152" << true << "152" << false;
+    // A printed digit lost (under a glare spot, say): never 15 or 152.
+    QTest::newRow("a printed digit lost at the right") << "015 " << true << "0" << true;
+    QTest::newRow("a printed digit lost at the left") << " 152" << true << "0" << true;
+    // Sheets coded before the coded mark was printed: right-aligned digits.
+    QTest::newRow("printed the old way") << "  42" << false << "42" << false;
+}
+
+void TestPipeline::sheetsWithIncompleteOrConflictingNumbersAreRefused() {
+    QFETCH(QString, digits);
+    QFETCH(bool, coded);
+    QFETCH(QString, number);
+    QFETCH(bool, refused);
+    SheetMarks marks = sampleMarks(SheetForm::Questions40, digits, u'B');
+    marks.coded = coded;
+    SheetTexts texts;
+    const SheetHead head = read(acceptedFrame(SheetForm::Questions40, marks), SheetKind::KTT, texts);
+    QVERIFY(head.accepted);
+    QCOMPARE(head.coded, coded);
+    QCOMPARE(texts.SheetNumber, number);
+    QVERIFY2(head.refusal.isEmpty() != refused, qPrintable(head.refusal));
+    QCOMPARE(whyNotRead(head, SheetKind::KTT), head.refusal);
+}
+
+void TestPipeline::markKindsReadAlikeAtThreeFrameSizes_data() {
+    QTest::addColumn<QImage>("frame");
+    QTest::addColumn<SheetMarks>("marks");
+    // Every kind of mark a pupil makes, twice over in the two blocks:
+    // fills from black to HB grey, partial and overflowing fills, a tick, a
+    // dot or a smudge alone (no mark), a fill with a dot beside it, doubles
+    // (one of them with a dot in a third bubble).
+    SheetMarks marks = sampleMarks(SheetForm::Questions40, QStringLiteral("3061"), u'D');
+    marks.blocks = {QStringLiteral("ABCDEABCDE*ABC*DE AB"), QStringLiteral("EDCBA*EDCBAE*DCBA BC")};
+    marks.styles = {QStringLiteral("fgpotdexgpyfgpgegtdx"), QStringLiteral("gpotdgexgpfyfggpotdg")};
+    CameraOptions webcam;
+    webcam.size = QSize(640, 480);
+    webcam.sheetHeight = 0.92;
+    webcam.noise = 3;
+    webcam.lightTo = 0.8;
+    QTest::newRow("640 x 480 camera") << heldSheet(SheetForm::Questions40, marks, webcam).first() << marks;
+    CameraOptions hd = webcam;
+    hd.size = QSize(1280, 720);
+    hd.angle = 1.5;
+    QTest::newRow("1280 x 720 camera") << heldSheet(SheetForm::Questions40, marks, hd).first() << marks;
+    QTest::newRow("300 dpi scan") << renderSheet(SheetForm::Questions40, marks, 300.0 / 96) << marks;
+}
+
+void TestPipeline::markKindsReadAlikeAtThreeFrameSizes() {
+    QFETCH(QImage, frame);
+    QFETCH(SheetMarks, marks);
+    SheetTexts texts;
+    const SheetHead head = read(frame, SheetKind::KTT, texts);
+    QVERIFY(head.accepted);
+    compareTexts(texts, expectedTexts(SheetForm::Questions40, marks), SheetKind::KTT);
+    // Nothing here lies near a threshold.
+    QCOMPARE(texts.doubts.answerCount(), 0);
+}
+
+void TestPipeline::aThreeOptionSheetReadsOnlyItsPrintedBubbles_data() {
+    QTest::addColumn<double>("scale");
+    QTest::newRow("150 dpi") << 150.0 / 96;
+    QTest::newRow("300 dpi") << 300.0 / 96;
+}
+
+void TestPipeline::aThreeOptionSheetReadsOnlyItsPrintedBubbles() {
+    // The sheet prints its rule between the blocks where a five-option
+    // sheet has its column E, and a pupil's pencil strays onto the paper
+    // where D and E would be: neither reads as an answer.
+    QFETCH(double, scale);
+    const SheetMarks marks = sampleMarks(SheetForm::Questions40ABC, QStringLiteral("0017"), u'A');
+    QImage page = renderSheet(SheetForm::Questions40ABC, marks, scale);
+    {
+        QPainter p(&page);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.translate(paperMargin, paperMargin);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(70, 70, 75));
+        const PrintedGeometry g = printedGeometry(SheetForm::Questions40);
+        for (int q : {2, 9, 15})
+            p.drawEllipse(QPointF(g.blockColumns[0][3], g.blockRows[0][q]), 6.4, 6.4);
+        for (int q : {4, 11})
+            p.drawEllipse(QPointF(g.blockColumns[1][4], g.blockRows[1][q]), 6.4, 6.4);
+    }
+    SheetTexts texts;
+    const SheetHead head = read(page, SheetKind::KTT, texts);
+    QVERIFY(head.accepted);
+    compareTexts(texts, expectedTexts(SheetForm::Questions40ABC, marks), SheetKind::KTT);
+}
+
 void TestPipeline::badFramesNeverCrash_data() {
     QTest::addColumn<QImage>("frame");
     QTest::addColumn<bool>("cameraFailure");
@@ -680,9 +788,10 @@ void TestPipeline::samplesArePaintedOnTheWorkingImage() {
             yellow += p == qRgb(255, 255, 0);
             readCopyPainted += head.readCopy.pixel(x, y) == qRgb(255, 255, 0);
         }
-    // 244 windows of 121 pixels, some overlapping at the frame's edge.
-    QVERIFY(red + yellow > 200 * 121);
-    QVERIFY(red > 20 * 100);
+    // All 244 bubbles show where they were looked at: an empty one the
+    // nineteen points looked at first, a marked one its whole inside.
+    QVERIFY2(red + yellow > 244 * 15, qPrintable(QStringLiteral("%1 %2").arg(red).arg(yellow)));
+    QVERIFY2(red > 1000, qPrintable(QString::number(red)));
     QCOMPARE(readCopyPainted, 0);
 }
 
