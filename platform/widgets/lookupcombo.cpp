@@ -4,7 +4,6 @@
 #include <QAbstractProxyModel>
 #include <QCompleter>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -70,25 +69,6 @@ LookupComboBox::LookupComboBox(QWidget* parent) : CloseUpComboBox(parent) {
         filterCompletions(typed);
     });
     connect(lineEdit(), &QLineEdit::returnPressed, this, &LookupComboBox::commitTyped);
-    lineEdit()->installEventFilter(this);
-}
-
-bool LookupComboBox::eventFilter(QObject* watched, QEvent* event) {
-    // A click on the text opens the list, as on the arrow: an editable combo
-    // would only place the cursor, and the teacher's click seemed lost. The
-    // list opens when the click ends, so that the button's release does not
-    // land on the list just opened and close it again.
-    if (watched == lineEdit() && isEnabled()) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            m_clickOpens = !view()->isVisible();
-        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton && m_clickOpens) {
-            m_clickOpens = false;
-            if (lineEdit()->rect().contains(mouse->position().toPoint()) && !view()->isVisible())
-                showPopup();
-        }
-    }
-    return CloseUpComboBox::eventFilter(watched, event);
 }
 
 void LookupComboBox::filterCompletions(const QString& typed) {

@@ -24,7 +24,6 @@ namespace widgets {
 // stays chosen when the list is rebuilt, even while another filter hides it;
 // locateChosen() moves the lookup dataset back to it.
 //
-// A click on the text opens the list, as a click on the arrow does.
 // Typing shows the items that begin with the typed text, case aside by
 // Turkish rules. Only a typed text is committed when the edit is left or
 // Enter is pressed: the row the teacher moved to in that list, or the chosen
@@ -95,7 +94,6 @@ signals:
     void valueChosen(const QString& value);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -125,9 +123,8 @@ private:
     QHash<QString, QString> m_chosenTexts; // field name in lower case -> text
     bool m_loading = false;
     bool m_typed = false;
-    bool m_offered = false;    // the completer's list was shown for the typing
-    int m_highlighted = -1;    // the item under the typed text in that list
-    bool m_clickOpens = false; // a click on the text began with the list closed
+    bool m_offered = false; // the completer's list was shown for the typing
+    int m_highlighted = -1; // the item under the typed text in that list
 };
 
 } // namespace widgets

@@ -1,7 +1,9 @@
 #include "platform/widgets/valuecombo.h"
 
 #include <QAbstractItemView>
+#include <QChildEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace widgets {
 
@@ -28,6 +30,30 @@ void CloseUpComboBox::hideEvent(QHideEvent* event) {
     m_hiding = true;
     QComboBox::hideEvent(event);
     m_hiding = false;
+}
+
+void CloseUpComboBox::childEvent(QChildEvent* event) {
+    // The text's line edit comes and goes with setEditable; whichever is
+    // there is watched.
+    if (event->added())
+        event->child()->installEventFilter(this);
+    QComboBox::childEvent(event);
+}
+
+bool CloseUpComboBox::eventFilter(QObject* watched, QEvent* event) {
+    // The list opens when the click ends, so that the button's release does
+    // not land on the list just opened and close it again.
+    if (lineEdit() && watched == lineEdit() && isEnabled()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_clickOpens = !view()->isVisible();
+        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton && m_clickOpens) {
+            m_clickOpens = false;
+            if (lineEdit()->rect().contains(mouse->position().toPoint()) && !view()->isVisible())
+                showPopup();
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void CloseUpComboBox::announceCloseUp() {

@@ -13,6 +13,9 @@ namespace widgets {
 // closed the list; `chosen` tells whether an item was chosen while the list
 // was open. A list that closes because the window hides, maximises or closes
 // sends nothing, and neither does a combo that is gone or hidden by then.
+//
+// A click on the text of an editable one opens its list, as a click on the
+// arrow does: a click that only placed the cursor seemed lost to the teacher.
 class CloseUpComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -29,10 +32,13 @@ protected:
     // An item was chosen while the list was open.
     void noteChoice() { m_chosenInList = true; }
     void hideEvent(QHideEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_chosenInList = false;
     bool m_hiding = false;
+    bool m_clickOpens = false; // a click on the text began with the list closed
 };
 
 // A combo whose items carry values: value() is the value of the item whose

@@ -104,6 +104,8 @@ private slots:
     void valueComboValues_data();
     void valueComboValues();
     void valueComboBound();
+    void valueComboTextClickOpensList_data();
+    void valueComboTextClickOpensList();
     void jpegFromFile_data();
     void jpegFromFile();
     void failedLoadKeepsStoredPicture();
@@ -484,6 +486,37 @@ void TestWidgets::valueComboBound() {
     QCOMPARE(f.table.FieldByName("Sinif")->AsString(), QString("6"));
     f.table.Cancel();
     QCOMPARE(combo.currentText(), QString("5. Sınıf"));
+}
+
+// A list made editable after it was built (a class list that also takes a
+// typed class) opened nothing at a click on its text, which only placed the
+// cursor: the click seemed lost. A disabled one stays shut.
+void TestWidgets::valueComboTextClickOpensList_data() {
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("enabled") << true << true;
+    QTest::newRow("disabled") << false << false;
+}
+
+void TestWidgets::valueComboTextClickOpensList() {
+    QFETCH(bool, enabled);
+    QFETCH(bool, opens);
+    QWidget window;
+    auto* combo = new ValueComboBox(&window);
+    combo->addValueItems({"7. Sınıf", "8. Sınıf"}, {"7", "8"});
+    combo->setEditable(true);
+    combo->setEnabled(enabled);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    QCOMPARE(combo->view()->isVisible(), opens);
+    // A click while the list is open does not open it again once closed.
+    if (opens) {
+        QTest::mousePress(combo->lineEdit(), Qt::LeftButton);
+        combo->hidePopup();
+        QTest::mouseRelease(combo->lineEdit(), Qt::LeftButton);
+        QVERIFY(!combo->view()->isVisible());
+    }
 }
 
 void TestWidgets::jpegFromFile_data() {
