@@ -1,5 +1,7 @@
 #include "sheets/okuform.h"
 
+#include "platform/db/writeretry.h"
+
 #include "sheets/sheetview.h"
 
 #include "platform/capture/camera_source.h"
@@ -435,6 +437,7 @@ void OkuForm::startScanning() {
 }
 
 void OkuForm::stopScanning() {
+    databaseFree();
     showScanState(false);
     Timer1->stop();
     Led->setActive(false);
@@ -476,7 +479,25 @@ void OkuForm::tickFailed(const QString& text) {
 }
 
 void OkuForm::resultNotStored(const QString& error) {
+    databaseFree();
     tickFailed(QStringLiteral("Sınav sonucu kaydedilemedi. Tarama durduruldu.\n") + error);
+}
+
+bool OkuForm::waitForDatabase() {
+    if (!m_busySince.isValid())
+        m_busySince.start();
+    if (m_busySince.elapsed() > db::WriteRetry::PatienceMs)
+        return false;
+    if (!m_busyNotice)
+        m_busyNotice = new widgets::BusyNotice(this);
+    m_busyNotice->setWaiting(true);
+    return true;
+}
+
+void OkuForm::databaseFree() {
+    m_busySince.invalidate();
+    if (m_busyNotice)
+        m_busyNotice->setWaiting(false);
 }
 
 void OkuForm::Timer1Timer() {
@@ -660,9 +681,11 @@ std::optional<SessionEntry> OkuForm::Hesapla(const reader::SheetRead& read) {
         scoreSheet(*DM->Togrenci, texts, formName(),
                    keptsheet::keeping(DM->Data, resultTable().TableName(), kept, false, &keeping));
     if (!stored.stored) {
-        resultNotStored(stored.error);
+        if (!stored.busy || !waitForDatabase())
+            resultNotStored(stored.error);
         return std::nullopt;
     }
+    databaseFree();
     SessionEntry entry = entryOf(stored, keeping);
     entry.doubtful = texts.doubts.answerCount();
     return entry;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/busynotice.h"
 #include "platform/widgets/messages.h"
 #include "platform/widgets/sharedfilters.h"
 #include "platform/capture/folder_source.h"
@@ -9,6 +10,7 @@
 
 class SheetView;
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QSet>
@@ -264,6 +266,12 @@ protected:
     // A result row the database refused: scanning stops and the reason is
     // shown once.
     void resultNotStored(const QString& error);
+    // A result another program kept the database from storing: scanning
+    // goes on under the busy notice, and the sheet, still before the camera
+    // or still the folder's current picture, is stored on a later tick.
+    // False once the database has been busy past the patience of a write.
+    bool waitForDatabase();
+    void databaseFree();
 
     // Sets a filter on a shared table in three steps: filtering off, the
     // new text, filtering on. An empty text leaves the table unfiltered.
@@ -351,4 +359,6 @@ private:
     QString m_refusal; // of the last frame read
     // The refused sheet last read by the camera, which sounded once.
     QString m_refusedKey;
+    QElapsedTimer m_busySince; // since the database was first found busy
+    widgets::BusyNotice* m_busyNotice = nullptr;
 };

@@ -18,15 +18,17 @@ BusyNotice::BusyNotice(QWidget* window) : QLabel(db::busyNotice(), window) {
 }
 
 void BusyNotice::follow(db::WriteRetry* retry) {
-    connect(retry, &db::WriteRetry::waitingChanged, this, [this](bool waiting) {
-        if (waiting) {
-            place();
-            show();
-            raise();
-        } else {
-            hide();
-        }
-    });
+    connect(retry, &db::WriteRetry::waitingChanged, this, &BusyNotice::setWaiting);
+}
+
+void BusyNotice::setWaiting(bool waiting) {
+    if (waiting) {
+        place();
+        show();
+        raise();
+    } else {
+        hide();
+    }
 }
 
 bool BusyNotice::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,8 @@ public:
 
     // Shows the notice while a write of `retry` waits.
     void follow(db::WriteRetry* retry);
+    // Shows or hides it, for a window that waits in its own way.
+    void setWaiting(bool waiting);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

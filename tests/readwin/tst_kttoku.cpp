@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QDir>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QScrollBar>
 #include <QThread>
@@ -485,6 +486,36 @@ private slots:
         QVERIFY(f->exec("DROP TRIGGER refuse"));
         results().Refresh();
         QCOMPARE(results().RecordCount(), 0);
+    }
+
+    // Another program holds the database: the sheet is not stored, scanning
+    // goes on under the busy notice and nothing is shown in a box; once the
+    // database is free the sheet, still before the camera, is stored.
+    void busyDatabaseWhileReading() {
+        openWindow({kttSheet("0042", "A", Answers42)});
+        chooseExam();
+        w->BaslaClick();
+        TDM other(f->dir.path());
+        QVERIFY2(other.lastError().isEmpty(), qPrintable(other.lastError()));
+        // The window goes on with its own program's data module.
+        DM = f->dm.get();
+        QSqlQuery hold(other.Data->connection());
+        QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+        w->Timer1Timer();
+        w->Timer1Timer();
+        QVERIFY(w->isScanning());
+        QVERIFY(dialogs->texts().isEmpty());
+        auto* notice = w->findChild<QLabel*>("BusyNotice");
+        QVERIFY(notice && notice->isVisibleTo(w));
+        QCOMPARE(notice->text(), QStringLiteral("Veritabanı başka bir programda meşgul, bekleniyor…"));
+        QCOMPARE(f->count("SnvSonuc"), 0);
+
+        QVERIFY(hold.exec("ROLLBACK"));
+        w->Timer1Timer();
+        QVERIFY(!notice->isVisibleTo(w));
+        QCOMPARE(f->count("SnvSonuc"), 1);
+        QVERIFY(dialogs->texts().isEmpty());
+        QVERIFY(w->isScanning());
     }
 
     void settingsPanelThresholdsCountAtOnce() {
