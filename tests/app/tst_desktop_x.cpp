@@ -18,18 +18,6 @@
 
 namespace {
 
-QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
-
-// Where the item shows in the open list of a combo (a table list hides its
-// first column).
-QPoint itemCentre(QComboBox* combo, int item) {
-    QAbstractItemView* view = combo->view();
-    QRect r = view->visualRect(combo->model()->index(item, combo->modelColumn()));
-    if (r.isEmpty())
-        r = view->visualRect(combo->model()->index(item, 1));
-    return view->viewport()->mapToGlobal(r.center());
-}
-
 // Counts the mouse presses a window and its controls receive.
 struct PressCounter : QObject {
     int presses = 0;
@@ -78,7 +66,7 @@ class TestDesktopX : public QObject {
             why = combo->objectName() + QStringLiteral(": no item ") + text;
             return false;
         }
-        x->click(itemCentre(combo, item));
+        x->click(listItemPoint(combo, item));
         if (!QTest::qWaitFor([combo] { return !combo->view()->isVisible(); }, 2000) || combo->currentIndex() != item) {
             why = combo->objectName() + QStringLiteral(": the click on ") + text + QStringLiteral(" chose nothing");
             return false;

@@ -23,7 +23,9 @@
 // scripts/deps installs xvfb, openbox and xdotool under KALEVRA_TEST_DEPS=1;
 // without them the test fails at once and names what is missing.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
@@ -166,6 +168,19 @@ private:
     QString m_error;
     static inline XSession* s_current = nullptr;
 };
+
+// The middle of a control on the screen, for a click on it.
+inline QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
+// Where an item of a combo's open list shows on the screen, for a click on
+// it (a table list hides its first column).
+inline QPoint listItemPoint(QComboBox* combo, int item) {
+    QAbstractItemView* view = combo->view();
+    QRect r = view->visualRect(combo->model()->index(item, combo->modelColumn()));
+    if (r.isEmpty())
+        r = view->visualRect(combo->model()->index(item, 1));
+    return view->viewport()->mapToGlobal(r.center());
+}
 
 // In place of QTEST_MAIN: the test object's slots run on an X display of
 // their own with openbox as window manager.

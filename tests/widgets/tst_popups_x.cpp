@@ -46,16 +46,6 @@ struct Fixture {
         window.resize(360, 260);
         window.move(200, 150);
     }
-
-    QPoint centre(QWidget* w) const { return w->mapToGlobal(w->rect().center()); }
-    QPoint itemCentre(QComboBox* combo, int item) const {
-        QAbstractItemView* view = combo->view();
-        const QModelIndex index = combo->model()->index(item, combo->modelColumn());
-        QRect r = view->visualRect(index);
-        if (r.isEmpty()) // a table list hides its first column
-            r = view->visualRect(combo->model()->index(item, 1));
-        return view->viewport()->mapToGlobal(r.center());
-    }
 };
 
 } // namespace
@@ -87,9 +77,9 @@ private slots:
         XSession* x = XSession::current();
 
         for (int round = 0; round < 3; ++round) {
-            QVERIFY(x->click(f.centre(f.plain)));
+            QVERIFY(x->click(centreOf(f.plain)));
             QTRY_VERIFY(f.plain->view()->isVisible());
-            QVERIFY(x->click(f.itemCentre(f.plain, round)));
+            QVERIFY(x->click(listItemPoint(f.plain, round)));
             QTRY_COMPARE(f.plain->currentIndex(), round);
             QTRY_VERIFY(!f.plain->view()->isVisible());
             QTest::qWait(300);
@@ -100,16 +90,16 @@ private slots:
                     QTRY_VERIFY(!f.lookup->view()->isVisible());
                 } else {
                     // The list that opened by itself takes the click on its item.
-                    QVERIFY(x->click(f.itemCentre(f.lookup, 2)));
+                    QVERIFY(x->click(listItemPoint(f.lookup, 2)));
                     QTRY_COMPARE(f.lookup->currentText(), QString("Y1"));
                     QTRY_VERIFY(!f.lookup->view()->isVisible());
                     continue;
                 }
             }
             QVERIFY(!f.lookup->view()->isVisible());
-            QVERIFY(x->click(f.centre(f.lookup)));
+            QVERIFY(x->click(centreOf(f.lookup)));
             QTRY_VERIFY2(f.lookup->view()->isVisible(), qPrintable(QString("round %1").arg(round)));
-            QVERIFY(x->click(f.itemCentre(f.lookup, round % 2)));
+            QVERIFY(x->click(listItemPoint(f.lookup, round % 2)));
             QTRY_COMPARE(f.lookup->currentIndex(), round % 2);
             QTRY_VERIFY(!f.lookup->view()->isVisible());
         }
