@@ -86,6 +86,14 @@ bool run(db::Database* database, const QString& sql, const QVariantList& values,
     return false;
 }
 
+bool hasKept(db::Database* database, const QString& table, qint64 rowId) {
+    QSqlQuery q(database->connection());
+    q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE Tablo = ? AND SonucRef = ?").arg(keptsheets::TableName));
+    q.addBindValue(table);
+    q.addBindValue(rowId);
+    return q.exec() && q.next();
+}
+
 QVariant orNull(const QByteArray& bytes) { return bytes.isEmpty() ? QVariant() : QVariant(bytes); }
 
 } // namespace
@@ -139,12 +147,20 @@ Kept keep(const reader::SheetRead& read, reader::SheetKind kind, const reader::R
     kept.frameLines = scaled(read.head.frameLines, by);
     kept.DKaydir = qRound(settings.DKaydir * by);
     kept.YKaydir = qRound(settings.YKaydir * by);
-    if (sheet.isNull())
+    kept.sheet = sheet;
+    return kept;
+}
+
+Kept encoded(Kept kept) {
+    if (!kept.picture.isEmpty() || kept.sheet.isNull())
         return kept;
-    const QImage small = by < 1 ? sheet.scaledToWidth(PictureWidth, Qt::SmoothTransformation) : sheet;
+    const QImage small = kept.sheet.width() > PictureWidth
+                             ? kept.sheet.scaledToWidth(PictureWidth, Qt::SmoothTransformation)
+                             : kept.sheet;
     QBuffer buffer(&kept.picture);
     buffer.open(QIODevice::WriteOnly);
     small.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "JPEG", PictureQuality);
+    kept.sheet = QImage();
     return kept;
 }
 
@@ -158,7 +174,11 @@ resultstore::Hooks keeping(db::Database* database, const QString& table, const K
     hooks.within = [database, table, kept, keeping](const resultstore::Stored& stored, QString* error) {
         const QString insert = QStringLiteral("INSERT INTO %1 (Tablo, SonucRef, Resim, Okuma, OncekiSatir) "
                                               "VALUES (?, ?, ?, ?, ?) ON CONFLICT (Tablo, SonucRef) DO ");
-        QVariantList values{table, stored.rowId, orNull(kept.picture), kept.reading(), QVariant()};
+        // The picture is encoded only when it is written: not for the same
+        // sheet again, unless its result was stored before sheets were kept.
+        const bool writes = !stored.replaced || stored.changed || !hasKept(database, table, stored.rowId);
+        QVariantList values{table, stored.rowId, writes ? orNull(encoded(kept).picture) : QVariant(), kept.reading(),
+                            QVariant()};
         QString conflict;
         if (!stored.replaced) {
             // A new row: anything left under its id is no version of it.

@@ -4,6 +4,7 @@
 #include "sheets/resultstore.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QVariantMap>
 
@@ -30,6 +31,9 @@ inline constexpr int PictureQuality = 80;
 struct Kept {
     reader::SheetKind kind = reader::SheetKind::KTT;
     QByteArray picture; // JPEG; empty when no picture was kept
+    // The sheet as read, until encoded() makes it the picture: a sheet held
+    // before the camera for many ticks is encoded once, when it is stored.
+    QImage sheet;
     // Where the frame lines lie in the picture, and the panel's shifts scaled
     // to it: the bubbles are placed from them as the reader placed them.
     reader::FrameQuad frameLines;
@@ -47,10 +51,12 @@ struct Kept {
     static std::optional<Kept> fromReading(const QString& text, const QByteArray& picture);
 };
 
-// The kept sheet of a read: the picture of its sheet, reduced to
-// PictureWidth and stored as a gray JPEG, and what was read on it.
+// The kept sheet of a read: its sheet, to be reduced to PictureWidth and
+// stored as a gray JPEG, and what was read on it.
 Kept keep(const reader::SheetRead& read, reader::SheetKind kind, const reader::ReadSettings& settings,
           const QString& form);
+// The kept sheet with its picture encoded.
+Kept encoded(Kept kept);
 
 // What a store through keeping() did with the kept sheets.
 struct Keeping {

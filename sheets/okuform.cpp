@@ -662,9 +662,10 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
             entry.number = texts.SheetNumber;
             entry.booklet = texts.SheetBooklet;
             entry.sheetKey = sheetKey(texts);
-            // Kept in the list only: the sheet view can give it its number.
-            entry.kept =
-                std::make_shared<const keptsheet::Kept>(keptsheet::keep(read, sheetKind(), readSettings(), formName()));
+            // Kept in the list only, for the sheet view to give it its number.
+            if (!isHeld(entry))
+                entry.kept = std::make_shared<const keptsheet::Kept>(
+                    keptsheet::encoded(keptsheet::keep(read, sheetKind(), readSettings(), formName())));
             recordSheet(entry);
             stored = FrameRead::StudentNotFound;
         }
@@ -830,14 +831,17 @@ void OkuForm::sheetRefused(const QString& reason) {
     LOgrAd->setText(reason);
 }
 
-void OkuForm::recordSheet(const SessionEntry& entry) {
+bool OkuForm::isHeld(const SessionEntry& entry) const {
     // A sheet left before the camera is read on every tick: the same sheet
     // again at the top of the list is the one still held.
-    if (const SessionEntry* top = OturumListesi->newest()) {
-        if (entry.state != SessionEntry::State::Unreadable && top->number == entry.number &&
-            top->sheetKey == entry.sheetKey && top->hasResult() == entry.hasResult())
-            return;
-    }
+    const SessionEntry* top = OturumListesi->newest();
+    return top && entry.state != SessionEntry::State::Unreadable && top->number == entry.number &&
+           top->sheetKey == entry.sheetKey && top->hasResult() == entry.hasResult();
+}
+
+void OkuForm::recordSheet(const SessionEntry& entry) {
+    if (isHeld(entry))
+        return;
     OturumListesi->addEntry(entry);
     playSheetSound(entry.state);
 }

@@ -232,6 +232,8 @@ protected:
     // Lists a sheet at the top of the session list and plays its sound;
     // the sheet at the top held again before the camera adds nothing.
     void recordSheet(const SessionEntry& entry);
+    // The sheet is the one at the top of the list, still held.
+    bool isHeld(const SessionEntry& entry) const;
     // Plays the sound of a sheet's state when sounds are on.
     void playSheetSound(SessionEntry::State state);
     // The sounds switch of the settings row.

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -123,12 +124,22 @@ int main(int argc, char** argv) {
     if (reads.empty())
         qFatal("no sheet read in %s", qPrintable(folder));
     QRandomGenerator random(23);
+    std::vector<reader::SheetRead> wideReads;
+    for (const reader::SheetRead& read : reads)
+        wideReads.push_back(widest(read, random));
+    // The time of keeping a sheet, which the window thread spends on each.
     std::vector<keptsheet::Kept> asSeen, wide;
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-        asSeen.push_back(keptsheet::keep(reads[i], kinds[i], reader::ReadSettings(), {}));
-        wide.push_back(keptsheet::keep(widest(reads[i], random), kinds[i], reader::ReadSettings(), {}));
-    }
-    out << reads.size() << " sheets of " << folder << " read; " << count << " kept sheets add:\n";
+    QElapsedTimer timer;
+    timer.start();
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        asSeen.push_back(keptsheet::encoded(keptsheet::keep(reads[i], kinds[i], reader::ReadSettings(), {})));
+    const double asSeenMs = benchdata::ms(timer) / double(reads.size());
+    timer.restart();
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        wide.push_back(keptsheet::encoded(keptsheet::keep(wideReads[i], kinds[i], reader::ReadSettings(), {})));
+    const double wideMs = benchdata::ms(timer) / double(reads.size());
+    out << reads.size() << " sheets of " << folder << " read; keeping one takes " << QString::number(asSeenMs, 'f', 1)
+        << " ms as seen, " << QString::number(wideMs, 'f', 1) << " ms at 1000 px; " << count << " kept sheets add:\n";
     for (const auto& [name, sheets] :
          {std::pair{"as the sample's cameras see them", &asSeen}, std::pair{"at the widest kept, 1000 px", &wide}}) {
         const Figures f = keepSheets(*sheets, count);

@@ -370,6 +370,12 @@ private slots:
         QVERIFY(list()->undoButtonRect(0).isEmpty());
         QCOMPARE(f->count("OkunanKagit", "OncekiSatir IS NOT NULL"), 0);
         QCOMPARE(f->count("OkunanKagit"), 2);
+        // A result stored before sheets were kept gets its sheet when read again.
+        QVERIFY(f->exec("DELETE FROM OkunanKagit"));
+        source->advance();
+        w->Timer1Timer();
+        QCOMPARE(list()->item(0, SessionList::State)->text(), QString("Değişmedi"));
+        QCOMPARE(f->count("OkunanKagit", "Resim IS NOT NULL"), 1);
     }
 
     // A large sheet is kept 1000 px wide, with its frame lines and the
@@ -394,7 +400,7 @@ private slots:
         read.texts.doubts.SheetAnswers = "  ? ";
         reader::ReadSettings settings;
         settings.DKaydir = width / 100;
-        const keptsheet::Kept kept = keptsheet::keep(read, reader::SheetKind::KTT, settings, {});
+        const keptsheet::Kept kept = keptsheet::encoded(keptsheet::keep(read, reader::SheetKind::KTT, settings, {}));
         QImage picture;
         QVERIFY(picture.loadFromData(kept.picture, "JPEG"));
         QCOMPARE(picture.width(), keptWidth);
