@@ -68,8 +68,10 @@ bool LoadCurrentDesign(report::Report* T, QWidget* parent) {
     if (!designs->Active() || designs->RecordCount() == 0)
         return refuse(parent, QStringLiteral("Rapor tasarımı bulunamadı."));
     QString error;
-    if (LoadReportFromBlobField(designs->FieldByName(QStringLiteral("DESIGN")), T, &error))
+    if (LoadReportFromBlobField(designs->FieldByName(QStringLiteral("DESIGN")), T, &error)) {
+        T->setTitle(designs->FieldByName(QStringLiteral("AD"))->AsString());
         return true;
+    }
     // The name tells the user which design to delete or replace.
     return refuse(parent, QStringLiteral("\"%1\" adlı rapor tasarımı açılamadı.\n%2")
                               .arg(designs->FieldByName(QStringLiteral("AD"))->AsString(), error));
@@ -132,7 +134,7 @@ bool ShowReportPreview(report::Report* report, QWidget* parent) {
         return true;
     }
     {
-        report::PreviewDialog dialog(report->prepared(), parent);
+        report::PreviewDialog dialog(report->prepared(), parent, report->title());
         dialog.exec();
     }
     report->releasePages();

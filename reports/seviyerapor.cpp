@@ -22,10 +22,14 @@ TSeviyeRapor::TSeviyeRapor(SeviyeKind kind, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     const bool sbs = kind == SeviyeKind::Sbs;
     setObjectName(sbs ? QStringLiteral("SBSRapor") : QStringLiteral("LgsRapor"));
-    if (sbs)
+    if (sbs) {
         delete ui->RzToolButton8;
-    else
+    } else {
         ui->RzToolButton1->setText(QStringLiteral("Genel Derece Listesi (BÖLÜMLERE GÖRE)"));
+        // The form's heading names the SBS: the LGS window says what it is.
+        setWindowTitle(QStringLiteral("LGS Sınav Raporları"));
+        ui->Baslik->setText(QStringLiteral("Lise Giriş Sınavı Raporları"));
+    }
 
     ui->SinifCombo->setEditable(true);
     for (int i = 1; i <= 8; ++i)

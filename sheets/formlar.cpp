@@ -162,7 +162,7 @@ void TFormlar::print(const sheets::SheetDescription& sheet, bool coded) {
         previewHandler()(report);
         return;
     }
-    report::PreviewDialog dialog(report.prepared(), this);
+    report::PreviewDialog dialog(report.prepared(), this, sheet.caption);
     dialog.exec();
 }
 

@@ -44,6 +44,11 @@ public:
     bool loadFromBytes(const QByteArray& bytes, QString* error = nullptr);
     QByteArray saveToBytes() const { return m_content.toXml(); }
 
+    // What the report is called where the teacher sees it: the preview's
+    // window, the print job and the file an export suggests.
+    void setTitle(const QString& title) { m_title = title; }
+    const QString& title() const { return m_title; }
+
     ReportObject* findObject(const QString& name);
     // Sets the text of the text object `name` (see above: for the running
     // copy, or as a run-time text); any other object, or none of that name,
@@ -86,6 +91,7 @@ private:
     ObjectHandler m_beforePrint;
     PreparedReport m_prepared;
     QString m_error;
+    QString m_title;
     QHash<QString, QVariant> m_variables;
     QHash<QString, QString> m_memoTexts; // lower-case object name
     ReportTemplate* m_running = nullptr;

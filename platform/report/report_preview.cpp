@@ -2,14 +2,17 @@
 
 #include "platform/report/report.h"
 #include "platform/report/report_export.h"
+#include "platform/widgets/messages.h"
+#include "platform/widgets/screenfit.h"
 
 #include <QComboBox>
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -20,6 +23,29 @@
 
 namespace report {
 
+QString withExtension(const QString& path, const QString& suffix) {
+    static const QList<QStringList> spellings = {{QStringLiteral("jpeg"), QStringLiteral("jpg")},
+                                                 {QStringLiteral("html"), QStringLiteral("htm")},
+                                                 {QStringLiteral("tiff"), QStringLiteral("tif")}};
+    QStringList accepted{suffix};
+    for (const QStringList& s : spellings)
+        if (s.contains(suffix, Qt::CaseInsensitive))
+            accepted = s;
+    const QString own = QFileInfo(path).suffix();
+    if (!own.isEmpty() && accepted.contains(own, Qt::CaseInsensitive))
+        return path;
+    return path + QLatin1Char('.') + suffix;
+}
+
+QString fileNameOf(const QString& title) {
+    QString name = title.simplified();
+    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    name.replace(forbidden, QStringLiteral("-"));
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name.isEmpty() ? QStringLiteral("Rapor") : name;
+}
+
 namespace {
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -29,11 +55,13 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 }
 } // namespace
 
-PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QDialog(parent), m_report(report) {
+PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent, const QString& title)
+    : QDialog(parent), m_report(report), m_title(title.trimmed()) {
     setObjectName(QStringLiteral("PreviewDialog"));
-    setWindowTitle(tr("Önizleme"));
+    setWindowTitle(m_title.isEmpty() ? tr("Önizleme") : tr("Önizleme - %1").arg(m_title));
     setModal(true);
-    resize(900, 1000);
+    setSizeGripEnabled(true);
+    resize(widgets::FittingSize(this, QSize(900, 1000)));
 
     auto* bar = new QHBoxLayout;
     auto* first = button(tr("|<"), "firstButton", this);
@@ -156,16 +184,18 @@ bool PreviewDialog::find(const QString& text) {
             }
         }
     }
-    QMessageBox::information(this, windowTitle(), tr("\"%1\" bulunamadı.").arg(needle));
+    widgets::ShowMessage(this, tr("\"%1\" bulunamadı.").arg(needle), widgets::MessageKind::Information);
     return false;
 }
 
 bool PreviewDialog::exportTo(const QString& exporterId, const QString& path) {
     QString error;
     if (!exportReport(m_report, exporterId, path, &error)) {
-        QMessageBox::warning(this, windowTitle(), error);
+        widgets::ShowMessage(this, error, widgets::MessageKind::Error);
         return false;
     }
+    widgets::ShowMessage(this, tr("Rapor kaydedildi:\n%1").arg(QDir::toNativeSeparators(path)),
+                         widgets::MessageKind::Information);
     return true;
 }
 
@@ -173,10 +203,18 @@ void PreviewDialog::chooseExport(const QString& exporterId) {
     const Exporter* e = Exporters::find(exporterId);
     if (!e)
         return;
-    const QString path = QFileDialog::getSaveFileName(this, e->title(), QString(),
-                                                      QStringLiteral("%1 (*.%2)").arg(e->title(), e->suffix()));
-    if (!path.isEmpty())
-        exportTo(exporterId, path);
+    const QString chosen =
+        widgets::ChooseSaveFile(this, e->title(), fileNameOf(m_title) + QLatin1Char('.') + e->suffix(),
+                                QStringLiteral("%1 (*.%2)").arg(e->title(), e->suffix()));
+    if (chosen.isEmpty())
+        return;
+    const QString path = withExtension(chosen, e->suffix());
+    // The dialog asked about the name typed; the name with its extension
+    // may be another file.
+    if (path != chosen && QFileInfo::exists(path) &&
+        !widgets::AskYesNo(this, tr("%1 zaten var. Üzerine yazılsın mı?").arg(QDir::toNativeSeparators(path))))
+        return;
+    exportTo(exporterId, path);
 }
 
 namespace {
@@ -188,6 +226,8 @@ PrintDialogHook& printDialogHook() {
 
 bool systemPrintDialog(QPrinter& printer, int pageCount, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
+    // Its options unfold downwards, past the edge of a 768-pixel screen.
+    widgets::KeepOnScreen(&dialog);
     dialog.setMinMax(1, pageCount);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
@@ -202,21 +242,21 @@ void setPrintDialogHook(PrintDialogHook hook) { printDialogHook() = std::move(ho
 
 void PreviewDialog::print() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
+    printer.setDocName(m_title.isEmpty() ? tr("Rapor") : m_title);
     const PrintDialogHook& hook = printDialogHook();
     const int pages = m_report.pageCount();
     if (!(hook ? hook(printer, pages, this) : systemPrintDialog(printer, pages, this)))
         return;
     QString error;
     if (!printReport(m_report, &printer, &error, m_page))
-        QMessageBox::warning(this, windowTitle(), error);
+        widgets::ShowMessage(this, error, widgets::MessageKind::Error);
 }
 
 bool Report::showPreview(QWidget* parent) {
     if (!prepare())
         return false;
     {
-        PreviewDialog dialog(m_prepared, parent);
+        PreviewDialog dialog(m_prepared, parent, m_title);
         dialog.exec();
     }
     releasePages();

@@ -1,7 +1,9 @@
 #pragma once
 // The modal preview of a prepared report: page navigation, zoom, find,
 // printing through the system's print dialog (printer, page range, copies)
-// and the export menu.
+// and the export menu. The report's title names the window, the print job
+// and the file an export suggests. The preview opens within the screen, and
+// the print dialog stays on it.
 //
 // Controls (objectName): firstButton, previousButton, nextButton, lastButton,
 // pageBox, pageCountLabel, zoomBox, findEdit, findButton, printButton,
@@ -22,6 +24,13 @@ class QSpinBox;
 
 namespace report {
 
+// `path` with the exporter's file extension added when it has not got it (or
+// one of its other spellings: .jpg for .jpeg, .htm for .html, .tif for .tiff).
+QString withExtension(const QString& path, const QString& suffix);
+// The report's title as a file name: characters no file name may hold become
+// "-"; an empty title gives "Rapor".
+QString fileNameOf(const QString& title);
+
 // Asks the user how to print the report's pageCount pages: printer, page
 // range, copies; sets them on `printer`. Returns false when the user cancels.
 // By default it is the system's print dialog (Qt's).
@@ -33,7 +42,7 @@ void setPrintDialogHook(PrintDialogHook hook);
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PreviewDialog(const PreparedReport& report, QWidget* parent = nullptr);
+    explicit PreviewDialog(const PreparedReport& report, QWidget* parent = nullptr, const QString& title = {});
     ~PreviewDialog() override;
 
     int currentPage() const { return m_page; }
@@ -45,6 +54,8 @@ public slots:
     // Goes to the next page, after the current one and round again, whose
     // texts hold `text` (without regard to case); false when none does.
     bool find(const QString& text);
+    // Writes the export to `path` and names the file written; false, with
+    // the reason shown, when it could not be written.
     bool exportTo(const QString& exporterId, const QString& path);
     void print();
 
@@ -53,6 +64,7 @@ private:
     void render();
 
     const PreparedReport& m_report;
+    QString m_title;
     int m_page = 0;
     double m_zoom = 1.0;
     QSpinBox* m_pageBox;

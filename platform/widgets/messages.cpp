@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QStandardPaths>
 
 namespace widgets {
 
@@ -22,6 +24,11 @@ OpenFileResponder& fileResponder() {
 
 FolderResponder& folderResponder() {
     static FolderResponder responder;
+    return responder;
+}
+
+SaveFileResponder& saveResponder() {
+    static SaveFileResponder responder;
     return responder;
 }
 
@@ -103,6 +110,16 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter) {
+    if (saveResponder())
+        return saveResponder()(caption, suggested);
+    const QString start =
+        QFileInfo(suggested).isAbsolute()
+            ? suggested
+            : QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(suggested);
+    return QFileDialog::getSaveFileName(parent, caption, start, filter);
+}
+
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start) {
     if (folderResponder())
         return folderResponder()(caption, start);
@@ -131,8 +148,11 @@ void SetOpenFileResponder(OpenFileResponder responder) { fileResponder() = std::
 
 void SetFolderResponder(FolderResponder responder) { folderResponder() = std::move(responder); }
 
+void SetSaveFileResponder(SaveFileResponder responder) { saveResponder() = std::move(responder); }
+
 ScriptedDialogs::ScriptedDialogs()
-    : m_previousMessages(messageResponder()), m_previousFiles(fileResponder()), m_previousFolders(folderResponder()) {
+    : m_previousMessages(messageResponder()), m_previousFiles(fileResponder()), m_previousFolders(folderResponder()),
+      m_previousSaves(saveResponder()) {
     SetMessageResponder([this](const MessageRequest& request) {
         m_messages << request;
         if (!m_answers.isEmpty()) {
@@ -152,12 +172,17 @@ ScriptedDialogs::ScriptedDialogs()
     };
     SetOpenFileResponder(nextPath);
     SetFolderResponder(nextPath);
+    SetSaveFileResponder([this, nextPath](const QString& caption, const QString& suggested) {
+        m_suggested << suggested;
+        return nextPath(caption, suggested);
+    });
 }
 
 ScriptedDialogs::~ScriptedDialogs() {
     SetMessageResponder(std::move(m_previousMessages));
     SetOpenFileResponder(std::move(m_previousFiles));
     SetFolderResponder(std::move(m_previousFolders));
+    SetSaveFileResponder(std::move(m_previousSaves));
 }
 
 QStringList ScriptedDialogs::texts() const {

@@ -68,6 +68,9 @@ bool AskYesNo(QWidget* parent, const QString& text, MessageKind kind = MessageKi
 // A file-open dialog; the chosen path, or "" when cancelled. An empty filter
 // lists every file.
 QString ChooseOpenFile(QWidget* parent, const QString& caption = {}, const QString& filter = {});
+// A file-save dialog offering `suggested` (a path, or a name in the teacher's
+// documents folder); the chosen path, or "" when cancelled.
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter);
 // A folder dialog offering the folder start, chosen in its parent folder;
 // the chosen folder, or "" when cancelled.
 QString ChooseFolder(QWidget* parent, const QString& caption = {}, const QString& start = {});
@@ -75,14 +78,17 @@ QString ChooseFolder(QWidget* parent, const QString& caption = {}, const QString
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest&)>;
 using OpenFileResponder = std::function<QString(const QString& caption, const QString& filter)>;
 using FolderResponder = std::function<QString(const QString& caption, const QString& start)>;
+using SaveFileResponder = std::function<QString(const QString& caption, const QString& suggested)>;
 // An empty function brings back the real dialogs.
 void SetMessageResponder(MessageResponder responder);
 void SetOpenFileResponder(OpenFileResponder responder);
 void SetFolderResponder(FolderResponder responder);
+void SetSaveFileResponder(SaveFileResponder responder);
 
 // For tests: while it lives, message boxes are recorded and answered from a
 // queue of buttons (Yes, then the box's default when the queue is empty), and
-// file and folder dialogs answer from one queue of paths ("" = cancelled). When it ends,
+// file and folder dialogs answer from one queue of paths ("" = cancelled),
+// the save dialogs' suggestions kept in order. When it ends,
 // the responders that were in place before it come back.
 class ScriptedDialogs {
 public:
@@ -98,16 +104,19 @@ public:
     QStringList texts() const;
     QString lastText() const { return m_messages.isEmpty() ? QString() : m_messages.last().text; }
     int fileDialogs() const { return m_fileDialogs; }
+    const QStringList& suggestedFiles() const { return m_suggested; }
     void clear() { m_messages.clear(); }
 
 private:
     QList<QMessageBox::StandardButton> m_answers;
     QStringList m_files;
     QList<MessageRequest> m_messages;
+    QStringList m_suggested;
     int m_fileDialogs = 0;
     MessageResponder m_previousMessages;
     OpenFileResponder m_previousFiles;
     FolderResponder m_previousFolders;
+    SaveFileResponder m_previousSaves;
 };
 
 } // namespace widgets

@@ -6,6 +6,7 @@
 #include "platform/report/report_expression.h"
 #include "platform/report/report_preview.h"
 #include "platform/report/text_fit.h"
+#include "platform/widgets/messages.h"
 #include "tests/common/images.h"
 #include "tests/common/pdfwords.h"
 
@@ -150,6 +151,8 @@ private slots:
     void tiffHoldsEveryPage();
     void printerGetsEachPageInItsOrientation();
     void previewNavigatesFindsAndExports();
+    void savedFileGetsItsExtension_data();
+    void savedFileGetsItsExtension();
     void printAsksAndHonoursRangeAndCopies_data();
     void printAsksAndHonoursRangeAndCopies();
 };
@@ -1279,8 +1282,72 @@ void TstReportEngine::previewNavigatesFindsAndExports() {
     QCOMPARE(dialog.currentPage(), expectedPage);
 
     QTemporaryDir dir;
+    widgets::ScriptedDialogs dialogs;
     QVERIFY(dialog.exportTo("pdf", dir.filePath("p.pdf")));
     QVERIFY(pdfText(dir.filePath("p.pdf")).contains("Öğrenci 150"));
+    QCOMPARE(dialogs.texts(), QStringList{"Rapor kaydedildi:\n" + dir.filePath("p.pdf")});
+}
+
+void TstReportEngine::savedFileGetsItsExtension_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("no extension") << "pdf"
+                                  << "liste"
+                                  << "liste.pdf";
+    QTest::newRow("a class name with a point") << "pdf"
+                                               << "8.A"
+                                               << "8.A.pdf";
+    QTest::newRow("its extension") << "pdf"
+                                   << "liste.pdf"
+                                   << "liste.pdf";
+    QTest::newRow("its extension in capitals") << "pdf"
+                                               << "LISTE.PDF"
+                                               << "LISTE.PDF";
+    QTest::newRow("another format's extension") << "csv"
+                                                << "liste.pdf"
+                                                << "liste.pdf.csv";
+    QTest::newRow("jpg for jpeg") << "jpeg"
+                                  << "sayfa.jpg"
+                                  << "sayfa.jpg";
+    QTest::newRow("htm for html") << "html"
+                                  << "karne.htm"
+                                  << "karne.htm";
+}
+
+// A name typed without its format's extension gets it; a short message names
+// the file saved; the file offered and the print job carry the report's title.
+void TstReportEngine::savedFileGetsItsExtension() {
+    QFETCH(QString, format);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    MemoryDataset ds({"Ad", "Sinif", "Puan", "Yuzde"});
+    ds.appendRow({"Ayşe", "8A", 90.0, 90.0});
+    DatasetRegistration reg("Sonuc", &ds);
+    Report r;
+    r.content() = listTemplate();
+    QVERIFY(r.prepare());
+    PreviewDialog dialog(r.prepared(), nullptr, "8/A: Fen Listesi");
+    QCOMPARE(dialog.windowTitle(), QString("Önizleme - 8/A: Fen Listesi"));
+    QTemporaryDir dir;
+    widgets::ScriptedDialogs dialogs;
+    dialogs.chooseFile(dir.filePath(typed));
+    QAction* action = dialog.findChild<QAction*>("export_" + format);
+    QVERIFY(action);
+    action->trigger();
+    QCOMPARE(dialogs.suggestedFiles(), QStringList{"8-A- Fen Listesi." + Exporters::find(format)->suffix()});
+    QVERIFY2(QFileInfo::exists(dir.filePath(saved)), qPrintable(QDir(dir.path()).entryList().join(", ")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    QCOMPARE(dialogs.texts(), QStringList{"Rapor kaydedildi:\n" + dir.filePath(saved)});
+
+    QString job;
+    setPrintDialogHook([&job](QPrinter& printer, int, QWidget*) {
+        job = printer.docName();
+        return false;
+    });
+    QTest::mouseClick(dialog.findChild<QPushButton*>("printButton"), Qt::LeftButton);
+    setPrintDialogHook({});
+    QCOMPARE(job, QString("8/A: Fen Listesi"));
 }
 
 void TstReportEngine::printAsksAndHonoursRangeAndCopies_data() {

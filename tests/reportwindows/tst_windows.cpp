@@ -61,6 +61,7 @@ report::ReportTemplate rowsTemplate(const QString& dataset, const QString& expre
 struct WindowFixture : ReportFixture {
     widgets::ScriptedDialogs dialogs;
     QStringList shown;
+    QString title; // of the report last shown
     int previews = 0;
 
     WindowFixture() {
@@ -84,6 +85,7 @@ struct WindowFixture : ReportFixture {
         SetReportPreviewHandler([this](report::Report& r) {
             ++previews;
             shown = pageTexts(r);
+            title = r.title();
         });
     }
     ~WindowFixture() { SetReportPreviewHandler({}); }
@@ -155,6 +157,8 @@ void TestReportWindows::startState() {
     TLgsRapor lgs;
     f.host(lgs);
     QCOMPARE(lgs.objectName(), QString("LgsRapor"));
+    QCOMPARE(lgs.windowTitle(), QString("LGS Sınav Raporları"));
+    QCOMPARE(labelText(&lgs, "Baslik"), QString("Lise Giriş Sınavı Raporları"));
     QCOMPARE(control<QComboBox>(&lgs, "Ders")->currentText(), QString("Sözel"));
     unreadable = unreadableTexts(&lgs);
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
@@ -364,6 +368,8 @@ void TestReportWindows::kttRankListToPages() {
     type(&w, "Sube", "A");
     press(&w, "RzToolButton1");
     QCOMPARE(f.previews, 1);
+    // The design's name titles the preview, the print job and the file offered.
+    QCOMPARE(f.title, QString("ORJ GNL Liste"));
     QVERIFY2(f.shown.contains("1 Ali 100") && f.shown.contains("3 Efe 50"), qPrintable(f.shown.join('\n')));
     QVERIFY(!f.shown.join('\n').contains("Can"));
     QVERIFY(f.shown.indexOf("1 Ali 100") < f.shown.indexOf("3 Efe 50"));
