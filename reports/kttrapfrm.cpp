@@ -2,9 +2,16 @@
 
 #include "ui_kttrapfrm.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+
 #include "schooldb/tdm.h"
 #include "platform/db/sqltext.h"
 #include "platform/widgets/messages.h"
+#include "platform/report/export_sheet.h"
+#include "platform/report/report_preview.h"
+#include "reports/eokul.h"
 #include "reports/reportdesigns.h"
 #include "reports/reportkinds.h"
 #include "reports/reportrun.h"
@@ -50,6 +57,7 @@ TKTTRAPFrm::TKTTRAPFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     connect(ui->RzToolButton5, &QToolButton::clicked, this, &TKTTRAPFrm::RzToolButton5Click);
     connect(ui->RzToolButton6, &QToolButton::clicked, this, &TKTTRAPFrm::RzToolButton6Click);
     connect(ui->RzToolButton7, &QToolButton::clicked, this, &QWidget::close);
+    connect(ui->EOkulButton, &QToolButton::clicked, this, &TKTTRAPFrm::EOkulButtonClick);
     connect(ui->RaporAd, &ReportDesignEdit::buttonClicked, this, &TKTTRAPFrm::RaporAdButtonClick);
 }
 
@@ -139,4 +147,45 @@ void TKTTRAPFrm::RzToolButton6Click() {
 
 void TKTTRAPFrm::RaporAdButtonClick() {
     ::RaporAdButtonClick(WindowReportKinds(QStringLiteral("KTT")), ui->RaporAd, this);
+}
+
+void TKTTRAPFrm::EOkulButtonClick() {
+    if (!checkChoices(true))
+        return;
+    const KttReportChoices c = choices();
+    // e-Okul takes the grades of one branch at a time.
+    if (c.sinif.trimmed().isEmpty() || c.sube.trimmed().isEmpty()) {
+        widgets::ShowMessage(this, QStringLiteral("e-Okul listesi bir şubenin listesidir: Sınıf ve Şube yazınız."),
+                             widgets::MessageKind::Warning);
+        (c.sinif.trimmed().isEmpty() ? ui->Sinif : ui->Sube)->setFocus();
+        return;
+    }
+    QList<EOkulRow> rows;
+    QString error;
+    if (!ReadEOkulRows(DM->Data, c.lesson, c.exam, c.sinif, c.sube, &rows, &error)) {
+        widgets::ShowMessage(this, error, widgets::MessageKind::Error);
+        return;
+    }
+    if (rows.isEmpty()) {
+        widgets::ShowMessage(this, QStringLiteral("%1 / %2 şubesinde öğrenci yok.").arg(c.sinif, c.sube),
+                             widgets::MessageKind::Warning);
+        return;
+    }
+    const QString path = report::chooseSavePath(this, QStringLiteral("e-Okul Listesi"),
+                                                EOkulTitle(c.sinif, c.sube, c.lesson, c.exam), QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    if (!report::writeXlsx(EOkulSheet(rows), path, &error)) {
+        widgets::ShowMessage(this, error, widgets::MessageKind::Error);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(EOkulClipboardText(rows));
+    const auto missing = std::count_if(rows.begin(), rows.end(), [](const EOkulRow& r) { return !r.score; });
+    QString text = QStringLiteral("e-Okul listesi kaydedildi:\n%1\n\n%2 öğrencinin puanı okul numarası sırasıyla "
+                                  "panoya kopyalandı; e-Okul'da not giriş ekranının ilk puan kutusuna yapıştırınız.")
+                       .arg(QDir::toNativeSeparators(path))
+                       .arg(rows.size());
+    if (missing > 0)
+        text += QStringLiteral("\n%1 öğrencinin bu sınavda sonucu yok: satırları boş bırakıldı.").arg(missing);
+    widgets::ShowMessage(this, text, widgets::MessageKind::Information);
 }

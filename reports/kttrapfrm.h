@@ -32,6 +32,7 @@ public slots:
     void RzToolButton5Click(); // question detail
     void RzToolButton6Click(); // question frequencies
     void RaporAdButtonClick();
+    void EOkulButtonClick(); // the scores of one branch for e-Okul
 
 protected:
     void closeEvent(QCloseEvent* event) override;

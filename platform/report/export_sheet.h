@@ -34,6 +34,10 @@ struct Sheet {
 
 Sheet sheetFromReport(const PreparedReport& report);
 
+// The grid as an Excel workbook of one sheet, replacing `path`; numbers are
+// stored as numbers.
+bool writeXlsx(const Sheet& sheet, const QString& path, QString* error);
+
 // A cell text that is a plain number ("85", "-3.25", "71,83"), read with a
 // point or comma as the decimal mark. Numbers with leading zeros ("0012")
 // and very long digit runs stay texts: they are codes, not quantities.

@@ -144,10 +144,14 @@ QByteArray coreProperties(const DocumentInfo& info) {
 QString XlsxExporter::title() const { return QCoreApplication::translate("report", "Excel çalışma kitabı"); }
 
 bool XlsxExporter::write(const PreparedReport& report, const QString& path, QString* error) const {
+    return writeXlsx(sheetFromReport(report), path, error);
+}
+
+bool writeXlsx(const Sheet& grid, const QString& path, QString* error) {
     const DocumentInfo info = documentInfo();
     const QByteArray head(xmlHead);
     Styles styles;
-    const QByteArray sheet = worksheet(sheetFromReport(report), &styles);
+    const QByteArray sheet = worksheet(grid, &styles);
     QList<ZipEntry> parts;
     parts << ZipEntry{QStringLiteral("[Content_Types].xml"),
                       head +

@@ -199,22 +199,28 @@ bool PreviewDialog::exportTo(const QString& exporterId, const QString& path) {
     return true;
 }
 
+QString chooseSavePath(QWidget* parent, const QString& caption, const QString& title, const QString& suffix) {
+    const QString chosen = widgets::ChooseSaveFile(parent, caption, fileNameOf(title) + QLatin1Char('.') + suffix,
+                                                   QStringLiteral("%1 (*.%2)").arg(caption, suffix));
+    if (chosen.isEmpty())
+        return {};
+    const QString path = withExtension(chosen, suffix);
+    // The dialog asked about the name typed; the name with its extension
+    // may be another file.
+    if (path != chosen && QFileInfo::exists(path) &&
+        !widgets::AskYesNo(parent,
+                           PreviewDialog::tr("%1 zaten var. Üzerine yazılsın mı?").arg(QDir::toNativeSeparators(path))))
+        return {};
+    return path;
+}
+
 void PreviewDialog::chooseExport(const QString& exporterId) {
     const Exporter* e = Exporters::find(exporterId);
     if (!e)
         return;
-    const QString chosen =
-        widgets::ChooseSaveFile(this, e->title(), fileNameOf(m_title) + QLatin1Char('.') + e->suffix(),
-                                QStringLiteral("%1 (*.%2)").arg(e->title(), e->suffix()));
-    if (chosen.isEmpty())
-        return;
-    const QString path = withExtension(chosen, e->suffix());
-    // The dialog asked about the name typed; the name with its extension
-    // may be another file.
-    if (path != chosen && QFileInfo::exists(path) &&
-        !widgets::AskYesNo(this, tr("%1 zaten var. Üzerine yazılsın mı?").arg(QDir::toNativeSeparators(path))))
-        return;
-    exportTo(exporterId, path);
+    const QString path = chooseSavePath(this, e->title(), m_title, e->suffix());
+    if (!path.isEmpty())
+        exportTo(exporterId, path);
 }
 
 namespace {

@@ -30,6 +30,10 @@ QString withExtension(const QString& path, const QString& suffix);
 // The report's title as a file name: characters no file name may hold become
 // "-"; an empty title gives "Rapor".
 QString fileNameOf(const QString& title);
+// Asks where to save a file of format `caption` (extension `suffix`),
+// offering `title` as its name; the path has its extension, and a file it
+// would replace unasked has been agreed to. Empty when the user gave up.
+QString chooseSavePath(QWidget* parent, const QString& caption, const QString& title, const QString& suffix);
 
 // Asks the user how to print the report's pageCount pages: printer, page
 // range, copies; sets them on `printer`. Returns false when the user cancels.
