@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -59,6 +61,13 @@ struct Chain {
 struct PageLayout {
     Band *title = nullptr, *header = nullptr, *footer = nullptr, *columnFooter = nullptr, *summary = nullptr;
     QList<Chain> chains;
+    bool headerWaitsForRows = false; // it names what the page's rows share
+};
+
+// A data row printed on the current page.
+struct PageRow {
+    Dataset* dataset = nullptr;
+    int position = 0;
 };
 } // namespace
 
@@ -150,6 +159,17 @@ public:
             it = m_scriptExpressions.insert(expression, e);
         }
         return it->evaluate(*this, value, error);
+    }
+    bool forEachPageRow(const std::function<bool()>& atRow, QString* error) override {
+        if (!m_atPageRows || m_pageRows.isEmpty())
+            return ExpressionContext::forEachPageRow(atRow, error);
+        for (const PageRow& r : m_pageRows) {
+            r.dataset->setPosition(r.position);
+            if (!atRow())
+                return false;
+        }
+        showFirstPageRows();
+        return true;
     }
     QVariant variable(const QString& name) override { return m_variables.value(name.toLower()); }
     void setVariable(const QString& name, const QVariant& value) override { m_variables.insert(name.toLower(), value); }
@@ -248,6 +268,10 @@ private:
             for (const Chain& c : layout.chains)
                 if (!c.master)
                     throw Abort{tr("'%1' grup başlığının altında veri bandı yok").arg(c.groups.first()->name)};
+            if (layout.header)
+                for (const ReportObject& o : layout.header->objects)
+                    if (o.text.contains(QLatin1String("pagevalue("), Qt::CaseInsensitive))
+                        layout.headerWaitsForRows = true;
             m_layouts.insert(&page, layout);
 
             for (Band& b : page.bands) {
@@ -353,11 +377,55 @@ private:
         if (m_firstOfTemplatePage && m_layout.title)
             place(*m_layout.title);
         m_firstOfTemplatePage = false;
-        if (m_layout.header)
+        m_pageRows.clear();
+        if (m_layout.header && m_layout.headerWaitsForRows && m_layout.header->visible) {
+            // Printed when the page is full; its place is kept.
+            m_headerPending = true;
+            m_headerY = m_y;
+            m_headerAt = m_output.pages.last().items.size();
+            m_y += m_layout.header->height;
+        } else if (m_layout.header) {
             place(*m_layout.header);
+        }
+    }
+
+    // Each dataset of the page's rows on its first row there, as it stood
+    // when the page began.
+    void showFirstPageRows() {
+        QSet<Dataset*> seen;
+        for (const PageRow& r : m_pageRows)
+            if (!seen.contains(r.dataset)) {
+                seen.insert(r.dataset);
+                r.dataset->setPosition(r.position);
+            }
+    }
+
+    void printWaitingHeader() {
+        m_headerPending = false;
+        QList<PageRow> saved;
+        for (const PageRow& r : m_pageRows)
+            if (std::none_of(saved.begin(), saved.end(), [&](const PageRow& s) { return s.dataset == r.dataset; }))
+                saved << PageRow{r.dataset, r.dataset->position()};
+        const auto restore = qScopeGuard([&] {
+            m_atPageRows = false;
+            for (const PageRow& s : saved)
+                s.dataset->setPosition(s.position);
+        });
+        showFirstPageRows();
+        m_atPageRows = true;
+        QList<PreparedItem>& items = m_output.pages.last().items;
+        const qsizetype before = items.size();
+        emitBand(*m_layout.header, QPointF(m_area.left(), m_headerY));
+        // The header goes under what the rows drew, as if printed first.
+        const QList<PreparedItem> header = items.mid(before);
+        items.remove(before, header.size());
+        for (qsizetype i = 0; i < header.size(); ++i)
+            items.insert(m_headerAt + i, header[i]);
     }
 
     void endPage() {
+        if (m_headerPending)
+            printWaitingHeader();
         flushColumns();
         if (m_layout.columnFooter)
             place(*m_layout.columnFooter);
@@ -401,6 +469,8 @@ private:
     void printRow(Band& master) {
         ++m_line;
         ++m_lineAll;
+        if (Dataset* ds = m_bands[&master].dataset; ds && m_headerPending)
+            m_pageRows << PageRow{ds, ds->position()};
         if (master.columns <= 1) {
             flow(master);
         } else {
@@ -678,6 +748,11 @@ private:
     long long m_lineAll = 0;
     int m_column = 0;
     Band* m_columnBand = nullptr;
+    QList<PageRow> m_pageRows;
+    bool m_headerPending = false;
+    bool m_atPageRows = false;
+    double m_headerY = 0;
+    qsizetype m_headerAt = 0;
 };
 
 Report::Report() = default;

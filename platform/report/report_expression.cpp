@@ -29,6 +29,8 @@ struct ExpressionNode {
 
 ExpressionContext::~ExpressionContext() = default;
 
+bool ExpressionContext::forEachPageRow(const std::function<bool()>& atRow, QString*) { return atRow(); }
+
 // ---------------------------------------------------------------- values
 
 bool isNumber(const QVariant& v) {
@@ -762,6 +764,28 @@ private:
         if (f == QLatin1String("abs")) {
             arity(n, 1, 1);
             return std::fabs(number(arg(n, 0)));
+        }
+        if (f == QLatin1String("pagevalue")) {
+            arity(n, 2, 2);
+            // One value for the whole page, or the second argument when the
+            // page's rows differ in it.
+            QVariant first;
+            bool any = false, same = true;
+            QString error;
+            const bool ok = c.forEachPageRow(
+                [&] {
+                    const QVariant v = eval(*n.args[0]);
+                    if (!any)
+                        first = v;
+                    else if (plain(v) != plain(first))
+                        same = false;
+                    any = true;
+                    return true;
+                },
+                &error);
+            if (!ok)
+                throw Failure{error};
+            return !any ? eval(*n.args[0]) : same ? first : arg(n, 1);
         }
         if (f == QLatin1String("date")) {
             arity(n, 0, 0);

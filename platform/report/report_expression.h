@@ -15,7 +15,10 @@
 //   the functions Uppercase, Lowercase, Copy(s,index,count), Length, Trim,
 //   Pos(sub,s), FormatFloat(format,value), FormatDateTime(format,value),
 //   IntToStr, FloatToStr, StrToFloat, StrToInt, Round, Trunc, Abs,
-//   IIF(condition,a,b), Date, Now.
+//   IIF(condition,a,b), Date, Now;
+//   PageValue(expr,other): in a page header, expr when every data row on the
+//   page gives the same value, `other` when they differ (the header is then
+//   printed once the page's rows are known).
 // Function names are matched without regard to case.
 //
 // Number formats ("0.00", "#,##0.00", "0.000", "%2.2f", "%2.2n") print a
@@ -26,6 +29,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace report {
@@ -58,6 +62,9 @@ public:
     virtual ~ExpressionContext();
     virtual bool field(const QString& dataset, const QString& field, QVariant* value, QString* error) = 0;
     virtual bool name(const QString& identifier, QVariant* value) = 0;
+    // Calls atRow with each data row of the page being printed current, for
+    // PageValue; without a page, once with the current row.
+    virtual bool forEachPageRow(const std::function<bool()>& atRow, QString* error);
 };
 
 class Expression {

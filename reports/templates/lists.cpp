@@ -44,9 +44,13 @@ Band& listHeader(Builder& b, const QString& line1, const QString& line2, double 
 ReportTemplate RGNLListe() {
     Builder b(QStringLiteral("RGNLListe"));
     b.page(10, 10, 10, 10);
-    Band& head =
-        listHeader(b, sv("Sinif") + " / " + sv("Sube") + QStringLiteral(" SINIFI [Uppercase(<Sorgu.\"Ders\">)] DERSİ"),
-                   QStringLiteral("GENEL DERECE LİSTESİ"), 0, QStringLiteral("Sınav Tanımları"), 98);
+    Band& head = listHeader(
+        b,
+        // A list of every branch ordered by score mixes branches on
+        // a page; the title names them only when they agree.
+        QStringLiteral("[PageValue(<Sorgu.\"Sinif\"> + ' / ' + <Sorgu.\"Sube\"> + ' SINIFI', 'Tüm Şubeler')] "
+                       "[Uppercase(<Sorgu.\"Ders\">)] DERSİ"),
+        QStringLiteral("GENEL DERECE LİSTESİ"), 0, QStringLiteral("Sınav Tanımları"), 98);
     Band& rows = b.data(QStringLiteral("MasterData1"), S, 16);
     Band& summary = b.band(BandType::ReportSummary, QStringLiteral("ReportSummary1"), 56);
     QList<Column> columns = {
@@ -57,7 +61,8 @@ ReportTemplate RGNLListe() {
     };
     columns[2].leftAligned = true;
     columns << kttResultColumns(45, 55)
-            << column(QStringLiteral("Hedef %71"), QStringLiteral("%[<Sorgu.\"Yuzde\"> - 71]"), 60, "0.00");
+            // How much of the 71 % target the student reached.
+            << column(QStringLiteral("Hedef %71"), QStringLiteral("%[<Sorgu.\"Yuzde\"> * 100 / 71]"), 60, "0.00");
     table(b, columns, 0, head, 66, 30, 0, rows, &summary, 4);
     b.text(summary, {0, 4, 200, 16}, QStringLiteral("Katılım [COUNT(MasterData1,2)] Öğrenci"), cell().heavy().left());
     b.text(summary, {200, 4, 143, 16}, QStringLiteral("Ortalamalar :"), cell().heavy().right().plain());

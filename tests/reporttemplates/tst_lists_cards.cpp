@@ -173,10 +173,11 @@ void TstListsCards::kttRankingList() {
                         "GENEL DERECE LİSTESİ",
                         "Sınav Adı : Ünite Testi Sınav Tarihi : 20.11.2026 Sınav Kodu : K1",
                         "S.N. Öğr. No Ad Soyad Sınıf / Şube Soru Say. Doğru Yanlış Net Puan Yüzde Hedef %71",
-                        // Rows in the order of the query; a student below 71 % misses the target.
-                        "1 12 Ayşe Çelik 5 / A 20 18 2 17.50 87.50 %87.50 %16.50",
-                        "2 7 Ali Kaya 5 / A 20 15 5 13.75 68.75 %68.75 %-2.25",
-                        "3 31 Can Demir 5 / A 20 10 10 7.50 37.50 %37.50 %-33.50",
+                        // Rows in the order of the query; the last column is the
+                        // share of the 71 % target reached.
+                        "1 12 Ayşe Çelik 5 / A 20 18 2 17.50 87.50 %87.50 %123.24",
+                        "2 7 Ali Kaya 5 / A 20 15 5 13.75 68.75 %68.75 %96.83",
+                        "3 31 Can Demir 5 / A 20 10 10 7.50 37.50 %37.50 %52.82",
                         "Katılım 3 Öğrenci Ortalamalar : 14.33 5.67 12.92 64.58 %64.58",
                         "En Küçük Puan 37.50 En Büyük Puan 87.50",
                     }));
@@ -236,20 +237,32 @@ void TstListsCards::lgsRankingLists() {
 void TstListsCards::listPagesRepeatTheHeader() {
     fixture::Datasets d;
     d.sorgu.setFields(fixture::kttResultFields());
-    for (int i = 1; i <= 80; ++i)
-        add(d.sorgu, kttRow(i, "Öğrenci", QString::number(i), 10, 5, 8.75, 43.75));
+    // Branch A, then B, then both in turn, as a list of every branch mixes them.
+    for (int i = 1; i <= 240; ++i) {
+        QVariantMap row = kttRow(i, "Öğrenci", QString::number(i), 10, 5, 8.75, 43.75);
+        row["Sube"] = i <= 100 ? "A" : i <= 200 || i % 2 ? "B" : "A";
+        add(d.sorgu, row);
+    }
     Report r;
     QString error;
     QVERIFY2(fixture::run(r, "GNLListe", &error), qPrintable(error));
     QVERIFY(r.prepared().pageCount() >= 2);
-    QStringList all;
+    QStringList all, titles;
     for (int p = 0; p < r.prepared().pageCount(); ++p) {
         const QStringList lines = r.prepared().pageLines(p);
         QCOMPARE(lines[1], QString("GENEL DERECE LİSTESİ"));
         QVERIFY(lines[3].startsWith("S.N. Öğr. No"));
+        // The title names the branch of the page's rows, or all branches.
+        const bool a = !lines.filter(" 5 / A 20 ").isEmpty(), b = !lines.filter(" 5 / B 20 ").isEmpty();
+        const QString expected = a && b ? "Tüm Şubeler FEN BİLİMLERİ DERSİ"
+                                        : QString("5 / %1 SINIFI FEN BİLİMLERİ DERSİ").arg(a ? "A" : "B");
+        QCOMPARE(lines[0], expected);
+        titles << lines[0];
         all << lines;
     }
-    QVERIFY(all.contains("80 80 Öğrenci 80 5 / A 20 10 5 8.75 43.75 %43.75 %-27.25"));
+    QVERIFY(titles.contains("5 / A SINIFI FEN BİLİMLERİ DERSİ") && titles.contains("5 / B SINIFI FEN BİLİMLERİ DERSİ"));
+    QVERIFY(titles.contains("Tüm Şubeler FEN BİLİMLERİ DERSİ"));
+    QVERIFY(all.contains("80 80 Öğrenci 80 5 / A 20 10 5 8.75 43.75 %43.75 %61.62"));
     QCOMPARE(all.filter("Katılım").size(), 1);
     QVERIFY(r.prepared().pageLines(r.prepared().pageCount() - 1).contains("En Küçük Puan 43.75 En Büyük Puan 43.75"));
 }
