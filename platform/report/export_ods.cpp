@@ -17,10 +17,29 @@ const char* const officeNamespaces = "xmlns:office=\"urn:oasis:names:tc:opendocu
                                      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
                                      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
                                      "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" "
+                                     "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
                                      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" office:version=\"1.2\"";
+
+// A percentage with `decimals` decimals shows with its mark in front, as
+// printed; cell styles "p<decimals>" and, bold, "pb<decimals>".
+QString percentStyles(int decimals) {
+    return QStringLiteral("<number:percentage-style style:name=\"N%1\"><number:text>%</number:text>"
+                          "<number:number number:decimal-places=\"%1\" number:min-decimal-places=\"%1\" "
+                          "number:min-integer-digits=\"1\"/></number:percentage-style>"
+                          "<style:style style:name=\"p%1\" style:family=\"table-cell\" style:data-style-name=\"N%1\"/>"
+                          "<style:style style:name=\"pb%1\" style:family=\"table-cell\" style:data-style-name=\"N%1\">"
+                          "<style:text-properties fo:font-weight=\"bold\"/></style:style>")
+        .arg(decimals);
+}
 
 QString cellXml(const SheetCell& cell) {
     const QString style = cell.bold ? QStringLiteral(" table:style-name=\"cb\"") : QString();
+    if (cell.percent)
+        return QStringLiteral("<table:table-cell table:style-name=\"%1%2\" office:value-type=\"percentage\" "
+                              "office:value=\"%3\"><text:p>%4</text:p></table:table-cell>")
+            .arg(cell.bold ? QStringLiteral("pb") : QStringLiteral("p"))
+            .arg(decimalsOf(cell.text))
+            .arg(QString::number(sheetValue(cell), 'g', QLocale::FloatingPointShortest), xmlText(cell.text));
     if (cell.isNumber)
         return QStringLiteral("<table:table-cell%1 office:value-type=\"float\" "
                               "office:value=\"%2\"><text:p>%3</text:p></table:table-cell>")
@@ -38,6 +57,13 @@ QByteArray content(const Sheet& sheet) {
                               "<style:table-column-properties style:column-width=\"%2cm\"/></style:style>")
                    .arg(c + 1)
                    .arg(sheet.columnWidths[c] * 2.54 / 96.0, 0, 'f', 3);
+    QList<int> percentDecimals;
+    for (const SheetRow& row : sheet.rows)
+        for (const SheetCell& cell : row.cells)
+            if (cell.percent && !percentDecimals.contains(decimalsOf(cell.text)))
+                percentDecimals << decimalsOf(cell.text);
+    for (int decimals : percentDecimals)
+        xml += percentStyles(decimals);
     xml += QStringLiteral("<style:style style:name=\"ro1\" style:family=\"table-row\"/>"
                           "<style:style style:name=\"rb\" style:family=\"table-row\">"
                           "<style:table-row-properties fo:break-before=\"page\"/></style:style>"

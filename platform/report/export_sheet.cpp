@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace report {
 
@@ -46,6 +47,8 @@ SheetCell cellOf(const ReportObject& o, int column) {
     cell.text = o.text;
     cell.bold = o.font.bold();
     cell.isNumber = readNumber(o.text.trimmed(), &cell.number);
+    if (!cell.isNumber)
+        cell.isNumber = cell.percent = readPercent(o.text.trimmed(), &cell.number);
     return cell;
 }
 
@@ -60,6 +63,32 @@ bool readNumber(const QString& text, double* value) {
     if (ok && value)
         *value = v;
     return ok;
+}
+
+bool readPercent(const QString& text, double* value) {
+    const QString t = text.trimmed();
+    if (t.size() < 2)
+        return false;
+    if (t.startsWith(QLatin1Char('%')))
+        return readNumber(t.mid(1), value);
+    if (t.endsWith(QLatin1Char('%')))
+        return readNumber(t.chopped(1), value);
+    return false;
+}
+
+int decimalsOf(const QString& text) {
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('%'));
+    const qsizetype mark = std::max(t.lastIndexOf(u'.'), t.lastIndexOf(u','));
+    return mark < 0 ? 0 : int(t.size() - mark - 1);
+}
+
+double sheetValue(const SheetCell& cell) {
+    if (!cell.percent)
+        return cell.number;
+    // 71.83 / 100 is 0.71830000000000005 in binary.
+    const double scale = std::pow(10.0, decimalsOf(cell.text) + 2);
+    return std::round(cell.number / 100 * scale) / scale;
 }
 
 Sheet sheetFromReport(const PreparedReport& report) {

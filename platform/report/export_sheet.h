@@ -18,6 +18,7 @@ struct SheetCell {
     bool isNumber = false; // text reads as a number; `number` holds it
     double number = 0;
     bool bold = false;
+    bool percent = false; // printed as a percentage ("%71.83"): `number` is 71.83
 };
 
 struct SheetRow {
@@ -42,5 +43,12 @@ bool writeXlsx(const Sheet& sheet, const QString& path, QString* error);
 // point or comma as the decimal mark. Numbers with leading zeros ("0012")
 // and very long digit runs stay texts: they are codes, not quantities.
 bool readNumber(const QString& text, double* value);
+// A percentage as printed, "%71.83" or "71,83%": its number (71.83).
+bool readPercent(const QString& text, double* value);
+// The value a spreadsheet stores for a number cell: the number, or for a
+// percentage its fraction, rounded as printed (0.7183 for "%71.83").
+double sheetValue(const SheetCell& cell);
+// The decimals a printed number shows ("95.00": 2, "%7.5": 1, "12": 0).
+int decimalsOf(const QString& text);
 
 } // namespace report

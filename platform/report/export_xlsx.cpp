@@ -22,14 +22,15 @@ QString columnName(int column) {
 }
 
 // The display format a number cell's printed text shows: as many decimals
-// as the text has ("95.00": "0.00"); empty for a whole number, which Excel's
-// general format shows as printed.
-QString displayFormat(const QString& text) {
-    const QString t = text.trimmed();
-    const qsizetype mark = std::max(t.lastIndexOf(u'.'), t.lastIndexOf(u','));
-    if (mark < 0)
-        return {};
-    return QStringLiteral("0.") + QString(t.size() - mark - 1, u'0');
+// as the text has ("95.00": "0.00"), a percentage with its mark ("%71.83":
+// "%0.00"); empty for a whole number, which Excel's general format shows as
+// printed.
+QString displayFormat(const SheetCell& cell) {
+    const int decimals = decimalsOf(cell.text);
+    const QString digits = decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
+    if (cell.percent)
+        return QLatin1Char('%') + digits;
+    return decimals > 0 ? digits : QString();
 }
 
 // Cell styles: 0 plain, 1 bold, then per display format one plain and one
@@ -37,7 +38,7 @@ QString displayFormat(const QString& text) {
 struct Styles {
     QStringList formats;
     int index(const SheetCell& cell) {
-        const QString format = cell.isNumber ? displayFormat(cell.text) : QString();
+        const QString format = cell.isNumber ? displayFormat(cell) : QString();
         if (format.isEmpty())
             return cell.bold ? 1 : 0;
         qsizetype k = formats.indexOf(format);
@@ -106,7 +107,7 @@ QByteArray worksheet(const Sheet& sheet, Styles* styles) {
             const QString style = s > 0 ? QStringLiteral(" s=\"%1\"").arg(s) : QString();
             if (cell.isNumber)
                 xml += QStringLiteral("<c r=\"%1\"%2><v>%3</v></c>")
-                           .arg(ref, style, QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
+                           .arg(ref, style, QString::number(sheetValue(cell), 'g', QLocale::FloatingPointShortest));
             else
                 xml += QStringLiteral("<c r=\"%1\"%2 t=\"inlineStr\"><is><t xml:space=\"preserve\">%3</t></is></c>")
                            .arg(ref, style, xmlText(cell.text));

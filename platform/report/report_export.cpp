@@ -1,9 +1,14 @@
 #include "platform/report/report_export.h"
+#include "platform/report/export_sheet.h"
 
 #include "platform/report/export_file.h"
 #include "platform/report/export_formats.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QPageRanges>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -280,19 +285,48 @@ public:
 
 QString cssColor(const QColor& c) { return c.name(QColor::HexRgb); }
 
-QString imageTag(const QImage& image, const QRectF& r) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("<img style=\"position:absolute;left:%1px;top:%2px;width:%3px;height:%4px\" "
-                          "src=\"data:image/png;base64,%5\">\n")
-        .arg(r.left())
-        .arg(r.top())
-        .arg(r.width())
-        .arg(r.height())
-        .arg(QString::fromLatin1(png.toBase64()));
-}
+// The pictures of an HTML page, each stored once however often it prints
+// (a logo on every report card): defined once, shown by reference.
+class HtmlPictures {
+public:
+    QString tag(const QImage& image, const QRectF& r) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const QByteArray key = QCryptographicHash::hash(png, QCryptographicHash::Sha1);
+        QString id = m_ids.value(key);
+        if (id.isEmpty()) {
+            id = QStringLiteral("p%1").arg(m_ids.size() + 1);
+            m_ids.insert(key, id);
+            m_definitions += QStringLiteral("<image id=\"%1\" width=\"%2\" height=\"%3\" "
+                                            "preserveAspectRatio=\"none\" href=\"data:image/png;base64,%4\"/>\n")
+                                 .arg(id)
+                                 .arg(image.width())
+                                 .arg(image.height())
+                                 .arg(QString::fromLatin1(png.toBase64()));
+        }
+        return QStringLiteral("<svg style=\"position:absolute;left:%1px;top:%2px;width:%3px;height:%4px\" "
+                              "viewBox=\"0 0 %5 %6\" preserveAspectRatio=\"none\"><use href=\"#%7\"/></svg>\n")
+            .arg(r.left())
+            .arg(r.top())
+            .arg(r.width())
+            .arg(r.height())
+            .arg(image.width())
+            .arg(image.height())
+            .arg(id);
+    }
+    QString definitions() const {
+        if (m_definitions.isEmpty())
+            return {};
+        return QStringLiteral("<svg width=\"0\" height=\"0\" style=\"position:absolute\"><defs>\n") + m_definitions +
+               QStringLiteral("</defs></svg>\n");
+    }
+
+private:
+    QHash<QByteArray, QString> m_ids;
+    QString m_definitions;
+};
 
 class HtmlExporter : public Exporter {
 public:
@@ -307,20 +341,22 @@ public:
                 ".t{position:absolute;overflow:hidden;box-sizing:border-box;padding:0 2px;white-space:pre-wrap}</style>"
                 "</head><body>\n")
                 .arg(documentInfo().title.toHtmlEscaped());
+        HtmlPictures pictures;
+        QString body;
         for (const PreparedPage& page : report.pages) {
-            html += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")
+            body += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")
                         .arg(qRound(page.size.width()))
                         .arg(qRound(page.size.height()));
             for (const PreparedItem& item : page.items)
-                html += itemHtml(item);
-            html += QStringLiteral("</div>\n");
+                body += itemHtml(item, &pictures);
+            body += QStringLiteral("</div>\n");
         }
-        html += QStringLiteral("</body></html>\n");
+        html += pictures.definitions() + body + QStringLiteral("</body></html>\n");
         return writeExportFile(path, html.toUtf8(), error);
     }
 
 private:
-    static QString itemHtml(const PreparedItem& item) {
+    static QString itemHtml(const PreparedItem& item, HtmlPictures* pictures) {
         const ReportObject& o = item.object;
         const QRectF r = o.geometry;
         if (o.type == ObjectType::Text && o.rotation == 0) {
@@ -355,7 +391,7 @@ private:
             return QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>\n").arg(style, o.text.toHtmlEscaped());
         }
         if (o.type == ObjectType::Picture && !item.picture.isNull())
-            return imageTag(item.picture, r);
+            return pictures->tag(item.picture, r);
         // Lines, shapes, gradients, charts and turned texts go as pictures.
         const QRectF box = r.normalized().adjusted(-o.lineWidth, -o.lineWidth, o.lineWidth, o.lineWidth);
         if (box.width() < 1 || box.height() < 1)
@@ -367,11 +403,19 @@ private:
         p.translate(-box.topLeft());
         PreparedReport::paintItem(&p, item);
         p.end();
-        return imageTag(image, box);
+        return pictures->tag(image, box);
     }
 };
 
+// Turkish spreadsheets read "71,83" as a number and "71.83" as text: a
+// number or percentage goes with the decimal comma and without its mark.
 QString csvCell(const QString& cell) {
+    double value = 0;
+    if (readNumber(cell.trimmed(), &value) || readPercent(cell.trimmed(), &value)) {
+        QString number = cell.trimmed();
+        number.remove(QLatin1Char('%'));
+        return number.replace(QLatin1Char('.'), QLatin1Char(','));
+    }
     if (cell.contains(QLatin1Char(';')) || cell.contains(QLatin1Char('"')) || cell.contains(QLatin1Char('\n')))
         return QLatin1Char('"') + QString(cell).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     return cell;
@@ -415,6 +459,43 @@ public:
         return writeText(path, text, error);
     }
 };
+
+// Qt's writer stores a picture file for every place a picture stands: a
+// logo on every report card made a file of megabytes. Files of the same
+// bytes are kept once, every place pointing at the one kept.
+void storePicturesOnce(QList<ZipEntry>* entries) {
+    QHash<QByteArray, QString> kept;
+    QList<QPair<QString, QString>> replaced; // dropped file, file kept
+    for (const ZipEntry& e : *entries) {
+        if (!e.name.startsWith(QLatin1String("Pictures/")))
+            continue;
+        const QByteArray key = QCryptographicHash::hash(e.data, QCryptographicHash::Sha1);
+        if (const auto it = kept.constFind(key); it != kept.constEnd())
+            replaced << qMakePair(e.name, *it);
+        else
+            kept.insert(key, e.name);
+    }
+    if (replaced.isEmpty())
+        return;
+    QSet<QString> dropped;
+    for (const auto& [from, to] : replaced)
+        dropped.insert(from);
+    entries->removeIf([&](const ZipEntry& e) { return dropped.contains(e.name); });
+    for (ZipEntry& e : *entries) {
+        if (e.name == QLatin1String("content.xml")) {
+            QString xml = QString::fromUtf8(e.data);
+            for (const auto& [from, to] : replaced)
+                xml.replace(QLatin1Char('"') + from + QLatin1Char('"'), QLatin1Char('"') + to + QLatin1Char('"'));
+            e.data = xml.toUtf8();
+        } else if (e.name == QLatin1String("META-INF/manifest.xml")) {
+            QString xml = QString::fromUtf8(e.data);
+            for (const QString& from : dropped)
+                xml.remove(QRegularExpression(
+                    QStringLiteral("<manifest:file-entry[^>]*\"%1\"[^>]*/>").arg(QRegularExpression::escape(from))));
+            e.data = xml.toUtf8();
+        }
+    }
+}
 
 class OdtExporter : public Exporter {
 public:
@@ -480,6 +561,7 @@ public:
         }
         entries.removeIf([](const ZipEntry& e) { return e.name == QLatin1String("meta.xml"); });
         entries << ZipEntry{QStringLiteral("meta.xml"), openDocumentMeta(documentInfo())};
+        storePicturesOnce(&entries);
         return writeZip(path, entries, error);
     }
 };

@@ -1141,7 +1141,7 @@ void TstReportEngine::exportsWriteFiles_data() {
     QTest::newRow("html") << "html" << QStringList{"out.html"} << QByteArray("<!DOCTYPE html>") << "5B SINIFI";
     QTest::newRow("txt") << "txt" << QStringList{"out.txt"} << QByteArray("\xEF\xBB\xBF")
                          << "Toplam 215.50 Ortalama 71.83 Kişi 3\n";
-    QTest::newRow("csv") << "csv" << QStringList{"out.csv"} << QByteArray("\xEF\xBB\xBF") << "1;1;Ali;80.00\n";
+    QTest::newRow("csv") << "csv" << QStringList{"out.csv"} << QByteArray("\xEF\xBB\xBF") << "1;1;Ali;80,00\n";
     QTest::newRow("odt") << "odt" << QStringList{"out.odt"} << QByteArray("PK") << "content.xml";
 }
 

@@ -198,6 +198,7 @@ private slots:
     void initTestCase();
     void numbersReadFromTexts_data();
     void numbersReadFromTexts();
+    void percentagesAndScoresAreNumbers();
     void sheetKeepsRowsColumnsAndBlankLines();
     void sheetKeepsEmptyTextRowsAndCrowdedCells();
     void everyFormatIsRegistered();
@@ -205,6 +206,7 @@ private slots:
     void xlsxReadsBackAsWorkbook();
     void xlsxNumbersKeepTheirDisplayFormat();
     void odtCarriesCreatorAndPictures();
+    void repeatedPictureStoredOnce();
     void excelXmlWorkbook();
     void excelXmlHasNoRowLimit();
     void odsPackage();
@@ -289,6 +291,66 @@ void TstReportExports::odtCarriesCreatorAndPictures() {
     QVERIFY(content.contains("SINIF LİSTESİ"));
 }
 
+// A logo on every page (a report card's) is stored once; another picture
+// keeps its own copy.
+void TstReportExports::repeatedPictureStoredOnce() {
+    PreparedReport r;
+    QImage logoImage(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < logoImage.height(); ++y)
+        for (int x = 0; x < logoImage.width(); ++x)
+            logoImage.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256));
+    for (int i = 1; i <= 5; ++i) {
+        PreparedPage p = page(i);
+        PreparedItem logo;
+        logo.object.type = ObjectType::Picture;
+        logo.object.geometry = QRectF(400, 10, 60, 40);
+        logo.picture = logoImage;
+        p.items << logo;
+        if (i == 3) {
+            PreparedItem photo = logo;
+            photo.object.geometry = QRectF(400, 60, 30, 40);
+            photo.picture = QImage(30, 40, QImage::Format_RGB32);
+            photo.picture.fill(Qt::blue);
+            p.items << photo;
+        }
+        r.pages << p;
+    }
+    QString error;
+    const QString odt = m_dir.filePath("karne.odt");
+    QVERIFY2(exportReport(r, "odt", odt, &error), qPrintable(error));
+    QStringList order;
+    const auto parts = unzip(odt, &order);
+    const QStringList pictures = order.filter(QRegularExpression("^Pictures/"));
+    QCOMPARE(pictures.size(), 2);
+    const QString content = QString::fromUtf8(parts["content.xml"]);
+    const QString manifest = QString::fromUtf8(parts["META-INF/manifest.xml"]);
+    int places = 0;
+    for (const QString& name : pictures) {
+        const int uses = int(content.count("\"" + name + "\""));
+        QVERIFY2(uses > 0, qPrintable(name));
+        places += uses;
+        QVERIFY(manifest.contains("\"" + name + "\""));
+        QVERIFY(!QImage::fromData(parts[name]).isNull());
+    }
+    QCOMPARE(places, 6);
+    QCOMPARE(int(manifest.count("Pictures/")), 2);
+    QCOMPARE(int(content.count("Pictures/")), 6);
+
+    const QString html = m_dir.filePath("karne.html");
+    QVERIFY2(exportReport(r, "html", html, &error), qPrintable(error));
+    QFile f(html);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(f.readAll());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logoImage.save(&buffer, "PNG");
+    QCOMPARE(int(page.count(QString::fromLatin1(png.toBase64()))), 1);
+    // Logo, photo and the rule line under the headings: three pictures, eleven places.
+    QCOMPARE(int(page.count("data:image/png;base64,")), 3);
+    QCOMPARE(int(page.count("<use href=\"#p")), 11);
+}
+
 void TstReportExports::initTestCase() {
     setDocumentInfo({program, "Kalevra İlköğretim PDF", program, "Sınıf Listesi"});
     QVERIFY(m_dir.isValid());
@@ -297,28 +359,86 @@ void TstReportExports::initTestCase() {
 void TstReportExports::numbersReadFromTexts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<bool>("isPercent");
     QTest::addColumn<double>("value");
-    QTest::newRow("integer") << "85" << true << 85.0;
-    QTest::newRow("point") << "71.83" << true << 71.83;
-    QTest::newRow("comma") << "71,83" << true << 71.83;
-    QTest::newRow("negative") << "-3.25" << true << -3.25;
-    QTest::newRow("zero") << "0" << true << 0.0;
-    QTest::newRow("zero fraction") << "0.5" << true << 0.5;
-    QTest::newRow("leading zero code") << "0012" << false << 0.0;
-    QTest::newRow("long digits") << "12345678901234567" << false << 0.0;
-    QTest::newRow("thousands") << "1.234,5" << false << 0.0;
-    QTest::newRow("word") << "5A" << false << 0.0;
-    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("integer") << "85" << true << false << 85.0;
+    QTest::newRow("point") << "71.83" << true << false << 71.83;
+    QTest::newRow("comma") << "71,83" << true << false << 71.83;
+    QTest::newRow("negative") << "-3.25" << true << false << -3.25;
+    QTest::newRow("zero") << "0" << true << false << 0.0;
+    QTest::newRow("zero fraction") << "0.5" << true << false << 0.5;
+    QTest::newRow("leading zero code") << "0012" << false << false << 0.0;
+    QTest::newRow("long digits") << "12345678901234567" << false << false << 0.0;
+    QTest::newRow("thousands") << "1.234,5" << false << false << 0.0;
+    QTest::newRow("word") << "5A" << false << false << 0.0;
+    QTest::newRow("empty") << "" << false << false << 0.0;
+    QTest::newRow("percent in front") << "%71.83" << false << true << 71.83;
+    QTest::newRow("percent behind") << "71,5%" << false << true << 71.5;
+    QTest::newRow("negative percent") << "%-14.75" << false << true << -14.75;
+    QTest::newRow("percent alone") << "%" << false << false << 0.0;
+    QTest::newRow("percent of a word") << "%A" << false << false << 0.0;
 }
 
 void TstReportExports::numbersReadFromTexts() {
     QFETCH(QString, text);
     QFETCH(bool, isNumber);
+    QFETCH(bool, isPercent);
     QFETCH(double, value);
     double read = 0;
     QCOMPARE(readNumber(text, &read), isNumber);
     if (isNumber)
         QCOMPARE(read, value);
+    QCOMPARE(readPercent(text, &read), isPercent);
+    if (isPercent)
+        QCOMPARE(read, value);
+}
+
+// Scores and percentages reach a Turkish spreadsheet as numbers: in XLSX and
+// ODS with their printed look, in CSV with the decimal comma.
+void TstReportExports::percentagesAndScoresAreNumbers() {
+    PreparedReport r;
+    PreparedPage p = page(1);
+    p.items << text({80, 80, 200, 18}, "Ayşe Işık") << number(80, "87.50") << text({380, 80, 60, 18}, "%71.83")
+            << text({80, 98, 200, 18}, "Can Öz") << number(98, "-3.5") << text({380, 98, 60, 18}, "%100", true)
+            << text({80, 116, 200, 18}, "Yüzde") << text({380, 116, 60, 18}, "%");
+    r.pages << p;
+    QString error;
+
+    const QString xlsx = m_dir.filePath("yuzde.xlsx");
+    QVERIFY2(exportReport(r, "xlsx", xlsx, &error), qPrintable(error));
+    auto parts = unzip(xlsx);
+    QList<int> breaks;
+    const Cells cells = xlsxCells(parts["xl/worksheets/sheet1.xml"], &breaks);
+    QCOMPARE(cells["D3"].isNumber, true);
+    QCOMPARE(cells["D3"].value.toDouble(), 0.7183);
+    QCOMPARE(cells["D4"].value.toDouble(), 1.0);
+    QCOMPARE(cells["D5"].isNumber, false);
+    const QString styles = QString::fromUtf8(parts["xl/styles.xml"]);
+    QVERIFY2(styles.contains("formatCode=\"%0.00\"") && styles.contains("formatCode=\"%0\""), qPrintable(styles));
+
+    const QString ods = m_dir.filePath("yuzde.ods");
+    QVERIFY2(exportReport(r, "ods", ods, &error), qPrintable(error));
+    const QString content = QString::fromUtf8(unzip(ods)["content.xml"]);
+    QVERIFY2(content.contains("table:style-name=\"p2\" office:value-type=\"percentage\" office:value=\"0.7183\""),
+             qPrintable(content));
+    QVERIFY(content.contains("table:style-name=\"pb0\" office:value-type=\"percentage\" office:value=\"1\""));
+    QVERIFY(content.contains("<number:percentage-style style:name=\"N2\">"));
+    QVERIFY(content.contains("office:value-type=\"float\" office:value=\"87.5\""));
+    QXmlStreamReader wellFormed(content);
+    while (!wellFormed.atEnd())
+        wellFormed.readNext();
+    QVERIFY2(!wellFormed.hasError(), qPrintable(wellFormed.errorString()));
+
+    const QString csv = m_dir.filePath("yuzde.csv");
+    QVERIFY2(exportReport(r, "csv", csv, &error), qPrintable(error));
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split('\n');
+    QVERIFY2(lines.contains("Ayşe Işık;87,50;71,83"), qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains("Can Öz;-3,5;100"));
+    QVERIFY(lines.contains("Yüzde;%"));
 }
 
 void TstReportExports::sheetKeepsRowsColumnsAndBlankLines() {
