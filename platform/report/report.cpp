@@ -88,6 +88,8 @@ public:
                     o->text = it.value();
             for (const Variable& v : m_work.variables)
                 setVariable(v.name, v.value);
+            for (Page& page : m_work.pages)
+                collapseEmptyColumns(page);
             compile();
             if (needsScript()) {
                 m_script = std::make_unique<ScriptHost>(*this);
@@ -220,6 +222,55 @@ private:
         if (!b || b->type != BandType::MasterData)
             throw Abort{tr("'%1' adlı veri bandı yok").arg(name) + context};
         return b;
+    }
+
+    // True when the text prints nothing or 0 for every row of the dataset.
+    bool columnEmpty(const ReportObject& o, Dataset* ds) {
+        TextTemplate text;
+        QString error;
+        if (!text.parse(o.text, &error))
+            throw Abort{error + tr(" (nesne %1)").arg(o.name)};
+        const int saved = ds->position();
+        const auto restore = qScopeGuard([&] { ds->setPosition(saved); });
+        for (ds->first(); !ds->atEnd(); ds->next()) {
+            QString out;
+            if (!text.evaluate(*this, o.displayFormat, o.hideZeros, &out, &error))
+                throw Abort{error + tr(" (nesne %1)").arg(o.name)};
+            bool isNumber = false;
+            const double value = out.trimmed().toDouble(&isNumber);
+            if (!out.trimmed().isEmpty() && !(isNumber && value == 0))
+                return false;
+        }
+        return true;
+    }
+
+    void collapseEmptyColumns(Page& page) {
+        QList<QPair<double, double>> empty; // left and right edges
+        for (Band& b : page.bands) {
+            if (b.type != BandType::MasterData || b.dataset.isEmpty())
+                continue;
+            Dataset* ds = Datasets::find(b.dataset);
+            for (const ReportObject& o : b.objects)
+                if (ds && o.collapseWhenEmpty && o.visible && columnEmpty(o, ds))
+                    empty << qMakePair(o.geometry.left(), o.geometry.right());
+        }
+        // From the right, so that the edges still to come stay where they were.
+        std::sort(empty.begin(), empty.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        constexpr double near = 0.5;
+        for (const auto& [left, right] : empty) {
+            const double width = right - left;
+            for (Band& b : page.bands) {
+                for (ReportObject& o : b.objects) {
+                    QRectF& g = o.geometry;
+                    if (g.left() >= left - near && g.right() <= right + near)
+                        o.visible = false;
+                    else if (g.left() >= right - near)
+                        g.moveLeft(g.left() - width);
+                    else if (std::abs(g.right() - right) <= near)
+                        g.setWidth(g.width() - width);
+                }
+            }
+        }
     }
 
     void compile() {

@@ -75,6 +75,11 @@ struct ReportObject {
     bool wordWrap = true;
     QString displayFormat;  // applied to numbers in [...], e.g. "0.00"
     bool hideZeros = false; // a number equal to 0 prints as nothing
+    // A data band's column that no row fills (every row prints nothing or
+    // 0) is left out: what stands within its left and right edges in any
+    // band of the page is hidden, what starts right of it moves left by its
+    // width, and a heading that ends with it narrows.
+    bool collapseWhenEmpty = false;
 
     // Frame and fill (text, shape, picture)
     int frameSides = FrameNone;

@@ -168,6 +168,7 @@ void writeObject(QXmlStreamWriter& xml, const ReportObject& o) {
     w.flag("wordWrap", o.wordWrap, d.wordWrap);
     w.str("displayFormat", o.displayFormat);
     w.flag("hideZeros", o.hideZeros, false);
+    w.flag("collapseWhenEmpty", o.collapseWhenEmpty, false);
     w.str("frame", o.frameSides == FrameAll ? QStringLiteral("all") : flagWords(frameNames, o.frameSides));
     w.dbl("frameWidth", o.frameWidth, d.frameWidth);
     w.color("frameColor", o.frameColor, d.frameColor);
@@ -380,6 +381,7 @@ private:
         o->wordWrap = flag(a, "wordWrap", d.wordWrap);
         o->displayFormat = str(a, "displayFormat");
         o->hideZeros = flag(a, "hideZeros", false);
+        o->collapseWhenEmpty = flag(a, "collapseWhenEmpty", false);
         if (!flagsOf(frameNames, str(a, "frame"), &o->frameSides))
             fail(tr("geçersiz çerçeve: %1").arg(str(a, "frame")));
         o->frameWidth = dbl(a, "frameWidth", d.frameWidth);

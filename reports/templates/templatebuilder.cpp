@@ -191,10 +191,13 @@ QList<Column> sbsLessonColumns(double countWidth, double pointsWidth, bool avera
     QList<Column> columns;
     QStringList rights, wrongs;
     for (const auto& [lesson, p] : sbsLessons()) {
+        // Sheets of the SBS form give no lesson points: their lists leave
+        // the empty point columns out.
+        Column points = grouped(lesson, "P", show(s, p + "P"), pointsWidth, "0.00",
+                                averagePoints ? average(s, p + "P") : QString());
+        points.collapseWhenEmpty = true;
         columns << grouped(lesson, "D", show(s, p + "D"), countWidth)
-                << grouped(lesson, "Y", show(s, p + "Y"), countWidth)
-                << grouped(lesson, "P", show(s, p + "P"), pointsWidth, "0.00",
-                           averagePoints ? average(s, p + "P") : QString());
+                << grouped(lesson, "Y", show(s, p + "Y"), countWidth) << points;
         rights << field(s, p + "D");
         wrongs << field(s, p + "Y");
     }
@@ -284,7 +287,7 @@ double table(Builder& b, const QList<Column>& wanted, double x, Band& head, doub
                 Style s = cell().fmt(ck.format);
                 if (ck.leftAligned)
                     s.left();
-                b.text(rows, {x, 0, ck.width, rows.height}, ck.value, s);
+                b.text(rows, {x, 0, ck.width, rows.height}, ck.value, s).collapseWhenEmpty = ck.collapseWhenEmpty;
                 if (summary && !ck.summary.isEmpty())
                     b.text(*summary, {x, summaryY, ck.width, 16}, ck.summary, cell().heavy().fmt(averageFormat(ck)));
                 x += ck.width;
@@ -295,7 +298,7 @@ double table(Builder& b, const QList<Column>& wanted, double x, Band& head, doub
         Style s = cell().fmt(c.format);
         if (c.leftAligned)
             s.left();
-        b.text(rows, {x, 0, c.width, rows.height}, c.value, s);
+        b.text(rows, {x, 0, c.width, rows.height}, c.value, s).collapseWhenEmpty = c.collapseWhenEmpty;
         if (summary && !c.summary.isEmpty())
             b.text(*summary, {x, summaryY, c.width, 16}, c.summary, cell().heavy().fmt(averageFormat(c)));
         x += c.width;

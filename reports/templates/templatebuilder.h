@@ -118,6 +118,7 @@ struct Column {
     QString summary;
     QString summaryFormat; // empty: "0.00"
     bool leftAligned = false;
+    bool collapseWhenEmpty = false; // left out when no row fills it
     // The widest number the column prints; empty: by its format, "100.00"
     // for two decimals and "700.000" for three.
     QString widest;

@@ -147,6 +147,7 @@ class TstListsCards : public QObject {
 private slots:
     void kttRankingList();
     void sbsRankingList();
+    void sbsFormListLeavesOutEmptyPoints();
     void lgsRankingLists();
     void listPagesRepeatTheHeader();
     void kttCardsFourToAPage();
@@ -205,6 +206,47 @@ void TstListsCards::sbsRankingList() {
                                "75 12 380.500 2 / 1"));
     QCOMPARE(lines[7], QString("Ortalamalar 62.50 67.50 72.50 77.50 82.50 87.50 396.42"));
     QCOMPARE(lines.size(), 8);
+}
+
+// Sheets of the SBS form store no lesson points: the stored design leaves
+// those columns and their averages out and closes the gap.
+void TstListsCards::sbsFormListLeavesOutEmptyPoints() {
+    auto scoreLeft = [](const Report& r) {
+        for (const PreparedItem& i : r.prepared().pages.value(0).items)
+            if (i.object.text == "412.346")
+                return i.object.geometry.left();
+        return -1.0;
+    };
+    Report full;
+    {
+        fixture::Datasets d;
+        d.sorgu.setFields(fixture::sbsResultFields());
+        add(d.sorgu, sbsRow(101, "Ali", "A", 15, 412.3456, 1, 1));
+        QString error;
+        QVERIFY2(fixture::run(full, "SBSListe", &error), qPrintable(error));
+    }
+    fixture::Datasets d;
+    d.sorgu.setFields(fixture::sbsResultFields());
+    for (const auto& [no, name, score] : {std::tuple{101, "Ali", 412.3456}, std::tuple{102, "Ayşe", 380.5}}) {
+        QVariantMap row = sbsRow(no, name, "A", 15, score, no - 100, no - 100);
+        for (const QString p : {"T", "M", "F", "S", "ing", "Din"})
+            row.remove(p + "P");
+        row["MP"] = 0; // a zero is no point either
+        add(d.sorgu, row);
+    }
+    Report r;
+    QVERIFY(templates::forKind("SBSListe", &r.content()));
+    // As stored in the school's designs.
+    QVERIFY(r.loadFromBytes(r.content().toXml()));
+    QVERIFY2(r.prepare(), qPrintable(r.errorString()));
+    const QStringList lines = r.prepared().pageLines(0);
+    QCOMPARE(lines[3], QString("Öğrenci No Sn/Şb Adı Soyadı Türkçe Matematik FEN/Hayat B. Sosyal İngilizce Din Kült. "
+                               "Toplam PUAN GNL / Şube Sırası"));
+    QCOMPARE(lines[4], QString("D Y D Y D Y D Y D Y D Y D Y"));
+    QCOMPARE(lines[5], QString("101 8 / A Ali Kaya 15 2 16 2 17 2 18 2 19 2 20 2 105 12 412.346 1 / 1"));
+    QCOMPARE(lines[7], QString("Ortalamalar 396.42"));
+    QVERIFY2(scoreLeft(r) < scoreLeft(full) - 6 * 16,
+             qPrintable(QString("%1 %2").arg(scoreLeft(r)).arg(scoreLeft(full))));
 }
 
 void TstListsCards::lgsRankingLists() {
