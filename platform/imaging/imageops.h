@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 
 #include <array>
@@ -102,6 +103,11 @@ public:
         const double dx = x - ocx, dy = y - ocy;
         return QPoint(int(std::floor(cx + dx * cosine - dy * sine + 0.5)),
                       int(std::floor(cy + dx * sine + dy * cosine + 0.5)));
+    }
+    // The same point of the image before the turn, not rounded.
+    QPointF source(QPointF p) const {
+        const double dx = p.x() - ocx, dy = p.y() - ocy;
+        return QPointF(cx + dx * cosine - dy * sine, cy + dx * sine + dy * cosine);
     }
 
 protected:

@@ -110,7 +110,7 @@ void CalcDensityHistogram(const QImage& image, std::vector<int>& vertHist, std::
 namespace {
 
 // The scan of a w x h inverted image whose row y rowAt(y) gives.
-template <class Rows> FrameScan scan(int w, int h, int norm, Rows rowAt) {
+template <class Rows> FrameScan scan(int w, int h, int norm, int bright, Rows rowAt) {
     FrameScan scan;
     scan.rows.assign(size_t(h), 0);
     scan.columns.assign(size_t(w), 0);
@@ -129,16 +129,15 @@ template <class Rows> FrameScan scan(int w, int h, int norm, Rows rowAt) {
             std::fill(blocks.begin(), blocks.end(), 0);
         }
         rowSums[size_t(y)] = sumRow(rowAt(y), 0, w, columnSums.data(), gray.data());
-        // Bright is a gray of 128 or more. The last pixel of an odd width
-        // makes no whole block.
+        // The last pixel of an odd width makes no whole block.
         const uchar* g = gray.data();
         uchar* b = blocks.data();
         if (shift == 0)
             for (int x = 0; x < w; ++x)
-                b[x] |= g[x] >> 7;
+                b[x] |= uchar(g[x] >= bright);
         else
             for (int bx = 0; bx < blocksWide; ++bx)
-                b[bx] |= (g[2 * bx] | g[2 * bx + 1]) >> 7;
+                b[bx] |= uchar(std::max(g[2 * bx], g[2 * bx + 1]) >= bright);
         // A block row is complete after its last pixel row.
         if (by >= blocksHigh || (y & shift) != shift)
             continue;
@@ -170,19 +169,19 @@ template <class Rows> FrameScan scan(int w, int h, int norm, Rows rowAt) {
 
 } // namespace
 
-FrameScan scanFrame(const QImage& inverted, int norm) {
+FrameScan scanFrame(const QImage& inverted, int norm, int bright) {
     if (inverted.isNull())
         return {};
     const QImage rgb =
         inverted.format() == QImage::Format_RGB32 ? inverted : inverted.convertToFormat(QImage::Format_RGB32);
-    return scan(rgb.width(), rgb.height(), norm,
+    return scan(rgb.width(), rgb.height(), norm, bright,
                 [&](int y) { return reinterpret_cast<const QRgb*>(rgb.constScanLine(y)); });
 }
 
-FrameScan scanFrame(const imaging::TurnedRows& inverted, int norm) {
+FrameScan scanFrame(const imaging::TurnedRows& inverted, int norm, int bright) {
     const QSize size = inverted.size();
     std::vector<QRgb> line(size_t(std::max(0, size.width())));
-    return scan(size.width(), size.height(), norm, [&](int y) {
+    return scan(size.width(), size.height(), norm, bright, [&](int y) {
         inverted.row(y, line.data());
         return line.data();
     });
@@ -253,19 +252,35 @@ FramePeaks FindFrameLines(const std::vector<int>& profile) {
 
 FrameQuad FrameQuad::translated(double dx, double dy) const {
     const QPointF d(dx, dy);
-    return {topLeft + d, topRight + d, bottomLeft + d, bottomRight + d};
+    FrameQuad moved = *this;
+    moved.topLeft += d;
+    moved.topRight += d;
+    moved.bottomLeft += d;
+    moved.bottomRight += d;
+    return moved;
 }
 
 FrameQuad FrameQuad::inset(double by) const {
-    return {topLeft + QPointF(by, by), topRight + QPointF(-by, by), bottomLeft + QPointF(by, -by),
-            bottomRight + QPointF(-by, -by)};
+    FrameQuad inside = *this;
+    inside.topLeft += QPointF(by, by);
+    inside.topRight += QPointF(-by, by);
+    inside.bottomLeft += QPointF(by, -by);
+    inside.bottomRight += QPointF(-by, -by);
+    return inside;
 }
 
 QRect FrameQuad::bounds() const {
-    const double left = std::min(topLeft.x(), bottomLeft.x()), right = std::max(topRight.x(), bottomRight.x());
-    const double top = std::min(topLeft.y(), topRight.y()), bottom = std::max(bottomLeft.y(), bottomRight.y());
+    const double left = std::min(topLeft.x(), bottomLeft.x()) + std::min(0.0, leftBow);
+    const double right = std::max(topRight.x(), bottomRight.x()) + std::max(0.0, rightBow);
+    const double top = std::min(topLeft.y(), topRight.y()) + std::min(0.0, topBow);
+    const double bottom = std::max(bottomLeft.y(), bottomRight.y()) + std::max(0.0, bottomBow);
     const int x1 = int(std::floor(left)), y1 = int(std::floor(top));
     return QRect(x1, y1, int(std::ceil(right)) - x1, int(std::ceil(bottom)) - y1);
+}
+
+QPointF FrameQuad::bowAt(double u, double v) const {
+    const double acrossU = 4 * u * (1 - u), acrossV = 4 * v * (1 - v);
+    return {(leftBow * (1 - u) + rightBow * u) * acrossV, (topBow * (1 - v) + bottomBow * v) * acrossU};
 }
 
 namespace {
@@ -279,11 +294,22 @@ struct Line {
     double at(double t) const { return atB == atA ? a : a + (b - a) * (t - atA) / (atB - atA); }
 };
 
-// Where a vertical and a horizontal line meet; the lines are near upright,
-// so a few rounds of alternating settle it.
-QPointF meet(const Line& vertical, const Line& horizontal) {
-    double x = vertical.a, y = horizontal.a;
-    for (int i = 0; i < 4; ++i) {
+// A frame line as the print shows it: across = a + b d + c d^2, d = t - m
+// for the place t along it; c = 0 for a straight line.
+struct Curve {
+    double a = 0, b = 0, c = 0, m = 0;
+
+    double at(double t) const {
+        const double d = t - m;
+        return a + b * d + c * d * d;
+    }
+};
+
+// Where an upright and a level line meet; the lines are near upright and
+// level, so a few rounds of alternating settle it.
+template <class Upright, class Level> QPointF meet(const Upright& vertical, const Level& horizontal) {
+    double x = vertical.at(0), y = horizontal.at(x);
+    for (int i = 0; i < 6; ++i) {
         x = vertical.at(y);
         y = horizontal.at(x);
     }
@@ -535,16 +561,101 @@ std::optional<FrameQuad> findFrameQuad(const BrightRuns& runs, QSize size, const
 
 namespace {
 
-// Along one line from `from` to `to`, every 2 pixels: the start of the
-// printed run across the line nearest to it (its first pixel from the
-// left or the top, where the profiles put a line), fitted by least
-// squares as across = a + b * along; points more than 1.5 pixels off
-// the first fit are left out of the second.
-std::optional<Line> fitFrameLine(const FramePrint& print, QPointF from, QPointF to, bool vertical) {
-    constexpr int reach = 6;
+// Least squares over the samples (t, s): s = a + b d (+ c d^2 when
+// curved), d = t - m, m the middle of the samples' places.
+struct Sample {
+    int index; // of the place along the line
+    double t;  // along
+    double s;  // across
+};
+
+std::optional<Curve> leastSquares(const std::vector<Sample>& samples, bool curved) {
+    if (samples.size() < (curved ? 3u : 2u))
+        return std::nullopt;
+    double low = samples.front().t, high = samples.front().t;
+    for (const Sample& p : samples) {
+        low = std::min(low, p.t);
+        high = std::max(high, p.t);
+    }
+    const double m = (low + high) / 2, half = std::max(1.0, (high - low) / 2);
+    // Sums over u = d / half, which lies in -1 .. 1.
+    double su[5] = {}, sy[3] = {};
+    for (const Sample& p : samples) {
+        const double u = (p.t - m) / half;
+        double power = 1;
+        for (int k = 0; k < 5; ++k) {
+            su[k] += power;
+            if (k < 3)
+                sy[k] += power * p.s;
+            power *= u;
+        }
+    }
+    double a = 0, b = 0, c = 0;
+    if (curved) {
+        // The normal equations of the three coefficients, by Cramer's rule.
+        const double m00 = su[0], m01 = su[1], m02 = su[2], m11 = su[2], m12 = su[3], m22 = su[4];
+        const double det =
+            m00 * (m11 * m22 - m12 * m12) - m01 * (m01 * m22 - m12 * m02) + m02 * (m01 * m12 - m11 * m02);
+        if (std::abs(det) < 1e-9)
+            return std::nullopt;
+        a = (sy[0] * (m11 * m22 - m12 * m12) - m01 * (sy[1] * m22 - m12 * sy[2]) + m02 * (sy[1] * m12 - m11 * sy[2])) /
+            det;
+        b = (m00 * (sy[1] * m22 - m12 * sy[2]) - sy[0] * (m01 * m22 - m12 * m02) + m02 * (m01 * sy[2] - sy[1] * m02)) /
+            det;
+        c = (m00 * (m11 * sy[2] - sy[1] * m12) - m01 * (m01 * sy[2] - sy[1] * m02) + sy[0] * (m01 * m12 - m11 * m02)) /
+            det;
+    } else {
+        const double det = su[0] * su[2] - su[1] * su[1];
+        if (std::abs(det) < 1e-9)
+            return std::nullopt;
+        b = (su[0] * sy[1] - su[1] * sy[0]) / det;
+        a = (sy[0] - b * su[1]) / su[0];
+    }
+    return Curve{a, b / half, c / (half * half), m};
+}
+
+template <class Model> std::vector<Sample> near(const std::vector<Sample>& samples, const Model& model, double within) {
+    std::vector<Sample> kept;
+    for (const Sample& p : samples)
+        if (std::abs(p.s - model.at(p.t)) <= within)
+            kept.push_back(p);
+    return kept;
+}
+
+// A curve fitted to the samples near `model`, then again to those within
+// 1.5 pixels of the first fit; with the samples it holds.
+struct Fit {
+    Curve curve;
+    std::vector<Sample> held;
+};
+
+template <class Model>
+std::optional<Fit> fitNear(const std::vector<Sample>& samples, const Model& model, double within, bool curved) {
+    std::optional<Curve> curve = leastSquares(near(samples, model, within), curved);
+    for (int round = 0; curve && round < 2; ++round)
+        curve = leastSquares(near(samples, *curve, 1.5), curved);
+    if (!curve)
+        return std::nullopt;
+    return Fit{*curve, near(samples, *curve, 1.5)};
+}
+
+// Along one line from `from` to `to`, every 2 pixels (3 % of it left out
+// at each end): the start of the printed run across the line nearest to it
+// within a fiftieth of the line's length, 8 pixels at least, which takes in
+// the bow of a curled sheet (its first pixel from the left or the top, where
+// the profiles put a line). A straight line is fitted to the starts within 3
+// pixels of the line given, and again to those within 1.5 pixels of that
+// fit. A curled sheet bows its lines: when the straight line holds fewer
+// than 95 % of the places, an arc fitted in the same way takes its place if
+// it holds 5 % of them more. The line is refined when it holds 90 % of the
+// places, or 60 % with at most two gaps of 3 places or more between them:
+// a glare spot or a thumb takes a stretch of a frame line away, while a
+// column of marks or a line of text has a gap at every step.
+std::optional<Curve> fitFrameLine(const FramePrint& print, QPointF from, QPointF to, bool vertical) {
     const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    const int reach = std::max(8, int(length / 50));
     const int n = std::max(2, int(length / 2));
-    std::vector<std::pair<double, double>> points; // (along, across)
+    std::vector<Sample> samples;
     for (int i = 0; i <= n; ++i) {
         const double t = 0.03 + 0.94 * i / n;
         const double x = from.x() + (to.x() - from.x()) * t, y = from.y() + (to.y() - from.y()) * t;
@@ -558,33 +669,47 @@ std::optional<Line> fitFrameLine(const FramePrint& print, QPointF from, QPointF 
                 best = c;
         }
         if (best >= 0)
-            points.push_back({double(along), double(best)});
+            samples.push_back({i, double(along), double(best)});
     }
-    double a = 0, b = 0;
-    auto solve = [&](const std::vector<std::pair<double, double>>& pts) {
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        for (const auto& [u, v] : pts) {
-            sx += u;
-            sy += v;
-            sxx += u * u;
-            sxy += u * v;
-        }
-        const double m = double(pts.size()), det = m * sxx - sx * sx;
-        if (pts.size() < 2 || det == 0)
-            return false;
-        b = (m * sxy - sx * sy) / det;
-        a = (sy - b * sx) / m;
-        return true;
+    const double fromT = vertical ? from.y() : from.x(), toT = vertical ? to.y() : to.x();
+    const double fromS = vertical ? from.x() : from.y(), toS = vertical ? to.x() : to.y();
+    const Line rough{fromS, fromT, toS, toT};
+    std::optional<Fit> fit = fitNear(samples, rough, 3, false);
+    if (!fit)
+        return std::nullopt;
+    const size_t places = size_t(n) + 1;
+    if (20 * fit->held.size() < 19 * places) {
+        const std::optional<Fit> arc = fitNear(samples, fit->curve, reach, true);
+        if (arc && 20 * arc->held.size() >= 20 * fit->held.size() + places)
+            fit = arc;
+    }
+    if (10 * fit->held.size() >= 9 * places)
+        return fit->curve;
+    if (10 * fit->held.size() < 6 * places)
+        return std::nullopt;
+    int gaps = 0, previous = -1;
+    for (const Sample& p : fit->held) {
+        gaps += p.index - previous > 3;
+        previous = p.index;
+    }
+    gaps += n - previous >= 3;
+    if (gaps > 2)
+        return std::nullopt;
+    return fit->curve;
+}
+
+// The corners where the four lines meet, and each side's bow.
+FrameQuad quadOf(const Curve& left, const Curve& right, const Curve& top, const Curve& bottom) {
+    FrameQuad q{meet(left, top), meet(right, top), meet(left, bottom), meet(right, bottom)};
+    auto bow = [](const Curve& c, QPointF a, QPointF b, bool upright) {
+        const double t = upright ? (a.y() + b.y()) / 2 : (a.x() + b.x()) / 2;
+        return c.at(t) - (upright ? (a.x() + b.x()) / 2 : (a.y() + b.y()) / 2);
     };
-    if (!solve(points))
-        return std::nullopt;
-    std::vector<std::pair<double, double>> kept;
-    for (const auto& pt : points)
-        if (std::abs(pt.second - (a + b * pt.first)) <= 1.5)
-            kept.push_back(pt);
-    if (10 * kept.size() < 9 * size_t(n + 1) || !solve(kept))
-        return std::nullopt;
-    return Line{a, 0.0, a + b, 1.0};
+    q.topBow = bow(top, q.topLeft, q.topRight, false);
+    q.bottomBow = bow(bottom, q.bottomLeft, q.bottomRight, false);
+    q.leftBow = bow(left, q.topLeft, q.bottomLeft, true);
+    q.rightBow = bow(right, q.topRight, q.bottomRight, true);
+    return q;
 }
 
 } // namespace
@@ -596,7 +721,7 @@ std::optional<FrameQuad> refineFrameQuad(const FramePrint& print, const FrameQua
     const auto bottom = fitFrameLine(print, q.bottomLeft, q.bottomRight, false);
     if (!left || !right || !top || !bottom)
         return std::nullopt;
-    return FrameQuad{meet(*left, *top), meet(*right, *top), meet(*left, *bottom), meet(*right, *bottom)};
+    return quadOf(*left, *right, *top, *bottom);
 }
 
 namespace {
@@ -637,10 +762,10 @@ std::optional<FrameQuad> placeFrame(const FramePrint& print, const FrameLineCand
     auto refine = [&](FrameLineCandidates::Pick& pick) -> std::optional<FrameQuad> {
         for (;;) {
             const FrameQuad q = candidates.quad(pick);
-            const std::array<std::optional<Line>, 4> fitted{fitFrameLine(print, q.topLeft, q.bottomLeft, true),
-                                                            fitFrameLine(print, q.topRight, q.bottomRight, true),
-                                                            fitFrameLine(print, q.topLeft, q.topRight, false),
-                                                            fitFrameLine(print, q.bottomLeft, q.bottomRight, false)};
+            const std::array<std::optional<Curve>, 4> fitted{fitFrameLine(print, q.topLeft, q.bottomLeft, true),
+                                                             fitFrameLine(print, q.topRight, q.bottomRight, true),
+                                                             fitFrameLine(print, q.topLeft, q.topRight, false),
+                                                             fitFrameLine(print, q.bottomLeft, q.bottomRight, false)};
             bool all = true;
             for (size_t s = 0; s < 4; ++s) {
                 if (fitted[s])
@@ -649,11 +774,8 @@ std::optional<FrameQuad> placeFrame(const FramePrint& print, const FrameLineCand
                 if (++pick[s] >= candidates.count(Side(s)))
                     return std::nullopt;
             }
-            if (all) {
-                const Line &l = *fitted[Side::Left], &r = *fitted[Side::Right];
-                const Line &t = *fitted[Side::Top], &b = *fitted[Side::Bottom];
-                return FrameQuad{meet(l, t), meet(r, t), meet(l, b), meet(r, b)};
-            }
+            if (all)
+                return quadOf(*fitted[Side::Left], *fitted[Side::Right], *fitted[Side::Top], *fitted[Side::Bottom]);
         }
     };
     FrameLineCandidates::Pick pick{0, 0, 0, 0};
@@ -701,26 +823,75 @@ std::optional<FrameQuad> placeFrame(const FramePrint& print, const FrameLineCand
     return placed;
 }
 
-double frameLineCover(const FramePrint& print, const FrameQuad& q) {
-    // Points every 2 pixels between the corners, leaving out 3 % at each end.
-    auto cover = [&](QPointF from, QPointF to, bool vertical) {
-        const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+namespace {
+
+// Whether there is print within 3 pixels across each side, at points
+// every 2 pixels along it between its corners, 3 % left out at each end;
+// the sides in the order left, right, top, bottom.
+std::array<std::vector<bool>, 4> printAlongSides(const FramePrint& print, const FrameQuad& q) {
+    struct Side {
+        QPointF from, to;
+        double bow;
+        bool upright;
+    };
+    const Side sides[4] = {{q.topLeft, q.bottomLeft, q.leftBow, true},
+                           {q.topRight, q.bottomRight, q.rightBow, true},
+                           {q.topLeft, q.topRight, q.topBow, false},
+                           {q.bottomLeft, q.bottomRight, q.bottomBow, false}};
+    std::array<std::vector<bool>, 4> found;
+    for (int s = 0; s < 4; ++s) {
+        const Side& side = sides[s];
+        const double length = std::hypot(side.to.x() - side.from.x(), side.to.y() - side.from.y());
         const int n = std::max(2, int(length / 2));
-        int dark = 0, all = 0;
         for (int i = 0; i <= n; ++i) {
             const double t = 0.03 + 0.94 * i / n;
-            const int x = int(std::lround(from.x() + (to.x() - from.x()) * t));
-            const int y = int(std::lround(from.y() + (to.y() - from.y()) * t));
-            bool found = false;
-            for (int d = -3; d <= 3 && !found; ++d)
-                found = vertical ? print(x + d, y) : print(x, y + d);
-            dark += found;
-            ++all;
+            const double arc = side.bow * 4 * t * (1 - t);
+            const int x =
+                int(std::lround(side.from.x() + (side.to.x() - side.from.x()) * t + (side.upright ? arc : 0)));
+            const int y =
+                int(std::lround(side.from.y() + (side.to.y() - side.from.y()) * t + (side.upright ? 0 : arc)));
+            bool dark = false;
+            for (int d = -3; d <= 3 && !dark; ++d)
+                dark = side.upright ? print(x + d, y) : print(x, y + d);
+            found[size_t(s)].push_back(dark);
         }
-        return double(dark) / all;
-    };
-    return std::min({cover(q.topLeft, q.bottomLeft, true), cover(q.topRight, q.bottomRight, true),
-                     cover(q.topLeft, q.topRight, false), cover(q.bottomLeft, q.bottomRight, false)});
+    }
+    return found;
+}
+
+} // namespace
+
+double frameLineCover(const FramePrint& print, const FrameQuad& q) {
+    double least = 1;
+    for (const std::vector<bool>& side : printAlongSides(print, q))
+        least = std::min(least, double(std::count(side.begin(), side.end(), true)) / double(side.size()));
+    return least;
+}
+
+bool frameLinesWhole(const FramePrint& print, const FrameQuad& q) {
+    for (const std::vector<bool>& side : printAlongSides(print, q)) {
+        const int n = int(side.size());
+        int gaps = 0, inGaps = 0, specks = 0;
+        for (int i = 0; i < n;) {
+            if (side[size_t(i)]) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < n && !side[size_t(j)])
+                ++j;
+            if (j - i >= 3) {
+                ++gaps;
+                inGaps += j - i;
+            } else {
+                specks += j - i;
+            }
+            i = j;
+        }
+        if (gaps > maximumLineGaps || inGaps > maximumGapShare * n || specks > (1 - minimumLineCover) * n)
+            return false;
+    }
+    return true;
 }
 
 FrameBox frameBoxFromPeaks(FramePeaks columns, FramePeaks rows, QSize controlSize) {

@@ -64,16 +64,27 @@ struct FrameBox {
 // far line (640 x 480 in the reading windows).
 FrameBox frameBoxFromPeaks(FramePeaks columns, FramePeaks rows, QSize controlSize);
 
-// Corners of a quadrilateral, in pixels.
+// Corners of a quadrilateral, in pixels, and how far each side bows from
+// the straight line between its corners: a curled sheet shows its frame
+// lines as gentle arcs. A side's bow is the distance of its middle from
+// that straight line, along y for the top and bottom sides and along x for
+// the others (positive: down or to the right); along the side the arc
+// departs from the line by bow * 4 u (1 - u), u = 0 to 1 from corner to
+// corner.
 struct FrameQuad {
     QPointF topLeft, topRight, bottomLeft, bottomRight;
+    double topBow = 0, bottomBow = 0, leftBow = 0, rightBow = 0;
 
     // The same corners moved by (dx, dy).
     FrameQuad translated(double dx, double dy) const;
     // Each corner moved by `by` pixels towards the inside along x and y.
     FrameQuad inset(double by) const;
-    // The smallest rectangle of whole pixels holding the four corners.
+    // The smallest rectangle of whole pixels holding the four sides.
     QRect bounds() const;
+    // What the bows add at the point u of the way from the left side to
+    // the right and v from the top to the bottom (0 to 1): each pair of
+    // opposite sides' arcs, blended by the distance from them.
+    QPointF bowAt(double u, double v) const;
 };
 
 // A held sheet is seen in perspective, and the skew found is that of one
@@ -104,16 +115,16 @@ struct BrightRuns {
 
 // One pass over the straightened, inverted image: its profiles as
 // CalcDensityHistogram(image, rows, columns, norm, norm) gives them, and
-// where its bright runs start.
+// where its bright runs start, bright being a gray of `bright` or more.
 struct FrameScan {
     std::vector<int> rows;
     std::vector<int> columns;
     BrightRuns runs;
 };
 
-FrameScan scanFrame(const QImage& inverted, int norm);
+FrameScan scanFrame(const QImage& inverted, int norm, int bright = 128);
 // The same of a turned image made row by row.
-FrameScan scanFrame(const imaging::TurnedRows& inverted, int norm);
+FrameScan scanFrame(const imaging::TurnedRows& inverted, int norm, int bright = 128);
 
 // The strongest line of each side, as a quad.
 std::optional<FrameQuad> findFrameQuad(const BrightRuns& runs, QSize size, const FramePeaks& columns,
@@ -199,6 +210,18 @@ std::optional<FrameQuad> refineFrameQuad(const FramePrint& print, const FrameQua
 // line across it there lies inside the frame, and the strongest candidate
 // further out takes its place. Empty when the lines cannot be refined.
 std::optional<FrameQuad> placeFrame(const FramePrint& print, const FrameLineCandidates& candidates);
+
+// Whether each of the four lines is printed along its length, as a frame
+// line is: at points every 2 pixels between its corners (its bow
+// followed), print within 3 pixels across it, but for at most
+// maximumLineGaps gaps of 3 points or more that take at most
+// maximumGapShare of it (a glare spot or a thumb over the line) and for
+// 1 - minimumLineCover of it elsewhere (specks of noise). A text line, a
+// rule or an edge of the desk taken for a frame line has gaps all along.
+inline constexpr double minimumLineCover = 0.98;
+inline constexpr int maximumLineGaps = 2;
+inline constexpr double maximumGapShare = 0.35;
+bool frameLinesWhole(const FramePrint& print, const FrameQuad& lines);
 
 // The share (0 to 1) of the points along each of the four lines between
 // their corners where there is print within 3 pixels across the line; the

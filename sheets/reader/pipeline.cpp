@@ -159,7 +159,10 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     // mark then covers the same few pixels as on a 720p camera, and time
     // and memory stay bounded.
     QImage work = ReduceToWorkingSize(frame, FrameWorkingWidth);
-    AutoCrop2(work, 6.0, true);
+    const QPointF reduced = work.isNull()
+                                ? QPointF(1, 1)
+                                : QPointF(double(frame.width()) / work.width(), double(frame.height()) / work.height());
+    const QPoint kept = AutoCrop2(work, 6.0, true).topLeft();
     // The reading copy keeps the auto-cropped colour frame; the working
     // image gets Intensity (80, 255, 100, average RGB, all channels) and
     // AdjustBrightnessContrastSaturation (50, 10, 10) in one pass.
@@ -175,20 +178,9 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     head.skew = SkewDetection(halve ? ReduceToWorkingSize(work, (work.width() + 1) / 2) : work, 30, 0.1);
     head.times.skew += lap(stage);
 
-    // The frame is sought on the working image turned and inverted, made
-    // row by row as the scan reads it.
-    const TurnedRows straightened(work, head.skew, -1, true);
-    const FrameScan scan = scanFrame(straightened, 50);
-    const FramePeaks columns = FindFrameLines(scan.columns);
-    const FramePeaks rows = FindFrameLines(scan.rows);
-    head.box = frameBoxFromPeaks(columns, rows, controlSize);
-    // The four frame lines, each at its own slant, give the corners of the
-    // frame as a held sheet shows it; the box is then the mean of its
-    // sides, 5 pixels inside the lines.
-    const FrameLineCandidates candidates(scan.runs, straightened.size(), columns, rows);
-    head.times.frame += lap(stage);
-    // The lines are placed and checked on the reading copy with its light
-    // evened out, where a thin line blurred by the camera stays whole.
+    // The frame lines are sought, placed and checked on the reading copy
+    // with its light evened out, where a thin line blurred by the camera
+    // or by a moving hand stays darker than the paper around it.
     if (!AdjustGainOffset(readCopy)) {
         head.cameraFailure = true;
         head.times.cleanup += lap(stage);
@@ -196,10 +188,37 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
         return head;
     }
     head.times.cleanup += lap(stage);
-    const FramePrint print(readCopy, head.skew, frameLineLimit);
-    const std::optional<FrameQuad> lines = placeFrame(print, candidates);
+    // The evened copy turned and inverted, made row by row as the scan
+    // reads it: its print is bright. The frame is sought with print as
+    // dark as the first limit, and, when no frame is found so, as light as
+    // the second.
+    const TurnedRows straightened(readCopy, head.skew, -1, true);
+    std::optional<FramePrint> print;
+    std::optional<FrameQuad> lines;
+    for (const int limit : frameLineLimits) {
+        const FrameScan scan = scanFrame(straightened, 50, 256 - limit);
+        const FramePeaks columns = FindFrameLines(scan.columns);
+        const FramePeaks rows = FindFrameLines(scan.rows);
+        head.box = frameBoxFromPeaks(columns, rows, controlSize);
+        // The four frame lines, each at its own slant, give the corners of
+        // the frame as a held sheet shows it; the box is then the mean of
+        // its sides, 5 pixels inside the lines.
+        const FrameLineCandidates candidates(scan.runs, straightened.size(), columns, rows);
+        print.emplace(readCopy, head.skew, limit);
+        lines = placeFrame(*print, candidates);
+        head.frameFound = lines && frameLinesWhole(*print, *lines);
+        if (head.frameFound)
+            break;
+    }
     if (lines) {
-        head.lineCover = frameLineCover(print, *lines);
+        head.lineCover = frameLineCover(*print, *lines);
+        const TurnGeometry turn(readCopy.size(), head.skew);
+        auto inPicture = [&](QPointF p) {
+            const QPointF s = turn.source(p) + kept;
+            return QPointF(s.x() * reduced.x(), s.y() * reduced.y());
+        };
+        head.pictureCorners = FrameQuad{inPicture(lines->topLeft), inPicture(lines->topRight),
+                                        inPicture(lines->bottomLeft), inPicture(lines->bottomRight)};
         const FrameQuad inside = lines->inset(5);
         head.box = {int(std::lround((inside.topLeft.x() + inside.bottomLeft.x()) / 2)),
                     int(std::lround((inside.topLeft.y() + inside.topRight.y()) / 2)),
@@ -209,7 +228,6 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
         head.corners = inside.translated(-head.cut.x(), -head.cut.y());
         head.frameLines = lines->translated(-head.cut.x(), -head.cut.y());
     }
-    head.frameFound = lines && head.lineCover >= minimumLineCover;
     head.times.frame += lap(stage);
 
     // The working image is not cut to the box and turned back to normal

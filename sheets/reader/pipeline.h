@@ -9,6 +9,9 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 // From one camera frame to the read texts of an answer sheet, in the two
 // stages a reading window's tick needs: the head (clean-up, straightening,
 // frame, acceptance, student number and session marker) on every tick, and
@@ -75,7 +78,8 @@ struct SheetHead {
     bool cameraFailure = false;
     bool accepted = false;
     // The four frame lines were found and placed on the print, and each is
-    // dark along its length; otherwise the frame is rejected.
+    // printed along its length (frameLinesWhole); otherwise the frame is
+    // rejected.
     bool frameFound = false;
     double lineCover = 0; // frameLineCover of the four lines found; 0 when not found
     double ratio = 0;     // (X2 - X1) / (Y2 - Y1); 0 when the height is 0 or less
@@ -97,6 +101,10 @@ struct SheetHead {
     // An accepted sheet whose student number is not whole: why, in Turkish.
     // Nothing of such a sheet may be stored; SheetNumber stays "0".
     QString refusal;
+    // The frame's corners as found (the first pixel of each of its lines,
+    // from the left and from the top), in the pixels of the frame given;
+    // only when the four lines were found.
+    std::optional<FrameQuad> pictureCorners;
     // The straightened colour sheet cut to the box: the marks are sampled
     // from readCopy and painted on working (red dark, yellow light).
     QImage readCopy;
@@ -104,17 +112,15 @@ struct SheetHead {
     StageTimes times;
 };
 
-// The least share of each frame line that must be dark along its length
-// (frameLineCover) for a frame to be accepted. The printed line is dark all
-// along; a line found in the wrong place (a column of marks, an edge of a
-// shadow) has gaps, and a frame read from it stores wrong answers.
-inline constexpr double minimumLineCover = 0.98;
-
-// The frame lines are placed and checked on the reading copy once its
-// light is evened out (paper near 255): print is what is darker than this.
-// Through a webcam's blur the thin frame line's darkest gray comes to half
-// the paper's level at worst, while the paper's noise stays far above.
-inline constexpr int frameLineLimit = 128;
+// The frame lines are sought, placed and checked on the reading copy once
+// its light is evened out (paper near 255): print is what is darker than a
+// limit. Through a webcam's blur the thin frame line's darkest gray comes
+// to half the paper's level at worst, while the paper's noise stays far
+// above; a hand that moves while the picture is taken smears the upright or
+// the level lines over twice their width, to some 60 % of the paper. The
+// second limit is tried when no frame is found with the first, as it also
+// takes in a desk's grain and a sheet's light print.
+inline constexpr std::array<int, 2> frameLineLimits{128, 176};
 
 // The control size of the reading windows' working view, which the frame
 // finder falls back to when a profile shows no second line.

@@ -1,6 +1,7 @@
 #include "sheets/reader/frame.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QtTest>
 
 #include <cmath>
@@ -59,6 +60,10 @@ private slots:
     void workerClampsItsRectangle();
     void refineFindsSlantedLines_data();
     void refineFindsSlantedLines();
+    void refineFollowsALineThroughGapsAndBows_data();
+    void refineFollowsALineThroughGapsAndBows();
+    void linesAreWholeButForAFewGaps_data();
+    void linesAreWholeButForAFewGaps();
     void framePrintFollowsTheTurn();
     void slantedProfilesFindEachLineBesideMarkColumns_data();
     void slantedProfilesFindEachLineBesideMarkColumns();
@@ -254,6 +259,88 @@ void TestFrame::refineFindsSlantedLines() {
         return;
     const QString far = farCorner(*refined, {tl, tr, bl, br}, 1.5);
     QVERIFY2(far.isEmpty(), qPrintable(far));
+}
+
+void TestFrame::refineFollowsALineThroughGapsAndBows_data() {
+    QTest::addColumn<QList<int>>("gaps"); // rows where a stretch of 30 pixels of the right line is gone
+    QTest::addColumn<double>("bow");      // of the right line, to the right
+    QTest::addColumn<bool>("found");
+    QTest::newRow("a glare spot over the line") << QList<int>{120} << 0.0 << true;
+    QTest::newRow("a thumb near a corner") << QList<int>{240} << 0.0 << true;
+    QTest::newRow("a glare spot and a thumb") << QList<int>{70, 200} << 0.0 << true;
+    QTest::newRow("three stretches gone: no frame line") << QList<int>{60, 130, 200} << 0.0 << false;
+    QTest::newRow("a curled sheet's line, bowed out") << QList<int>{} << 6.0 << true;
+    QTest::newRow("bowed in, through a glare spot") << QList<int>{100} << -5.0 << true;
+}
+
+void TestFrame::refineFollowsALineThroughGapsAndBows() {
+    // The right line of an inverted frame loses stretches to a glare spot
+    // or a thumb, or bows as a curled sheet shows it. Refined, the corners
+    // are where the lines meet, and the bow is measured.
+    QFETCH(QList<int>, gaps);
+    QFETCH(double, bow);
+    QFETCH(bool, found);
+    const QPointF tl(60, 40), tr(340, 52), bl(40, 290), br(362, 280);
+    QImage image = invertedFrame(tl, tr, bl, br);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRect(QRectF(tr.x() - 2, tr.y() + 3, 30, br.y() - tr.y() - 3));
+        p.setBrush(Qt::white);
+        // The line's middle pulled `bow` to the right: a quadratic arc
+        // through both corners whose middle lies bow from their chord.
+        QPainterPath arc(tr);
+        const QPointF middle = (tr + br) / 2 + QPointF(bow, 0);
+        arc.quadTo(2 * middle - (tr + br) / 2, br);
+        arc.lineTo(br + QPointF(3, 0));
+        arc.quadTo(2 * middle - (tr + br) / 2 + QPointF(3, 0), tr + QPointF(3, 0));
+        arc.closeSubpath();
+        p.drawPath(arc);
+        p.setBrush(Qt::black);
+        for (const int y : gaps)
+            p.drawRect(QRectF(300, y, 80, 30));
+    }
+    const FrameQuad rough{tl + QPointF(2, -3), tr + QPointF(-3, 2), bl + QPointF(3, 1), br + QPointF(-2, -3)};
+    const std::optional<FrameQuad> refined = refineFrameQuad(FramePrint(image), rough);
+    QCOMPARE(refined.has_value(), found);
+    if (!found)
+        return;
+    const QString far = farCorner(*refined, {tl, tr, bl, br}, 1.5);
+    QVERIFY2(far.isEmpty(), qPrintable(far));
+    QVERIFY2(std::abs(refined->rightBow - bow) < 1, qPrintable(QString::number(refined->rightBow)));
+    QVERIFY2(std::abs(refined->leftBow) < 1, qPrintable(QString::number(refined->leftBow)));
+}
+
+void TestFrame::linesAreWholeButForAFewGaps_data() {
+    // Stretches of the top line that are gone, as [from, to) in pixels of
+    // its 280.
+    QTest::addColumn<QList<QPoint>>("gone");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("whole") << QList<QPoint>{} << true;
+    QTest::newRow("a glare spot over a quarter of it") << QList<QPoint>{{100, 170}} << true;
+    QTest::newRow("a glare spot and a thumb") << QList<QPoint>{{20, 60}, {150, 190}} << true;
+    QTest::newRow("three gaps: a broken line") << QList<QPoint>{{20, 40}, {100, 120}, {200, 220}} << false;
+    QTest::newRow("half of it gone") << QList<QPoint>{{60, 200}} << false;
+    QTest::newRow("specks every 30 pixels")
+        << QList<QPoint>{{30, 32}, {60, 62}, {90, 92}, {120, 122}, {150, 152}, {180, 182}, {210, 212}, {240, 242}}
+        << false;
+}
+
+void TestFrame::linesAreWholeButForAFewGaps() {
+    QFETCH(QList<QPoint>, gone);
+    QFETCH(bool, whole);
+    const QPointF tl(60, 40), tr(340, 40), bl(60, 290), br(340, 290);
+    QImage image = invertedFrame(tl, tr, bl, br);
+    {
+        QPainter p(&image);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (const QPoint& g : gone)
+            p.drawRect(QRectF(tl.x() + g.x(), 30, g.y() - g.x(), 20));
+    }
+    QCOMPARE(frameLinesWhole(FramePrint(image), {tl, tr, bl, br}), whole);
 }
 
 void TestFrame::framePrintFollowsTheTurn() {

@@ -1,3 +1,4 @@
+#include "bench/reader/roomshot.h"
 #include "bench/reader/sheetimage.h"
 #include "sheets/reader/pipeline.h"
 #include "tests/common/images.h"
@@ -11,6 +12,7 @@ using namespace sheetimage;
 Q_DECLARE_METATYPE(sheetimage::SheetForm)
 Q_DECLARE_METATYPE(reader::SheetKind)
 Q_DECLARE_METATYPE(sheetimage::SheetMarks)
+Q_DECLARE_METATYPE(sheetimage::RoomOptions)
 
 class TestPipeline : public QObject {
     Q_OBJECT
@@ -27,6 +29,8 @@ private slots:
     void readsOnATexturedDesk();
     void readsASheetInPerspective_data();
     void readsASheetInPerspective();
+    void findsTheFrameInARoom_data();
+    void findsTheFrameInARoom();
     void readsThroughShadowBlurAndLean_data();
     void readsThroughShadowBlurAndLean();
     void readsAScanCroppedToThePaper_data();
@@ -309,6 +313,85 @@ void TestPipeline::readsASheetInPerspective() {
     options.noise = 3;
     const QList<QImage> frames = heldSheet(form, marks, options);
     QCOMPARE(readsAsMarked(frames, form, marks), int(frames.size()));
+}
+
+void TestPipeline::findsTheFrameInARoom_data() {
+    QTest::addColumn<SheetForm>("form");
+    QTest::addColumn<RoomOptions>("room");
+    auto room = [](double turn, quint32 seed) {
+        RoomOptions o;
+        o.turn = turn;
+        o.tilt = 4;
+        o.noise = 3;
+        o.jpegQuality = 85;
+        o.seed = seed;
+        return o;
+    };
+    RoomOptions o = room(2, 1);
+    o.glare = 1;
+    o.glareAt = {0.06, 0.6};
+    QTest::newRow("a glare spot on the left line") << SheetForm::Questions40 << o;
+    o = room(-3, 2);
+    o.glare = 0.9;
+    o.glareRadius = 0.1;
+    o.glareAt = {0.92, 0.93};
+    QTest::newRow("a glare spot on a corner") << SheetForm::SBS << o;
+    o = room(1, 3);
+    o.thumbLength = 0.15;
+    o.thumbAt = {0.5, 0.99};
+    QTest::newRow("a thumb on the bottom line") << SheetForm::LGS << o;
+    o = room(-2, 4);
+    o.thumbLength = 0.15;
+    o.thumbAt = {0.99, 0.4};
+    o.glare = 0.8;
+    o.glareAt = {0.3, 0.05};
+    QTest::newRow("a thumb on the right line and a glare spot on the top one") << SheetForm::TEOG2 << o;
+    o = room(3, 5);
+    o.curl = 0.04;
+    QTest::newRow("curled across") << SheetForm::SBS << o;
+    o = room(-1, 6);
+    o.curl = 0.04;
+    o.curlAcross = false;
+    QTest::newRow("curled along") << SheetForm::Questions40 << o;
+    o = room(2, 7);
+    o.motion = 8;
+    QTest::newRow("moved sideways while taken") << SheetForm::LGS1 << o;
+    o = room(-4, 8);
+    o.motion = 9;
+    o.motionAngle = 60;
+    QTest::newRow("moved at a slant while taken") << SheetForm::TEOG1 << o;
+}
+
+void TestPipeline::findsTheFrameInARoom() {
+    // A sheet held before a webcam in a real room. Its frame is accepted,
+    // and its corners are found where the picture shows them; what the
+    // marks under a glare spot read is another matter.
+    QFETCH(SheetForm, form);
+    QFETCH(RoomOptions, room);
+    const double scale = 2;
+    const QImage paper = renderSheet(form, sampleMarks(form, QStringLiteral("4711"), u'A'), scale);
+    const PrintedGeometry g = printedGeometry(form);
+    // The first pixel of each frame line, from the left and from the top:
+    // the lines are 4 units wide about the frame rectangle.
+    const double left = (paperMargin - 2) * scale, top = left;
+    const double right = left + g.frameWidth * scale, bottom = top + g.frameHeight * scale;
+    const QSize size = paper.size();
+    const FrameQuad printed{roomPoint(size, room, {left, top}), roomPoint(size, room, {right, top}),
+                            roomPoint(size, room, {left, bottom}), roomPoint(size, room, {right, bottom})};
+    SheetTexts texts;
+    const SheetHead head = readSheetHead(roomShot(paper, room), kindOf(form), {}, texts);
+    QVERIFY2(head.accepted, qPrintable(QStringLiteral("ratio %1, line cover %2").arg(head.ratio).arg(head.lineCover)));
+    QVERIFY(head.pictureCorners.has_value());
+    const QPointF across = printed.topRight - printed.topLeft;
+    const double within = 0.01 * std::hypot(across.x(), across.y());
+    for (const auto& [found, want] : {std::pair{head.pictureCorners->topLeft, printed.topLeft},
+                                      std::pair{head.pictureCorners->topRight, printed.topRight},
+                                      std::pair{head.pictureCorners->bottomLeft, printed.bottomLeft},
+                                      std::pair{head.pictureCorners->bottomRight, printed.bottomRight}})
+        QVERIFY2(
+            std::hypot(found.x() - want.x(), found.y() - want.y()) < within,
+            qPrintable(
+                QStringLiteral("found %1,%2 for %3,%4").arg(found.x()).arg(found.y()).arg(want.x()).arg(want.y())));
 }
 
 void TestPipeline::readsThroughShadowBlurAndLean_data() {
