@@ -319,6 +319,23 @@ template <class Upright, class Level> QPointF meet(const Upright& vertical, cons
 // The run starts of each side: left and right of splitX for the upright
 // lines in rows order (the places along an upright line are rows), above
 // and below splitY for the level ones in columns order.
+// The run starts down the columns in columns order, by a counting sort on
+// x (each column's starts stay in rows order).
+std::vector<QPoint> inColumnsOrder(const std::vector<QPoint>& downColumns) {
+    int columns = 0;
+    for (const QPoint& p : downColumns)
+        columns = std::max(columns, p.x() + 1);
+    std::vector<int> perColumn(static_cast<size_t>(columns) + 1);
+    for (const QPoint& p : downColumns)
+        ++perColumn[size_t(p.x()) + 1];
+    for (size_t x = 1; x < perColumn.size(); ++x)
+        perColumn[x] += perColumn[x - 1];
+    std::vector<QPoint> byColumns(downColumns.size());
+    for (const QPoint& p : downColumns)
+        byColumns[size_t(perColumn[size_t(p.x())]++)] = p;
+    return byColumns;
+}
+
 struct SidePoints {
     std::vector<QPoint> left, right, top, bottom;
 
@@ -326,19 +343,7 @@ struct SidePoints {
         const int sx = splitX / runs.scale, sy = splitY / runs.scale;
         for (const QPoint& p : runs.alongRows)
             (p.x() < sx ? left : right).push_back(p);
-        // Columns order by a counting sort on x.
-        int columns = 0;
-        for (const QPoint& p : runs.downColumns)
-            columns = std::max(columns, p.x() + 1);
-        std::vector<int> perColumn(static_cast<size_t>(columns) + 1);
-        for (const QPoint& p : runs.downColumns)
-            ++perColumn[size_t(p.x()) + 1];
-        for (size_t x = 1; x < perColumn.size(); ++x)
-            perColumn[x] += perColumn[x - 1];
-        std::vector<QPoint> byColumns(runs.downColumns.size());
-        for (const QPoint& p : runs.downColumns)
-            byColumns[size_t(perColumn[size_t(p.x())]++)] = p;
-        for (const QPoint& p : byColumns)
+        for (const QPoint& p : inColumnsOrder(runs.downColumns))
             (p.y() < sy ? top : bottom).push_back(p);
     }
 };
@@ -366,7 +371,12 @@ struct SlantedLine {
 
 class SlantedLines {
 public:
-    SlantedLines(std::vector<QPoint> points, bool vertical, int middle, int width)
+    // At most `most` candidates, each at least 1/share as strong as the
+    // strongest. With `eachSlant`, a line is a candidate when no line of a
+    // slope within two degrees is stronger near it, so a line that crosses
+    // a stronger one at a small angle is kept.
+    SlantedLines(std::vector<QPoint> points, bool vertical, int middle, int width, size_t most = maxCandidates,
+                 int share = 2, bool eachSlant = false)
         : m_points(std::move(points)), m_vertical(vertical), m_middle(middle), m_width(width) {
         if (m_points.empty())
             return;
@@ -384,6 +394,7 @@ public:
                 everyThird.push_back(p);
         std::vector<int> strongest(size_t(m_size), 0), places;
         std::vector<double> slant(size_t(m_size), 0);
+        std::vector<std::vector<int>> bySlant;
         for (int d = -int(frameLineSlant); d <= int(frameLineSlant); ++d) {
             countPlaces(d, everyThird, places);
             for (size_t s = 0; s < places.size(); ++s)
@@ -391,28 +402,55 @@ public:
                     strongest[s] = places[s];
                     slant[s] = d;
                 }
+            if (eachSlant)
+                bySlant.push_back(places);
         }
         const int best = *std::max_element(strongest.begin(), strongest.end());
         if (best == 0)
             return;
         const int near = 2 * width;
-        for (int s = 0; s < m_size; ++s) {
-            const int v = strongest[size_t(s)];
-            if (2 * v < best)
-                continue;
-            bool top = true;
-            for (int t = std::max(0, s - near); t <= std::min(m_size - 1, s + near) && top; ++t)
-                top = t < s ? strongest[size_t(t)] < v : (t == s || strongest[size_t(t)] <= v);
-            if (top)
-                m_candidates.push_back({s, v, slant[size_t(s)]});
+        if (eachSlant) {
+            const int slants = int(bySlant.size());
+            for (int d = 0; d < slants; ++d)
+                for (int s = 0; s < m_size; ++s) {
+                    const int v = bySlant[size_t(d)][size_t(s)];
+                    if (share * v < best)
+                        continue;
+                    bool top = true;
+                    for (int e = std::max(0, d - 2); e <= std::min(slants - 1, d + 2) && top; ++e)
+                        for (int t = std::max(0, s - near); t <= std::min(m_size - 1, s + near) && top; ++t) {
+                            const int u = bySlant[size_t(e)][size_t(t)];
+                            top = (e < d || (e == d && t < s)) ? u < v : (u <= v);
+                        }
+                    if (top)
+                        m_candidates.push_back({s, v, double(d - int(frameLineSlant))});
+                }
+        } else {
+            for (int s = 0; s < m_size; ++s) {
+                const int v = strongest[size_t(s)];
+                if (share * v < best)
+                    continue;
+                bool top = true;
+                for (int t = std::max(0, s - near); t <= std::min(m_size - 1, s + near) && top; ++t)
+                    top = t < s ? strongest[size_t(t)] < v : (t == s || strongest[size_t(t)] <= v);
+                if (top)
+                    m_candidates.push_back({s, v, slant[size_t(s)]});
+            }
         }
         std::stable_sort(m_candidates.begin(), m_candidates.end(),
                          [](const Candidate& a, const Candidate& b) { return a.votes > b.votes; });
-        if (m_candidates.size() > maxCandidates)
-            m_candidates.resize(maxCandidates);
+        if (m_candidates.size() > most)
+            m_candidates.resize(most);
     }
 
     int count() const { return int(m_candidates.size()); }
+
+    // Candidate i as the whole-degree pass found it: the middle of its
+    // window, within half a degree of its slope.
+    SlantedLine rough(int i) const {
+        const Candidate& c = m_candidates[size_t(i)];
+        return {m_first + c.entry - (m_width - 1) / 2.0, std::tan(c.degrees * M_PI / 180), c.votes};
+    }
 
     // Candidate i (0 the strongest) at quarter degrees.
     SlantedLine line(int i) const {
@@ -892,6 +930,138 @@ bool frameLinesWhole(const FramePrint& print, const FrameQuad& q) {
             return false;
     }
     return true;
+}
+
+namespace {
+
+// A line of the whole-degree pass in pixels, and where along it, every 2
+// pixels across the whole picture, print lies near it: within the line's
+// window and what half a degree of slope moves it by that far from the
+// middle. covered[i] counts the places before place i that have print.
+struct RoughLine {
+    double offset, slope, middle;
+    std::vector<int> covered;
+
+    double at(double along) const { return offset + slope * (along - middle); }
+
+    // The places with print between two points along the line, and the
+    // number of places between them.
+    std::pair<int, int> cover(double from, double to) const {
+        const int last = int(covered.size()) - 1;
+        const int a = std::clamp(int(std::ceil(from / 2)), 0, last), b = std::clamp(int(std::floor(to / 2)), 0, last);
+        if (b <= a)
+            return {0, 0};
+        return {covered[size_t(b)] - covered[size_t(a)], b - a};
+    }
+};
+
+std::vector<RoughLine> roughLines(const FramePrint& print, const SlantedLines& lines, int scale, int middle, int extent,
+                                  bool vertical, double window) {
+    std::vector<RoughLine> rough;
+    const double halfDegree = std::tan(0.5 * M_PI / 180);
+    for (int i = 0; i < lines.count(); ++i) {
+        const SlantedLine l = lines.rough(i);
+        RoughLine r{l.offset * scale, l.slope, double(middle * scale), {0}};
+        for (int t = 0; t < extent; t += 2) {
+            const double across = r.at(t);
+            const int reach = int(window + 2 + std::abs(t - r.middle) * halfDegree);
+            const int c = int(std::lround(across));
+            bool dark = false;
+            for (int d = 0; d <= reach && !dark; ++d)
+                dark = vertical ? print(c + d, t) || print(c - d, t) : print(t, c + d) || print(t, c - d);
+            r.covered.push_back(r.covered.back() + dark);
+        }
+        rough.push_back(std::move(r));
+    }
+    return rough;
+}
+
+// Where an upright and a level rough line meet.
+QPointF meetRough(const RoughLine& upright, const RoughLine& level) {
+    const double x = (upright.offset + upright.slope * (level.offset - level.slope * level.middle - upright.middle)) /
+                     (1 - upright.slope * level.slope);
+    return QPointF(x, level.at(x));
+}
+
+struct Choice {
+    int left, right, top, bottom;
+    double score;
+};
+
+} // namespace
+
+std::optional<FrameQuad> searchFrame(const FramePrint& print, const BrightRuns& runs, QSize size) {
+    const int w = size.width(), h = size.height(), k = runs.scale;
+    if (w <= 0 || h <= 0)
+        return std::nullopt;
+    const int width = std::max(3, std::max(w, h) / k / 200);
+    const SlantedLines uprights(runs.alongRows, true, h / k / 2, width, searchCandidates, searchShare, true);
+    const SlantedLines levels(inColumnsOrder(runs.downColumns), false, w / k / 2, width, searchCandidates, searchShare,
+                              true);
+    const double window = width * k / 2.0;
+    const std::vector<RoughLine> upright = roughLines(print, uprights, k, h / k / 2, h, true, window);
+    const std::vector<RoughLine> level = roughLines(print, levels, k, w / k / 2, w, false, window);
+    const double shortest = std::min(w, h) * searchSmallestSide;
+    std::vector<Choice> choices;
+    for (size_t l = 0; l < upright.size(); ++l)
+        for (size_t r = 0; r < upright.size(); ++r) {
+            if (upright[r].at(h / 2.0) - upright[l].at(h / 2.0) < shortest)
+                continue;
+            for (size_t t = 0; t < level.size(); ++t)
+                for (size_t b = 0; b < level.size(); ++b) {
+                    if (level[b].at(w / 2.0) - level[t].at(w / 2.0) < shortest)
+                        continue;
+                    const QPointF tl = meetRough(upright[l], level[t]), tr = meetRough(upright[r], level[t]);
+                    const QPointF bl = meetRough(upright[l], level[b]), br = meetRough(upright[r], level[b]);
+                    struct Side {
+                        const RoughLine& line;
+                        double from, to;
+                    };
+                    const Side sides[4] = {{upright[l], tl.y(), bl.y()},
+                                           {upright[r], tr.y(), br.y()},
+                                           {level[t], tl.x(), tr.x()},
+                                           {level[b], bl.x(), br.x()}};
+                    const double side = std::min(std::min(bl.y() - tl.y(), br.y() - tr.y()),
+                                                 std::min(tr.x() - tl.x(), br.x() - bl.x()));
+                    if (side < shortest)
+                        continue;
+                    // Past the line across, as far again as the rough
+                    // lines may be off, and on for twice as long as
+                    // placeFrame looks.
+                    const double from = 2 + 0.016 * side + 2 * window + 4, span = std::max(5.0, 0.04 * side);
+                    double score = 0;
+                    bool frame = true;
+                    for (const Side& s : sides) {
+                        const auto [held, places] = s.line.cover(s.from, s.to);
+                        const auto [before, beforePlaces] = s.line.cover(s.from - from - span, s.from - from);
+                        const auto [after, afterPlaces] = s.line.cover(s.to + from, s.to + from + span);
+                        if (10 * held < 6 * places || 2 * before > beforePlaces || 2 * after > afterPlaces) {
+                            frame = false;
+                            break;
+                        }
+                        score += 2 * held - places;
+                    }
+                    if (frame)
+                        choices.push_back({int(l), int(r), int(t), int(b), score});
+                }
+        }
+    std::sort(choices.begin(), choices.end(), [](const Choice& a, const Choice& b) { return a.score > b.score; });
+    if (choices.size() > searchTries)
+        choices.resize(searchTries);
+    for (const Choice& c : choices) {
+        // The four lines placed at quarter degrees, as placeFrame's are.
+        auto placed = [&](const SlantedLines& lines, int i, int middle) {
+            const SlantedLine p = lines.line(i);
+            return RoughLine{p.offset * k, p.slope, double(middle * k), {}};
+        };
+        const RoughLine l = placed(uprights, c.left, h / k / 2), r = placed(uprights, c.right, h / k / 2);
+        const RoughLine t = placed(levels, c.top, w / k / 2), b = placed(levels, c.bottom, w / k / 2);
+        const FrameQuad rough{meetRough(l, t), meetRough(r, t), meetRough(l, b), meetRough(r, b)};
+        std::optional<FrameQuad> refined = refineFrameQuad(print, rough);
+        if (refined && frameLinesWhole(print, *refined))
+            return refined;
+    }
+    return std::nullopt;
 }
 
 FrameBox frameBoxFromPeaks(FramePeaks columns, FramePeaks rows, QSize controlSize) {

@@ -223,6 +223,25 @@ inline constexpr int maximumLineGaps = 2;
 inline constexpr double maximumGapShare = 0.35;
 bool frameLinesWhole(const FramePrint& print, const FrameQuad& lines);
 
+// The frame sought among more lines than placeFrame weighs, for a sheet
+// on a busy desk: a tiled or striped desk draws lines across the whole
+// picture, longer than the frame's, and the frame's own lines need not be
+// among the strongest. Up to searchCandidates upright and as many level
+// lines at least 1/searchShare as strong as the strongest are paired into
+// quadrilaterals whose sides are at least searchSmallestSide of the
+// picture's shorter side. A frame's four lines are each printed along 60 %
+// of their length between its corners at least and end there: a line that
+// runs on beyond a corner belongs to the desk's pattern or lies inside the
+// frame. Of the quadrilaterals so drawn, the one whose sides have print
+// along the most of their length, less where they have none, is refined
+// and checked as the frame (frameLinesWhole); then the next, up to
+// searchTries of them. Empty when none holds.
+inline constexpr size_t searchCandidates = 14;
+inline constexpr int searchShare = 5;
+inline constexpr double searchSmallestSide = 0.15;
+inline constexpr size_t searchTries = 3;
+std::optional<FrameQuad> searchFrame(const FramePrint& print, const BrightRuns& runs, QSize size);
+
 // The share (0 to 1) of the points along each of the four lines between
 // their corners where there is print within 3 pixels across the line; the
 // least of the four is returned. A true frame line is dark along all its

@@ -195,8 +195,10 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     const TurnedRows straightened(readCopy, head.skew, -1, true);
     std::optional<FramePrint> print;
     std::optional<FrameQuad> lines;
+    std::vector<FrameScan> scans; // with each limit, in turn
     for (const int limit : frameLineLimits) {
-        const FrameScan scan = scanFrame(straightened, 50, 256 - limit);
+        scans.push_back(scanFrame(straightened, 50, 256 - limit));
+        const FrameScan& scan = scans.back();
         const FramePeaks columns = FindFrameLines(scan.columns);
         const FramePeaks rows = FindFrameLines(scan.rows);
         head.box = frameBoxFromPeaks(columns, rows, controlSize);
@@ -209,6 +211,17 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
         head.frameFound = lines && frameLinesWhole(*print, *lines);
         if (head.frameFound)
             break;
+    }
+    // None of the strongest lines make a frame: a busy desk's pattern may
+    // outdo them. The frame is then sought among more lines, with each
+    // limit in turn.
+    for (size_t i = 0; i < scans.size() && !head.frameFound; ++i) {
+        const FramePrint searched(readCopy, head.skew, frameLineLimits[i]);
+        if (std::optional<FrameQuad> found = searchFrame(searched, scans[i].runs, straightened.size())) {
+            lines = found;
+            head.frameFound = true;
+            print.emplace(readCopy, head.skew, frameLineLimits[i]);
+        }
     }
     if (lines) {
         head.lineCover = frameLineCover(*print, *lines);

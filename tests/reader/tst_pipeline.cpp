@@ -360,6 +360,19 @@ void TestPipeline::findsTheFrameInARoom_data() {
     o.motion = 9;
     o.motionAngle = 60;
     QTest::newRow("moved at a slant while taken") << SheetForm::TEOG1 << o;
+    // A tiled desk draws lines across the whole picture, longer than the
+    // frame's own.
+    const std::tuple<Desk, SheetForm, double> desks[] = {
+        {Desk::Tiles, SheetForm::Questions40, 5}, {Desk::Tiles, SheetForm::SBS, -4}, {Desk::Checks, SheetForm::LGS, 3}};
+    quint32 seed = 9;
+    for (const auto& [desk, form, turn] : desks) {
+        o = room(turn, seed);
+        o.desk = desk;
+        o.sheetShare = 0.6;
+        o.shift = {turn > 0 ? 0.12 : -0.1, 0.05};
+        QTest::addRow("on a busy desk %d", int(seed)) << form << o;
+        ++seed;
+    }
 }
 
 void TestPipeline::findsTheFrameInARoom() {
