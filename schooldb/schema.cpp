@@ -73,8 +73,9 @@ TableSchema ayar() {
                       str("EPosta1", 50),  str("Eposta2", 50),  str("Adres1", 100),  blob("logo"),
                       str("Brans", 50),    str("ZumreB", 10),   str("KTT1", 150),    str("KTT2", 150),
                       str("SBS1", 150),    str("SBS2", 150),    str("ACK2", 50),     str("ACK3", 50)};
-    // The image folder that the reading windows read as a camera.
-    f << str("ResimKlasoru", 255);
+    // The image folder, and the phone's address, that the reading windows
+    // read as a camera.
+    f << str("ResimKlasoru", 255) << str("KameraAdresi", 255);
     return {QStringLiteral("Ayar"), f, {}, {}};
 }
 

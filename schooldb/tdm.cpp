@@ -26,8 +26,10 @@ const QList<QStringList>& upgradeScripts() {
               "FP Float,", "SP Float,", "ingP Float,", "DinP Float,", "ElleDuzeltildi varchar(5)"})
             sbsSonuc << QStringLiteral("Add Column IF NOT EXISTS ") + QString::fromLatin1(column);
         return QList<QStringList>{
-            // The image folder that the reading windows read as a camera.
-            {QStringLiteral("Alter Table Ayar"), QStringLiteral("Add Column IF NOT EXISTS ResimKlasoru varchar(255)")},
+            // The image folder and the phone's address that the reading
+            // windows read as a camera.
+            {QStringLiteral("Alter Table Ayar"), QStringLiteral("Add Column IF NOT EXISTS ResimKlasoru varchar(255),"),
+             QStringLiteral("Add Column IF NOT EXISTS KameraAdresi varchar(255)")},
             {QStringLiteral("Alter Table SnvSonuc"), QStringLiteral("Drop Column IF EXISTS VeliAdi")},
             // A result corrected by hand in the sheet view is marked so.
             {QStringLiteral("Alter Table SnvSonuc"),

@@ -115,11 +115,20 @@ VideoSource* OkuForm::videoSource() {
 
 FolderSource* OkuForm::folderSource() {
     if (!m_folder) {
-        m_folder = new FolderSource(storedFolder(), this);
+        m_folder = new FolderSource(storedSetting("ResimKlasoru"), this);
         connect(m_folder, &VideoSource::errorOccurred, this, &OkuForm::sourceFailed);
         connect(m_folder, &FolderSource::noted, this, &OkuForm::showUnreadCount);
     }
     return m_folder;
+}
+
+PhoneSource* OkuForm::phoneSource() {
+    if (!m_phone) {
+        m_phone = new PhoneSource(this);
+        m_phone->setAddress(storedSetting("KameraAdresi"));
+        connect(m_phone, &VideoSource::errorOccurred, this, &OkuForm::sourceFailed);
+    }
+    return m_phone;
 }
 
 void OkuForm::sourceFailed(const QString& reason) {
@@ -133,32 +142,41 @@ void OkuForm::sourceFailed(const QString& reason) {
 
 int OkuForm::folderItemIndex() const { return ComboBox1->findData(FolderSource::inputName()); }
 
+int OkuForm::phoneItemIndex() const { return ComboBox1->findData(PhoneSource::inputName()); }
+
 bool OkuForm::isFolderChosen() const {
     return ComboBox1->currentIndex() >= 0 && ComboBox1->currentIndex() == folderItemIndex();
+}
+
+bool OkuForm::isPhoneChosen() const {
+    return ComboBox1->currentIndex() >= 0 && ComboBox1->currentIndex() == phoneItemIndex();
 }
 
 VideoSource* OkuForm::currentSource() {
     if (isFolderChosen())
         return folderSource();
+    if (isPhoneChosen())
+        return phoneSource();
     return videoSource();
 }
 
-QString OkuForm::storedFolder() const {
+QString OkuForm::storedSetting(const char* field) const {
     if (DM->TAyar->rowCount() == 0)
         return {};
-    const db::Field* field = DM->TAyar->field(QStringLiteral("ResimKlasoru"));
-    return field ? field->AsString() : QString();
+    const db::Field* value = DM->TAyar->field(QString::fromLatin1(field));
+    return value ? value->AsString() : QString();
 }
 
-// An empty folder remembers that a camera was chosen last.
-void OkuForm::storeFolder(const QString& folder) {
+// The folder, or else the phone, remembered is the input chosen at the next
+// start; with neither a camera was chosen last.
+void OkuForm::storeSetting(const char* field, const QString& value) {
     db::Table& ayar = *DM->TAyar;
-    db::Field* field = ayar.field(QStringLiteral("ResimKlasoru"));
-    if (ayar.rowCount() == 0 || !field || field->AsString() == folder)
+    db::Field* stored = ayar.field(QString::fromLatin1(field));
+    if (ayar.rowCount() == 0 || !stored || stored->AsString() == value)
         return;
     if (!ayar.isEditing())
         ayar.Edit();
-    field->setValue(folder.isEmpty() ? QVariant() : QVariant(folder));
+    stored->setValue(value.isEmpty() ? QVariant() : QVariant(value));
     if (!ayar.Post())
         inform(ayar.lastError());
 }
@@ -218,7 +236,7 @@ bool OkuForm::Connect() {
     VideoSource* source = currentSource();
     if (source->isConnected())
         return true;
-    if (!isFolderChosen())
+    if (source == m_source)
         source->selectVideoInput(ComboBox1->currentIndex());
     return source->connectInput();
 }
@@ -245,49 +263,90 @@ void OkuForm::FormActivate() {
     // neither nothing is chosen.
     const QString chosen = ComboBox1->currentText();
     ComboBox1->clear();
-    ComboBox1->addItems(videoSource()->videoInputs());
+    const QStringList cameras = videoSource()->videoInputs();
+    ComboBox1->addItems(cameras);
+    ComboBox1->addItem(PhoneSource::inputName(), PhoneSource::inputName());
     ComboBox1->addItem(FolderSource::inputName(), FolderSource::inputName());
     int index = ComboBox1->findText(chosen);
-    if (index < 0)
-        index = !storedFolder().isEmpty() ? folderItemIndex() : (ComboBox1->count() > 1 ? 0 : -1);
+    if (index < 0) {
+        if (!storedSetting("ResimKlasoru").isEmpty())
+            index = folderItemIndex();
+        else if (!storedSetting("KameraAdresi").isEmpty())
+            index = phoneItemIndex();
+        else
+            index = cameras.isEmpty() ? -1 : 0;
+    }
     ComboBox1->setCurrentIndex(index);
     m_chosenInput = index;
-    if (!isFolderChosen() && index >= 0) {
+    if (index >= 0 && currentSource() == m_source) {
         Connect();
         Disconnect();
     }
     showUnreadCount();
 }
 
-void OkuForm::ComboBox1Select(int index) {
-    const bool folderItem = index >= 0 && index == folderItemIndex();
-    QString folder = folderSource()->folder();
-    if (folderItem) {
+bool OkuForm::askForSource(int index) {
+    if (index == folderItemIndex()) {
         const QString picked =
             widgets::ChooseFolder(this, QStringLiteral("Okunacak Resimlerin Klasörü"), folderSource()->folder());
-        // Cancelled, or the program's own "okundu" or "okunamadi": the input
-        // chosen before stays.
+        // The program's own "okundu" or "okunamadi" holds sheets already sorted.
         const QString refusal = picked.isEmpty() ? QString() : FolderSource::refusalOf(picked);
-        if (picked.isEmpty() || !refusal.isEmpty()) {
-            ComboBox1->setCurrentIndex(m_chosenInput);
-            if (!refusal.isEmpty())
-                inform(refusal, widgets::MessageKind::Warning);
-            return;
-        }
-        folder = picked;
+        if (!refusal.isEmpty())
+            inform(refusal, widgets::MessageKind::Warning);
+        if (picked.isEmpty() || !refusal.isEmpty())
+            return false;
+        if (index == m_chosenInput && picked == folderSource()->folder())
+            return true;
+        if (isCameraOn())
+            CamOnClick();
+        folderSource()->setFolder(picked);
+        storeSetting("ResimKlasoru", picked);
+        return true;
     }
-    if (index == m_chosenInput && (!folderItem || folder == folderSource()->folder()))
-        return;
-    // The input in use is switched off before another one opens.
-    if (isCameraOn()) {
-        ComboBox1->setCurrentIndex(m_chosenInput);
+    const QString offered =
+        phoneSource()->address().isEmpty() ? PhoneSource::exampleAddress() : phoneSource()->address();
+    const QString typed =
+        widgets::AskText(this, PhoneSource::inputName(),
+                         QStringLiteral("Telefondaki kamera uygulamasının gösterdiği adres:"), offered)
+            .trimmed();
+    const QString refusal = typed.isEmpty() ? QString() : PhoneSource::refusalOf(typed);
+    if (!refusal.isEmpty())
+        inform(refusal, widgets::MessageKind::Warning);
+    if (typed.isEmpty() || !refusal.isEmpty())
+        return false;
+    if (index == m_chosenInput && typed == phoneSource()->address())
+        return true;
+    if (isCameraOn())
         CamOnClick();
-        ComboBox1->setCurrentIndex(index);
+    phoneSource()->setAddress(typed);
+    storeSetting("KameraAdresi", typed);
+    storeSetting("ResimKlasoru", QString());
+    return true;
+}
+
+void OkuForm::ComboBox1Select(int index) {
+    const bool asks = index >= 0 && (index == folderItemIndex() || index == phoneItemIndex());
+    if (asks) {
+        // The input in use is switched off before another one opens; a
+        // cancelled or refused choice keeps the input chosen before.
+        const int chosen = index;
+        ComboBox1->setCurrentIndex(m_chosenInput);
+        if (!askForSource(chosen))
+            return;
+        ComboBox1->setCurrentIndex(chosen);
+    } else {
+        if (index == m_chosenInput)
+            return;
+        if (isCameraOn()) {
+            ComboBox1->setCurrentIndex(m_chosenInput);
+            CamOnClick();
+            ComboBox1->setCurrentIndex(index);
+        }
+        // A camera chosen forgets the folder and the phone.
+        storeSetting("ResimKlasoru", QString());
+        storeSetting("KameraAdresi", QString());
     }
-    if (folderItem)
-        folderSource()->setFolder(folder);
     m_chosenInput = index;
-    storeFolder(folderItem ? folder : QString());
     showUnreadCount();
 }
 
@@ -336,10 +395,11 @@ bool OkuForm::switchCameraOn() {
     VideoSource* source = currentSource();
     if (!Connect() || !source->run()) {
         QString reason = source->errorText();
-        // Only the folder item in the list: the computer has no camera.
-        if (!isFolderChosen() && ComboBox1->count() == 1)
+        // Only the folder and the phone in the list: the computer has no camera.
+        if (source == m_source && ComboBox1->count() == 2)
             reason += QStringLiteral("\nKamera yerine bir klasördeki resimleri okutmak için kamera listesinden "
-                                     "\"Resim Klasörü…\" seçiniz.");
+                                     "\"Resim Klasörü…\", bir telefonu kamera olarak kullanmak için \"Telefon "
+                                     "Kamerası (IP)…\" seçiniz.");
         source->disconnectInput();
         inform(reason);
         return false;
@@ -360,14 +420,18 @@ void OkuForm::CamOnClick() {
     findChild<widgets::DBEdit*>(QStringLiteral("MinOkuma"))->bind(DM->DTAyar, QStringLiteral("MinOkuma"));
     findChild<widgets::DBEdit*>(QStringLiteral("RzDBEdit2"))->bind(DM->DTAyar, QStringLiteral("Ciftark"));
 
+    switchCameraOff();
+    setChoicesEnabled(true);
+    scanningStopped();
+}
+
+void OkuForm::switchCameraOff() {
     SetImageIndex(CamOn, ImgCameraOff);
     CamOn->setText(QStringLiteral("Kamerayı AÇ"));
     Disconnect();
     Timer2->stop();
     ImageEn2->clear();
     Led->setActive(false);
-    setChoicesEnabled(true);
-    scanningStopped();
 }
 
 bool OkuForm::ensureCameraRunning() {
@@ -470,6 +534,10 @@ void OkuForm::cameraFailed() {
     Led->setActive(false);
     setChoicesEnabled(true);
     scanningStopped();
+    // A phone that stopped sending is a connection gone: it is closed, and
+    // "Kamera Aç" connects again.
+    if (isPhoneChosen())
+        switchCameraOff();
     inform(cameraFailureText());
 }
 

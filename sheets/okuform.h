@@ -4,6 +4,7 @@
 #include "platform/widgets/messages.h"
 #include "platform/widgets/sharedfilters.h"
 #include "platform/capture/folder_source.h"
+#include "platform/capture/phone_source.h"
 #include "sheets/keptsheet.h"
 #include "sheets/reader/sheetread.h"
 #include "sheets/sessionlist.h"
@@ -82,9 +83,13 @@ public:
     VideoSource* videoSource();
     // The image folder offered after the cameras, as "Resim Klasörü…".
     FolderSource* folderSource();
-    // The source of the input chosen in the camera list: the folder or the camera.
+    // A phone as the camera, offered as "Telefon Kamerası (IP)…".
+    PhoneSource* phoneSource();
+    // The source of the input chosen in the camera list: the folder, the
+    // phone or the camera.
     VideoSource* currentSource();
     bool isFolderChosen() const;
+    bool isPhoneChosen() const;
 
     bool isCameraOn() const;
     bool isScanning() const;
@@ -344,14 +349,22 @@ private:
     // A frame taken from the folder: read, then moved where its outcome says.
     void readFolderFrame(const QImage& frame);
     void showUnreadCount();
+    // Switches the camera (or folder, or phone) off: its button, the preview
+    // and the lamp.
+    void switchCameraOff();
     int folderItemIndex() const;
-    // The folder remembered in the settings row.
-    QString storedFolder() const;
-    void storeFolder(const QString& folder);
+    int phoneItemIndex() const;
+    // The item of a chosen folder or phone: asks for the folder or the
+    // address; false when cancelled or refused (the window said why).
+    bool askForSource(int index);
+    // The folder and the phone's address remembered in the settings row.
+    QString storedSetting(const char* field) const;
+    void storeSetting(const char* field, const QString& value);
     void setChoicesEnabled(bool enabled);
 
     QPointer<VideoSource> m_source;
     FolderSource* m_folder = nullptr;
+    PhoneSource* m_phone = nullptr;
     QLabel* m_unreadLabel = nullptr;
     QLabel* m_notesLabel = nullptr;
     int m_chosenInput = -1;

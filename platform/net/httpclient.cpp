@@ -33,6 +33,9 @@ HttpRequest::HttpRequest(const Outgoing& outgoing, const Limits& limits, QObject
     m_result.state = RequestState::Busy;
     m_total.setSingleShot(true);
     m_idle.setSingleShot(true);
+    m_connect.setSingleShot(true);
+    connect(&m_connect, &QTimer::timeout, this,
+            [this] { fail(Failure::NotReached, QStringLiteral("Sunucuya süresi içinde bağlanılamadı.")); });
     connect(&m_total, &QTimer::timeout, this,
             [this] { fail(Failure::NoAnswer, QStringLiteral("Sunucu yanıtı süresi içinde tamamlanmadı.")); });
     connect(&m_idle, &QTimer::timeout, this,
@@ -45,6 +48,8 @@ HttpRequest::HttpRequest(const Outgoing& outgoing, const Limits& limits, QObject
 HttpRequest::~HttpRequest() { abort(); }
 
 void HttpRequest::setSink(QIODevice* sink) { m_sink = sink; }
+
+void HttpRequest::setStreaming(bool streaming) { m_streaming = streaming; }
 
 bool HttpRequest::isRunning() const { return m_result.state == RequestState::Busy; }
 
@@ -61,6 +66,7 @@ void HttpRequest::abort() {
 void HttpRequest::end() {
     m_total.stop();
     m_idle.stop();
+    m_connect.stop();
     if (QTcpSocket* socket = m_socket) {
         m_socket = nullptr;
         socket->disconnect(this);
@@ -95,6 +101,8 @@ void HttpRequest::begin() {
         m_total.start(total);
     if (const int idle = scaled(m_limits.idleMs))
         m_idle.start(idle);
+    if (const int reach = scaled(m_limits.connectMs))
+        m_connect.start(reach);
     const quint16 port = quint16(url.port(secure ? 443 : 80));
     if (secure) {
         auto* ssl = static_cast<QSslSocket*>(socket);
@@ -110,6 +118,7 @@ void HttpRequest::onConnected() {
     if (!m_socket)
         return;
     m_connected = true;
+    m_connect.stop();
     if (m_idle.isActive())
         m_idle.start();
     const QUrl& url = m_outgoing.url;
@@ -180,6 +189,8 @@ bool HttpRequest::readHead() {
         return false;
     }
     emit progress(0, m_length);
+    if (m_socket)
+        emit headReceived();
     return m_socket != nullptr;
 }
 
@@ -233,7 +244,9 @@ bool HttpRequest::deliver(const QByteArray& data) {
         fail(Failure::TooLarge, QStringLiteral("Sunucu yanıtı çok büyük."));
         return false;
     }
-    if (m_sink) {
+    if (m_streaming) {
+        emit bodyReceived(data);
+    } else if (m_sink) {
         errno = 0;
         if (m_sink->write(data) != data.size()) {
             // The system's own words for a full disk are English and vague.

@@ -43,6 +43,7 @@ struct Limits {
     int totalMs = 0;     // the whole request, from start to last byte
     int idleMs = 30000;  // time without a byte received
     qint64 maxBytes = 0; // size of the reply body
+    int connectMs = 0;   // time to reach the server; 0 = only idleMs bounds it
 };
 
 // Every time bound of this layer is multiplied by factor (1 unless set), so
@@ -77,6 +78,10 @@ public:
     // The body is written to sink as it arrives instead of being kept; set
     // before control returns to the event loop.
     void setSink(QIODevice* sink);
+    // The body is handed out by bodyReceived() as it arrives and kept
+    // nowhere, for a reply without end (a camera's stream); set before
+    // control returns to the event loop.
+    void setStreaming(bool streaming);
 
     bool isRunning() const;
     // The outcome; valid once finished() has been emitted.
@@ -87,6 +92,10 @@ signals:
     // Bytes of the body received so far and the announced length (-1 when
     // unknown).
     void progress(qint64 received, qint64 total);
+    // The reply's status and content type are known (result()).
+    void headReceived();
+    // A piece of the body, when streaming.
+    void bodyReceived(const QByteArray& data);
     void finished();
 
 private:
@@ -107,7 +116,9 @@ private:
     QPointer<QTcpSocket> m_socket;
     QTimer m_total;
     QTimer m_idle;
+    QTimer m_connect;
     QIODevice* m_sink = nullptr;
+    bool m_streaming = false;
     bool m_connected = false;
     bool m_headDone = false;
     bool m_chunked = false;

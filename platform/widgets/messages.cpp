@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QStandardPaths>
+#include <QInputDialog>
 
 namespace widgets {
 
@@ -29,6 +30,11 @@ FolderResponder& folderResponder() {
 
 SaveFileResponder& saveResponder() {
     static SaveFileResponder responder;
+    return responder;
+}
+
+TextResponder& textResponder() {
+    static TextResponder responder;
     return responder;
 }
 
@@ -142,6 +148,23 @@ QString ChooseFolder(QWidget* parent, const QString& caption, const QString& sta
     return dialog.selectedFiles().value(0);
 }
 
+QString AskText(QWidget* parent, const QString& caption, const QString& label, const QString& start) {
+    if (textResponder())
+        return textResponder()(label, start);
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("TextDialog"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setTextValue(start);
+    dialog.setOkButtonText(QStringLiteral("Tamam"));
+    dialog.setCancelButtonText(QStringLiteral("İptal"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.textValue();
+}
+
+void SetTextResponder(TextResponder responder) { textResponder() = std::move(responder); }
+
 void SetMessageResponder(MessageResponder responder) { messageResponder() = std::move(responder); }
 
 void SetOpenFileResponder(OpenFileResponder responder) { fileResponder() = std::move(responder); }
@@ -152,7 +175,11 @@ void SetSaveFileResponder(SaveFileResponder responder) { saveResponder() = std::
 
 ScriptedDialogs::ScriptedDialogs()
     : m_previousMessages(messageResponder()), m_previousFiles(fileResponder()), m_previousFolders(folderResponder()),
-      m_previousSaves(saveResponder()) {
+      m_previousSaves(saveResponder()), m_previousTexts(textResponder()) {
+    SetTextResponder([this](const QString&, const QString& start) {
+        m_offered << start;
+        return m_typed.isEmpty() ? QString() : m_typed.takeFirst();
+    });
     SetMessageResponder([this](const MessageRequest& request) {
         m_messages << request;
         if (!m_answers.isEmpty()) {
@@ -183,6 +210,7 @@ ScriptedDialogs::~ScriptedDialogs() {
     SetOpenFileResponder(std::move(m_previousFiles));
     SetFolderResponder(std::move(m_previousFolders));
     SetSaveFileResponder(std::move(m_previousSaves));
+    SetTextResponder(std::move(m_previousTexts));
 }
 
 QStringList ScriptedDialogs::texts() const {

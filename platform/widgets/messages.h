@@ -75,7 +75,11 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& s
 // the chosen folder, or "" when cancelled.
 QString ChooseFolder(QWidget* parent, const QString& caption = {}, const QString& start = {});
 
+// A one-line text asked for, offering start; a null text when cancelled.
+QString AskText(QWidget* parent, const QString& caption, const QString& label, const QString& start = {});
+
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest&)>;
+using TextResponder = std::function<QString(const QString& label, const QString& start)>;
 using OpenFileResponder = std::function<QString(const QString& caption, const QString& filter)>;
 using FolderResponder = std::function<QString(const QString& caption, const QString& start)>;
 using SaveFileResponder = std::function<QString(const QString& caption, const QString& suggested)>;
@@ -84,12 +88,14 @@ void SetMessageResponder(MessageResponder responder);
 void SetOpenFileResponder(OpenFileResponder responder);
 void SetFolderResponder(FolderResponder responder);
 void SetSaveFileResponder(SaveFileResponder responder);
+void SetTextResponder(TextResponder responder);
 
 // For tests: while it lives, message boxes are recorded and answered from a
-// queue of buttons (Yes, then the box's default when the queue is empty), and
+// queue of buttons (Yes, then the box's default when the queue is empty),
 // file and folder dialogs answer from one queue of paths ("" = cancelled),
-// the save dialogs' suggestions kept in order. When it ends,
-// the responders that were in place before it come back.
+// the save dialogs' suggestions kept in order, and questions for a text from
+// a queue of texts (none left = cancelled). When it ends, the responders
+// that were in place before it come back.
 class ScriptedDialogs {
 public:
     ScriptedDialogs();
@@ -99,6 +105,9 @@ public:
 
     void answer(QMessageBox::StandardButton button) { m_answers << button; }
     void chooseFile(const QString& path) { m_files << path; }
+    void typeText(const QString& text) { m_typed << text; }
+    // What each question for a text offered, in order.
+    const QStringList& offeredTexts() const { return m_offered; }
 
     const QList<MessageRequest>& messages() const { return m_messages; }
     QStringList texts() const;
@@ -110,6 +119,8 @@ public:
 private:
     QList<QMessageBox::StandardButton> m_answers;
     QStringList m_files;
+    QStringList m_typed;
+    QStringList m_offered;
     QList<MessageRequest> m_messages;
     QStringList m_suggested;
     int m_fileDialogs = 0;
@@ -117,6 +128,7 @@ private:
     OpenFileResponder m_previousFiles;
     FolderResponder m_previousFolders;
     SaveFileResponder m_previousSaves;
+    TextResponder m_previousTexts;
 };
 
 } // namespace widgets

@@ -4,6 +4,7 @@
 #include "platform/capture/folder_lock.h"
 #include "platform/capture/folder_source.h"
 #include "tests/capture/hostile_folder.h"
+#include "tests/capture/letters.h"
 #include "tests/common/files.h"
 #include "tests/common/images.h"
 #include "tests/common/pdfs.h"
@@ -27,34 +28,6 @@
 using Outcome = FolderSource::Outcome;
 
 namespace {
-
-// Colours stand for sheets: the frame's colour tells which file was read.
-const QList<QPair<QColor, char>>& letters() {
-    static const QList<QPair<QColor, char>> list = {
-        {Qt::red, 'R'}, {Qt::green, 'G'}, {Qt::blue, 'B'}, {Qt::yellow, 'Y'}, {Qt::cyan, 'C'}};
-    return list;
-}
-
-char letterOf(const QImage& frame) {
-    if (frame.isNull())
-        return '-';
-    // JPEG shifts colours a little: the nearest one counts.
-    const QColor seen(frame.pixel(2, 2));
-    const auto distance = [&seen](const QColor& c) {
-        return std::abs(c.red() - seen.red()) + std::abs(c.green() - seen.green()) + std::abs(c.blue() - seen.blue());
-    };
-    const auto nearest = std::min_element(letters().begin(), letters().end(), [&](const auto& a, const auto& b) {
-        return distance(a.first) < distance(b.first);
-    });
-    return distance(nearest->first) < 60 ? nearest->second : '?';
-}
-
-QColor colourOf(char letter) {
-    for (const auto& [colour, l] : letters())
-        if (l == letter)
-            return colour;
-    return Qt::black;
-}
 
 // Writes a file whose modification time lies the given seconds in the past.
 QString putFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes, int secondsAgo) {

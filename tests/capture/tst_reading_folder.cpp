@@ -15,6 +15,7 @@
 #include "platform/capture/folder_lock.h"
 #include "sheets/kttoku.h"
 #include "tests/capture/hostile_folder.h"
+#include "tests/capture/phone_server.h"
 #include "tests/common/files.h"
 #include "tests/common/images.h"
 #include "tests/common/sql.h"
@@ -119,11 +120,14 @@ int studentSheets() {
                              [](const sample::KttSheet& s) { return s.number != strangerNumber; }));
 }
 
-// A filled sheet of the sample school's KTT exam, photographed.
-QImage kttPhoto(const sample::KttSheet& sheet) {
+// A filled sheet of the sample school's KTT exam, photographed: the JPEG
+// file, and the picture.
+QByteArray kttPhotoFile(const sample::KttSheet& sheet) {
     const sample::SheetPhotographer camera(sheets::SheetChoice::ABCDE);
-    return QImage::fromData(camera.photo(sample::kttFilling(sheet)));
+    return camera.photo(sample::kttFilling(sheet));
 }
+
+QImage kttPhoto(const sample::KttSheet& sheet) { return QImage::fromData(kttPhotoFile(sheet)); }
 
 } // namespace
 
@@ -163,6 +167,18 @@ private:
             if (window->objectName() == name && window->isVisible())
                 return qobject_cast<W*>(window);
         return nullptr;
+    }
+
+    // The KTT window scanning the sample exam with the phone as its camera.
+    TKTTOkuFrm* startOnPhone(const PhoneServer& phone) {
+        TKTTOkuFrm* w = openKtt();
+        if (!w)
+            return nullptr;
+        dialogs->typeText(phone.url("/video"));
+        pick(w->findChild<QComboBox*>("ComboBox1"), {"Telefon Kamerası (IP)…"});
+        chooseKttExam(w, true);
+        click(w, "Basla");
+        return w;
     }
 
     TKTTOkuFrm* openKtt() {
@@ -264,14 +280,16 @@ private slots:
         TKTTOkuFrm* w = openKtt();
         QVERIFY(w);
         auto* inputs = w->findChild<QComboBox*>("ComboBox1");
-        QCOMPARE(inputs->count(), 1);
+        QCOMPARE(inputs->count(), 2);
         QCOMPARE(inputs->currentIndex(), -1);
         const QString caption = w->ui->CamOn->text();
 
         click(w, "CamOn");
         QCOMPARE(dialogs->texts().size(), 1);
-        QVERIFY2(dialogs->lastText().startsWith("Bilgisayara bağlı bir kamera bulunamadı.\n"),
-                 qPrintable(dialogs->lastText()));
+        QCOMPARE(dialogs->lastText(), QString("Bilgisayara bağlı bir kamera bulunamadı.\nKamera yerine bir klasördeki "
+                                              "resimleri okutmak için kamera listesinden \"Resim Klasörü…\", bir "
+                                              "telefonu kamera olarak kullanmak için \"Telefon Kamerası (IP)…\" "
+                                              "seçiniz."));
         QVERIFY(!w->isCameraOn());
         QCOMPARE(w->ui->CamOn->property("imageIndex").toInt(), int(ImgCameraOff));
         QCOMPARE(w->ui->CamOn->text(), caption);
@@ -544,6 +562,94 @@ private slots:
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(w->folderSource()->folder(), sheetFolder());
         QVERIFY(dialogs->texts().isEmpty());
+    }
+
+    // The phone item asks for the app's address, offering the example
+    // first and the remembered one after; a wrong address is refused with
+    // the reason; the address is remembered in the settings row, and the
+    // phone is the input chosen when the window opens again.
+    void phoneAddressIsAskedAndRemembered() {
+        startProgram();
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        auto* inputs = w->findChild<QComboBox*>("ComboBox1");
+        pick(inputs, {"Telefon Kamerası (IP)…"});
+        QCOMPARE(dialogs->offeredTexts(), QStringList{"http://192.168.1.20:8080/video"});
+        QCOMPARE(inputs->currentText(), QString("Resim Klasörü…"));
+
+        dialogs->typeText("telefonum");
+        pick(inputs, {"Telefon Kamerası (IP)…"});
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY2(dialogs->lastText().startsWith("\"telefonum\" bir telefon kamerası adresi değil."),
+                 qPrintable(dialogs->lastText()));
+        QCOMPARE(inputs->currentText(), QString("Resim Klasörü…"));
+
+        dialogs->typeText("http://10.0.0.7:4747/video");
+        pick(inputs, {"Telefon Kamerası (IP)…"});
+        QCOMPARE(inputs->currentText(), QString("Telefon Kamerası (IP)…"));
+        QVERIFY(w->isPhoneChosen());
+        QCOMPARE(setting("KameraAdresi").toString(), QString("http://10.0.0.7:4747/video"));
+        QVERIFY(setting("ResimKlasoru").isNull());
+
+        w->close();
+        QTRY_VERIFY(!w->isVisible());
+        w = openKtt();
+        QVERIFY(w);
+        QCOMPARE(w->findChild<QComboBox*>("ComboBox1")->currentText(), QString("Telefon Kamerası (IP)…"));
+        pick(w->findChild<QComboBox*>("ComboBox1"), {"Telefon Kamerası (IP)…"});
+        QCOMPARE(dialogs->offeredTexts().last(), QString("http://10.0.0.7:4747/video"));
+    }
+
+    // A phone streaming a filled sheet is read as a camera is: the sheet is
+    // scored and stored. When the phone goes, the camera turns off with the
+    // reason, and "Kamera Aç" connects again.
+    void phoneSheetIsStoredAndALostPhoneTurnsTheCameraOff() {
+        startProgram();
+        PhoneServer phone;
+        const sample::KttSheet sheet = sample::kttSheets().first();
+        phone.pictures = {kttPhotoFile(sheet)};
+        phone.intervalMs = 100;
+        TKTTOkuFrm* w = startOnPhone(phone);
+        QVERIFY(w);
+        QVERIFY(w->isCameraOn());
+        QVERIFY(QTest::qWaitFor([&] { return storedResults() == 1; }, 10000));
+        QCOMPARE(selectValue(DM->Data->connection(), "SELECT OgrNo FROM SnvSonuc").toInt(), sheet.number);
+        QVERIFY(w->isScanning());
+        QVERIFY2(dialogs->texts().isEmpty(), qPrintable(dialogs->texts().join('|')));
+
+        phone.close();
+        QVERIFY(QTest::qWaitFor([&] { return !w->isCameraOn(); }, 10000));
+        QVERIFY(!w->isScanning());
+        QCOMPARE(w->ui->CamOn->text(), QString("Kamerayı AÇ"));
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY2(dialogs->lastText().startsWith("Telefon kamerasıyla bağlantı kesildi."),
+                 qPrintable(dialogs->lastText()));
+
+        PhoneServer back;
+        back.pictures = phone.pictures;
+        dialogs->typeText(back.url("/video"));
+        pick(w->findChild<QComboBox*>("ComboBox1"), {"Telefon Kamerası (IP)…"});
+        click(w, "CamOn");
+        QVERIFY(w->isCameraOn());
+        QVERIFY(QTest::qWaitFor([&] { return !w->phoneSource()->previewFrame().isNull(); }, 10000));
+        QCOMPARE(dialogs->texts().size(), 1);
+    }
+
+    // A phone whose pictures stop coming is a failed camera, as a webcam
+    // is; the connection is closed with it, so one message says so.
+    void stalledPhoneIsAFailedCamera() {
+        startProgram();
+        PhoneServer phone;
+        phone.pictures = {kttPhotoFile(sample::kttSheets().first())};
+        phone.script = {PhoneServer::Step::Picture, PhoneServer::Step::Stall};
+        TKTTOkuFrm* w = startOnPhone(phone);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitFor([&] { return !w->isCameraOn(); }, 10000));
+        QVERIFY(!w->isScanning());
+        QCOMPARE(dialogs->texts(), QStringList{OkuForm::cameraFailureText()});
+        QVERIFY(!w->phoneSource()->isConnected());
+        QTest::qWait(PhoneSource::StallMilliseconds + 500);
+        QCOMPARE(dialogs->texts().size(), 1);
     }
 };
 

@@ -30,6 +30,7 @@ const QString parentMessage =
 bool makeOldFormat(db::Database* d) {
     QStringList s;
     s << "ALTER TABLE Ayar DROP COLUMN ResimKlasoru"
+      << "ALTER TABLE Ayar DROP COLUMN KameraAdresi"
       << "INSERT INTO Ayar (OKUL, MinOkuma) VALUES ('Eski Okul', 12)";
     s << "ALTER TABLE SnvSonuc ADD COLUMN VeliAdi VARCHAR(20)"
       << "INSERT INTO SnvSonuc (SinavKd, Ders, OgrNo, VeliAdi) VALUES ('K1', 'Fen', 7, 'Hasan')";
@@ -305,6 +306,7 @@ void TestDataModule::oldFormatIsUpgraded() {
     QVERIFY(!dm.Data->columns("SnvSonuc").contains("VeliAdi"));
     QCOMPARE(scalar(dm.Data, "SELECT OgrNo FROM SnvSonuc WHERE SinavKd='K1'").toInt(), 7);
     QVERIFY(dm.Data->columns("Ayar").contains("ResimKlasoru"));
+    QVERIFY(dm.Data->columns("Ayar").contains("KameraAdresi"));
     QCOMPARE(scalar(dm.Data, "SELECT OKUL FROM Ayar").toString(), QString("Eski Okul"));
     for (const char* c : {"DinK", "DinSS"})
         QVERIFY(dm.Data->columns("SBSFormul").contains(c));

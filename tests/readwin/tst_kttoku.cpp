@@ -375,8 +375,9 @@ private slots:
         openWindow({kttSheet("0042", "A", Answers42)});
         w->FormActivate();
         auto* inputs = w->findChild<QComboBox*>("ComboBox1");
-        // The cameras, then the image folder.
-        QCOMPARE(inputs->count(), source->videoInputs().size() + 1);
+        // The cameras, then the phone and the image folder.
+        QCOMPARE(inputs->count(), source->videoInputs().size() + 2);
+        QCOMPARE(inputs->itemText(inputs->count() - 2), QString("Telefon Kamerası (IP)…"));
         QCOMPARE(inputs->itemText(inputs->count() - 1), QString("Resim Klasörü…"));
         QCOMPARE(inputs->currentIndex(), 0);
         QVERIFY(!source->isConnected());
@@ -393,7 +394,7 @@ private slots:
         w->setVideoSource(twoInputs);
         w->show();
         auto* inputs = w->findChild<QComboBox*>("ComboBox1");
-        QCOMPARE(inputs->count(), 3);
+        QCOMPARE(inputs->count(), 4);
         QCOMPARE(inputs->currentIndex(), 0);
         inputs->setCurrentIndex(1);
         w->FormActivate();
