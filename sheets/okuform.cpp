@@ -68,6 +68,17 @@ QString folderReason(FrameRead read, const QString& sheetNumber, const QString& 
     return {};
 }
 
+QString batchProgressText(const FolderBatch* batch, int filesLeft) {
+    if (!batch || batch->filesDone() == 0)
+        return {};
+    // Files still in the folder wait to be read; those read have moved away.
+    QString text =
+        QStringLiteral("\nOkunan dosya: %1 / %2").arg(batch->filesDone()).arg(batch->filesDone() + filesLeft);
+    if (const double rate = batch->sheetsPerMinute(); rate > 0)
+        text += QStringLiteral(", dakikada %1 kağıt").arg(qRound(rate));
+    return text;
+}
+
 OkuForm::OkuForm(QWidget* parent)
     : QWidget(parent), Timer1(new QTimer(this)), Timer2(new QTimer(this)), Uyar(new QSoundEffect(this)) {
     Timer1->setInterval(1000);
@@ -82,6 +93,8 @@ OkuForm::~OkuForm() {
         c->disconnect(this);
     Timer1->stop();
     Timer2->stop();
+    delete m_batch;
+    m_batch = nullptr;
     if (m_source)
         m_source->disconnectInput();
     if (m_folder)
@@ -120,6 +133,29 @@ FolderSource* OkuForm::folderSource() {
         connect(m_folder, &FolderSource::noted, this, &OkuForm::showUnreadCount);
     }
     return m_folder;
+}
+
+FolderBatch* OkuForm::folderBatch() {
+    if (!m_batch) {
+        // The reader is made on the window thread for each file taken, with
+        // the settings of that moment, and runs on the batch's threads.
+        auto makeReader = [this] {
+            return [kind = sheetKind(), settings = readSettings()](const QImage& frame) {
+                return reader::readSheet(frame, kind, settings);
+            };
+        };
+        m_batch = new FolderBatch(
+            folderSource(), makeReader,
+            [this](const FolderBatch::Page& page, QString* reason) { return storeFolderPage(page, reason); }, this);
+        connect(m_batch, &FolderBatch::progressed, this, &OkuForm::showUnreadCount);
+    }
+    return m_batch;
+}
+
+void OkuForm::haltReading() {
+    Timer1->stop();
+    if (m_batch)
+        m_batch->stop();
 }
 
 PhoneSource* OkuForm::phoneSource() {
@@ -371,7 +407,8 @@ void OkuForm::showUnreadCount() {
         return;
     }
     const FolderSource* folder = folderSource();
-    m_unreadLabel->setText(QStringLiteral("okunamadi klasörüne taşınan resim: %1").arg(folder->unreadCount()));
+    m_unreadLabel->setText(QStringLiteral("okunamadi klasörüne taşınan resim: %1").arg(folder->unreadCount()) +
+                           batchProgressText(m_batch, folder->filesPresent()));
     m_unreadLabel->setToolTip(QDir::toNativeSeparators(folder->folder()));
     m_unreadLabel->adjustSize();
     m_unreadLabel->show();
@@ -389,7 +426,12 @@ void OkuForm::showUnreadCount() {
     m_notesLabel->move(2, std::max(m_unreadLabel->height() + 4, ImageEn2->height() - m_notesLabel->height() - 2));
 }
 
-void OkuForm::Timer2Timer() { showImage(ImageEn2, currentSource()->previewFrame()); }
+void OkuForm::Timer2Timer() {
+    if (isFolderChosen() && m_batch && m_batch->isRunning())
+        showImage(ImageEn2, m_batch->lastPicture());
+    else
+        showImage(ImageEn2, currentSource()->previewFrame());
+}
 
 bool OkuForm::switchCameraOn() {
     VideoSource* source = currentSource();
@@ -416,7 +458,7 @@ void OkuForm::CamOnClick() {
         return;
     }
     showScanState(false);
-    Timer1->stop();
+    haltReading();
     findChild<widgets::DBEdit*>(QStringLiteral("MinOkuma"))->bind(DM->DTAyar, QStringLiteral("MinOkuma"));
     findChild<widgets::DBEdit*>(QStringLiteral("RzDBEdit2"))->bind(DM->DTAyar, QStringLiteral("Ciftark"));
 
@@ -498,12 +540,15 @@ void OkuForm::startScanning() {
     m_correctedReadings.clear();
     m_ticksWithoutFrame = 0;
     Timer1->start();
+    // A folder is read as fast as the reader goes, not once a tick.
+    if (isFolderChosen())
+        folderBatch()->start();
 }
 
 void OkuForm::stopScanning() {
     databaseFree();
     showScanState(false);
-    Timer1->stop();
+    haltReading();
     Led->setActive(false);
     setChoicesEnabled(true);
     scanningStopped();
@@ -528,7 +573,7 @@ void OkuForm::CameraSettingsClick() {
 
 void OkuForm::cameraFailed() {
     showScanState(false);
-    Timer1->stop();
+    haltReading();
     if (cameraFailureStopsPreview())
         Timer2->stop();
     Led->setActive(false);
@@ -572,20 +617,14 @@ void OkuForm::Timer1Timer() {
     QElapsedTimer elapsed;
     elapsed.start();
     try {
-        VideoSource* source = currentSource();
-        const QImage frame = source->newestFrame();
+        // The folder's batch reads on its own; the tick only keeps its
+        // counts in sight.
         if (isFolderChosen()) {
-            // A folder with no image waiting is not failing: the next file
-            // may arrive at any moment.
-            if (frame.isNull()) {
-                Led->setActive(false);
-                showUnreadCount();
-                return;
-            }
-            readFolderFrame(frame);
-            tickDone(elapsed.elapsed());
+            showUnreadCount();
             return;
         }
+        VideoSource* source = currentSource();
+        const QImage frame = source->newestFrame();
         if (frame.isNull() && source->isRunning() && m_ticksWithoutFrame < StartupTicks) {
             // A camera that has just started may need a moment before its
             // first picture.
@@ -611,22 +650,25 @@ void OkuForm::Timer1Timer() {
     tickDone(elapsed.elapsed());
 }
 
-void OkuForm::readFolderFrame(const QImage& frame) {
-    FolderSource* folder = folderSource();
-    const FrameRead read = readFrame(frame);
+FolderSource::Outcome OkuForm::storeFolderPage(const FolderBatch::Page& page, QString* reason) {
+    if (!page.error.isEmpty()) {
+        tickFailed(page.error);
+        return FolderSource::Outcome::Kept;
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const FrameRead read = storeSheet(page.read);
     // Every file of a folder counts: one that gave no sheet is listed too.
+    *reason = folderReason(read, texts.SheetNumber, m_refusal);
     if (read == FrameRead::NotASheet || read == FrameRead::NoPicture || read == FrameRead::Refused) {
         SessionEntry entry;
         entry.state = SessionEntry::State::Unreadable;
         entry.time = QTime::currentTime();
-        entry.reason = QFileInfo(folder->currentFile()).fileName() + QStringLiteral(": ") +
-                       folderReason(read, texts.SheetNumber, m_refusal);
+        entry.reason = QFileInfo(page.path).fileName() + QStringLiteral(": ") + *reason;
         recordSheet(entry);
     }
-    // A folder that fails here (it can no longer be written, its disk is
-    // full) has stopped, and the camera button went off with the reason.
-    folder->settleSheet(folderOutcome(read), folderReason(read, texts.SheetNumber, m_refusal));
-    showUnreadCount();
+    tickDone(elapsed.elapsed());
+    return folderOutcome(read);
 }
 
 void OkuForm::DeleteOneClick() {
@@ -660,9 +702,26 @@ bool OkuForm::confirm(const QString& text) {
 void OkuForm::showImage(QLabel* view, const QImage& image) {
     if (image.isNull()) {
         view->clear();
+        view->setProperty("shownImage", QVariant());
         return;
     }
-    view->setPixmap(QPixmap::fromImage(image));
+    // The preview asks ten times a second: a picture already shown is not
+    // drawn again.
+    const QVariant key = image.cacheKey();
+    if (view->property("shownImage") == key && !view->pixmap().isNull())
+        return;
+    view->setProperty("shownImage", key);
+    // A sheet of a few million pixels is made the label's size here, once:
+    // drawn whole, the label would smooth it down at every paint, and
+    // converting it whole costs the window thread tens of milliseconds.
+    const QSize room = view->size() * view->devicePixelRatio();
+    QImage shown = image;
+    if (room.isValid() && (image.width() > 2 * room.width() || image.height() > 2 * room.height()))
+        shown = image.scaled(room * 2, Qt::KeepAspectRatio, Qt::FastTransformation);
+    if (room.isValid() && (shown.width() > room.width() || shown.height() > room.height()))
+        shown = shown.scaled(room, view->hasScaledContents() ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+    view->setPixmap(QPixmap::fromImage(shown));
 }
 
 void OkuForm::showLastSheet(const QImage& sheet) { showImage(ImageEn3, sheet); }

@@ -5,6 +5,7 @@
 #include "platform/widgets/sharedfilters.h"
 #include "platform/capture/folder_source.h"
 #include "platform/capture/phone_source.h"
+#include "sheets/folderbatch.h"
 #include "sheets/keptsheet.h"
 #include "sheets/reader/sheetread.h"
 #include "sheets/sessionlist.h"
@@ -58,6 +59,11 @@ FolderSource::Outcome folderOutcome(FrameRead read);
 // `refusal` is the reader's reason for a refused sheet.
 QString folderReason(FrameRead read, const QString& sheetNumber, const QString& refusal);
 
+// A folder batch's progress, as a line under the count of files set aside:
+// files read out of those present, and sheets a minute; empty before the
+// first file.
+QString batchProgressText(const FolderBatch* batch, int filesLeft);
+
 // What the three reading windows share: the camera and its on/off button,
 // the start/stop button, the 100 ms preview and the 1000 ms reading tick,
 // the lamp, the reading settings panel and the two delete buttons. Each
@@ -83,6 +89,8 @@ public:
     VideoSource* videoSource();
     // The image folder offered after the cameras, as "Resim Klasörü…".
     FolderSource* folderSource();
+    // What reads the folder while scanning, made on first use.
+    FolderBatch* folderBatch();
     // A phone as the camera, offered as "Telefon Kamerası (IP)…".
     PhoneSource* phoneSource();
     // The source of the input chosen in the camera list: the folder, the
@@ -346,8 +354,11 @@ private:
     bool ensureCameraRunning();
     // A source that failed while in use.
     void sourceFailed(const QString& reason);
-    // A frame taken from the folder: read, then moved where its outcome says.
-    void readFolderFrame(const QImage& frame);
+    // A page the batch read from the folder, stored; the outcome its file
+    // is settled with.
+    FolderSource::Outcome storeFolderPage(const FolderBatch::Page& page, QString* reason);
+    // Stops the tick and the folder's batch.
+    void haltReading();
     void showUnreadCount();
     // Switches the camera (or folder, or phone) off: its button, the preview
     // and the lamp.
@@ -364,6 +375,7 @@ private:
 
     QPointer<VideoSource> m_source;
     FolderSource* m_folder = nullptr;
+    FolderBatch* m_batch = nullptr;
     PhoneSource* m_phone = nullptr;
     QLabel* m_unreadLabel = nullptr;
     QLabel* m_notesLabel = nullptr;

@@ -142,6 +142,22 @@ QString FolderListing::next() {
     return QDir(m_folder).filePath(m_ready.begin()->second);
 }
 
+QString FolderListing::take() {
+    const QString path = next();
+    if (const auto found = unqueue(QFileInfo(path).fileName()); found != m_entries.end())
+        found->state = State::Taken;
+    return path;
+}
+
+void FolderListing::giveBack(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const auto found = m_entries.find(name);
+    if (found == m_entries.end() || found->state != State::Taken)
+        return;
+    found->state = State::Ready;
+    m_ready.insert(keyOf(name, found->look));
+}
+
 QHash<QString, FolderListing::Entry>::iterator FolderListing::unqueue(const QString& name) {
     const auto found = m_entries.find(name);
     if (found != m_entries.end()) {

@@ -41,9 +41,14 @@ public:
     // The file system's change notices, while the folder is read.
     void setWatching(bool on);
 
-    // The oldest settled file, not set aside; empty when there is none. It
-    // stays listed until it is removed or set aside.
+    // The oldest settled file, not set aside nor taken; empty when there is
+    // none. It stays listed until it is removed, set aside or taken.
     QString next();
+    // The same file, taken to be read: it is not offered again until it is
+    // given back, and no other look changes it.
+    QString take();
+    // A taken file that was not read after all: it is offered again.
+    void giveBack(const QString& path);
     // The file left the folder (it was moved away).
     void remove(const QString& path);
     // The file is skipped until it changes.
@@ -58,7 +63,7 @@ public:
     int listingCount() const;
 
 private:
-    enum class State { Waiting, Ready, Aside };
+    enum class State { Waiting, Ready, Aside, Taken };
     struct Entry {
         FileLook look;
         State state = State::Waiting;

@@ -52,6 +52,7 @@ void FolderSource::setFolder(const QString& folder) {
     m_file.close();
     m_current = Current();
     m_frame = QImage();
+    m_progress.clear();
     m_unread = 0;
     m_notes.clear();
 }
@@ -174,19 +175,27 @@ QImage FolderSource::newestFrame() {
         if (!isGone(m_current.path))
             return m_frame.copy();
         m_listing.remove(m_current.path);
+        m_progress.remove(m_current.path);
         m_file.close();
         m_current = Current();
         m_frame = QImage();
     }
-    for (;;) {
-        if (!m_file.isOpen() && !takeNextFile())
-            break;
-        if (decodeCurrentPage()) {
+    while (m_file.isOpen() || openNextFile()) {
+        QString reason;
+        m_frame = m_file.page(m_current.page, &reason);
+        if (!m_frame.isNull()) {
             setErrorQuietly(QString());
             emit newFrame();
             return m_frame.copy();
         }
-        if (!finishCurrentFile())
+        const QString path = m_current.path;
+        const int pages = m_file.pageCount();
+        const int page = m_current.page++;
+        if (m_current.page >= pages) {
+            m_file.close();
+            m_current = Current();
+        }
+        if (!settlePage(path, pages, page, Outcome::NotRead, reason))
             return {};
     }
     if (m_running)
@@ -194,11 +203,32 @@ QImage FolderSource::newestFrame() {
     return {};
 }
 
-bool FolderSource::takeNextFile() {
-    while (m_running) {
-        const QString path = m_listing.next();
-        if (path.isEmpty())
+bool FolderSource::openNextFile() {
+    for (;;) {
+        const Taking next = takeFile();
+        if (next.path.isEmpty())
             return false;
+        const capture::SheetFile::Opened opened = m_file.open(next.path);
+        if (opened == capture::SheetFile::Opened::Yes && next.firstPage < m_file.pageCount()) {
+            m_current = Current{next.path, next.firstPage};
+            return true;
+        }
+        const QString reason = m_file.openError();
+        m_file.close();
+        if (opened == capture::SheetFile::Opened::Yes) {
+            readAgainWhole(next.path);
+            continue;
+        }
+        if (!settleUnopened(next.path, opened, reason))
+            return false;
+    }
+}
+
+FolderSource::Taking FolderSource::takeFile() {
+    while (m_running) {
+        const QString path = m_listing.take();
+        if (path.isEmpty())
+            break;
         // A name in another encoding than the system's cannot be opened by
         // the name the folder gives back.
         if (QFileInfo(path).fileName().contains(QChar::ReplacementCharacter)) {
@@ -206,46 +236,45 @@ bool FolderSource::takeNextFile() {
                                       "değiştiriniz."));
             continue;
         }
-        switch (m_file.open(path)) {
-        case capture::SheetFile::Opened::Yes:
-            m_current = Current();
-            m_current.path = path;
-            return true;
-        case capture::SheetFile::Opened::NotReadable:
-            if (isGone(path))
-                m_listing.remove(path);
-            else
-                note(path, m_file.openError());
-            break;
-        case capture::SheetFile::Opened::Refused:
-            moveToUnread(path, m_file.openError());
-            break;
-        }
+        return Taking{path, m_progress.value(path).nextPage};
     }
-    return false;
+    return {};
 }
 
-bool FolderSource::decodeCurrentPage() {
-    const int pages = m_file.pageCount();
-    while (m_current.page < pages) {
-        QString reason;
-        const QImage image = m_file.page(m_current.page, &reason);
-        if (!image.isNull()) {
-            m_frame = image;
-            return true;
-        }
-        m_current.reasons << (pages > 1 ? QStringLiteral("%1. sayfa: %2").arg(m_current.page + 1).arg(reason) : reason);
-        ++m_current.page;
-    }
-    return false;
+void FolderSource::giveBack(const QString& path) { m_listing.giveBack(path); }
+
+void FolderSource::readAgainWhole(const QString& path) {
+    m_progress.remove(path);
+    m_listing.giveBack(path);
 }
 
-bool FolderSource::finishCurrentFile() {
-    const QString path = m_current.path;
-    const QStringList reasons = m_current.reasons;
-    m_file.close();
-    m_current = Current();
-    m_frame = QImage();
+bool FolderSource::settleUnopened(const QString& path, capture::SheetFile::Opened opened, const QString& reason) {
+    m_progress.remove(path);
+    if (opened == capture::SheetFile::Opened::Refused)
+        return moveToUnread(path, reason);
+    if (isGone(path))
+        m_listing.remove(path);
+    else
+        note(path, reason);
+    return m_running;
+}
+
+bool FolderSource::settlePage(const QString& path, int pages, int page, Outcome outcome, const QString& reason) {
+    Progress& progress = m_progress[path];
+    if (outcome == Outcome::Kept) {
+        progress.nextPage = page;
+        m_listing.giveBack(path);
+        return true;
+    }
+    if (outcome == Outcome::NotRead)
+        progress.reasons << (pages > 1 ? QStringLiteral("%1. sayfa: %2").arg(page + 1).arg(reason) : reason);
+    progress.nextPage = page + 1;
+    if (progress.nextPage < pages)
+        return true;
+    return finishFile(path, m_progress.take(path).reasons);
+}
+
+bool FolderSource::finishFile(const QString& path, const QStringList& reasons) {
     if (reasons.isEmpty())
         return moveTo(path, readFolderName(), nullptr);
     return moveToUnread(path, reasons.join(QStringLiteral("; ")));
@@ -254,15 +283,15 @@ bool FolderSource::finishCurrentFile() {
 bool FolderSource::settleSheet(Outcome outcome, const QString& reason) {
     if (m_frame.isNull() || outcome == Outcome::Kept)
         return true;
-    if (outcome == Outcome::NotRead)
-        m_current.reasons << (m_file.pageCount() > 1
-                                  ? QStringLiteral("%1. sayfa: %2").arg(m_current.page + 1).arg(reason)
-                                  : reason);
     m_frame = QImage();
-    ++m_current.page;
-    if (m_current.page < m_file.pageCount())
-        return true;
-    return finishCurrentFile();
+    const QString path = m_current.path;
+    const int pages = m_file.pageCount();
+    const int page = m_current.page++;
+    if (m_current.page >= pages) {
+        m_file.close();
+        m_current = Current();
+    }
+    return settlePage(path, pages, page, outcome, reason);
 }
 
 bool FolderSource::moveTo(const QString& path, const QString& subfolder, QString* movedPath) {

@@ -5,6 +5,7 @@
 #include "platform/capture/sheet_file.h"
 #include "platform/capture/video_source.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +71,28 @@ public:
     // disk is full): the source has then stopped and errorText() says why.
     bool settleSheet(Outcome outcome, const QString& reason = {});
 
+    // Reading ahead, as a batch does: files are taken here, opened and
+    // drawn elsewhere (any thread, with a SheetFile of its own), and settled
+    // here page by page, in the order they were taken. The settling calls
+    // return false when the folder itself failed, as settleSheet() does.
+    struct Taking {
+        QString path; // empty when no file is waiting
+        int firstPage = 0;
+    };
+    // The oldest file waiting, and the page to begin at: a file whose
+    // reading stopped part way begins at the page not settled.
+    Taking takeFile();
+    // A taken file that was not read after all: it is offered again.
+    void giveBack(const QString& path);
+    // A taken file whose pages changed since its reading stopped part way:
+    // it is offered again, to be read whole.
+    void readAgainWhole(const QString& path);
+    // A taken file that could not be opened, and why.
+    bool settleUnopened(const QString& path, capture::SheetFile::Opened opened, const QString& reason);
+    // Page `page` of a taken file of `pages` pages. The file moves after
+    // its last page; a kept page is given back, to be read first next time.
+    bool settlePage(const QString& path, int pages, int page, Outcome outcome, const QString& reason = {});
+
     // Files moved to "okunamadi" since the folder was chosen.
     int unreadCount() const;
     // Files that could not be read or moved, newest last, each as
@@ -103,16 +126,13 @@ private:
     struct Current {
         QString path;
         int page = 0;
-        QStringList reasons; // of the pages not read, in page order
     };
 
-    // Opens the next file that can be read and decodes its first page that
-    // is a picture; false when no file is waiting.
-    bool takeNextFile();
-    // Decodes pages from the current one on; false when none is left.
-    bool decodeCurrentPage();
-    // The current file is done: it moves where its pages' outcomes say.
-    bool finishCurrentFile();
+    // Opens the next file that can be read; false when no file is waiting
+    // or the folder failed.
+    bool openNextFile();
+    // A file is done: it moves where its pages' outcomes say.
+    bool finishFile(const QString& path, const QStringList& reasons);
     // Moves a file aside; false when the folder itself failed.
     bool moveToUnread(const QString& path, const QString& reason);
     bool moveTo(const QString& path, const QString& subfolder, QString* movedPath);
@@ -134,6 +154,12 @@ private:
     capture::SheetFile m_file;
     Current m_current;
     QImage m_frame;
+    // Files settled part way: the next page, and why pages were not read.
+    struct Progress {
+        int nextPage = 0;
+        QStringList reasons;
+    };
+    QHash<QString, Progress> m_progress;
     int m_unread = 0;
     QStringList m_notes;
 };

@@ -253,7 +253,11 @@ private slots:
         QVERIFY2(reasons.contains("kagit-04.jpg: 301 numaralı öğrenci") &&
                      reasons.contains("masa.png: Resimde bir cevap kağıdı bulunamadı."),
                  qPrintable(reasons));
-        QCOMPARE(w->findChild<QLabel*>("LOkunamadi")->text(), QString("okunamadi klasörüne taşınan resim: 2"));
+        const QStringList counts = w->findChild<QLabel*>("LOkunamadi")->text().split('\n');
+        QCOMPARE(counts.value(0), QString("okunamadi klasörüne taşınan resim: 2"));
+        const QString files = QString::number(readFiles.size() + 2);
+        QVERIFY2(counts.value(1).startsWith(QStringLiteral("Okunan dosya: %1 / %1, dakikada ").arg(files)),
+                 qPrintable(counts.value(1)));
 
         QStringList rows;
         QSqlQuery q(DM->Data->connection());
@@ -420,9 +424,7 @@ private slots:
         click(w, "SBSOku");
         click(w, "Basla");
         auto* form = static_cast<OkuForm*>(w);
-        QVERIFY(form->isScanning());
-        form->Timer1Timer();
-        QVERIFY(!form->isScanning());
+        QVERIFY(QTest::qWaitFor([form] { return !form->isScanning(); }, 20000));
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY2(dialogs->lastText().startsWith("SBS Sınavı İçin Teog 1 Formu Okutuyorsunuz"),
                  qPrintable(dialogs->lastText()));
@@ -433,6 +435,87 @@ private slots:
     }
 
     int storedResults() const { return selectValue(DM->Data->connection(), "SELECT count(*) FROM SnvSonuc").toInt(); }
+
+    // A scanner's batch in the emptied sample folder: `count` students more
+    // in the KTT class, numbered from 7001, and their sheets scanned at 200
+    // dpi, oldest first by number. The numbers in the order written.
+    QStringList putScannedBatch(int count) {
+        QDir(sheetFolder()).removeRecursively();
+        if (!QDir().mkpath(sheetFolder()))
+            return {};
+        const sample::SheetPhotographer scanner(sheets::SheetChoice::ABCDE);
+        const QDateTime first = QDateTime::currentDateTime().addSecs(-3600);
+        QStringList numbers;
+        for (int i = 0; i < count; ++i) {
+            const int number = 7001 + i;
+            QSqlQuery q(DM->Data->connection());
+            if (!q.exec(QStringLiteral("INSERT INTO Ogrenci (OgrNo, Sinif, Sube, Ad, Soyad) VALUES (%1, '7', 'A', "
+                                       "'Öğrenci', 'Numara %1')")
+                            .arg(number))) {
+                qWarning("student %d not added: %s", number, qPrintable(q.lastError().text()));
+                return {};
+            }
+            const QString answers = QString("ABCDE").repeated(8).left(i % 40) + QString(40 - i % 40, ' ');
+            const QByteArray scan = scanner.scan(
+                {QString::number(number).rightJustified(4, u'0'), "A", {answers.left(20), answers.mid(20)}}, 200);
+            QFile file(
+                QDir(sheetFolder()).filePath(QStringLiteral("tarama-%1.jpg").arg(i + 1, 3, 10, QLatin1Char('0'))));
+            if (scan.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(scan) != scan.size() ||
+                !file.setFileTime(first.addSecs(i), QFileDevice::FileModificationTime)) {
+                qWarning("sheet %d not scanned: %d bytes", number, int(scan.size()));
+                return {};
+            }
+            numbers << QString::number(number);
+        }
+        return numbers;
+    }
+
+    // The numbers of the session list's sheets, oldest first.
+    static QStringList sessionNumbers(const OkuForm* w) {
+        QStringList numbers;
+        for (int row = w->OturumListesi->entryCount() - 1; row >= 0; --row)
+            numbers << w->OturumListesi->entry(row).number;
+        return numbers;
+    }
+
+    // A scanner's batch read at the reader's speed, in the order scanned. A
+    // click on Durdur mid-batch stops after the sheet being stored: what
+    // was stored moved to "okundu", the rest waits in the folder, and the
+    // next start reads on, so every sheet is stored once and none is lost.
+    void scannedBatchIsStoredInOrderAndStopsMidBatch() {
+        startProgram();
+        const QStringList numbers = putScannedBatch(16);
+        QCOMPARE(numbers.size(), 16);
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        chooseKttExam(w, true);
+        const QString read = QDir(sheetFolder()).filePath("okundu");
+        click(w, "Basla");
+        QVERIFY(QTest::qWaitFor([&] { return filesIn(read).size() >= 2; }, 20000));
+        click(w, "Basla");
+        QVERIFY(!w->isScanning());
+        QTest::qWait(500);
+        const int stored = int(filesIn(read).size());
+        QVERIFY2(stored < numbers.size(), "the batch went on after Durdur");
+        QCOMPARE(storedResults(), stored);
+        QCOMPARE(sessionNumbers(w), numbers.mid(0, stored));
+        QCOMPARE(int(filesIn(sheetFolder()).size()), numbers.size() - stored);
+
+        click(w, "Basla");
+        QVERIFY2(QTest::qWaitFor([&] { return filesIn(sheetFolder()).isEmpty(); }, 60000),
+                 qPrintable(filesIn(sheetFolder()).join(',')));
+        QVERIFY2(dialogs->texts().isEmpty(), qPrintable(dialogs->texts().join('|')));
+        QCOMPARE(sessionNumbers(w), numbers.mid(stored));
+        QCOMPARE(storedResults(), numbers.size());
+        QStringList scans;
+        for (int i = 1; i <= numbers.size(); ++i)
+            scans << QStringLiteral("tarama-%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        QCOMPARE(filesIn(read), scans);
+        QCOMPARE(
+            selectValue(DM->Data->connection(), "SELECT count(DISTINCT OgrNo) FROM SnvSonuc WHERE OgrNo > 7000").toInt(),
+            numbers.size());
+        click(w, "Basla");
+    }
 
     // The program's own "okunamadi" cannot be chosen as the source: the
     // teacher is told why, and the folder chosen before stays.

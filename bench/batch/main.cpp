@@ -1,0 +1,201 @@
+// Times a scanner's batch through the KTT reading window: 300 sheets of the
+// sample school's KTT exam scanned at 200 dpi lie in the reading folder
+// before Başla, and the clock runs from the click on Başla until every sheet
+// is stored and moved to "okundu". Run once per thread count asked (1 and
+// 8 unless given), each on a fresh program folder. Besides the time, the
+// longest pause of the window thread is measured by a 10 ms timer, and a
+// stop is timed: from a click on Durdur mid-batch to the window's stopped
+// state.
+//
+// bench_batch [--sheets N] [--threads 1,8]
+
+#include "app/makerserver.h"
+#include "app/programstart.h"
+#include "app/tmain.h"
+#include "platform/widgets/messages.h"
+#include "sample/sampleschool.h"
+#include "sample/sheetphoto.h"
+#include "schooldb/tdm.h"
+#include "sheets/kttoku.h"
+#include "tests/common/controls.h"
+#include "ui_kttoku.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QTextStream out(stdout);
+
+int firstNumber() { return 1000; }
+
+// The scans, made once: one JPEG a student, numbered from firstNumber().
+QList<QByteArray> makeScans(int count) {
+    const sample::SheetPhotographer scanner(sheets::SheetChoice::ABCDE);
+    QList<QByteArray> scans;
+    for (int i = 0; i < count; ++i) {
+        const QString answers = QString("ABCDE").repeated(8).left(i % 41) + QString(40 - i % 41, ' ');
+        scans << scanner.scan({QString::number(firstNumber() + i), "A", {answers.left(20), answers.mid(20)}}, 200);
+        if (scans.last().isEmpty())
+            qFatal("sheet %d could not be scanned readably", i);
+    }
+    return scans;
+}
+
+QString prepareSchool(const QString& program, const QList<QByteArray>& scans) {
+    if (const QString error = sample::makeSampleSchool(program); !error.isEmpty())
+        return error;
+    const QString folder = sample::sheetFolder(program);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QDateTime first = QDateTime::currentDateTime().addSecs(-3600);
+    for (int i = 0; i < scans.size(); ++i) {
+        QFile file(QDir(folder).filePath(QStringLiteral("tarama-%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0'))));
+        if (!file.open(QIODevice::WriteOnly) || file.write(scans[i]) != scans[i].size())
+            return file.errorString();
+        file.setFileTime(first.addSecs(i), QFileDevice::FileModificationTime);
+    }
+    return {};
+}
+
+bool addStudents(int count) {
+    QSqlQuery q(DM->Data->connection());
+    q.exec("BEGIN");
+    for (int i = 0; i < count; ++i)
+        if (!q.exec(QStringLiteral("INSERT INTO Ogrenci (OgrNo, Sinif, Sube, Ad, Soyad) VALUES (%1, '7', 'A', "
+                                   "'Öğrenci', 'Numara %1')")
+                        .arg(firstNumber() + i)))
+            return false;
+    return q.exec("COMMIT");
+}
+
+int storedResults() {
+    QSqlQuery q(DM->Data->connection());
+    q.exec(QStringLiteral("SELECT count(*) FROM SnvSonuc WHERE OgrNo >= %1").arg(firstNumber()));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+TKTTOkuFrm* openKtt() {
+    Main->SetRGsnvItemIndex(0);
+    QTest::mouseClick(Main->findChild<QAbstractButton*>("RzToolButton2"), Qt::LeftButton);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "KTTOkuFrm" && window->isVisible())
+            return qobject_cast<TKTTOkuFrm*>(window);
+    return nullptr;
+}
+
+struct Run {
+    double seconds = 0;
+    int stored = 0;
+    qint64 longestPause = 0;
+    qint64 stopMs = -1;
+};
+
+// The longest time the window thread went without running its timer.
+struct PauseWatch {
+    QElapsedTimer clockStart;
+    QTimer timer;
+    QElapsedTimer since;
+    qint64 longest = 0;
+    PauseWatch() {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 pause = since.restart() - 10;
+            longest = std::max(longest, pause);
+            // KALEVRA_BENCH_PAUSES lists every pause over 30 ms, to find what holds the window.
+            if (pause > 30 && qEnvironmentVariableIsSet("KALEVRA_BENCH_PAUSES"))
+                out << "pause " << pause << " ms at " << clockStart.elapsed() << " ms\n" << Qt::flush;
+        });
+        since.start();
+        clockStart.start();
+        timer.start();
+    }
+};
+
+Run runBatch(const QList<QByteArray>& scans, int threads, bool stopMidway) {
+    QTemporaryDir program;
+    Run run;
+    if (const QString error = prepareSchool(program.path(), scans); !error.isEmpty())
+        qFatal("%s", qPrintable(error));
+    StartProgram(program.path());
+    if (!addStudents(int(scans.size())) || !DM->TAyar->Refresh())
+        qFatal("students not added");
+    Main->show();
+    TKTTOkuFrm* w = openKtt();
+    if (!w || !clickItem(w->ui->Ders, sample::lessonName()) || !clickItem(w->ui->Sinavkd, sample::kttExamCode()) ||
+        !clickItem(w->ui->SubeCombo, "7/A"))
+        qFatal("the KTT window's choices could not be made");
+    w->folderBatch()->setThreads(threads);
+    const QString folder = sample::sheetFolder(program.path());
+    QAbstractButton* basla = w->findChild<QAbstractButton*>("Basla");
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(basla, Qt::LeftButton);
+    // From the start on: the click on Başla itself opens the tables.
+    PauseWatch pauses;
+    const auto left = [&] { return QDir(folder).entryList(QDir::Files).size(); };
+    if (stopMidway) {
+        if (!QTest::qWaitFor([&] { return left() <= scans.size() / 2; }, 600000))
+            qFatal("the batch did not reach its middle");
+        QElapsedTimer stopping;
+        stopping.start();
+        QTest::mouseClick(basla, Qt::LeftButton);
+        run.stopMs = w->isScanning() ? -1 : stopping.elapsed();
+    } else {
+        if (!QTest::qWaitFor([&] { return left() == 0 && storedResults() == scans.size(); }, 600000))
+            qWarning("the batch did not end: %d stored", storedResults());
+        run.seconds = clock.elapsed() / 1000.0;
+    }
+    run.longestPause = pauses.longest;
+    run.stored = storedResults();
+    if (w->isScanning())
+        QTest::mouseClick(basla, Qt::LeftButton);
+    EndProgram();
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({"sheets", "Sheets in the batch.", "N", "300"});
+    parser.addOption({"threads", "Thread counts, separated by commas.", "LIST", "1,8"});
+    parser.addHelpOption();
+    parser.process(app);
+    SetMakerServerHost("127.0.0.1:9");
+    widgets::ScriptedDialogs dialogs;
+
+    const int count = parser.value("sheets").toInt();
+    QElapsedTimer making;
+    making.start();
+    const QList<QByteArray> scans = makeScans(count);
+    out << count << " KTT sheets scanned at 200 dpi in " << making.elapsed() / 1000.0 << " s\n";
+    out << "threads  seconds  sheets/min  stored  longest window pause (ms)\n";
+    out.flush();
+    for (const QString& item : parser.value("threads").split(',')) {
+        const int threads = item.toInt();
+        const Run run = runBatch(scans, threads, false);
+        out << qSetFieldWidth(7) << threads << qSetFieldWidth(0) << "  " << qSetFieldWidth(7)
+            << QString::number(run.seconds, 'f', 1) << qSetFieldWidth(0) << "  " << qSetFieldWidth(10)
+            << QString::number(run.stored * 60.0 / run.seconds, 'f', 0) << qSetFieldWidth(0) << "  "
+            << qSetFieldWidth(6) << run.stored << qSetFieldWidth(0) << "  " << run.longestPause << "\n";
+        out.flush();
+    }
+    const Run stop = runBatch(scans, parser.value("threads").split(',').last().toInt(), true);
+    out << "Durdur mid-batch: stopped " << stop.stopMs << " ms after the click, " << stop.stored
+        << " stored, longest window pause " << stop.longestPause << " ms\n";
+    if (!dialogs.texts().isEmpty())
+        out << "messages: " << dialogs.texts().join(" | ") << "\n";
+    return 0;
+}

@@ -1,0 +1,225 @@
+#include "sheets/folderbatch.h"
+
+#include "platform/capture/sheet_file.h"
+
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+
+// One file being read on a worker thread. The worker appends pages and the
+// window thread takes them, under the mutex; the worker waits while the
+// pages it drew ahead are not stored yet, so memory stays bounded however
+// many pages a file has.
+struct FolderBatch::Job {
+    QString path;
+    int firstPage = 0;
+
+    std::mutex mutex;
+    std::condition_variable taken;
+    std::deque<Page> pages;
+    bool opened = false;
+    bool finished = false;
+    bool cancelled = false;
+    capture::SheetFile::Opened openResult = capture::SheetFile::Opened::Yes;
+    QString openError;
+    int pageCount = 0;
+};
+
+FolderBatch::FolderBatch(FolderSource* folder, ReaderMaker makeReader, Store store, QObject* parent)
+    : QObject(parent), m_folder(folder), m_makeReader(std::move(makeReader)), m_store(std::move(store)) {
+    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    m_idle.setInterval(IdleLookMilliseconds);
+    connect(&m_idle, &QTimer::timeout, this, &FolderBatch::pump);
+}
+
+FolderBatch::~FolderBatch() {
+    stop();
+    m_pool.waitForDone();
+}
+
+void FolderBatch::setThreads(int threads) { m_pool.setMaxThreadCount(std::max(1, threads)); }
+
+int FolderBatch::threads() const { return m_pool.maxThreadCount(); }
+
+bool FolderBatch::isRunning() const { return m_running; }
+
+int FolderBatch::filesDone() const { return m_filesDone; }
+
+int FolderBatch::sheetsDone() const { return m_sheetsDone; }
+
+double FolderBatch::sheetsPerMinute() const {
+    if (m_sheetsDone < 2 || m_lastSettled <= 0)
+        return 0;
+    return m_sheetsDone * 60000.0 / double(m_lastSettled);
+}
+
+QImage FolderBatch::lastPicture() const { return m_lastPicture; }
+
+void FolderBatch::start() {
+    if (m_running)
+        return;
+    m_running = true;
+    m_filesDone = 0;
+    m_sheetsDone = 0;
+    m_lastSettled = 0;
+    m_clock.invalidate();
+    m_idle.start();
+    pump();
+}
+
+void FolderBatch::stop() {
+    if (!m_running)
+        return;
+    m_running = false;
+    m_idle.stop();
+    for (const std::shared_ptr<Job>& job : m_jobs) {
+        {
+            const std::lock_guard lock(job->mutex);
+            job->cancelled = true;
+        }
+        job->taken.notify_all();
+        m_folder->giveBack(job->path);
+    }
+    m_jobs.clear();
+}
+
+void FolderBatch::schedulePump() { QMetaObject::invokeMethod(this, &FolderBatch::pump, Qt::QueuedConnection); }
+
+void FolderBatch::pump() {
+    // A message box opened while a sheet is stored runs events of its own:
+    // the next sheet waits for it.
+    if (!m_running || m_storing)
+        return;
+    takeFiles();
+    // Files that gave no page are settled at once; a stored page lets the
+    // window's events run before the next.
+    while (m_running && !m_jobs.empty()) {
+        const std::shared_ptr<Job> job = m_jobs.front();
+        bool pageWaiting = false;
+        {
+            const std::lock_guard lock(job->mutex);
+            pageWaiting = !job->pages.empty();
+        }
+        if (!settleNext())
+            return;
+        if (pageWaiting) {
+            schedulePump();
+            return;
+        }
+    }
+}
+
+void FolderBatch::takeFiles() {
+    // One file more than threads, so a thread finds the next file taken.
+    while (m_running && int(m_jobs.size()) <= m_pool.maxThreadCount()) {
+        const FolderSource::Taking taking = m_folder->takeFile();
+        if (taking.path.isEmpty())
+            return;
+        if (!m_clock.isValid())
+            m_clock.start();
+        auto job = std::make_shared<Job>();
+        job->path = taking.path;
+        job->firstPage = taking.firstPage;
+        m_jobs.push_back(job);
+        m_pool.start([job, reader = m_makeReader(), this] { readFile(job, reader, this); });
+    }
+}
+
+bool FolderBatch::settleNext() {
+    const std::shared_ptr<Job> job = m_jobs.front();
+    std::unique_lock lock(job->mutex);
+    if (!job->opened)
+        return false;
+    if (job->openResult != capture::SheetFile::Opened::Yes) {
+        const capture::SheetFile::Opened result = job->openResult;
+        const QString reason = job->openError;
+        lock.unlock();
+        m_jobs.pop_front();
+        ++m_filesDone;
+        if (!m_folder->settleUnopened(job->path, result, reason))
+            stop();
+        emit progressed();
+        return true;
+    }
+    if (job->pages.empty()) {
+        if (!job->finished)
+            return false;
+        lock.unlock();
+        m_jobs.pop_front();
+        // Pages gone since a stopped reading: the file is read again whole.
+        m_folder->readAgainWhole(job->path);
+        return true;
+    }
+    Page page = std::move(job->pages.front());
+    job->pages.pop_front();
+    lock.unlock();
+    job->taken.notify_all();
+
+    QString reason = page.reason;
+    FolderSource::Outcome outcome = FolderSource::Outcome::NotRead;
+    if (!page.picture.isNull()) {
+        m_storing = true;
+        outcome = m_store(page, &reason);
+        m_storing = false;
+        m_lastPicture = page.picture;
+    }
+    // Settled even when the store stopped the batch: the sheet stored is
+    // not read again, and a sheet kept is read first next time.
+    if (outcome != FolderSource::Outcome::Kept)
+        ++m_sheetsDone;
+    if (page.index + 1 >= page.pages && outcome != FolderSource::Outcome::Kept)
+        ++m_filesDone;
+    m_lastSettled = m_clock.isValid() ? m_clock.elapsed() : 0;
+    const bool folderWell = m_folder->settlePage(page.path, page.pages, page.index, outcome, reason);
+    if (!m_jobs.empty() && m_jobs.front() == job && page.index + 1 >= page.pages)
+        m_jobs.pop_front();
+    if (!folderWell || outcome == FolderSource::Outcome::Kept)
+        stop();
+    emit progressed();
+    return true;
+}
+
+void FolderBatch::readFile(const std::shared_ptr<Job>& job, Reader reader, FolderBatch* batch) {
+    capture::SheetFile file;
+    const capture::SheetFile::Opened opened = file.open(job->path);
+    {
+        const std::lock_guard lock(job->mutex);
+        job->opened = true;
+        job->openResult = opened;
+        job->openError = file.openError();
+        job->pageCount = file.pageCount();
+        job->finished = opened != capture::SheetFile::Opened::Yes || job->firstPage >= job->pageCount;
+    }
+    QMetaObject::invokeMethod(batch, &FolderBatch::pump, Qt::QueuedConnection);
+    if (opened != capture::SheetFile::Opened::Yes)
+        return;
+    for (int index = job->firstPage; index < file.pageCount(); ++index) {
+        {
+            std::unique_lock lock(job->mutex);
+            job->taken.wait(lock, [&] { return job->cancelled || int(job->pages.size()) < PagesAhead; });
+            if (job->cancelled)
+                return;
+        }
+        Page page;
+        page.path = job->path;
+        page.index = index;
+        page.pages = file.pageCount();
+        page.picture = file.page(index, &page.reason);
+        if (!page.picture.isNull()) {
+            try {
+                page.read = reader(page.picture);
+            } catch (const std::exception& error) {
+                page.error = QString::fromLocal8Bit(error.what());
+            } catch (...) {
+                page.error = QStringLiteral("Okuma sırasında beklenmeyen bir hata oluştu. Tarama durduruldu.");
+            }
+        }
+        {
+            const std::lock_guard lock(job->mutex);
+            job->pages.push_back(std::move(page));
+            job->finished = index + 1 >= file.pageCount();
+        }
+        QMetaObject::invokeMethod(batch, &FolderBatch::pump, Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,194 @@
+// A reading folder read ahead on several threads: sheets stored in the order
+// the files were taken whatever thread finishes first, a stop that gives
+// back what was not stored, a file's pages stored one by one and a kept page
+// read first the next time, files that give no page settled without the
+// window.
+
+#include "sheets/folderbatch.h"
+#include "tests/capture/letters.h"
+#include "tests/common/files.h"
+#include "tests/common/images.h"
+#include "tests/common/pdfs.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using Outcome = FolderSource::Outcome;
+
+namespace {
+
+// Writes a file whose modification time lies the given seconds in the past,
+// so the folder gives the files oldest first.
+void putFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes, int secondsAgo) {
+    QFile file(writeFile(dir, name, bytes));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+}
+
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+// A folder, a batch over it and what the window stored, as "name" or
+// "name:page" for a page of a file of several.
+struct Bench {
+    QTemporaryDir dir;
+    FolderSource folder{dir.path()};
+    QStringList stored;
+    // What the window answers for each page, by its place in `stored`; Stored past the end.
+    QList<Outcome> answers;
+    // Called after a page is stored, with the count stored so far.
+    std::function<void(int)> afterStore;
+    // A reader that takes longer for files taken earlier, so that threads
+    // finish out of order.
+    FolderBatch::Reader reader = [](const QImage& picture) {
+        const qsizetype at = QByteArray("RGBYC").indexOf(letterOf(picture));
+        QThread::msleep(at < 0 ? 0 : 5 * (5 - at));
+        return reader::SheetRead{};
+    };
+    FolderBatch batch{&folder, [this] { return reader; },
+                      [this](const FolderBatch::Page& page, QString* reason) {
+                          QString name = QFileInfo(page.path).fileName();
+                          if (page.pages > 1)
+                              name += QStringLiteral(":%1").arg(page.index + 1);
+                          if (!page.error.isEmpty())
+                              name += QStringLiteral(" ") + page.error;
+                          stored << name;
+                          const Outcome outcome = answers.value(stored.size() - 1, Outcome::Stored);
+                          if (outcome == Outcome::NotRead)
+                              *reason = QStringLiteral("Cevap kağıdı tanınamadı.");
+                          if (afterStore)
+                              afterStore(int(stored.size()));
+                          return outcome;
+                      }};
+
+    Bench() { batch.setThreads(4); }
+
+    void start() {
+        QVERIFY2(folder.connectInput(), qPrintable(folder.errorText()));
+        QVERIFY(folder.run());
+        batch.start();
+    }
+    // Waits until the folder holds nothing to read.
+    bool drained() {
+        return QTest::qWaitFor([this] { return filesIn(dir.path()).isEmpty(); }, 20000);
+    }
+    QString reasons() const { return QString::fromUtf8(readFile(dir.filePath("okunamadi/nedenler.txt"))); }
+};
+
+QStringList names(const QString& pattern, int count) {
+    QStringList list;
+    for (int i = 1; i <= count; ++i)
+        list << pattern.arg(i, 2, 10, QLatin1Char('0'));
+    return list;
+}
+
+} // namespace
+
+class TestFolderBatch : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Four threads read twelve files, the first ones slowest: the window
+    // stores them in the folder's order, each once, and each file moves.
+    void storesInTheOrderTheFilesWereTaken() {
+        Bench b;
+        const QStringList files = names("kagit-%1.png", 12);
+        for (int i = 0; i < files.size(); ++i)
+            putFile(b.dir, files[i], encodedImage("png", {16, 12}, colourOf("RGBYC"[i % 5])), 100 - i);
+        b.start();
+        QVERIFY(b.drained());
+        QCOMPARE(b.stored, files);
+        QCOMPARE(filesIn(b.dir.filePath("okundu")), files);
+        QCOMPARE(b.batch.filesDone(), 12);
+        QCOMPARE(b.batch.sheetsDone(), 12);
+    }
+
+    // A stop while the third sheet is stored: that sheet is settled, every
+    // file read ahead goes back to the folder unread, and the next start
+    // reads on from the fourth, so nothing is lost or stored twice.
+    void stopGivesBackWhatWasNotStored() {
+        Bench b;
+        const QStringList files = names("kagit-%1.jpg", 10);
+        for (int i = 0; i < files.size(); ++i)
+            putFile(b.dir, files[i], encodedImage("jpeg", {16, 12}, colourOf("RGBYC"[i % 5])), 100 - i);
+        b.afterStore = [&b](int count) {
+            if (count == 3)
+                b.batch.stop();
+        };
+        b.start();
+        QVERIFY(QTest::qWaitFor([&b] { return !b.batch.isRunning(); }, 20000));
+        // Threads still drawing what they took put nothing more in.
+        QTest::qWait(200);
+        QCOMPARE(b.stored, files.mid(0, 3));
+        QCOMPARE(filesIn(b.dir.filePath("okundu")), files.mid(0, 3));
+        QCOMPARE(filesIn(b.dir.path()), files.mid(3));
+
+        b.afterStore = nullptr;
+        b.batch.start();
+        QVERIFY(b.drained());
+        QCOMPARE(b.stored, files);
+        QCOMPARE(filesIn(b.dir.filePath("okundu")), files);
+    }
+
+    // A copier's PDF: its pages are stored one by one and the file moves
+    // after the last. A page the window keeps (scanning stopped on it)
+    // stops the batch and is the first read at the next start; a page not
+    // read is named by its number.
+    void pdfPagesAreStoredOneByOne() {
+        Bench b;
+        const QList<QImage> pages = {filledImage({16, 12}, Qt::red), filledImage({16, 12}, Qt::green),
+                                     filledImage({16, 12}, Qt::blue), filledImage({16, 12}, Qt::yellow)};
+        putFile(b.dir, "fotokopi.pdf", pdfOfPages(pages), 30);
+        putFile(b.dir, "sonra.png", encodedImage("png", {16, 12}, Qt::cyan), 20);
+        b.answers = {Outcome::Stored, Outcome::Kept};
+        b.start();
+        QVERIFY(QTest::qWaitFor([&b] { return !b.batch.isRunning(); }, 20000));
+        QCOMPARE(b.stored, (QStringList{"fotokopi.pdf:1", "fotokopi.pdf:2"}));
+        QCOMPARE(filesIn(b.dir.path()), (QStringList{"fotokopi.pdf", "sonra.png"}));
+
+        // The answers go on from the third page stored: pages 2 and 3 stored, page 4 not read.
+        b.answers << Outcome::Stored << Outcome::Stored << Outcome::NotRead;
+        b.batch.start();
+        QVERIFY(b.drained());
+        QCOMPARE(b.stored, (QStringList{"fotokopi.pdf:1", "fotokopi.pdf:2", "fotokopi.pdf:2", "fotokopi.pdf:3",
+                                        "fotokopi.pdf:4", "sonra.png"}));
+        QCOMPARE(filesIn(b.dir.filePath("okunamadi")), (QStringList{"fotokopi.pdf", "nedenler.txt"}));
+        QCOMPARE(b.reasons(), QString("fotokopi.pdf: 4. sayfa: Cevap kağıdı tanınamadı.\n"));
+        QCOMPARE(filesIn(b.dir.filePath("okundu")), QStringList{"sonra.png"});
+    }
+
+    // Files that give no picture never reach the window: a damaged PDF and
+    // a picture that will not decode go aside with their reasons, and the
+    // sheets around them are stored in order.
+    void filesWithoutPicturesAreSettledWithoutTheWindow() {
+        Bench b;
+        putFile(b.dir, "a.png", encodedImage("png", {16, 12}, Qt::red), 40);
+        putFile(b.dir, "bozuk.pdf", QByteArray("%PDF-1.4\n") + QByteArray(3000, '\x9c'), 30);
+        putFile(b.dir, "b.png", encodedImage("png", {16, 12}, Qt::green), 20);
+        putFile(b.dir, "yarim.jpg", encodedImage("jpeg", {16, 12}, Qt::blue).left(40), 15);
+        putFile(b.dir, "c.png", encodedImage("png", {16, 12}, Qt::blue), 10);
+        b.start();
+        QVERIFY(b.drained());
+        QCOMPARE(b.stored, (QStringList{"a.png", "b.png", "c.png"}));
+        QCOMPARE(filesIn(b.dir.filePath("okunamadi")), (QStringList{"bozuk.pdf", "nedenler.txt", "yarim.jpg"}));
+        QVERIFY2(b.reasons().startsWith("bozuk.pdf: PDF dosyası bozuk; okunamadı.\nyarim.jpg: "),
+                 qPrintable(b.reasons()));
+    }
+
+    // A reader that fails on a sheet hands the failure to the window, which
+    // stops: the sheet stays in the folder.
+    void readerFailureReachesTheWindow() {
+        Bench b;
+        putFile(b.dir, "a.png", encodedImage("png", {16, 12}, Qt::red), 20);
+        b.reader = [](const QImage&) -> reader::SheetRead { throw std::runtime_error("bellek yetmedi"); };
+        b.answers = {Outcome::Kept};
+        b.start();
+        QVERIFY(QTest::qWaitFor([&b] { return !b.batch.isRunning(); }, 20000));
+        QCOMPARE(b.stored, QStringList{"a.png bellek yetmedi"});
+        QCOMPARE(filesIn(b.dir.path()), QStringList{"a.png"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolderBatch)
+#include "tst_folder_batch.moc"
