@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QSoundEffect>
 #include <QSpinBox>
 #include <QUrl>
@@ -154,6 +155,7 @@ FolderBatch* OkuForm::folderBatch() {
 
 void OkuForm::haltReading() {
     Timer1->stop();
+    m_seenFrame.reset();
     if (m_batch)
         m_batch->stop();
 }
@@ -430,7 +432,7 @@ void OkuForm::Timer2Timer() {
     if (isFolderChosen() && m_batch && m_batch->isRunning())
         showImage(ImageEn2, m_batch->lastPicture());
     else
-        showImage(ImageEn2, currentSource()->previewFrame());
+        showImage(ImageEn2, currentSource()->previewFrame(), m_seenFrame ? &*m_seenFrame : nullptr);
 }
 
 bool OkuForm::switchCameraOn() {
@@ -699,15 +701,32 @@ bool OkuForm::confirm(const QString& text) {
     return widgets::AskYesNo(this, text);
 }
 
-void OkuForm::showImage(QLabel* view, const QImage& image) {
+QImage drawSeenFrame(const QImage& shown, const SeenFrame& seen) {
+    if (shown.isNull() || seen.frameSize.isEmpty() || seen.corners.size() < 3)
+        return shown;
+    QImage drawn = shown.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(seen.accepted ? QColor(0, 200, 0) : QColor(230, 0, 0), 3);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.scale(double(drawn.width()) / seen.frameSize.width(), double(drawn.height()) / seen.frameSize.height());
+    painter.drawPolygon(seen.corners);
+    return drawn;
+}
+
+void OkuForm::showImage(QLabel* view, const QImage& image, const SeenFrame* seen) {
     if (image.isNull()) {
         view->clear();
         view->setProperty("shownImage", QVariant());
         return;
     }
-    // The preview asks ten times a second: a picture already shown is not
-    // drawn again.
-    const QVariant key = image.cacheKey();
+    // The preview asks ten times a second: a picture already shown, with
+    // the same frame over it, is not drawn again.
+    QString key = QString::number(image.cacheKey());
+    if (seen)
+        for (const QPointF& corner : seen->corners)
+            key += QStringLiteral(" %1,%2").arg(corner.x()).arg(corner.y()) + (seen->accepted ? u'+' : u'-');
     if (view->property("shownImage") == key && !view->pixmap().isNull())
         return;
     view->setProperty("shownImage", key);
@@ -721,6 +740,10 @@ void OkuForm::showImage(QLabel* view, const QImage& image) {
     if (room.isValid() && (shown.width() > room.width() || shown.height() > room.height()))
         shown = shown.scaled(room, view->hasScaledContents() ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
                              Qt::SmoothTransformation);
+    // Drawn on the picture at the label's size: a preview with no sheet
+    // seen costs nothing more.
+    if (seen)
+        shown = drawSeenFrame(shown, *seen);
     view->setPixmap(QPixmap::fromImage(shown));
 }
 
@@ -735,7 +758,13 @@ double OkuForm::contrastAmount() const { return ContrastSpin->value(); }
 bool OkuForm::sessionAllowed() { return true; }
 
 FrameRead OkuForm::readFrame(const QImage& frame) {
-    return storeSheet(reader::readSheet(frame, sheetKind(), readSettings()));
+    const reader::SheetRead read = reader::readSheet(frame, sheetKind(), readSettings());
+    // The preview shows the frame found until the next tick.
+    m_seenFrame.reset();
+    if (const std::optional<reader::FrameQuad>& quad = read.head.pictureCorners)
+        m_seenFrame = SeenFrame{QPolygonF{quad->topLeft, quad->topRight, quad->bottomRight, quad->bottomLeft},
+                                frame.size(), read.accepted()};
+    return storeSheet(read);
 }
 
 FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {

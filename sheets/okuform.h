@@ -14,6 +14,7 @@ class SheetView;
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPolygonF>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -63,6 +64,18 @@ QString folderReason(FrameRead read, const QString& sheetNumber, const QString& 
 // files read out of those present, and sheets a minute; empty before the
 // first file.
 QString batchProgressText(const FolderBatch* batch, int filesLeft);
+
+// The sheet's frame as the reader found it in a camera frame of frameSize:
+// its corners (clockwise from the top left) and whether the sheet was
+// accepted.
+struct SeenFrame {
+    QPolygonF corners;
+    QSize frameSize;
+    bool accepted = false;
+};
+// A preview picture (the camera frame at any size) with the frame found
+// drawn over it: green when the sheet was accepted, red when not.
+QImage drawSeenFrame(const QImage& shown, const SeenFrame& seen);
 
 // What the three reading windows share: the camera and its on/off button,
 // the start/stop button, the 100 ms preview and the 1000 ms reading tick,
@@ -309,7 +322,8 @@ protected:
 
     // The last accepted sheet, shown in ImageEn3.
     void showLastSheet(const QImage& sheet);
-    static void showImage(QLabel* view, const QImage& image);
+    // With `seen`, the frame the reader found is drawn over the picture.
+    static void showImage(QLabel* view, const QImage& image, const SeenFrame* seen = nullptr);
 
     // The reading settings chosen in the window.
     int verticalShift() const;
@@ -376,6 +390,8 @@ private:
     QPointer<VideoSource> m_source;
     FolderSource* m_folder = nullptr;
     FolderBatch* m_batch = nullptr;
+    // The frame found at the last camera tick, drawn over the preview.
+    std::optional<SeenFrame> m_seenFrame;
     PhoneSource* m_phone = nullptr;
     QLabel* m_unreadLabel = nullptr;
     QLabel* m_notesLabel = nullptr;

@@ -277,6 +277,59 @@ private slots:
         QVERIFY(!w->isScanning());
     }
 
+    // The live preview shows the frame the last tick found: drawn in green
+    // over a sheet read and accepted, and nothing over a picture of the desk.
+    void previewShowsTheFrameFound() {
+        startProgram(false);
+        TKTTOkuFrm* w = openKtt();
+        QVERIFY(w);
+        w->Timer1->setInterval(1000);
+        QImage desk(1280, 720, QImage::Format_RGB32);
+        desk.fill(QColor(120, 116, 110));
+        auto* camera = new TestCamera(QList<QImage>{kttPhoto(sample::kttSheets().first()), desk});
+        w->setVideoSource(camera);
+        w->FormActivate();
+        chooseKttExam(w, false);
+        click(w, "Basla");
+        QVERIFY(w->isScanning());
+        const auto greenPixels = [w] {
+            const QImage shown = w->ui->ImageEn2->pixmap().toImage();
+            int green = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    green += c.green() > 150 && c.red() < 90 && c.blue() < 90;
+                }
+            return green;
+        };
+        w->Timer1Timer();
+        w->Timer2Timer();
+        const QSize shown = w->ui->ImageEn2->pixmap().size();
+        // The frame's outline, not a patch: about its four sides' length.
+        QVERIFY2(greenPixels() > shown.width() + shown.height(), qPrintable(QString::number(greenPixels())));
+        QVERIFY(camera->advance());
+        w->Timer1Timer();
+        w->Timer2Timer();
+        QCOMPARE(greenPixels(), 0);
+        click(w, "Basla");
+    }
+
+    // A frame found but not accepted is drawn red; the outline follows the
+    // corners at the preview's own size.
+    void seenFrameIsDrawnAtThePreviewsSize() {
+        QImage preview(320, 180, QImage::Format_RGB32);
+        preview.fill(Qt::white);
+        SeenFrame seen{QPolygonF{QPointF(128, 72), QPointF(1152, 72), QPointF(1152, 648), QPointF(128, 648)},
+                       QSize(1280, 720), false};
+        const QImage drawn = drawSeenFrame(preview, seen);
+        const QColor onSide = drawn.pixelColor(160, 18);
+        QVERIFY2(onSide.red() > 200 && onSide.green() < 80, qPrintable(onSide.name()));
+        QCOMPARE(drawn.pixelColor(160, 90), QColor(Qt::white));
+        seen.accepted = true;
+        const QColor green = drawSeenFrame(preview, seen).pixelColor(32, 90);
+        QVERIFY2(green.green() > 150 && green.red() < 80, qPrintable(green.name()));
+    }
+
     // Without a camera the camera button does not pretend: it stays off and
     // says why, and a start does not switch to scanning.
     void noCameraKeepsTheButtonOff() {
@@ -511,9 +564,9 @@ private slots:
         for (int i = 1; i <= numbers.size(); ++i)
             scans << QStringLiteral("tarama-%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
         QCOMPARE(filesIn(read), scans);
-        QCOMPARE(
-            selectValue(DM->Data->connection(), "SELECT count(DISTINCT OgrNo) FROM SnvSonuc WHERE OgrNo > 7000").toInt(),
-            numbers.size());
+        QCOMPARE(selectValue(DM->Data->connection(), "SELECT count(DISTINCT OgrNo) FROM SnvSonuc WHERE OgrNo > 7000")
+                     .toInt(),
+                 numbers.size());
         click(w, "Basla");
     }
 
