@@ -3,20 +3,27 @@
 // (every page of a multi-page TIFF is a sheet), with why a sheet would not
 // be stored.
 
+#include "platform/capture/sheet_file.h"
 #include "platform/imaging/picture_decoder.h"
 #include "sheets/reader/pipeline.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryFile>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 using namespace reader;
@@ -33,8 +40,39 @@ std::optional<SheetKind> kindFromText(const QString& text) {
     return std::nullopt;
 }
 
+// The picture as a copier hands it over: a one-page PDF at the picture's
+// own resolution (200 dpi when it gives none), drawn back as the reading
+// folder draws a PDF page. Null, with *error set, when it cannot be.
+QImage throughPdf(const QImage& picture, double* renderMs, QString* error) {
+    const double dpi = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 200.0;
+    QTemporaryFile pdf;
+    if (!pdf.open()) {
+        *error = pdf.errorString();
+        return {};
+    }
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(int(std::lround(dpi)));
+        writer.setPageSize(QPageSize(QSizeF(picture.width() / dpi, picture.height() / dpi), QPageSize::Inch));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        painter.drawImage(QRect(0, 0, writer.width(), writer.height()), picture);
+    }
+    pdf.close();
+    capture::SheetFile file;
+    if (file.open(pdf.fileName()) != capture::SheetFile::Opened::Yes) {
+        *error = file.openError();
+        return {};
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const QImage page = file.page(0, error);
+    *renderMs = clock.nsecsElapsed() / 1e6;
+    return page;
+}
+
 QJsonObject readPage(const QString& file, int page, int pages, SheetKind kind, const ReadSettings& settings,
-                     const QString& saveDir) {
+                     const QString& saveDir, bool asPdf) {
     QJsonObject out{{QStringLiteral("file"), file}};
     if (pages > 1)
         out.insert(QStringLiteral("page"), page + 1);
@@ -45,7 +83,17 @@ QJsonObject readPage(const QString& file, int page, int pages, SheetKind kind, c
     }
     SheetTexts texts;
     // The pixel format a camera delivers; the decoder's own is part of decoding.
-    const QImage frame = picture.image.convertToFormat(QImage::Format_RGB32);
+    QImage frame = picture.image.convertToFormat(QImage::Format_RGB32);
+    if (asPdf) {
+        QString error;
+        double renderMs = 0;
+        frame = throughPdf(picture.image, &renderMs, &error).convertToFormat(QImage::Format_RGB32);
+        if (frame.isNull()) {
+            out.insert(QStringLiteral("error"), error);
+            return out;
+        }
+        out.insert(QStringLiteral("pdfRenderMs"), renderMs);
+    }
     SheetHead head = readSheetHead(frame, kind, settings, texts);
     if (head.cameraFailure) {
         out.insert(QStringLiteral("error"), whyNotRead(head, kind));
@@ -114,7 +162,9 @@ QJsonObject readPage(const QString& file, int page, int pages, SheetKind kind, c
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // A PDF is written and drawn with the GUI's painting.
+    const bool asPdf = std::any_of(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "--as-pdf") == 0; });
+    std::unique_ptr<QCoreApplication> app(asPdf ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("sheetread"));
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -147,10 +197,14 @@ int main(int argc, char* argv[]) {
         QStringLiteral("save"),
         QStringLiteral("Her resmi ve okunan kâğıdı (örneklenen noktalar boyalı) bu klasöre PNG olarak yazar."),
         QStringLiteral("klasör"));
-    parser.addOptions({kindOption, minOption, ciftOption, contrastOption, dOption, yOption, saveOption});
+    const QCommandLineOption pdfOption(
+        QStringLiteral("as-pdf"),
+        QStringLiteral("Her resmi bir fotokopi makinesinin PDF sayfası olarak okur: resim kendi çözünürlüğünde tek "
+                       "sayfalık bir PDF'e yazılır ve okuma klasörü gibi 200 dpi'da çizilir."));
+    parser.addOptions({kindOption, minOption, ciftOption, contrastOption, dOption, yOption, saveOption, pdfOption});
     parser.addPositionalArgument(QStringLiteral("dosya"), QStringLiteral("Okunacak resimler."),
                                  QStringLiteral("DOSYA..."));
-    parser.process(app);
+    parser.process(*app);
 
     QTextStream err(stderr);
     const std::optional<SheetKind> kind = kindFromText(parser.value(kindOption));
@@ -197,7 +251,8 @@ int main(int argc, char* argv[]) {
         // Every page of a multi-page TIFF is a sheet of its own.
         const int pages = std::max(1, imaging::PictureFilePages(file));
         for (int page = 0; page < pages; ++page) {
-            out << QJsonDocument(readPage(file, page, pages, *kind, settings, saveDir)).toJson(QJsonDocument::Compact)
+            out << QJsonDocument(readPage(file, page, pages, *kind, settings, saveDir, asPdf))
+                       .toJson(QJsonDocument::Compact)
                 << '\n';
             out.flush();
         }
