@@ -56,14 +56,17 @@ double FolderBatch::sheetsPerMinute() const {
 
 QImage FolderBatch::lastPicture() const { return m_lastPicture; }
 
-void FolderBatch::start() {
-    if (m_running)
-        return;
-    m_running = true;
+void FolderBatch::resetCounts() {
     m_filesDone = 0;
     m_sheetsDone = 0;
     m_lastSettled = 0;
     m_clock.invalidate();
+}
+
+void FolderBatch::start() {
+    if (m_running)
+        return;
+    m_running = true;
     m_idle.start();
     pump();
 }

@@ -55,7 +55,9 @@ public:
     void setThreads(int threads);
     int threads() const;
 
+    // Starts, or goes on after a stop: the counts go on until reset.
     void start();
+    void resetCounts();
     // Stops taking files: the sheet being stored finishes, the files taken
     // and not settled go back to the folder, a file settled part way to be
     // read on from its next page.

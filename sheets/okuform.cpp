@@ -543,8 +543,10 @@ void OkuForm::startScanning() {
     m_ticksWithoutFrame = 0;
     Timer1->start();
     // A folder is read as fast as the reader goes, not once a tick.
-    if (isFolderChosen())
+    if (isFolderChosen()) {
+        folderBatch()->resetCounts();
         folderBatch()->start();
+    }
 }
 
 void OkuForm::stopScanning() {
@@ -622,6 +624,11 @@ void OkuForm::Timer1Timer() {
         // The folder's batch reads on its own; the tick only keeps its
         // counts in sight.
         if (isFolderChosen()) {
+            // A sheet the database could not take yet (another program
+            // holds it) stopped the batch while scanning goes on: it is
+            // read again from that sheet.
+            if (!folderBatch()->isRunning())
+                folderBatch()->start();
             showUnreadCount();
             return;
         }

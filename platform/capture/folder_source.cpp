@@ -164,8 +164,6 @@ QImage FolderSource::newestFrame() {
         setErrorQuietly(QStringLiteral("Resim klasörü çalışmıyor."));
         return {};
     }
-    // A folder taken away (a memory stick pulled out) is a failure: nothing
-    // more will arrive.
     if (!QFileInfo(m_folder).isDir()) {
         folderFailed(QStringLiteral("Resim klasörü bulunamadı: ") + QDir::toNativeSeparators(m_folder));
         return {};
@@ -225,6 +223,12 @@ bool FolderSource::openNextFile() {
 }
 
 FolderSource::Taking FolderSource::takeFile() {
+    // A folder taken away (a memory stick pulled out) is a failure: nothing
+    // more will arrive.
+    if (m_running && !QFileInfo(m_folder).isDir()) {
+        folderFailed(QStringLiteral("Resim klasörü bulunamadı: ") + QDir::toNativeSeparators(m_folder));
+        return {};
+    }
     while (m_running) {
         const QString path = m_listing.take();
         if (path.isEmpty())

@@ -11,6 +11,7 @@
 #include "tests/common/pdfs.h"
 
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -174,6 +175,21 @@ private slots:
         QCOMPARE(filesIn(b.dir.filePath("okunamadi")), (QStringList{"bozuk.pdf", "nedenler.txt", "yarim.jpg"}));
         QVERIFY2(b.reasons().startsWith("bozuk.pdf: PDF dosyası bozuk; okunamadı.\nyarim.jpg: "),
                  qPrintable(b.reasons()));
+    }
+
+    // A folder taken away while the batch waits for files (a memory stick
+    // pulled out) stops the folder with its reason, which the window shows.
+    void removedFolderStopsTheBatch() {
+        Bench b;
+        putFile(b.dir, "a.png", encodedImage("png", {16, 12}, Qt::red), 20);
+        QSignalSpy failures(&b.folder, &VideoSource::errorOccurred);
+        b.start();
+        QVERIFY(b.drained());
+        QVERIFY(b.dir.remove());
+        QVERIFY(QTest::qWaitFor([&b] { return !b.folder.isRunning(); }, 5000));
+        QCOMPARE(failures.count(), 1);
+        QVERIFY2(b.folder.errorText().startsWith("Resim klasörü bulunamadı: "), qPrintable(b.folder.errorText()));
+        QCOMPARE(b.stored, QStringList{"a.png"});
     }
 
     // A reader that fails on a sheet hands the failure to the window, which
