@@ -53,6 +53,8 @@ void TestPackage::contents_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("program");
     QTest::newRow("program") << "usr/bin/kalevra" << true;
+    // The program looks for its workbook reader here when it runs from /usr/bin.
+    QTest::newRow("workbook reader") << "usr/lib/kalevra-ilkogretim/kalevra-workbook" << true;
     // The packaged program reads its sounds here (schooldb/programplaces.h).
     const QString content = "usr/" + ProgramPlacesFor("/usr/bin", Installation::Package).contentFolder.mid(5);
     // Every sound the build puts beside the program.
