@@ -19,18 +19,6 @@ constexpr double pencilRadius = 4.5;
 // How light a dot reads depends on the pose; these sizes are tried in turn.
 constexpr double faintRadii[] = {2.0, 2.1, 1.9, 2.2, 2.05, 1.95};
 
-reader::SheetKind kindOf(sheets::SheetFamily family) {
-    switch (family) {
-    case sheets::SheetFamily::Questions40:
-        return reader::SheetKind::KTT;
-    case sheets::SheetFamily::SbsTeog:
-        return reader::SheetKind::SBS;
-    case sheets::SheetFamily::Lgs:
-        break;
-    }
-    return reader::SheetKind::LGS;
-}
-
 // The answer texts the reader gives for a filling, in the order it gives them.
 QStringList answerTexts(const sheets::SheetDescription& sheet, const QStringList& blocks) {
     switch (sheet.family) {
@@ -172,7 +160,7 @@ QImage SheetPhotographer::posed(const QImage& page, double angle, QPointF shift)
 }
 
 bool SheetPhotographer::readsBack(const QImage& photo, const SheetFilling& filling) const {
-    const reader::SheetKind kind = kindOf(m_sheet.family);
+    const reader::SheetKind kind = sheets::readerKindOf(m_sheet.family);
     reader::SheetTexts texts;
     reader::SheetHead head = reader::readSheetHead(photo, kind, {}, texts);
     if (!head.accepted || texts.SheetNumber != reader::normaliseSheetNumber(filling.number))

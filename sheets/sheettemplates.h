@@ -2,6 +2,7 @@
 
 #include "platform/report/report.h"
 #include "platform/report/report_template.h"
+#include "sheets/reader/readingtables.h"
 
 #include <QList>
 #include <QPointF>
@@ -21,6 +22,19 @@ namespace sheets {
 enum class SheetChoice { ABCDE, ABCD, ABC, SBS, TEOG1, TEOG2, LGS, LGS1, LGS2 };
 
 enum class SheetFamily { Questions40, SbsTeog, Lgs };
+
+// The kind the reader is told to read a printed family of sheets as.
+constexpr reader::SheetKind readerKindOf(SheetFamily family) {
+    switch (family) {
+    case SheetFamily::Questions40:
+        return reader::SheetKind::KTT;
+    case SheetFamily::SbsTeog:
+        return reader::SheetKind::SBS;
+    case SheetFamily::Lgs:
+        break;
+    }
+    return reader::SheetKind::LGS;
+}
 
 // The user name of the student dataset that the coded templates print.
 inline const QString codedDatasetName = QStringLiteral("frxDBDataset1");

@@ -33,18 +33,6 @@ namespace {
 
 constexpr double frameLine = 4; // units, centred on the frame rectangle
 
-reader::SheetKind kindOf(SheetFamily family) {
-    switch (family) {
-    case SheetFamily::Questions40:
-        return reader::SheetKind::KTT;
-    case SheetFamily::SbsTeog:
-        return reader::SheetKind::SBS;
-    case SheetFamily::Lgs:
-        break;
-    }
-    return reader::SheetKind::LGS;
-}
-
 // A printed page of one kind at one resolution, and its first frame.
 struct PrintedPage {
     QImage page;
@@ -389,7 +377,7 @@ int main(int argc, char* argv[]) {
             const SheetDescription& sheet = sheetDescription(choice);
             const Filling filling = randomFilling(sheet, random);
             const Shot shot = group(choice, filling, random);
-            const reader::SheetKind kind = kindOf(sheet.family);
+            const reader::SheetKind kind = sheets::readerKindOf(sheet.family);
             reader::SheetTexts texts;
             reader::SheetHead head = reader::readSheetHead(shot.picture, kind, {}, texts);
             reader::readSheetBody(head, kind, {}, texts);

@@ -25,18 +25,6 @@ constexpr double printedAbove = 36;
 
 QRectF paperAround(const QRectF& frame) { return frame.adjusted(-24, -44, 24, 24); }
 
-reader::SheetKind kindOf(SheetFamily family) {
-    switch (family) {
-    case SheetFamily::Questions40:
-        return reader::SheetKind::KTT;
-    case SheetFamily::SbsTeog:
-        return reader::SheetKind::SBS;
-    case SheetFamily::Lgs:
-        break;
-    }
-    return reader::SheetKind::LGS;
-}
-
 // What a student filled in, and what the reader must give back.
 struct Filling {
     QString number;        // four characters, a space for a blank column
@@ -226,7 +214,7 @@ void TestReadBack::printedSheetsReadBack() {
         if (item.object.name.startsWith("Cerceve"))
             frameRects << item.object.geometry;
     QVERIFY(frameRects.size() >= 2);
-    const reader::SheetKind kind = kindOf(sheet.family);
+    const reader::SheetKind kind = sheets::readerKindOf(sheet.family);
     // The sheet is held a little differently on each tick (turned, moved by
     // fractions of a pixel). The frame finder does not find the frame on
     // every tick; one of a few must find it, and every frame the reader
@@ -298,7 +286,7 @@ void TestReadBack::cleanPagesReadBack() {
         clean = clean.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
     clean = clean.convertToFormat(QImage::Format_Grayscale8);
     reader::SheetTexts texts;
-    const reader::SheetHead head = reader::readSheetHead(clean, kindOf(sheet.family), {}, texts);
+    const reader::SheetHead head = reader::readSheetHead(clean, sheets::readerKindOf(sheet.family), {}, texts);
     QVERIFY2(head.accepted, qPrintable(QStringLiteral("ratio %1, line cover %2").arg(head.ratio).arg(head.lineCover)));
     // The box lies 5 pixels inside the first pixel of each line, so it is
     // as wide and high as the frame from line centre to line centre, less
