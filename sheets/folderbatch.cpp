@@ -1,6 +1,8 @@
 #include "sheets/folderbatch.h"
 
+#include "platform/capture/reading_thread.h"
 #include "platform/capture/sheet_file.h"
+#include "sheets/keptsheet.h"
 
 #include <QThread>
 
@@ -28,9 +30,9 @@ struct FolderBatch::Job {
 
 FolderBatch::FolderBatch(FolderSource* folder, ReaderMaker makeReader, Store store, QObject* parent)
     : QObject(parent), m_folder(folder), m_makeReader(std::move(makeReader)), m_store(std::move(store)) {
-    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     m_idle.setInterval(IdleLookMilliseconds);
-    connect(&m_idle, &QTimer::timeout, this, &FolderBatch::pump);
+    connect(&m_idle, &QTimer::timeout, this, &FolderBatch::schedulePump);
 }
 
 FolderBatch::~FolderBatch() {
@@ -87,9 +89,18 @@ void FolderBatch::stop() {
     m_jobs.clear();
 }
 
-void FolderBatch::schedulePump() { QMetaObject::invokeMethod(this, &FolderBatch::pump, Qt::QueuedConnection); }
+void FolderBatch::schedulePump() {
+    if (!m_pumpAsked.exchange(true))
+        QMetaObject::invokeMethod(this, &FolderBatch::pumpAsked, Qt::QueuedConnection);
+}
+
+void FolderBatch::pumpAsked() {
+    m_pumpAsked = false;
+    pump();
+}
 
 void FolderBatch::pump() {
+    m_pumpAsked = false;
     // A message box opened while a sheet is stored runs events of its own:
     // the next sheet waits for it.
     if (!m_running || m_storing)
@@ -184,6 +195,7 @@ bool FolderBatch::settleNext() {
 }
 
 void FolderBatch::readFile(const std::shared_ptr<Job>& job, Reader reader, FolderBatch* batch) {
+    capture::runBelowWindowThread();
     capture::SheetFile file;
     const capture::SheetFile::Opened opened = file.open(job->path);
     {
@@ -194,7 +206,7 @@ void FolderBatch::readFile(const std::shared_ptr<Job>& job, Reader reader, Folde
         job->pageCount = file.pageCount();
         job->finished = opened != capture::SheetFile::Opened::Yes || job->firstPage >= job->pageCount;
     }
-    QMetaObject::invokeMethod(batch, &FolderBatch::pump, Qt::QueuedConnection);
+    batch->schedulePump();
     if (opened != capture::SheetFile::Opened::Yes)
         return;
     for (int index = job->firstPage; index < file.pageCount(); ++index) {
@@ -212,6 +224,8 @@ void FolderBatch::readFile(const std::shared_ptr<Job>& job, Reader reader, Folde
         if (!page.picture.isNull()) {
             try {
                 page.read = reader(page.picture);
+                if (page.read.accepted() && page.read.head.refusal.isEmpty())
+                    page.keptPicture = keptsheet::encodedPicture(page.read.head.readCopy);
             } catch (const std::exception& error) {
                 page.error = QString::fromLocal8Bit(error.what());
             } catch (...) {
@@ -223,6 +237,6 @@ void FolderBatch::readFile(const std::shared_ptr<Job>& job, Reader reader, Folde
             job->pages.push_back(std::move(page));
             job->finished = index + 1 >= file.pageCount();
         }
-        QMetaObject::invokeMethod(batch, &FolderBatch::pump, Qt::QueuedConnection);
+        batch->schedulePump();
     }
 }

@@ -9,17 +9,21 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
 
 // A reading folder read at the reader's speed. Files are taken ahead from
 // the folder and drawn and read on other threads, as many at once as the
-// batch has threads; what they gave comes back to the window thread one
-// sheet at a time, in the order the files were taken, to be stored and
-// settled there. Between two sheets the window's own events run, so it
-// repaints and answers its stop button at once; a stop lets the sheet being
-// stored finish and gives every file not yet settled back to the folder.
+// batch has threads, each below the window thread's priority; what they
+// gave comes back to the window thread one sheet at a time, in the order
+// the files were taken, to be stored and settled there. The kept sheet's
+// picture is encoded where it was read, so storing is all the window does.
+// Between two sheets the window's own events run, so it repaints and
+// answers its stop button at once; a stop lets the sheet being stored
+// finish, waits for no thread and gives every file not yet settled back to
+// the folder: what the threads still read is dropped unstored.
 class FolderBatch : public QObject {
     Q_OBJECT
 
@@ -34,6 +38,9 @@ public:
         QImage picture; // null when the page could not be drawn
         QString reason; // why it could not be drawn
         reader::SheetRead read;
+        // The sheet as it is kept beside its result (keptsheet's JPEG);
+        // empty when the read is no sheet to keep.
+        QByteArray keptPicture;
         QString error; // the reader failed on it
     };
     // Stores a page drawn and read, on the window thread: the outcome the
@@ -51,7 +58,8 @@ public:
     FolderBatch(FolderSource* folder, ReaderMaker makeReader, Store store, QObject* parent = nullptr);
     ~FolderBatch() override;
 
-    // Threads that read at once; the machine's cores unless set.
+    // Threads that read at once; unless set, one fewer than the machine's
+    // cores, the window keeping one for itself.
     void setThreads(int threads);
     int threads() const;
 
@@ -82,7 +90,11 @@ private:
     struct Job;
 
     void pump();
+    // Asks for one pump on the window thread, from any thread: asked again
+    // before it ran, it still runs once, so the sheets waiting are stored
+    // one an event-loop turn and never many in a row.
     void schedulePump();
+    void pumpAsked();
     void takeFiles();
     // Settles the next page or file of the oldest job; false when it is
     // still being read.
@@ -95,6 +107,7 @@ private:
     QThreadPool m_pool;
     QTimer m_idle;
     std::deque<std::shared_ptr<Job>> m_jobs;
+    std::atomic<bool> m_pumpAsked = false;
     bool m_running = false;
     bool m_storing = false;
     int m_filesDone = 0;

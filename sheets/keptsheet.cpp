@@ -137,7 +137,7 @@ std::optional<Kept> Kept::fromReading(const QString& text, const QByteArray& pic
 }
 
 Kept keep(const reader::SheetRead& read, reader::SheetKind kind, const reader::ReadSettings& settings,
-          const QString& form) {
+          const QString& form, const QByteArray& picture) {
     Kept kept;
     kept.kind = kind;
     kept.form = form;
@@ -147,19 +147,28 @@ Kept keep(const reader::SheetRead& read, reader::SheetKind kind, const reader::R
     kept.frameLines = scaled(read.head.frameLines, by);
     kept.DKaydir = qRound(settings.DKaydir * by);
     kept.YKaydir = qRound(settings.YKaydir * by);
-    kept.sheet = sheet;
+    if (picture.isEmpty())
+        kept.sheet = sheet;
+    kept.picture = picture;
     return kept;
+}
+
+QByteArray encodedPicture(const QImage& sheet) {
+    if (sheet.isNull())
+        return {};
+    const QImage small =
+        sheet.width() > PictureWidth ? sheet.scaledToWidth(PictureWidth, Qt::SmoothTransformation) : sheet;
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    small.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "JPEG", PictureQuality);
+    return picture;
 }
 
 Kept encoded(Kept kept) {
     if (!kept.picture.isEmpty() || kept.sheet.isNull())
         return kept;
-    const QImage small = kept.sheet.width() > PictureWidth
-                             ? kept.sheet.scaledToWidth(PictureWidth, Qt::SmoothTransformation)
-                             : kept.sheet;
-    QBuffer buffer(&kept.picture);
-    buffer.open(QIODevice::WriteOnly);
-    small.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "JPEG", PictureQuality);
+    kept.picture = encodedPicture(kept.sheet);
     kept.sheet = QImage();
     return kept;
 }

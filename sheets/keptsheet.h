@@ -52,9 +52,13 @@ struct Kept {
 };
 
 // The kept sheet of a read: its sheet, to be reduced to PictureWidth and
-// stored as a gray JPEG, and what was read on it.
+// stored as a gray JPEG, and what was read on it. `picture`, when given, is
+// the read's sheet already encoded by encodedPicture(), on the thread that
+// read it.
 Kept keep(const reader::SheetRead& read, reader::SheetKind kind, const reader::ReadSettings& settings,
-          const QString& form);
+          const QString& form, const QByteArray& picture = {});
+// A sheet as it is kept: reduced to PictureWidth, a gray JPEG.
+QByteArray encodedPicture(const QImage& sheet);
 // The kept sheet with its picture encoded.
 Kept encoded(Kept kept);
 

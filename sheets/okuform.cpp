@@ -666,7 +666,7 @@ FolderSource::Outcome OkuForm::storeFolderPage(const FolderBatch::Page& page, QS
     }
     QElapsedTimer elapsed;
     elapsed.start();
-    const FrameRead read = storeSheet(page.read);
+    const FrameRead read = storeSheet(page.read, page.keptPicture);
     // Every file of a folder counts: one that gave no sheet is listed too.
     *reason = folderReason(read, texts.SheetNumber, m_refusal);
     if (read == FrameRead::NotASheet || read == FrameRead::NoPicture || read == FrameRead::Refused) {
@@ -774,7 +774,7 @@ FrameRead OkuForm::readFrame(const QImage& frame) {
     return storeSheet(read);
 }
 
-FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
+FrameRead OkuForm::storeSheet(const reader::SheetRead& read, const QByteArray& keptPicture) {
     m_refusal = read.head.refusal;
     if (read.cameraFailure())
         return FrameRead::NoPicture;
@@ -806,7 +806,7 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
         } else if (locateStudent(texts.SheetNumber)) {
             m_refusedKey.clear();
             LOgrNo->setStyleSheet(QString());
-            std::optional<SessionEntry> entry = Hesapla(read);
+            std::optional<SessionEntry> entry = Hesapla(read, keptPicture);
             stored = entry ? FrameRead::Stored : FrameRead::NotStored;
             if (entry) {
                 entry->sheetKey = sheetKey(texts);
@@ -828,7 +828,7 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
             // Kept in the list only, for the sheet view to give it its number.
             if (!isHeld(entry))
                 entry.kept = std::make_shared<const keptsheet::Kept>(
-                    keptsheet::encoded(keptsheet::keep(read, sheetKind(), readSettings(), formName())));
+                    keptsheet::encoded(keptsheet::keep(read, sheetKind(), readSettings(), formName(), keptPicture)));
             recordSheet(entry);
             stored = FrameRead::StudentNotFound;
         }
@@ -838,8 +838,8 @@ FrameRead OkuForm::storeSheet(const reader::SheetRead& read) {
     return stored;
 }
 
-std::optional<SessionEntry> OkuForm::Hesapla(const reader::SheetRead& read) {
-    const keptsheet::Kept kept = keptsheet::keep(read, sheetKind(), readSettings(), formName());
+std::optional<SessionEntry> OkuForm::Hesapla(const reader::SheetRead& read, const QByteArray& keptPicture) {
+    const keptsheet::Kept kept = keptsheet::keep(read, sheetKind(), readSettings(), formName(), keptPicture);
     keptsheet::Keeping keeping;
     const resultstore::Stored stored =
         scoreSheet(*DM->Togrenci, texts, formName(),

@@ -162,8 +162,9 @@ public:
     reader::ReadSettings readSettings() const;
     // Stores one read sheet, on the window thread: the lamp, the session
     // marker's check, the student's lookup, the scoring and the result row,
-    // the labels and the last sheet's picture.
-    FrameRead storeSheet(const reader::SheetRead& read);
+    // the labels and the last sheet's picture. `keptPicture`, when given,
+    // is the sheet's kept picture already encoded where it was read.
+    FrameRead storeSheet(const reader::SheetRead& read, const QByteArray& keptPicture = {});
 
 protected:
     explicit OkuForm(QWidget* parent = nullptr);
@@ -218,7 +219,7 @@ protected:
     // The tick's scoring of the sheet just read, for the student found: its
     // picture kept with the result. The sheet as the session list shows it,
     // or nothing when it was not stored (the window has then said why).
-    std::optional<SessionEntry> Hesapla(const reader::SheetRead& read);
+    std::optional<SessionEntry> Hesapla(const reader::SheetRead& read, const QByteArray& keptPicture);
     // The name of the form type sheets are read with now; empty but for SBS-TEOG.
     virtual QString formName() const;
     // The kind's result table and its score field.

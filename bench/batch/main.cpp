@@ -1,13 +1,15 @@
 // Times a scanner's batch through the KTT reading window: 300 sheets of the
 // sample school's KTT exam scanned at 200 dpi lie in the reading folder
 // before Başla, and the clock runs from the click on Başla until every sheet
-// is stored and moved to "okundu". Run once per thread count asked (1 and
-// 8 unless given), each on a fresh program folder. Besides the time, the
-// longest pause of the window thread is measured by a 10 ms timer, and a
-// stop is timed: from a click on Durdur mid-batch to the window's stopped
-// state.
+// is stored and moved to "okundu". Run once per thread count asked (1, the
+// window's own count and 8 unless given; "auto" is the window's own: one
+// fewer than the cores), each on a fresh program folder, and all of it
+// --runs times. Besides the time, the sheets a minute the window itself
+// shows and the longest pause of the window thread, measured by a 10 ms
+// timer, are given; and a stop is timed: from a click on Durdur mid-batch
+// to the window's stopped state.
 //
-// bench_batch [--sheets N] [--threads 1,8]
+// bench_batch [--sheets N] [--threads 1,auto,8] [--runs N]
 
 #include "app/makerserver.h"
 #include "app/programstart.h"
@@ -95,6 +97,8 @@ TKTTOkuFrm* openKtt() {
 
 struct Run {
     double seconds = 0;
+    int threads = 0;
+    double windowPerMinute = 0;
     int stored = 0;
     qint64 longestPause = 0;
     qint64 stopMs = -1;
@@ -134,7 +138,9 @@ Run runBatch(const QList<QByteArray>& scans, int threads, bool stopMidway) {
     if (!w || !clickItem(w->ui->Ders, sample::lessonName()) || !clickItem(w->ui->Sinavkd, sample::kttExamCode()) ||
         !clickItem(w->ui->SubeCombo, "7/A"))
         qFatal("the KTT window's choices could not be made");
-    w->folderBatch()->setThreads(threads);
+    if (threads > 0)
+        w->folderBatch()->setThreads(threads);
+    run.threads = w->folderBatch()->threads();
     const QString folder = sample::sheetFolder(program.path());
     QAbstractButton* basla = w->findChild<QAbstractButton*>("Basla");
 
@@ -155,6 +161,7 @@ Run runBatch(const QList<QByteArray>& scans, int threads, bool stopMidway) {
         if (!QTest::qWaitFor([&] { return left() == 0 && storedResults() == scans.size(); }, 600000))
             qWarning("the batch did not end: %d stored", storedResults());
         run.seconds = clock.elapsed() / 1000.0;
+        run.windowPerMinute = w->folderBatch()->sheetsPerMinute();
     }
     run.longestPause = pauses.longest;
     run.stored = storedResults();
@@ -170,7 +177,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({"sheets", "Sheets in the batch.", "N", "300"});
-    parser.addOption({"threads", "Thread counts, separated by commas.", "LIST", "1,8"});
+    parser.addOption({"threads", "Thread counts, separated by commas; auto is the window's own.", "LIST", "1,auto,8"});
+    parser.addOption({"runs", "Times each count is run.", "N", "1"});
     parser.addHelpOption();
     parser.process(app);
     SetMakerServerHost("127.0.0.1:9");
@@ -181,18 +189,22 @@ int main(int argc, char** argv) {
     making.start();
     const QList<QByteArray> scans = makeScans(count);
     out << count << " KTT sheets scanned at 200 dpi in " << making.elapsed() / 1000.0 << " s\n";
-    out << "threads  seconds  sheets/min  stored  longest window pause (ms)\n";
+    out << "threads  seconds  sheets/min  window's sheets/min  stored  longest window pause (ms)\n";
     out.flush();
-    for (const QString& item : parser.value("threads").split(',')) {
-        const int threads = item.toInt();
-        const Run run = runBatch(scans, threads, false);
-        out << qSetFieldWidth(7) << threads << qSetFieldWidth(0) << "  " << qSetFieldWidth(7)
-            << QString::number(run.seconds, 'f', 1) << qSetFieldWidth(0) << "  " << qSetFieldWidth(10)
-            << QString::number(run.stored * 60.0 / run.seconds, 'f', 0) << qSetFieldWidth(0) << "  "
-            << qSetFieldWidth(6) << run.stored << qSetFieldWidth(0) << "  " << run.longestPause << "\n";
-        out.flush();
-    }
-    const Run stop = runBatch(scans, parser.value("threads").split(',').last().toInt(), true);
+    const QStringList counts = parser.value("threads").split(',');
+    // "auto" reads as 0: the window's own count.
+    const auto threadsOf = [](const QString& item) { return item == "auto" ? 0 : item.toInt(); };
+    for (int repeat = 0; repeat < parser.value("runs").toInt(); ++repeat)
+        for (const QString& item : counts) {
+            const Run run = runBatch(scans, threadsOf(item), false);
+            out << qSetFieldWidth(7) << run.threads << qSetFieldWidth(0) << "  " << qSetFieldWidth(7)
+                << QString::number(run.seconds, 'f', 1) << qSetFieldWidth(0) << "  " << qSetFieldWidth(10)
+                << QString::number(run.stored * 60.0 / run.seconds, 'f', 0) << qSetFieldWidth(0) << "  "
+                << qSetFieldWidth(19) << QString::number(run.windowPerMinute, 'f', 0) << qSetFieldWidth(0) << "  "
+                << qSetFieldWidth(6) << run.stored << qSetFieldWidth(0) << "  " << run.longestPause << "\n";
+            out.flush();
+        }
+    const Run stop = runBatch(scans, threadsOf(counts.last()), true);
     out << "Durdur mid-batch: stopped " << stop.stopMs << " ms after the click, " << stop.stored
         << " stored, longest window pause " << stop.longestPause << " ms\n";
     if (!dialogs.texts().isEmpty())

@@ -4,6 +4,7 @@
 // read first the next time, files that give no page settled without the
 // window.
 
+#include "platform/capture/reading_thread.h"
 #include "sheets/folderbatch.h"
 #include "tests/capture/letters.h"
 #include "tests/common/files.h"
@@ -15,6 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using Outcome = FolderSource::Outcome;
 
@@ -130,6 +137,41 @@ private slots:
         QVERIFY(b.drained());
         QCOMPARE(b.stored, files);
         QCOMPARE(filesIn(b.dir.filePath("okundu")), files);
+    }
+
+    // Sheets read faster than the window stores them: between two sheets
+    // stored, the window's timers (its preview, its tick) run and its
+    // events are handled, however many sheets wait; and the threads that
+    // read run below the window thread, so it gets a core when it asks.
+    void windowTurnsBetweenTwoSheets() {
+        Bench b;
+        const QStringList files = names("kagit-%1.png", 16);
+        for (int i = 0; i < files.size(); ++i)
+            putFile(b.dir, files[i], encodedImage("png", {16, 12}, Qt::red), 100 - i);
+        std::atomic<int> readersNice = -100;
+        b.reader = [&readersNice](const QImage&) {
+            readersNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+            return reader::SheetRead{};
+        };
+        int ticks = 0;
+        QTimer preview;
+        preview.setInterval(2);
+        connect(&preview, &QTimer::timeout, [&ticks] { ++ticks; });
+        QList<int> ticksAtStore;
+        b.afterStore = [&ticks, &ticksAtStore](int) {
+            ticksAtStore << ticks;
+            // Storing a sheet takes the window a while: the preview's timer is due after it.
+            QThread::msleep(10);
+        };
+        preview.start();
+        b.start();
+        QVERIFY(b.drained());
+        QCOMPARE(b.stored, files);
+        for (int i = 1; i < ticksAtStore.size(); ++i)
+            QVERIFY2(ticksAtStore[i] > ticksAtStore[i - 1], qPrintable(QStringLiteral("sheet %1").arg(i + 1)));
+        // The system's lowest is 19.
+        QCOMPARE(readersNice.load(),
+                 std::min(19, getpriority(PRIO_PROCESS, id_t(gettid())) + capture::ReadingNiceSteps));
     }
 
     // A copier's PDF: its pages are stored one by one and the file moves

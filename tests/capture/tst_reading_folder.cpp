@@ -567,6 +567,18 @@ private slots:
         QCOMPARE(selectValue(DM->Data->connection(), "SELECT count(DISTINCT OgrNo) FROM SnvSonuc WHERE OgrNo > 7000")
                      .toInt(),
                  numbers.size());
+        // Each result keeps its sheet, encoded where it was read: a gray
+        // picture of the sheet at most 1000 px wide.
+        QSqlQuery kept(DM->Data->connection());
+        QVERIFY(kept.exec("SELECT Resim FROM OkunanKagit WHERE Tablo = 'SnvSonuc'"));
+        int pictures = 0;
+        while (kept.next()) {
+            const QImage picture = QImage::fromData(kept.value(0).toByteArray(), "JPEG");
+            QVERIFY(!picture.isNull() && picture.isGrayscale());
+            QVERIFY2(picture.width() > 500 && picture.width() <= 1000, qPrintable(QString::number(picture.width())));
+            ++pictures;
+        }
+        QCOMPARE(pictures, numbers.size());
         click(w, "Basla");
     }
 
