@@ -1,6 +1,7 @@
 #include "sheets/sessionlist.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -112,7 +113,35 @@ QList<int> SessionList::rowsOfResult(qint64 resultRef) const {
 
 void SessionList::clearEntries() {
     m_entries.clear();
+    m_widest.clear();
     setRowCount(0);
+}
+
+int SessionList::sizeHintForColumn(int column) const {
+    if (column < 0 || column >= ColumnCount)
+        return -1;
+    if (m_widest.isEmpty()) {
+        m_widest = QList<int>(ColumnCount, 0);
+        for (int row = 0; row < rowCount(); ++row)
+            measureRow(row);
+    }
+    // The grid line beside the cell, as the table counts it.
+    return m_widest.at(column) + (showGrid() ? 1 : 0);
+}
+
+void SessionList::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_widest.clear();
+    QTableWidget::changeEvent(event);
+}
+
+void SessionList::measureRow(int row) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int column = 0; column < ColumnCount; ++column) {
+        const QModelIndex index = model()->index(row, column);
+        m_widest[column] = std::max(m_widest[column], itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
 }
 
 QRect SessionList::undoButtonRect(int row) const {
@@ -157,4 +186,6 @@ void SessionList::showEntry(int row) {
     if (e.canUndo)
         item(row, Undo)->setToolTip(
             QStringLiteral("Bu öğrencinin önceki sonucunu (puanı %1) geri koyar.").arg(e.previousScore));
+    if (!m_widest.isEmpty())
+        measureRow(row);
 }

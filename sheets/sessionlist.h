@@ -56,8 +56,9 @@ QString sessionStateText(SessionEntry::State state);
 
 // The sheets read since Başla, the newest at the top: time, number, name,
 // booklet, right, wrong and blank counts, net, score, the answers read close
-// to a threshold and what became of the sheet. Every column is as wide as its longest text. A replaced result has
-// a "Geri Al" button in its last cell that asks for the previous result back.
+// to a threshold and what became of the sheet. Every column is as wide as
+// its longest text. A replaced result has a "Geri Al" button in its last
+// cell that asks for the previous result back.
 class SessionList : public QTableWidget {
     Q_OBJECT
 
@@ -97,6 +98,15 @@ public:
     // when the row has none.
     QRect undoButtonRect(int row) const;
 
+    // The width of the column's widest cell. Each cell is measured once,
+    // when it is shown, so a sheet added costs the same in a session of a
+    // thousand sheets as in the first; a change of font or style measures
+    // the whole list again.
+    int sizeHintForColumn(int column) const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 signals:
     // A row double-clicked: the teacher wants to see the sheet.
     void entryOpened(int row);
@@ -104,7 +114,11 @@ signals:
 
 private:
     void showEntry(int row);
+    void measureRow(int row) const;
 
     // Newest first, as the rows.
     QList<SessionEntry> m_entries;
+    // The widest cell of each column so far; empty when the list is to be
+    // measured whole.
+    mutable QList<int> m_widest;
 };
