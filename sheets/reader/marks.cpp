@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace reader {
 
@@ -69,6 +70,40 @@ constexpr double markDarkness = 0.27;
 // Paper darker than this (a shadow, the dark edge of a photo) is taken as
 // this bright: a washed-out bubble reads as unmarked, not as noise blown up.
 constexpr int leastPaper = 48;
+// A black-and-white scanner's threshold leaves light pencil as grains or
+// strokes of black with paper between them, too little of the inside for
+// the patches. A bubble whose inside holds at least this many separate
+// pieces of black, spread over at least this many of its twelve equal
+// parts, holds such a fill: a tick's line, a cross or a dot is one or two
+// pieces in a few parts, a blank inside none. The fill scores the share of
+// the parts it reaches.
+constexpr int fillGrains = 6;
+constexpr int fillParts = 6;
+constexpr int insideParts = 12;
+
+// The darker colour of a picture that holds exactly two (a black-and-white
+// scan); none for any other. A camera's or a grey scan's picture shows a
+// third colour within its first few pixels.
+std::optional<QRgb> inkOfTwoColours(const QImage& image) {
+    if (image.isNull())
+        return std::nullopt;
+    const QRgb first = image.pixel(0, 0) | 0xff000000u;
+    std::optional<QRgb> second;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x] | 0xff000000u;
+            if (c == first || c == second)
+                continue;
+            if (second)
+                return std::nullopt;
+            second = c;
+        }
+    }
+    if (!second)
+        return std::nullopt;
+    return imaging::grayOf(first) < imaging::grayOf(*second) ? first : *second;
+}
 
 } // namespace
 
@@ -84,6 +119,10 @@ MarkSampler::MarkSampler(const QImage& readCopy, QImage* working, const SheetGri
     if (m_paint && m_paint->size() == m_source.size()) {
         m_paintBits = m_paint->bits();
         m_paintStride = m_paint->bytesPerLine();
+    }
+    if (const std::optional<QRgb> ink = inkOfTwoColours(m_source)) {
+        m_twoLevel = true;
+        m_ink = *ink;
     }
 }
 
@@ -216,6 +255,77 @@ const std::vector<QPointF>& probePoints() {
 
 } // namespace
 
+bool MarkSampler::findGrains(const Place& at) {
+    m_grains = 0;
+    m_fillParts = 0;
+    constexpr double radius = bubbleDiameter / 2;
+    const QPointF ex = at.ex * radius, ey = at.ey * radius; // pixels per bubble radius
+    const double det = ex.x() * ey.y() - ex.y() * ey.x();
+    if (std::abs(det) < 1e-9)
+        return false;
+    const double widest = std::max(std::hypot(ex.x(), ex.y()), std::hypot(ey.x(), ey.y()));
+    const int reach = int(std::ceil(patchReach * widest)) + 1;
+    const int left = int(std::floor(at.centre.x() + 0.5)) - reach, top = int(std::floor(at.centre.y() + 0.5)) - reach;
+    const int side = 2 * reach + 1;
+    // Per pixel of the window: 0 paper, 1 ink within the patches' reach,
+    // 2 + its part for ink inside the part that is read.
+    m_parts.assign(size_t(side) * side, 0);
+    bool any = false;
+    for (int j = 0; j < side; ++j) {
+        const int py = top + j;
+        if (py < 0 || py >= m_height)
+            continue;
+        const QRgb* line = reinterpret_cast<const QRgb*>(m_bits + py * m_stride);
+        const double dy = py - at.centre.y();
+        for (int i = 0; i < side; ++i) {
+            const int px = left + i;
+            if (px < 0 || px >= m_width || (line[px] | 0xff000000u) != m_ink)
+                continue;
+            // The pixel in bubble radii.
+            const double dx = px - at.centre.x();
+            const double u = (dx * ey.y() - dy * ey.x()) / det, v = (ex.x() * dy - ex.y() * dx) / det;
+            const double d2 = u * u + v * v;
+            if (d2 > patchReach * patchReach)
+                continue;
+            any = true;
+            char& here = m_parts[size_t(j) * side + i];
+            here = 1;
+            if (d2 <= insideRadius * insideRadius) {
+                // Four parts within 0.45 of the radius and eight around
+                // them, all of the same area.
+                const double angle = std::atan2(v, u) + M_PI;
+                here = char(2 + (d2 < 0.45 * 0.45 ? int(angle / (M_PI / 2)) % 4 : 4 + int(angle / (M_PI / 4)) % 8));
+            }
+        }
+    }
+    // The grains: 8-connected pieces of the inside's ink.
+    bool reached[insideParts] = {};
+    m_grainStack.clear();
+    for (size_t start = 0; start < m_parts.size(); ++start) {
+        if (m_parts[start] < 2)
+            continue;
+        ++m_grains;
+        m_grainStack.push_back(int(start));
+        while (!m_grainStack.empty()) {
+            const int k = m_grainStack.back();
+            m_grainStack.pop_back();
+            char& part = m_parts[size_t(k)];
+            if (part < 2)
+                continue;
+            reached[part - 2] = true;
+            part = 1; // counted
+            const int ki = k % side, kj = k / side;
+            for (int nj = std::max(0, kj - 1); nj <= std::min(side - 1, kj + 1); ++nj)
+                for (int ni = std::max(0, ki - 1); ni <= std::min(side - 1, ki + 1); ++ni)
+                    if (m_parts[size_t(nj) * side + ni] >= 2)
+                        m_grainStack.push_back(nj * side + ni);
+        }
+    }
+    for (bool part : reached)
+        m_fillParts += part;
+    return any;
+}
+
 int MarkSampler::CountMarkPixels(double x, double y) {
     if (m_source.isNull())
         return 0;
@@ -255,8 +365,10 @@ int MarkSampler::CountMarkPixels(double x, double y) {
     // is even half as dark as a mark, no patch there can be, and the bubble
     // reads 0 without the whole lattice.
     const float halfMark = paper - markDarkness / 2 * range;
-    bool darkSeen = false;
-    for (const QPointF& point : probePoints()) {
+    // In a picture of two levels any ink within reach is looked at: a
+    // grainy fill may lie between the probes.
+    bool darkSeen = m_twoLevel && findGrains(at);
+    for (const QPointF& point : m_twoLevel ? std::vector<QPointF>() : probePoints()) {
         const QPoint pixel = pixelOf(at.centre + (at.ex * point.x() + at.ey * point.y()) * radius);
         if (pixel.x() >= 0 &&
             float(imaging::grayOf(reinterpret_cast<const QRgb*>(m_bits + pixel.y() * m_stride)[pixel.x()])) <=
@@ -319,7 +431,10 @@ int MarkSampler::CountMarkPixels(double x, double y) {
         marked += dark;
         paint(m_pixels[size_t(index)], dark);
     }
-    return int(std::lround(double(fullMarkScore) * marked / double(lattice.inside.size())));
+    const int score = int(std::lround(double(fullMarkScore) * marked / double(lattice.inside.size())));
+    if (m_twoLevel && m_grains >= fillGrains && m_fillParts >= fillParts)
+        return std::max(score, int(std::lround(double(fullMarkScore) * m_fillParts / insideParts)));
+    return score;
 }
 
 namespace {

@@ -41,7 +41,10 @@ struct SheetGrid {
 // least a quarter darker than the paper around the bubble. So a mark reads
 // the same at any size and in any light; a pencil fill from light grey to
 // black counts whole; a tick's or a dot's thin lines, a smudge left by an
-// eraser and the bubble's printed ring count little or nothing.
+// eraser and the bubble's printed ring count little or nothing. In a
+// picture of only two colours (a black-and-white scan) a fill the scanner
+// left as many separate grains spread over the inside also counts, scored
+// by the share of the inside they reach.
 inline constexpr int fullMarkScore = 121;
 
 class MarkSampler {
@@ -73,6 +76,11 @@ private:
     Place place(double x, double y) const;
     // Gray at a point, -1 outside the picture.
     inline int grayAt(QPointF at) const;
+    // For a picture of two levels: counts the separate pieces of ink inside
+    // the bubble at `at` into m_grains and the parts of the inside they
+    // reach into m_fillParts; false when no ink lies within the patches'
+    // reach.
+    bool findGrains(const Place& at);
 
     QImage m_source;
     const uchar* m_bits = nullptr;
@@ -88,6 +96,14 @@ private:
     std::vector<float> m_sums;
     std::vector<float> m_counts;
     std::vector<QPoint> m_pixels; // (-1, -1) outside the picture
+    // The picture holds two colours only (a black-and-white scan): the
+    // darker is ink, the lighter paper.
+    bool m_twoLevel = false;
+    QRgb m_ink = 0;
+    std::vector<char> m_parts;
+    std::vector<int> m_grainStack;
+    int m_grains = 0;    // separate pieces of ink inside the bubble
+    int m_fillParts = 0; // of its twelve equal parts, those they reach
 };
 
 // How far a bubble's score may move before a reading counts as doubtful:

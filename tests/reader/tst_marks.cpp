@@ -61,6 +61,8 @@ private slots:
     void chooseMark();
     void markKindsAtThreeSizes_data();
     void markKindsAtThreeSizes();
+    void marksOfBlackAndWhiteScans_data();
+    void marksOfBlackAndWhiteScans();
     void scoresArePaintedAndStayInsideThePicture();
     void readRowsAndColumns();
     void detectBookletFourKeys_data();
@@ -238,6 +240,99 @@ void TestMarks::markKindsAtThreeSizes() {
         QVERIFY2(score > 10 + doubtMargin, qPrintable(QString::number(score)));
     else
         QVERIFY2(score < 10 - doubtMargin, qPrintable(QString::number(score)));
+}
+
+void TestMarks::marksOfBlackAndWhiteScans_data() {
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("marked");
+    // A 200 dpi scan, and the same reduced to the 1280 pixels a frame is
+    // read at, by picking pixels.
+    for (double scale : {200.0 / 96, 1.6}) {
+        const QByteArray at = " at " + QByteArray::number(scale, 'f', 2);
+        for (const char* kind : {"black", "hatched pencil", "grainy pencil", "sparse grains"})
+            QTest::newRow(kind + at) << scale << QString::fromLatin1(kind) << true;
+        for (const char* kind : {"empty", "tick", "dot", "cross of thin lines", "a few specks"})
+            QTest::newRow(kind + at) << scale << QString::fromLatin1(kind) << false;
+    }
+}
+
+void TestMarks::marksOfBlackAndWhiteScans() {
+    QFETCH(double, scale);
+    QFETCH(QString, kind);
+    QFETCH(bool, marked);
+    // A black-and-white scanner's threshold leaves only black and paper: the
+    // hairline ring as dots, light pencil as stripes or grains of black.
+    const QRgb ink = qRgb(12, 12, 12), white = qRgb(250, 250, 250);
+    Paper paper(QSize(int(60 * scale), int(40 * scale)), scale, white, {0, 0});
+    const QPointF centre = paper.at(30, 20);
+    const double r = radius * scale; // pixels
+    auto put = [&](double x, double y) {
+        const QPoint p(int(std::floor(x)), int(std::floor(y)));
+        if (paper.image.rect().contains(p))
+            paper.image.setPixel(p, ink);
+    };
+    // Every pixel within `width` / 2 of the segment from a to b (bubble
+    // radii from the centre).
+    auto line = [&](QPointF a, QPointF b, double width) {
+        const QPointF from = centre + a * r, to = centre + b * r, d = to - from;
+        const double length = std::hypot(d.x(), d.y());
+        for (double t = 0; t <= length; t += 0.25)
+            for (double w = -width / 2; w <= width / 2; w += 0.25)
+                put(from.x() + d.x() * t / length - d.y() * w / length + 0.5,
+                    from.y() + d.y() * t / length + d.x() * w / length + 0.5);
+    };
+    auto inside = [&](int x, int y, double share) {
+        return std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) <= share * r;
+    };
+    for (int step = 0; step < 48; step += 2) // a dotted ring
+        put(centre.x() + r * std::cos(step * M_PI / 24), centre.y() + r * std::sin(step * M_PI / 24));
+    for (int y = 0; y < paper.image.height(); ++y)
+        for (int x = 0; x < paper.image.width(); ++x) {
+            if (kind == u"black" && inside(x, y, 0.95))
+                put(x, y);
+            else if (kind == u"hatched pencil" && inside(x, y, 0.9) && std::fmod(x * 0.6 + y, 0.32 * r) < 1)
+                put(x, y);
+        }
+    // Single pixels on a lattice a third or half of the radius apart, every
+    // second row shifted by half a step.
+    for (const auto& [name, spacing] : {std::pair{u"grainy pencil", 0.3}, std::pair{u"sparse grains", 0.45}}) {
+        if (kind != name)
+            continue;
+        const double step = spacing * r;
+        for (int row = -4; row <= 4; ++row)
+            for (int column = -4; column <= 4; ++column) {
+                const QPointF grain = centre + QPointF((column + 0.5 * (row & 1)) * step, row * step);
+                if (std::hypot(grain.x() - centre.x(), grain.y() - centre.y()) <= 0.85 * r)
+                    put(grain.x(), grain.y());
+            }
+    }
+    // Lines of a pen 0.8 and 0.5 units across, as the camera tests draw them
+    // (a line takes a pixel more than `width` here).
+    if (kind == u"tick") {
+        line({-0.45, 0}, {-0.15, 0.45}, 0.8 * scale - 1);
+        line({-0.15, 0.45}, {0.6, -0.6}, 0.8 * scale - 1);
+    } else if (kind == u"dot") {
+        for (int y = 0; y < paper.image.height(); ++y)
+            for (int x = 0; x < paper.image.width(); ++x)
+                if (std::hypot(x + 0.5 - centre.x() - 0.15 * r, y + 0.5 - centre.y() - 0.15 * r) <= 0.18 * r)
+                    put(x, y);
+    } else if (kind == u"cross of thin lines") {
+        line({-0.6, -0.6}, {0.6, 0.6}, 0.5 * scale - 1);
+        line({-0.6, 0.6}, {0.6, -0.6}, 0.5 * scale - 1);
+    } else if (kind == u"a few specks") {
+        put(centre.x() - 0.4 * r, centre.y() + 0.2 * r);
+        put(centre.x() + 0.1 * r, centre.y() - 0.5 * r);
+        put(centre.x() + 0.5 * r, centre.y() + 0.3 * r);
+    }
+    MarkSampler sampler(paper.image, nullptr, paper.grid({60, 40}));
+    const int score = sampler.CountMarkPixels(30, 20);
+    // Where one-pixel lines cross, a patch or two is dark: the crossing may
+    // be flagged for the teacher, never read.
+    if (marked)
+        QVERIFY2(score > 10 + doubtMargin, qPrintable(QString::number(score)));
+    else
+        QVERIFY2(score < 10 - doubtMargin / 2, qPrintable(QString::number(score)));
 }
 
 void TestMarks::scoresArePaintedAndStayInsideThePicture() {
