@@ -315,18 +315,33 @@ QImage cameraShot(SheetForm form, const SheetMarks& marks, const CameraOptions& 
         t.translate(-g.frameWidth / 2, -g.frameHeight / 2);
         if (o.keystone != 0 || o.lean != 0) {
             // The paper's corners as the plain view places them (top left,
-            // top right, bottom right, bottom left), the top two moved
-            // towards each other, then the left two.
+            // top right, bottom right, bottom left), then turned in space
+            // about its middle, its top edge away from the camera and then
+            // its left edge, and seen through a lens of 0.9 view widths
+            // aimed at its middle: the far edges shorten and come nearer
+            // the middle, as the near ones lengthen.
             const QRectF paper(-paperMargin, -paperMargin, g.frameWidth + 2 * paperMargin,
                                g.frameHeight + 2 * paperMargin);
             const QPolygonF flat(paper);
             QPolygonF seen = t.map(flat);
-            const QPointF in = (seen[1] - seen[0]) * (o.keystone / 2);
-            seen[0] += in;
-            seen[1] -= in;
-            const QPointF down = (seen[3] - seen[0]) * (o.lean / 2);
-            seen[0] += down;
-            seen[3] -= down;
+            const QPointF middle = (seen[0] + seen[2]) / 2;
+            const QPointF across = (seen[1] - seen[0]) / 2, down = (seen[3] - seen[0]) / 2;
+            const double halfWidth = std::hypot(across.x(), across.y()), halfHeight = std::hypot(down.x(), down.y());
+            const double lens = 0.9 * o.size.width();
+            // An edge at depth lens + d against the opposite one at lens - d
+            // is shorter by 2 d / (lens + d): d = keystone lens / (2 - keystone).
+            const double sinTilt = o.keystone * lens / ((2 - o.keystone) * halfHeight);
+            const double sinLean = o.lean * lens / ((2 - o.lean) * halfWidth);
+            const double cosTilt = std::sqrt(1 - sinTilt * sinTilt), cosLean = std::sqrt(1 - sinLean * sinLean);
+            const QPointF u = across / halfWidth, v = down / halfHeight;
+            for (int i = 0; i < 4; ++i) {
+                const QPointF q = seen[i] - middle;
+                const double a = QPointF::dotProduct(q, u), b = QPointF::dotProduct(q, v);
+                // Tilted: the top (b < 0) goes away; then leant: the left (a < 0) goes away.
+                const double y1 = b * cosTilt, z1 = -b * sinTilt;
+                const double x2 = a * cosLean + z1 * sinLean, z2 = -a * sinLean + z1 * cosLean;
+                seen[i] = middle + (u * x2 + v * y1) * (lens / (lens + z2));
+            }
             QTransform::quadToQuad(QPolygonF{flat[0], flat[1], flat[2], flat[3]},
                                    QPolygonF{seen[0], seen[1], seen[2], seen[3]}, t);
         }

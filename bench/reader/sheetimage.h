@@ -78,13 +78,14 @@ struct CameraOptions {
     double lightFrom = 1.0;   // light at the left edge ...
     double lightTo = 1.0;     // ... and at the right edge
     int noise = 0;            // uniform noise of +- noise per channel
-    // The sheet tilted away at its top: the top edge is shorter than the
-    // bottom one by this share of the sheet's width (each top corner moves
-    // in by half of it), as a sheet leaning back from the camera is seen.
+    // The sheet tilted away at its top, as a camera with a lens of 0.9 view
+    // widths aimed at the sheet's middle sees it: the top edge is shorter
+    // than the bottom one by this share (negative: longer), and the sheet
+    // looks shorter from top to bottom.
     double keystone = 0;
-    // The sheet turned away at its left edge: that edge is shorter than the
-    // right one by this share of the sheet's height (each left corner moves
-    // in by half of it), so its upright frame lines slant apart.
+    // The sheet turned away at its left edge likewise: that edge is shorter
+    // than the right one by about this share, so its upright frame lines
+    // slant apart.
     double lean = 0;
     // A shadow falling across the view (a head or a hand between the lamp
     // and the desk): a diagonal band, a quarter of the view wide, darker by

@@ -119,6 +119,11 @@ QJsonObject readPage(const QString& file, int page, int pages, SheetKind kind, c
     out.insert(QStringLiteral("skew"), head.skew);
     out.insert(QStringLiteral("lineCover"), head.lineCover);
     out.insert(QStringLiteral("box"), QJsonArray{head.box.X1, head.box.Y1, head.box.X2, head.box.Y2});
+    if (const std::optional<FrameQuad>& c = head.pictureCorners)
+        out.insert(QStringLiteral("corners"),
+                   QJsonArray{c->topLeft.x(), c->topLeft.y(), c->topRight.x(), c->topRight.y(), c->bottomLeft.x(),
+                              c->bottomLeft.y(), c->bottomRight.x(), c->bottomRight.y()});
+    out.insert(QStringLiteral("size"), QJsonArray{frame.width(), frame.height()});
     out.insert(QStringLiteral("coded"), head.coded);
     out.insert(QStringLiteral("SheetNumber"), texts.SheetNumber);
     out.insert(QStringLiteral("SheetBooklet"), texts.SheetBooklet);

@@ -3,6 +3,7 @@
 #include "platform/imaging/imageops.h"
 #include "platform/imaging/picture_decoder.h"
 #include "sheets/reader/marks.h"
+#include "sheets/reader/perspective.h"
 #include "sheets/reader/skew.h"
 
 #include <QElapsedTimer>
@@ -261,11 +262,15 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     head.working = readCopy;
     head.times.cleanup += lap(stage);
 
+    // The frame's shape with its perspective undone: a sheet held at a
+    // slant shows its far side shorter, and the shape of the box between
+    // the lines would take a tilted sheet for one of another kind.
     const FrameBox& b = head.box;
-    if (b.height() > 0) {
+    if (head.pictureCorners)
+        head.ratio = rectifiedRatio(*head.pictureCorners, frame.width());
+    else if (b.height() > 0)
         head.ratio = double(b.width()) / double(b.height());
-        head.accepted = head.frameFound && ratioAccepted(kind, head.ratio);
-    }
+    head.accepted = head.frameFound && ratioAccepted(kind, head.ratio);
     if (head.accepted) {
         resetOnAcceptance(kind, texts);
         const KindLayout& layout = kindLayout(kind);

@@ -82,8 +82,11 @@ struct SheetHead {
     // rejected.
     bool frameFound = false;
     double lineCover = 0; // frameLineCover of the four lines found; 0 when not found
-    double ratio = 0;     // (X2 - X1) / (Y2 - Y1); 0 when the height is 0 or less
-    double skew = 0;      // degrees; positive: the sheet descended to the right
+    // The frame's width / height: of the rectangle the four lines' corners
+    // show in perspective (rectifiedRatio) when they were found, otherwise
+    // (X2 - X1) / (Y2 - Y1); 0 when neither gives one.
+    double ratio = 0;
+    double skew = 0; // degrees; positive: the sheet descended to the right
     // The box in the straightened image: each side the mean of the frame's
     // two corners on it, 5 pixels inside the lines (without four lines, the
     // box of the whole-image profiles with its fall-back to the control size).

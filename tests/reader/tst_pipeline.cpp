@@ -56,6 +56,7 @@ private slots:
     void anEmptyFrameIsNoSheet();
     void aBoxWithoutHeightIsRejectedWithoutDivision();
     void rejectedFrameKeepsTheLastTexts();
+    void aTiltedSheetOfAnotherShapeIsRefused();
     void acceptedFrameResetsTheKindsTexts();
     void lgsSessionChoosesTheBlocks_data();
     void lgsSessionChoosesTheBlocks();
@@ -360,6 +361,20 @@ void TestPipeline::findsTheFrameInARoom_data() {
     o.motion = 9;
     o.motionAngle = 60;
     QTest::newRow("moved at a slant while taken") << SheetForm::TEOG1 << o;
+    // Held at a slant, the far side shorter and the sheet foreshortened:
+    // the perspective is undone before the frame's shape is judged.
+    o = room(3, 20);
+    o.tilt = 22;
+    o.focal = 0.75;
+    QTest::newRow("tilted back 22 degrees, short lens") << SheetForm::Questions40 << o;
+    o = room(-5, 21);
+    o.tilt = -20;
+    o.lean = 6;
+    o.focal = 1.05;
+    QTest::newRow("tilted forward 20 degrees and leant, long lens") << SheetForm::LGS << o;
+    o = room(2, 22);
+    o.tilt = 24;
+    QTest::newRow("tilted back 24 degrees") << SheetForm::Questions40ABC << o;
     // A tiled desk draws lines across the whole picture, longer than the
     // frame's own.
     const std::tuple<Desk, SheetForm, double> desks[] = {
@@ -810,6 +825,25 @@ void TestPipeline::rejectedFrameKeepsTheLastTexts() {
     QCOMPARE(texts.SheetNumber, QStringLiteral("55"));
     QCOMPARE(texts.SheetVerbal, QStringLiteral("ABCD"));
     QCOMPARE(texts.SheetSession, QStringLiteral("2"));
+}
+
+void TestPipeline::aTiltedSheetOfAnotherShapeIsRefused() {
+    // An LGS sheet leaning back looks as wide for its height as an SBS
+    // sheet: with its perspective undone, it is no SBS sheet.
+    const SheetMarks marks = sampleMarks(SheetForm::LGS, QStringLiteral("2468"), u'A');
+    RoomOptions room;
+    room.tilt = 22;
+    room.turn = 2;
+    room.jpegQuality = 85;
+    SheetTexts texts;
+    texts.SheetNumber = QStringLiteral("55");
+    const SheetHead head = read(roomShot(renderSheet(SheetForm::LGS, marks, 2), room), SheetKind::SBS, texts);
+    QVERIFY(head.frameFound);
+    QVERIFY(ratioAccepted(SheetKind::SBS, double(head.box.width()) / head.box.height()));
+    QVERIFY(!head.accepted);
+    QVERIFY(ratioAccepted(SheetKind::LGS, head.ratio));
+    QVERIFY(whyNotRead(head, SheetKind::SBS).contains(QStringLiteral("oranı")));
+    QCOMPARE(texts.SheetNumber, QStringLiteral("55"));
 }
 
 void TestPipeline::acceptedFrameResetsTheKindsTexts() {
