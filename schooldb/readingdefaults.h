@@ -9,7 +9,10 @@ namespace readingdefaults {
 // A bubble is marked when its score is above MinOkuma.
 inline constexpr int MinOkuma = 10;
 // Two marks in a row whose scores lie less than Ciftark apart are a double
-// mark.
-inline constexpr int Ciftark = 30;
+// mark. Two marks a pupil made whole lie within a third of the inside of
+// each other even where the sheet is seen at a few pixels a bubble and the
+// grid falls a pixel off; a mark beside a neighbour's overflow or an
+// eraser's smudge lies more than half of it apart.
+inline constexpr int Ciftark = 50;
 
 } // namespace readingdefaults
