@@ -26,6 +26,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -33,6 +34,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -101,6 +104,10 @@ struct Run {
     double windowPerMinute = 0;
     int stored = 0;
     qint64 longestPause = 0;
+    int pausesOver100 = 0;
+    // The window thread's processor time for the batch, a sheet.
+    double windowCpuMs = 0;
+    QString load;
     qint64 stopMs = -1;
 };
 
@@ -110,11 +117,14 @@ struct PauseWatch {
     QTimer timer;
     QElapsedTimer since;
     qint64 longest = 0;
+    int over100 = 0;
     PauseWatch() {
         timer.setInterval(10);
+        timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const qint64 pause = since.restart() - 10;
             longest = std::max(longest, pause);
+            over100 += pause > 100;
             // KALEVRA_BENCH_PAUSES lists every pause over 30 ms, to find what holds the window.
             if (pause > 30 && qEnvironmentVariableIsSet("KALEVRA_BENCH_PAUSES"))
                 out << "pause " << pause << " ms at " << clockStart.elapsed() << " ms\n" << Qt::flush;
@@ -124,6 +134,36 @@ struct PauseWatch {
         timer.start();
     }
 };
+
+// The calling thread's processor time so far.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+// The machine's load over the last minute, as the system counts it.
+QString loadAverage() {
+    QFile file("/proc/loadavg");
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 0) : QString("?");
+}
+
+// Runs the window's event loop as the program does, with no sleep between
+// two turns, until `done` holds (looked at every 50 ms) or ten minutes
+// have passed.
+bool runUntil(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    look.start();
+    loop.exec();
+    return done();
+}
 
 Run runBatch(const QList<QByteArray>& scans, int threads, bool stopMidway) {
     QTemporaryDir program;
@@ -144,6 +184,8 @@ Run runBatch(const QList<QByteArray>& scans, int threads, bool stopMidway) {
     const QString folder = sample::sheetFolder(program.path());
     QAbstractButton* basla = w->findChild<QAbstractButton*>("Basla");
 
+    run.load = loadAverage();
+    const double cpuStart = threadCpuMs();
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(basla, Qt::LeftButton);
@@ -151,20 +193,22 @@ Run runBatch(const QList<QByteArray>& scans, int threads, bool stopMidway) {
     PauseWatch pauses;
     const auto left = [&] { return QDir(folder).entryList(QDir::Files).size(); };
     if (stopMidway) {
-        if (!QTest::qWaitFor([&] { return left() <= scans.size() / 2; }, 600000))
+        if (!runUntil([&] { return left() <= scans.size() / 2; }))
             qFatal("the batch did not reach its middle");
         QElapsedTimer stopping;
         stopping.start();
         QTest::mouseClick(basla, Qt::LeftButton);
         run.stopMs = w->isScanning() ? -1 : stopping.elapsed();
     } else {
-        if (!QTest::qWaitFor([&] { return left() == 0 && storedResults() == scans.size(); }, 600000))
+        if (!runUntil([&] { return left() == 0 && storedResults() == scans.size(); }))
             qWarning("the batch did not end: %d stored", storedResults());
         run.seconds = clock.elapsed() / 1000.0;
         run.windowPerMinute = w->folderBatch()->sheetsPerMinute();
     }
     run.longestPause = pauses.longest;
+    run.pausesOver100 = pauses.over100;
     run.stored = storedResults();
+    run.windowCpuMs = (threadCpuMs() - cpuStart) / std::max(1, run.stored);
     if (w->isScanning())
         QTest::mouseClick(basla, Qt::LeftButton);
     EndProgram();
@@ -189,7 +233,8 @@ int main(int argc, char** argv) {
     making.start();
     const QList<QByteArray> scans = makeScans(count);
     out << count << " KTT sheets scanned at 200 dpi in " << making.elapsed() / 1000.0 << " s\n";
-    out << "threads  seconds  sheets/min  window's sheets/min  stored  longest window pause (ms)\n";
+    out << "threads  seconds  sheets/min  window's sheets/min  stored  longest pause (ms)  pauses > 100 ms  "
+           "window CPU a sheet (ms)  load\n";
     out.flush();
     const QStringList counts = parser.value("threads").split(',');
     // "auto" reads as 0: the window's own count.
@@ -197,11 +242,10 @@ int main(int argc, char** argv) {
     for (int repeat = 0; repeat < parser.value("runs").toInt(); ++repeat)
         for (const QString& item : counts) {
             const Run run = runBatch(scans, threadsOf(item), false);
-            out << qSetFieldWidth(7) << run.threads << qSetFieldWidth(0) << "  " << qSetFieldWidth(7)
-                << QString::number(run.seconds, 'f', 1) << qSetFieldWidth(0) << "  " << qSetFieldWidth(10)
-                << QString::number(run.stored * 60.0 / run.seconds, 'f', 0) << qSetFieldWidth(0) << "  "
-                << qSetFieldWidth(19) << QString::number(run.windowPerMinute, 'f', 0) << qSetFieldWidth(0) << "  "
-                << qSetFieldWidth(6) << run.stored << qSetFieldWidth(0) << "  " << run.longestPause << "\n";
+            out << QString::asprintf("%7d  %7.1f  %10.0f  %19.0f  %6d  %18lld  %15d  %23.1f  ", run.threads,
+                                     run.seconds, run.stored * 60.0 / run.seconds, run.windowPerMinute, run.stored,
+                                     run.longestPause, run.pausesOver100, run.windowCpuMs)
+                << run.load << "\n";
             out.flush();
         }
     const Run stop = runBatch(scans, threadsOf(counts.last()), true);

@@ -167,8 +167,11 @@ QJsonObject readPage(const QString& file, int page, int pages, SheetKind kind, c
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // A PDF is written and drawn with the GUI's painting.
+    // A PDF is written and drawn with the GUI's painting, which needs no
+    // screen: the tool runs the same in a terminal with none.
     const bool asPdf = std::any_of(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "--as-pdf") == 0; });
+    if (asPdf && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(asPdf ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("sheetread"));
     QCommandLineParser parser;
