@@ -327,6 +327,7 @@ bool MarkSampler::findGrains(const Place& at) {
 }
 
 int MarkSampler::CountMarkPixels(double x, double y) {
+    m_nearFillLimit = false;
     if (m_source.isNull())
         return 0;
     constexpr double radius = bubbleDiameter / 2;
@@ -432,8 +433,16 @@ int MarkSampler::CountMarkPixels(double x, double y) {
         paint(m_pixels[size_t(index)], dark);
     }
     const int score = int(std::lround(double(fullMarkScore) * marked / double(lattice.inside.size())));
-    if (m_twoLevel && m_grains >= fillGrains && m_fillParts >= fillParts)
-        return std::max(score, int(std::lround(double(fullMarkScore) * m_fillParts / insideParts)));
+    if (!m_twoLevel)
+        return score;
+    const int fillScore = int(std::lround(double(fullMarkScore) * m_fillParts / insideParts));
+    // Two grains or parts more or fewer would change whether the grains
+    // count as a fill, and the patches alone do not read a mark as strong.
+    const bool clearlyFill = m_grains >= fillGrains + 2 && m_fillParts >= fillParts + 2;
+    const bool clearlyNone = m_grains <= fillGrains - 3 || m_fillParts <= fillParts - 3;
+    m_nearFillLimit = !clearlyFill && !clearlyNone && score < fullMarkScore * fillParts / insideParts;
+    if (m_grains >= fillGrains && m_fillParts >= fillParts)
+        return std::max(score, fillScore);
     return score;
 }
 
@@ -486,6 +495,7 @@ MarkReading readLines(MarkSampler& sampler, const QString& alphabet, int minOkum
     MarkReading reading;
     QList<int> counts(alphabet.size());
     for (int line = 0; line < lines; ++line) {
+        bool nearFillLimit = false;
         for (int k = 0; k < alphabet.size(); ++k) {
             if (alphabet[k] == u' ') {
                 counts[k] = 0;
@@ -493,10 +503,11 @@ MarkReading readLines(MarkSampler& sampler, const QString& alphabet, int minOkum
             }
             const QPointF place = bubbleAt(line, k);
             counts[k] = sampler.CountMarkPixels(place.x(), place.y());
+            nearFillLimit |= sampler.nearFillLimit();
         }
         const MarkChoice choice = chooseMark(counts, alphabet, minOkuma, ciftark);
         reading.text.append(choice.mark);
-        reading.doubts.append(choice.doubtful ? u'?' : u' ');
+        reading.doubts.append(choice.doubtful || nearFillLimit ? u'?' : u' ');
     }
     return reading;
 }

@@ -57,6 +57,11 @@ public:
     // The mark score (0 to fullMarkScore) of the printed bubble centred at
     // (x, y), design units. Places outside the picture count as paper.
     int CountMarkPixels(double x, double y);
+    // In a picture of two levels, whether the last bubble counted lies near
+    // the limits of the grainy fill: a few grains more or fewer would
+    // change whether it reads as a mark, as where the scanner kept only
+    // some of a light pencil's grains.
+    bool nearFillLimit() const { return m_nearFillLimit; }
 
     // How plainly a printed ring shows around the place (x, y): along the
     // bubble's two sides, how much darker its outline is than the paper
@@ -104,6 +109,7 @@ private:
     std::vector<int> m_grainStack;
     int m_grains = 0;    // separate pieces of ink inside the bubble
     int m_fillParts = 0; // of its twelve equal parts, those they reach
+    bool m_nearFillLimit = false;
 };
 
 // How far a bubble's score may move before a reading counts as doubtful:
@@ -127,7 +133,8 @@ struct MarkChoice {
 MarkChoice chooseMark(const QList<int>& counts, const QString& alphabet, int minOkuma, int ciftark);
 
 // Characters read from bubbles, and per character '?' where the choice was
-// doubtful, ' ' elsewhere.
+// doubtful or a bubble of the line lay near the limits of a grainy fill
+// (MarkSampler::nearFillLimit), ' ' elsewhere.
 struct MarkReading {
     QString text;
     QString doubts;

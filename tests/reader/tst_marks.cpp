@@ -63,6 +63,7 @@ private slots:
     void markKindsAtThreeSizes();
     void marksOfBlackAndWhiteScans_data();
     void marksOfBlackAndWhiteScans();
+    void grainsNearTheFillLimitAreDoubtful();
     void scoresArePaintedAndStayInsideThePicture();
     void readRowsAndColumns();
     void detectBookletFourKeys_data();
@@ -333,6 +334,45 @@ void TestMarks::marksOfBlackAndWhiteScans() {
         QVERIFY2(score > 10 + doubtMargin, qPrintable(QString::number(score)));
     else
         QVERIFY2(score < 10 - doubtMargin / 2, qPrintable(QString::number(score)));
+}
+
+void TestMarks::grainsNearTheFillLimitAreDoubtful() {
+    // Four rows of a black-and-white scan at 1.6 pixels per unit, dotted
+    // rings at A, B, C and D.
+    const double scale = 1.6, r = radius * scale;
+    const QRgb ink = qRgb(0, 0, 0);
+    Paper paper(QSize(int(110 * scale), int(100 * scale)), scale, qRgb(255, 255, 255));
+    const QList<double> columns{15, 35, 55, 75}, rows{15, 35, 55, 75};
+    auto put = [&](QPointF at) { paper.image.setPixel(int(std::floor(at.x())), int(std::floor(at.y())), ink); };
+    // A single-pixel grain at `share` of the radius from a bubble's centre,
+    // `degrees` round from the right.
+    auto grain = [&](double x, double y, double share, double degrees) {
+        const double a = degrees * M_PI / 180;
+        put(paper.at(x, y) + QPointF(std::cos(a), std::sin(a)) * share * r);
+    };
+    for (double x : columns)
+        for (double y : rows)
+            for (int step = 0; step < 48; step += 2)
+                grain(x, y, 1.0, step * 7.5);
+    // Row 1, B: a grain in each of the inside's twelve parts.
+    for (int k = 0; k < 4; ++k)
+        grain(35, 15, 0.25, 45 + 90 * k);
+    for (int k = 0; k < 8; ++k)
+        grain(35, 15, 0.62, 22.5 + 45 * k);
+    // Row 2, C: five grains in five parts, one short of a fill.
+    grain(55, 35, 0.25, 45);
+    grain(55, 35, 0.25, 225);
+    for (double degrees : {22.5, 157.5, 292.5})
+        grain(55, 35, 0.62, degrees);
+    // Row 4, A: a tick of one-pixel lines, one piece.
+    for (double t = 0; t <= 1; t += 0.02) {
+        put(paper.at(15, 75) + QPointF(-0.45 + 0.3 * t, 0.45 * t) * r);
+        put(paper.at(15, 75) + QPointF(-0.15 + 0.75 * t, 0.45 - 1.05 * t) * r);
+    }
+    MarkSampler sampler(paper.image, nullptr, paper.grid({100, 100}));
+    const MarkReading read = ReadMarkRows(sampler, columns, rows, QStringLiteral("ABCD"), 10, 50);
+    QCOMPARE(read.text, QStringLiteral("B   "));
+    QCOMPARE(read.doubts, QStringLiteral(" ?  "));
 }
 
 void TestMarks::scoresArePaintedAndStayInsideThePicture() {
