@@ -698,14 +698,18 @@ std::optional<Curve> fitFrameLine(const FramePrint& print, QPointF from, QPointF
         const double t = 0.03 + 0.94 * i / n;
         const double x = from.x() + (to.x() - from.x()) * t, y = from.y() + (to.y() - from.y()) * t;
         const int along = int(std::lround(vertical ? y : x)), at = int(std::lround(vertical ? x : y));
+        // Outwards from the line, the nearer side first: the first start
+        // met is the nearest, and on a frame line it lies a pixel or two
+        // away.
+        auto starts = [&](int c) {
+            return vertical ? print(c, along) && !print(c - 1, along) : print(along, c) && !print(along, c - 1);
+        };
         int best = -1;
-        for (int d = -reach; d <= reach; ++d) {
-            const int c = at + d;
-            const bool starts =
-                vertical ? print(c, along) && !print(c - 1, along) : print(along, c) && !print(along, c - 1);
-            if (starts && (best < 0 || std::abs(c - at) < std::abs(best - at)))
-                best = c;
-        }
+        for (int d = 0; d <= reach && best < 0; ++d)
+            if (starts(at - d))
+                best = at - d;
+            else if (d > 0 && starts(at + d))
+                best = at + d;
         if (best >= 0)
             samples.push_back({i, double(along), double(best)});
     }
