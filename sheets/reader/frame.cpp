@@ -55,8 +55,16 @@ FramePrint::FramePrint(const QImage& inverted)
 
 FramePrint::FramePrint(const QImage& evened, double angle, int limit)
     : m_rgb(evened.format() == QImage::Format_RGB32 ? evened : evened.convertToFormat(QImage::Format_RGB32)),
-      m_turn(std::in_place, evened.size(), angle), m_limit(limit), m_dark(true) {
+      m_turned(true), m_limit(limit), m_dark(true) {
     holdLines();
+    const imaging::TurnGeometry turn(evened.size(), angle);
+    const QPointF origin = turn.source(QPointF(0, 0)) + QPointF(0.5, 0.5);
+    const QPointF perX = turn.source(QPointF(1, 0)) - turn.source(QPointF(0, 0));
+    const QPointF perY = turn.source(QPointF(0, 1)) - turn.source(QPointF(0, 0));
+    constexpr double one = 4294967296.0;
+    m_origin = {std::llround(origin.x() * one), std::llround(origin.y() * one)};
+    m_perX = {std::llround(perX.x() * one), std::llround(perX.y() * one)};
+    m_perY = {std::llround(perY.x() * one), std::llround(perY.y() * one)};
 }
 
 void FramePrint::holdLines() {
@@ -69,10 +77,10 @@ void FramePrint::holdLines() {
 }
 
 bool FramePrint::operator()(int x, int y) const {
-    if (m_turn) {
-        const QPoint at = m_turn->source(x, y);
-        x = at.x();
-        y = at.y();
+    if (m_turned) {
+        const int sx = int((m_origin[0] + x * m_perX[0] + y * m_perY[0]) >> 32);
+        y = int((m_origin[1] + x * m_perX[1] + y * m_perY[1]) >> 32);
+        x = sx;
     }
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return false;

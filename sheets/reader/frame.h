@@ -191,7 +191,11 @@ private:
     qsizetype m_stride = 0;
     int m_width = 0;
     int m_height = 0;
-    std::optional<imaging::TurnGeometry> m_turn;
+    // The turn as whole numbers over 2^32: a point's place in the picture
+    // is (origin + x * perX + y * perY) >> 32 along each axis, rounded as
+    // the turn rounds it, without a floating-point step on every look-up.
+    bool m_turned = false;
+    std::array<qint64, 2> m_origin{}, m_perX{}, m_perY{};
     int m_limit = 128;
     bool m_dark = false; // print is dark (the evened frame) rather than bright
 };
