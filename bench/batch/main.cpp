@@ -105,26 +105,57 @@ struct Run {
     int stored = 0;
     qint64 longestPause = 0;
     int pausesOver100 = 0;
+    QString longPausesSplit;
     // The window thread's processor time for the batch, a sheet.
     double windowCpuMs = 0;
     QString load;
     qint64 stopMs = -1;
 };
 
-// The longest time the window thread went without running its timer.
+// The window thread's time as the system's scheduler counts it: on a core,
+// and ready but waiting for one.
+struct ThreadTimes {
+    double runMs = 0;
+    double waitMs = 0;
+    static ThreadTimes now() {
+        ThreadTimes times;
+        if (FILE* file = std::fopen("/proc/thread-self/schedstat", "r")) {
+            unsigned long long run = 0, wait = 0;
+            if (std::fscanf(file, "%llu %llu", &run, &wait) == 2)
+                times = {run / 1e6, wait / 1e6};
+            std::fclose(file);
+        }
+        return times;
+    }
+};
+
+// The longest time the window thread went without running its timer, and
+// where the time of the pauses over 100 ms went: the window working, the
+// window ready but waiting for a core (other programs, the reading
+// threads), and the rest, the window waiting on the disk.
 struct PauseWatch {
     QElapsedTimer clockStart;
     QTimer timer;
     QElapsedTimer since;
+    ThreadTimes last = ThreadTimes::now();
     qint64 longest = 0;
     int over100 = 0;
+    double longMs = 0, longRunMs = 0, longWaitMs = 0;
     PauseWatch() {
         timer.setInterval(10);
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 pause = since.restart() - 10;
+            const qint64 wall = since.restart();
+            const qint64 pause = wall - 10;
+            const ThreadTimes times = ThreadTimes::now();
             longest = std::max(longest, pause);
-            over100 += pause > 100;
+            if (pause > 100) {
+                ++over100;
+                longMs += wall;
+                longRunMs += times.runMs - last.runMs;
+                longWaitMs += times.waitMs - last.waitMs;
+            }
+            last = times;
             // KALEVRA_BENCH_PAUSES lists every pause over 30 ms, to find what holds the window.
             if (pause > 30 && qEnvironmentVariableIsSet("KALEVRA_BENCH_PAUSES"))
                 out << "pause " << pause << " ms at " << clockStart.elapsed() << " ms\n" << Qt::flush;
@@ -132,6 +163,13 @@ struct PauseWatch {
         since.start();
         clockStart.start();
         timer.start();
+    }
+    // "working / waiting for a core / on the disk" in per cent of the long pauses' time.
+    QString longPausesSplit() const {
+        if (longMs <= 0)
+            return QStringLiteral("-");
+        return QString::asprintf("%.0f/%.0f/%.0f", 100 * longRunMs / longMs, 100 * longWaitMs / longMs,
+                                 100 * std::max(0.0, longMs - longRunMs - longWaitMs) / longMs);
     }
 };
 
@@ -207,6 +245,7 @@ Run runBatch(const QList<QByteArray>& scans, int threads, bool stopMidway) {
     }
     run.longestPause = pauses.longest;
     run.pausesOver100 = pauses.over100;
+    run.longPausesSplit = pauses.longPausesSplit();
     run.stored = storedResults();
     run.windowCpuMs = (threadCpuMs() - cpuStart) / std::max(1, run.stored);
     if (w->isScanning())
@@ -234,7 +273,7 @@ int main(int argc, char** argv) {
     const QList<QByteArray> scans = makeScans(count);
     out << count << " KTT sheets scanned at 200 dpi in " << making.elapsed() / 1000.0 << " s\n";
     out << "threads  seconds  sheets/min  window's sheets/min  stored  longest pause (ms)  pauses > 100 ms  "
-           "window CPU a sheet (ms)  load\n";
+           "their time working/waiting for a core/on the disk (%)  window CPU a sheet (ms)  load\n";
     out.flush();
     const QStringList counts = parser.value("threads").split(',');
     // "auto" reads as 0: the window's own count.
@@ -242,9 +281,10 @@ int main(int argc, char** argv) {
     for (int repeat = 0; repeat < parser.value("runs").toInt(); ++repeat)
         for (const QString& item : counts) {
             const Run run = runBatch(scans, threadsOf(item), false);
-            out << QString::asprintf("%7d  %7.1f  %10.0f  %19.0f  %6d  %18lld  %15d  %23.1f  ", run.threads,
+            out << QString::asprintf("%7d  %7.1f  %10.0f  %19.0f  %6d  %18lld  %15d  %53s  %23.1f  ", run.threads,
                                      run.seconds, run.stored * 60.0 / run.seconds, run.windowPerMinute, run.stored,
-                                     run.longestPause, run.pausesOver100, run.windowCpuMs)
+                                     run.longestPause, run.pausesOver100, qPrintable(run.longPausesSplit),
+                                     run.windowCpuMs)
                 << run.load << "\n";
             out.flush();
         }
