@@ -4,6 +4,8 @@
 #include "platform/capture/sheet_file.h"
 #include "sheets/keptsheet.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include <condition_variable>
@@ -28,16 +30,48 @@ struct FolderBatch::Job {
     int pageCount = 0;
 };
 
+// What a reading thread knows of its batch, which may be gone before the
+// thread has drawn and read the page it is on.
+struct FolderBatch::Link {
+    std::mutex mutex;
+    FolderBatch* batch = nullptr;
+
+    void wake() {
+        const std::lock_guard lock(mutex);
+        if (batch)
+            batch->schedulePump();
+    }
+};
+
+namespace {
+
+// The program's reading threads, shared by its batches. A page still being
+// read when its batch goes is finished here, unwaited; the pool itself goes
+// with the application, which waits for the last page.
+QThreadPool& readingPool() {
+    static QPointer<QThreadPool> pool;
+    if (!pool)
+        pool = new QThreadPool(QCoreApplication::instance());
+    return *pool;
+}
+
+} // namespace
+
 FolderBatch::FolderBatch(FolderSource* folder, ReaderMaker makeReader, Store store, QObject* parent)
-    : QObject(parent), m_folder(folder), m_makeReader(std::move(makeReader)), m_store(std::move(store)) {
+    : QObject(parent), m_folder(folder), m_makeReader(std::move(makeReader)), m_store(std::move(store)),
+      m_pool(readingPool()), m_link(std::make_shared<Link>()) {
+    m_link->batch = this;
     m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     m_idle.setInterval(IdleLookMilliseconds);
     connect(&m_idle, &QTimer::timeout, this, &FolderBatch::schedulePump);
 }
 
 FolderBatch::~FolderBatch() {
+    {
+        const std::lock_guard lock(m_link->mutex);
+        m_link->batch = nullptr;
+    }
     stop();
-    m_pool.waitForDone();
 }
 
 void FolderBatch::setThreads(int threads) { m_pool.setMaxThreadCount(std::max(1, threads)); }
@@ -136,7 +170,7 @@ void FolderBatch::takeFiles() {
         job->path = taking.path;
         job->firstPage = taking.firstPage;
         m_jobs.push_back(job);
-        m_pool.start([job, reader = m_makeReader(), this] { readFile(job, reader, this); });
+        m_pool.start([job, reader = m_makeReader(), link = m_link] { readFile(job, reader, link); });
     }
 }
 
@@ -194,7 +228,7 @@ bool FolderBatch::settleNext() {
     return true;
 }
 
-void FolderBatch::readFile(const std::shared_ptr<Job>& job, Reader reader, FolderBatch* batch) {
+void FolderBatch::readFile(const std::shared_ptr<Job>& job, Reader reader, const std::shared_ptr<Link>& link) {
     capture::runBelowWindowThread();
     capture::SheetFile file;
     const capture::SheetFile::Opened opened = file.open(job->path);
@@ -206,7 +240,7 @@ void FolderBatch::readFile(const std::shared_ptr<Job>& job, Reader reader, Folde
         job->pageCount = file.pageCount();
         job->finished = opened != capture::SheetFile::Opened::Yes || job->firstPage >= job->pageCount;
     }
-    batch->schedulePump();
+    link->wake();
     if (opened != capture::SheetFile::Opened::Yes)
         return;
     for (int index = job->firstPage; index < file.pageCount(); ++index) {
@@ -237,6 +271,6 @@ void FolderBatch::readFile(const std::shared_ptr<Job>& job, Reader reader, Folde
             job->pages.push_back(std::move(page));
             job->finished = index + 1 >= file.pageCount();
         }
-        batch->schedulePump();
+        link->wake();
     }
 }

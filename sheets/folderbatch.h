@@ -23,7 +23,8 @@
 // Between two sheets the window's own events run, so it repaints and
 // answers its stop button at once; a stop lets the sheet being stored
 // finish, waits for no thread and gives every file not yet settled back to
-// the folder: what the threads still read is dropped unstored.
+// the folder: what the threads still read is dropped unstored. A batch that
+// goes (its window closed) waits for no thread either.
 class FolderBatch : public QObject {
     Q_OBJECT
 
@@ -59,7 +60,8 @@ public:
     ~FolderBatch() override;
 
     // Threads that read at once; unless set, one fewer than the machine's
-    // cores, the window keeping one for itself.
+    // cores, the window keeping one for itself. The program's batches share
+    // one pool of reading threads.
     void setThreads(int threads);
     int threads() const;
 
@@ -88,6 +90,7 @@ signals:
 
 private:
     struct Job;
+    struct Link;
 
     void pump();
     // Asks for one pump on the window thread, from any thread: asked again
@@ -99,12 +102,13 @@ private:
     // Settles the next page or file of the oldest job; false when it is
     // still being read.
     bool settleNext();
-    static void readFile(const std::shared_ptr<Job>& job, Reader reader, FolderBatch* batch);
+    static void readFile(const std::shared_ptr<Job>& job, Reader reader, const std::shared_ptr<Link>& link);
 
     FolderSource* m_folder;
     ReaderMaker m_makeReader;
     Store m_store;
-    QThreadPool m_pool;
+    QThreadPool& m_pool;
+    std::shared_ptr<Link> m_link;
     QTimer m_idle;
     std::deque<std::shared_ptr<Job>> m_jobs;
     std::atomic<bool> m_pumpAsked = false;

@@ -19,6 +19,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -172,6 +175,59 @@ private slots:
         // The system's lowest is 19.
         QCOMPARE(readersNice.load(),
                  std::min(19, getpriority(PRIO_PROCESS, id_t(gettid())) + capture::ReadingNiceSteps));
+    }
+
+    // A window closed while a thread still reads a sheet: its batch goes
+    // at once, without waiting for the thread, and the sheet the thread
+    // finishes afterwards is dropped, its file left in the folder.
+    void batchGoesWithoutWaitingForItsThreads() {
+        QTemporaryDir dir;
+        putFile(dir, "a.png", encodedImage("png", {16, 12}, Qt::red), 20);
+        FolderSource folder{dir.path()};
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool reading = false, batchGone = false, readerDone = false, goneBeforeReaderFinished = false;
+        const FolderBatch::Reader reader = [&](const QImage&) {
+            std::unique_lock lock(mutex);
+            reading = true;
+            changed.notify_all();
+            // A batch that waited for this thread would go only after this wait's 10 s.
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return batchGone; });
+            goneBeforeReaderFinished = batchGone;
+            readerDone = true;
+            changed.notify_all();
+            return reader::SheetRead{};
+        };
+        int stored = 0;
+        auto batch = std::make_unique<FolderBatch>(
+            &folder, [&] { return reader; },
+            [&stored](const FolderBatch::Page&, QString*) {
+                ++stored;
+                return Outcome::Stored;
+            });
+        QVERIFY2(folder.connectInput(), qPrintable(folder.errorText()));
+        QVERIFY(folder.run());
+        batch->start();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const std::lock_guard lock(mutex);
+                return reading;
+            },
+            10000));
+        batch.reset();
+        {
+            const std::lock_guard lock(mutex);
+            batchGone = true;
+        }
+        changed.notify_all();
+        {
+            std::unique_lock lock(mutex);
+            QVERIFY(changed.wait_for(lock, std::chrono::seconds(10), [&] { return readerDone; }));
+        }
+        QVERIFY(goneBeforeReaderFinished);
+        QTest::qWait(50);
+        QCOMPARE(stored, 0);
+        QCOMPARE(filesIn(dir.path()), QStringList{"a.png"});
     }
 
     // A copier's PDF: its pages are stored one by one and the file moves
