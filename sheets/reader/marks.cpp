@@ -80,6 +80,12 @@ constexpr int leastPaper = 48;
 constexpr int fillGrains = 6;
 constexpr int fillParts = 6;
 constexpr int insideParts = 12;
+// The picture's paper around a bubble, before its light was evened, at
+// least this bright (a camera's clipped highlight) and this much brighter
+// than the sheet's paper, is a glare spot. Uneven light and a phone's
+// bright corner stay below it.
+constexpr float glareLevel = 250;
+constexpr float glareAbovePaper = 8;
 
 // The darker colour of a picture that holds exactly two (a black-and-white
 // scan); none for any other. A camera's or a grey scan's picture shows a
@@ -326,8 +332,67 @@ bool MarkSampler::findGrains(const Place& at) {
     return any;
 }
 
+void MarkSampler::setUnevened(const Unevened& view) {
+    m_unevened = view;
+    if (const QImage::Format f = view.picture.format(); f != QImage::Format_RGB32 && f != QImage::Format_ARGB32)
+        m_unevened->picture = view.picture.convertToFormat(QImage::Format_RGB32);
+    m_sheetPaper = -1;
+}
+
+int MarkSampler::unevenedGray(QPointF at) const {
+    const QImage& picture = m_unevened->picture;
+    const QPointF p = m_unevened->turn.source(at + m_unevened->cut) + m_unevened->crop;
+    const double fx = p.x() + 0.5, fy = p.y() + 0.5;
+    if (fx < 0 || fy < 0 || fx >= picture.width() || fy >= picture.height())
+        return -1;
+    return imaging::grayOf(reinterpret_cast<const QRgb*>(picture.constScanLine(int(fy)))[int(fx)]);
+}
+
+bool MarkSampler::inGlare(double x, double y, const Place& at) {
+    if (!m_unevened || m_unevened->picture.isNull())
+        return false;
+    if (m_sheetPaper < 0) {
+        // The brightest tenth of a lattice spread over the reading copy: the
+        // sheet's own paper where the light falls best, above the print and
+        // the blur around it. A glare spot covers far less of the sheet; a
+        // shadow over part of it leaves the rest as bright as it is.
+        std::vector<int> grays;
+        constexpr int across = 24;
+        for (int j = 0; j < across; ++j)
+            for (int i = 0; i < across; ++i)
+                if (const int g = unevenedGray(QPointF((i + 0.5) * m_width / across, (j + 0.5) * m_height / across));
+                    g >= 0)
+                    grays.push_back(g);
+        if (grays.empty())
+            return false;
+        const auto share = grays.begin() + grays.size() * 9 / 10;
+        std::nth_element(grays.begin(), share, grays.end());
+        m_sheetPaper = float(*share);
+    }
+    // Paper too bright for a glare spot to stand above it (a scan, a clean
+    // page), or a bubble whose middle is not clipped bright, is no glare.
+    if (m_sheetPaper + glareAbovePaper > 255 || unevenedGray(at.centre) < glareLevel)
+        return false;
+    constexpr double radius = bubbleDiameter / 2;
+    m_paper.clear();
+    for (const QPointF& point : paperPoints())
+        if (const int gray = unevenedGray(at.centre + (at.ex * point.x() + at.ey * point.y()) * radius); gray >= 0)
+            m_paper.push_back(float(gray));
+    if (m_paper.empty())
+        return false;
+    const auto share = m_paper.begin() + std::min(m_paper.size() - 1, size_t(paperShare * m_paper.size()));
+    std::nth_element(m_paper.begin(), share, m_paper.end());
+    const float lit = *share;
+    // A clipped highlight, clearly brighter than the sheet's paper, and no
+    // ring left to show where a mark would be. A scan or a clean page is
+    // white to the maximum everywhere: its paper is never brighter than the
+    // sheet's.
+    return lit >= glareLevel && lit >= m_sheetPaper + glareAbovePaper && ringContrast(x, y) < ringsSeen;
+}
+
 int MarkSampler::CountMarkPixels(double x, double y) {
     m_nearFillLimit = false;
+    m_washedOut = false;
     if (m_source.isNull())
         return 0;
     constexpr double radius = bubbleDiameter / 2;
@@ -381,6 +446,7 @@ int MarkSampler::CountMarkPixels(double x, double y) {
     if (!darkSeen) {
         for (const QPointF& point : probePoints())
             paint(pixelOf(at.centre + (at.ex * point.x() + at.ey * point.y()) * radius), false);
+        m_washedOut = inGlare(x, y, at);
         return 0;
     }
 
@@ -433,8 +499,10 @@ int MarkSampler::CountMarkPixels(double x, double y) {
         paint(m_pixels[size_t(index)], dark);
     }
     const int score = int(std::lround(double(fullMarkScore) * marked / double(lattice.inside.size())));
-    if (!m_twoLevel)
+    if (!m_twoLevel) {
+        m_washedOut = score < fullMarkScore / 2 && inGlare(x, y, at);
         return score;
+    }
     const int fillScore = int(std::lround(double(fullMarkScore) * m_fillParts / insideParts));
     // Two grains or parts more or fewer would change whether the grains
     // count as a fill, and the patches alone do not read a mark as strong.
@@ -504,6 +572,7 @@ MarkReading readLines(MarkSampler& sampler, const QString& alphabet, int minOkum
             const QPointF place = bubbleAt(line, k);
             counts[k] = sampler.CountMarkPixels(place.x(), place.y());
             nearFillLimit |= sampler.nearFillLimit();
+            reading.washedOut |= sampler.washedOut();
         }
         const MarkChoice choice = chooseMark(counts, alphabet, minOkuma, ciftark);
         reading.text.append(choice.mark);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/imaging/imageops.h"
 #include "sheets/reader/frame.h"
 
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The bubble grid and the reading of marks from it.
@@ -47,6 +49,10 @@ struct SheetGrid {
 // by the share of the inside they reach.
 inline constexpr int fullMarkScore = 121;
 
+// A ring contrast (MarkSampler::ringContrast) below this shows no printed
+// ring.
+inline constexpr double ringsSeen = 0.02;
+
 class MarkSampler {
 public:
     // Samples `readCopy` at the places `grid` gives, and paints every
@@ -62,6 +68,22 @@ public:
     // change whether it reads as a mark, as where the scanner kept only
     // some of a light pencil's grains.
     bool nearFillLimit() const { return m_nearFillLimit; }
+    // The picture as the camera gave it, before its light was evened:
+    // `picture`, and where a point p of the reading copy lies in it,
+    // turn.source(p + cut) + crop. Without it no bubble is seen as washed
+    // out.
+    struct Unevened {
+        QImage picture; // RGB32 or ARGB32
+        imaging::TurnGeometry turn;
+        QPointF cut;
+        QPointF crop;
+    };
+    void setUnevened(const Unevened& view);
+    // Whether the last bubble counted, read as no clear mark, lies in a
+    // washed-out spot: a glare where the paper is clearly brighter than the
+    // sheet's own paper and the bubble's printed ring no longer shows, so a
+    // mark there would not show either.
+    bool washedOut() const { return m_washedOut; }
 
     // How plainly a printed ring shows around the place (x, y): along the
     // bubble's two sides, how much darker its outline is than the paper
@@ -86,6 +108,16 @@ private:
     // reach into m_fillParts; false when no ink lies within the patches'
     // reach.
     bool findGrains(const Place& at);
+    // Whether the bubble at (x, y) lies in a washed-out spot (see
+    // washedOut).
+    bool inGlare(double x, double y, const Place& at);
+    // Gray of the unevened picture at a point of the reading copy, -1
+    // outside it.
+    int unevenedGray(QPointF at) const;
+
+    std::optional<Unevened> m_unevened;
+    float m_sheetPaper = -1; // of the unevened picture; worked out when first needed
+    bool m_washedOut = false;
 
     QImage m_source;
     const uchar* m_bits = nullptr;
@@ -138,6 +170,9 @@ MarkChoice chooseMark(const QList<int>& counts, const QString& alphabet, int min
 struct MarkReading {
     QString text;
     QString doubts;
+    // A line held a washed-out bubble (MarkSampler::washedOut): what it
+    // reads cannot be trusted, whether blank, one letter or a double.
+    bool washedOut = false;
 };
 
 // One character per row: the bubble of the k-th alphabet character of row j

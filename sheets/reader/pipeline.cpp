@@ -70,6 +70,14 @@ SheetGrid sheetGrid(const SheetHead& head, const KindLayout& layout, const ReadS
     return {head.frameLines, layout.frame, settings.DKaydir, settings.YKaydir};
 }
 
+// The sampler of a sheet's bubbles, seeing glare where the picture shows it.
+MarkSampler sheetSampler(SheetHead& head, const KindLayout& layout, const ReadSettings& settings) {
+    MarkSampler sampler(head.readCopy, &head.working, sheetGrid(head, layout, settings));
+    if (head.unevened)
+        sampler.setUnevened(*head.unevened);
+    return sampler;
+}
+
 QList<double> rowsOf(const BubbleBlock& block) {
     QList<double> rows;
     for (int r = 0; r < block.rows; ++r)
@@ -112,7 +120,6 @@ QString printedAnswerLetters(const MarkSampler& sampler, const KindLayout& layou
     double abc[3] = {plainness(0), plainness(1), plainness(2)};
     std::sort(std::begin(abc), std::end(abc));
     const double printed = abc[1];
-    constexpr double ringsSeen = 0.02;
     QString letters = layout.answerAlphabet;
     if (printed < ringsSeen)
         return letters;
@@ -132,6 +139,15 @@ MarkReading unprinted(const KindLayout& layout) {
 void setBlocks(QString& text, QString& doubts, const MarkReading& first, const MarkReading& second) {
     text = first.text + second.text;
     doubts = first.doubts + second.doubts;
+}
+
+// A glare spot that washes out a bubble's ring hides a mark there as well:
+// the field would read blank, or one letter where the pupil marked two. A
+// camera reads the sheet again at the next tick, once the teacher has
+// tilted it, so the sheet is refused rather than stored with such a field.
+void refuseWashedOut(SheetHead& head, const MarkReading& field) {
+    if (field.washedOut && head.refusal.isEmpty())
+        head.refusal = QStringLiteral("Kâğıtta parlama var: kâğıdı biraz eğip yeniden gösterin.");
 }
 
 } // namespace
@@ -160,6 +176,9 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     // mark then covers the same few pixels as on a 720p camera, and time
     // and memory stay bounded.
     QImage work = ReduceToWorkingSize(frame, FrameWorkingWidth);
+    // Kept as it is, for the glare spots the evened light no longer shows
+    // (no copy: the crop below makes a picture of its own).
+    const QImage unevened = work;
     const QPointF reduced = work.isNull()
                                 ? QPointF(1, 1)
                                 : QPointF(double(frame.width()) / work.width(), double(frame.height()) / work.height());
@@ -257,6 +276,7 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     // pass over the part kept (what the cut adds beyond the turned copy's
     // edges stays white).
     const ChannelTables tables = compose(WhiteBalanceTables(readCopy, 3), ContrastTables(settings.contrast));
+    head.unevened = MarkSampler::Unevened{unevened, TurnGeometry(readCopy.size(), head.skew), head.cut.topLeft(), kept};
     readCopy = TurnCutAndApply(readCopy, head.skew, -1, head.cut, tables);
     head.readCopy = readCopy;
     head.working = readCopy;
@@ -274,19 +294,28 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
     if (head.accepted) {
         resetOnAcceptance(kind, texts);
         const KindLayout& layout = kindLayout(kind);
-        MarkSampler sampler(head.readCopy, &head.working, sheetGrid(head, layout, settings));
+        MarkSampler sampler = sheetSampler(head, layout, settings);
         const MarkReading digits = ReadMarkColumns(sampler, layout.number.columns, rowsOf(layout.number),
                                                    numberAlphabet, settings.MinOkuma, settings.Ciftark);
         const QPointF codedAt = codedMarkPlace(layout);
         // A mark in the doubtful band still says "coded": the stricter rule
         // refuses more sheets, never a wrong number.
         head.coded = sampler.CountMarkPixels(codedAt.x(), codedAt.y()) > settings.MinOkuma - doubtMargin;
+        const bool codedWashedOut = sampler.washedOut();
         const SheetNumberReading number = wholeSheetNumber(digits, head.coded);
         texts.SheetNumber = number.number;
-        head.refusal = number.refusal;
-        if (layout.sessionRow > 0)
-            texts.SheetSession =
-                readOneRow(sampler, layout, settings, layout.sessionRow, layout.sessionAlphabet).text.trimmed();
+        refuseWashedOut(head, {QString(), QString(), codedWashedOut});
+        refuseWashedOut(head, digits);
+        if (!head.refusal.isEmpty())
+            texts.SheetNumber = QStringLiteral("0");
+        else
+            head.refusal = number.refusal;
+        if (layout.sessionRow > 0) {
+            const MarkReading session =
+                readOneRow(sampler, layout, settings, layout.sessionRow, layout.sessionAlphabet);
+            texts.SheetSession = session.text.trimmed();
+            refuseWashedOut(head, session);
+        }
         head.times.marks += lap(stage);
     }
     head.times.total = lap(whole);
@@ -299,14 +328,19 @@ void readSheetBody(SheetHead& head, SheetKind kind, const ReadSettings& settings
     QElapsedTimer timer;
     timer.start();
     const KindLayout& layout = kindLayout(kind);
-    MarkSampler sampler(head.readCopy, &head.working, sheetGrid(head, layout, settings));
+    MarkSampler sampler = sheetSampler(head, layout, settings);
     SheetDoubts& doubts = texts.doubts;
     auto booklet = [&] {
         const MarkReading read = readOneRow(sampler, layout, settings, layout.bookletRow, layout.bookletAlphabet);
+        refuseWashedOut(head, read);
         texts.SheetBooklet = read.text.trimmed();
         doubts.SheetBooklet = read.doubts.left(texts.SheetBooklet.size());
     };
-    auto block = [&](int b, const QString& letters) { return readBlock(sampler, layout, settings, b, letters); };
+    auto block = [&](int b, const QString& letters) {
+        MarkReading read = readBlock(sampler, layout, settings, b, letters);
+        refuseWashedOut(head, read);
+        return read;
+    };
     switch (kind) {
     case SheetKind::KTT: {
         booklet();

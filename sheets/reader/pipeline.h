@@ -101,8 +101,9 @@ struct SheetHead {
     // The sheet carries the coded mark: its number was printed, a digit in
     // every column, and a blank column refuses it.
     bool coded = false;
-    // An accepted sheet whose student number is not whole: why, in Turkish.
-    // Nothing of such a sheet may be stored; SheetNumber stays "0".
+    // An accepted sheet whose student number is not whole, or a field of
+    // which lies under a glare spot: why, in Turkish. Nothing of such a
+    // sheet may be stored.
     QString refusal;
     // The frame's corners as found (the first pixel of each of its lines,
     // from the left and from the top), in the pixels of the frame given;
@@ -112,6 +113,9 @@ struct SheetHead {
     // from readCopy and painted on working (red dark, yellow light).
     QImage readCopy;
     QImage working;
+    // The picture readCopy was cut from, before its light was evened: a
+    // glare spot shows there as brighter than the sheet's paper.
+    std::optional<MarkSampler::Unevened> unevened;
     StageTimes times;
 };
 

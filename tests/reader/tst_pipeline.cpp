@@ -47,6 +47,8 @@ private slots:
     void numbersAreWholeOrRefused();
     void sheetsWithIncompleteOrConflictingNumbersAreRefused_data();
     void sheetsWithIncompleteOrConflictingNumbersAreRefused();
+    void aGlareSpotOverBubblesRefusesTheSheet_data();
+    void aGlareSpotOverBubblesRefusesTheSheet();
     void markKindsReadAlikeAtThreeFrameSizes_data();
     void markKindsReadAlikeAtThreeFrameSizes();
     void aThreeOptionSheetReadsOnlyItsPrintedBubbles_data();
@@ -677,6 +679,72 @@ void TestPipeline::sheetsWithIncompleteOrConflictingNumbersAreRefused() {
     QCOMPARE(texts.SheetNumber, number);
     QVERIFY2(head.refusal.isEmpty() != refused, qPrintable(head.refusal));
     QCOMPARE(whyNotRead(head, SheetKind::KTT), head.refusal);
+}
+
+namespace {
+
+// A camera's clipped highlight centred on the design point (x, y) of the
+// sheet seen with its frame lines at `corners`: light added to every
+// channel, saturated over a core and fading out at `radius` bubble
+// diameters.
+QImage withGlareSpot(const QImage& frame, const FrameQuad& corners, QSizeF design, double x, double y, double radius) {
+    constexpr double half = frameLineWidth / 2;
+    const QPointF centre = mapQuad(corners, (x + half) / design.width(), (y + half) / design.height());
+    const double perUnit = QLineF(corners.topLeft, corners.topRight).length() / design.width();
+    const double reach = radius * bubbleDiameter * perUnit;
+    QImage lit = frame.convertToFormat(QImage::Format_RGB32);
+    for (int py = 0; py < lit.height(); ++py) {
+        QRgb* line = reinterpret_cast<QRgb*>(lit.scanLine(py));
+        for (int px = 0; px < lit.width(); ++px) {
+            const double t = 1 - std::hypot(px - centre.x(), py - centre.y()) / reach;
+            if (t <= 0)
+                continue;
+            const int add = int(400 * t);
+            const QRgb c = line[px];
+            line[px] =
+                qRgb(std::min(255, qRed(c) + add), std::min(255, qGreen(c) + add), std::min(255, qBlue(c) + add));
+        }
+    }
+    return lit;
+}
+
+} // namespace
+
+void TestPipeline::aGlareSpotOverBubblesRefusesTheSheet_data() {
+    QTest::addColumn<QPointF>("spot");
+    QTest::addColumn<bool>("refused");
+    const KindLayout& layout = kindLayout(SheetKind::KTT);
+    const double middle = (layout.number.columns.first() + layout.number.columns.last()) / 2;
+    // Over the booklet row, where the pupil's D washes out with the rings.
+    QTest::newRow("over the booklet row") << QPointF(middle, layout.bookletRow) << true;
+    // Over a row of answers with no mark: it would read blank.
+    const BubbleBlock& second = layout.answerBlocks[1];
+    QTest::newRow("over an answer row") << QPointF(second.columns[2], second.row(7)) << true;
+    QTest::newRow("over the number") << QPointF(middle, layout.number.row(5)) << true;
+    // Over the paper between the number and the booklet: nothing is hidden.
+    QTest::newRow("over blank paper") << QPointF(middle, (layout.number.row(9) + layout.bookletRow) / 2) << false;
+}
+
+void TestPipeline::aGlareSpotOverBubblesRefusesTheSheet() {
+    QFETCH(QPointF, spot);
+    QFETCH(bool, refused);
+    SheetMarks marks = sampleMarks(SheetForm::Questions40, QStringLiteral("3061"), u'D', false);
+    marks.blocks[1][7] = u' ';
+    // A camera's paper lies below the sensor's maximum, as in a room.
+    CameraOptions room;
+    room.lightFrom = room.lightTo = 0.92;
+    const QImage frame = acceptedFrame(SheetForm::Questions40, marks, room);
+    SheetTexts texts;
+    const SheetHead clean = read(frame, SheetKind::KTT, texts);
+    QVERIFY2(clean.refusal.isEmpty() && clean.pictureCorners, qPrintable(clean.refusal));
+    const QImage glare =
+        withGlareSpot(frame, *clean.pictureCorners, kindLayout(SheetKind::KTT).frame, spot.x(), spot.y(), 1.6);
+    const SheetHead head = read(glare, SheetKind::KTT, texts);
+    QVERIFY(head.accepted);
+    const QString why = QStringLiteral("Kâğıtta parlama var: kâğıdı biraz eğip yeniden gösterin.");
+    QCOMPARE(head.refusal, refused ? why : QString());
+    if (!refused)
+        QCOMPARE(texts.SheetNumber, QStringLiteral("3061"));
 }
 
 void TestPipeline::markKindsReadAlikeAtThreeFrameSizes_data() {
