@@ -336,16 +336,18 @@ void MarkSampler::setUnevened(const Unevened& view) {
     m_unevened = view;
     if (const QImage::Format f = view.picture.format(); f != QImage::Format_RGB32 && f != QImage::Format_ARGB32)
         m_unevened->picture = view.picture.convertToFormat(QImage::Format_RGB32);
+    m_unevenedBits = m_unevened->picture.constBits();
     m_sheetPaper = -1;
 }
 
-int MarkSampler::unevenedGray(QPointF at) const {
+inline int MarkSampler::unevenedGray(QPointF at) const {
     const QImage& picture = m_unevened->picture;
     const QPointF p = m_unevened->turn.source(at + m_unevened->cut) + m_unevened->crop;
     const double fx = p.x() + 0.5, fy = p.y() + 0.5;
     if (fx < 0 || fy < 0 || fx >= picture.width() || fy >= picture.height())
         return -1;
-    return imaging::grayOf(reinterpret_cast<const QRgb*>(picture.constScanLine(int(fy)))[int(fx)]);
+    return imaging::grayOf(
+        reinterpret_cast<const QRgb*>(m_unevenedBits + qsizetype(fy) * picture.bytesPerLine())[int(fx)]);
 }
 
 bool MarkSampler::inGlare(double x, double y, const Place& at) {
@@ -357,7 +359,7 @@ bool MarkSampler::inGlare(double x, double y, const Place& at) {
         // the blur around it. A glare spot covers far less of the sheet; a
         // shadow over part of it leaves the rest as bright as it is.
         std::vector<int> grays;
-        constexpr int across = 24;
+        constexpr int across = 16;
         for (int j = 0; j < across; ++j)
             for (int i = 0; i < across; ++i)
                 if (const int g = unevenedGray(QPointF((i + 0.5) * m_width / across, (j + 0.5) * m_height / across));
@@ -370,10 +372,16 @@ bool MarkSampler::inGlare(double x, double y, const Place& at) {
         m_sheetPaper = float(*share);
     }
     // Paper too bright for a glare spot to stand above it (a scan, a clean
-    // page), or a bubble whose middle is not clipped bright, is no glare.
-    if (m_sheetPaper + glareAbovePaper > 255 || unevenedGray(at.centre) < glareLevel)
+    // page) is no glare; nor is a bubble whose middle (its centre and the
+    // six points around it) is not all as bright as a glare spot.
+    const float glare = std::max(glareLevel, m_sheetPaper + glareAbovePaper);
+    if (glare > 255)
         return false;
     constexpr double radius = bubbleDiameter / 2;
+    const std::vector<QPointF>& probes = probePoints();
+    for (size_t i = 0; i < 7; ++i)
+        if (unevenedGray(at.centre + (at.ex * probes[i].x() + at.ey * probes[i].y()) * radius) < glare)
+            return false;
     m_paper.clear();
     for (const QPointF& point : paperPoints())
         if (const int gray = unevenedGray(at.centre + (at.ex * point.x() + at.ey * point.y()) * radius); gray >= 0)
@@ -387,7 +395,7 @@ bool MarkSampler::inGlare(double x, double y, const Place& at) {
     // ring left to show where a mark would be. A scan or a clean page is
     // white to the maximum everywhere: its paper is never brighter than the
     // sheet's.
-    return lit >= glareLevel && lit >= m_sheetPaper + glareAbovePaper && ringContrast(x, y) < ringsSeen;
+    return lit >= glare && ringContrast(x, y) < ringsSeen;
 }
 
 int MarkSampler::CountMarkPixels(double x, double y) {

@@ -116,6 +116,7 @@ private:
     int unevenedGray(QPointF at) const;
 
     std::optional<Unevened> m_unevened;
+    const uchar* m_unevenedBits = nullptr;
     float m_sheetPaper = -1; // of the unevened picture; worked out when first needed
     bool m_washedOut = false;
 

@@ -145,8 +145,8 @@ void setBlocks(QString& text, QString& doubts, const MarkReading& first, const M
 // the field would read blank, or one letter where the pupil marked two. A
 // camera reads the sheet again at the next tick, once the teacher has
 // tilted it, so the sheet is refused rather than stored with such a field.
-void refuseWashedOut(SheetHead& head, const MarkReading& field) {
-    if (field.washedOut && head.refusal.isEmpty())
+void refuseWashedOut(SheetHead& head, bool washedOut) {
+    if (washedOut && head.refusal.isEmpty())
         head.refusal = QStringLiteral("Kâğıtta parlama var: kâğıdı biraz eğip yeniden gösterin.");
 }
 
@@ -304,8 +304,7 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
         const bool codedWashedOut = sampler.washedOut();
         const SheetNumberReading number = wholeSheetNumber(digits, head.coded);
         texts.SheetNumber = number.number;
-        refuseWashedOut(head, {QString(), QString(), codedWashedOut});
-        refuseWashedOut(head, digits);
+        refuseWashedOut(head, codedWashedOut || digits.washedOut);
         if (!head.refusal.isEmpty())
             texts.SheetNumber = QStringLiteral("0");
         else
@@ -314,7 +313,7 @@ SheetHead readSheetHead(const QImage& frame, SheetKind kind, const ReadSettings&
             const MarkReading session =
                 readOneRow(sampler, layout, settings, layout.sessionRow, layout.sessionAlphabet);
             texts.SheetSession = session.text.trimmed();
-            refuseWashedOut(head, session);
+            refuseWashedOut(head, session.washedOut);
         }
         head.times.marks += lap(stage);
     }
@@ -332,13 +331,13 @@ void readSheetBody(SheetHead& head, SheetKind kind, const ReadSettings& settings
     SheetDoubts& doubts = texts.doubts;
     auto booklet = [&] {
         const MarkReading read = readOneRow(sampler, layout, settings, layout.bookletRow, layout.bookletAlphabet);
-        refuseWashedOut(head, read);
+        refuseWashedOut(head, read.washedOut);
         texts.SheetBooklet = read.text.trimmed();
         doubts.SheetBooklet = read.doubts.left(texts.SheetBooklet.size());
     };
     auto block = [&](int b, const QString& letters) {
         MarkReading read = readBlock(sampler, layout, settings, b, letters);
-        refuseWashedOut(head, read);
+        refuseWashedOut(head, read.washedOut);
         return read;
     };
     switch (kind) {
