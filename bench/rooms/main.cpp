@@ -383,7 +383,10 @@ int main(int argc, char* argv[]) {
             reader::readSheetBody(head, kind, {}, texts);
             times.push_back(head.times.total);
             QString verdict;
-            if (head.accepted) {
+            // A sheet refused after its frame was found (a number not whole, a
+            // field under glare) stores nothing: it counts as refused, not read.
+            const QString refusal = reader::whyNotRead(head, kind);
+            if (refusal.isEmpty()) {
                 ++accepted;
                 const double error = head.pictureCorners ? cornerError(*head.pictureCorners, shot.corners) : 1;
                 ++errors[error < 0.005 ? 0 : error < 0.01 ? 1 : error < 0.02 ? 2 : 3];
@@ -395,7 +398,7 @@ int main(int argc, char* argv[]) {
                 else if (!right)
                     verdict = QStringLiteral("misread");
             } else {
-                verdict = QStringLiteral("rejected, ratio %1").arg(head.ratio, 0, 'f', 3);
+                verdict = QStringLiteral("rejected, ratio %1: %2").arg(head.ratio, 0, 'f', 3).arg(refusal);
             }
             if (!verdict.isEmpty() && !writeDir.isEmpty()) {
                 const QString file = QStringLiteral("%1/%2-%3.png").arg(writeDir, name).arg(i, 3, 10, QChar(u'0'));

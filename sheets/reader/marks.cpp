@@ -372,16 +372,11 @@ bool MarkSampler::inGlare(double x, double y, const Place& at) {
         m_sheetPaper = float(*share);
     }
     // Paper too bright for a glare spot to stand above it (a scan, a clean
-    // page) is no glare; nor is a bubble whose middle (its centre and the
-    // six points around it) is not all as bright as a glare spot.
+    // page) is no glare.
     const float glare = std::max(glareLevel, m_sheetPaper + glareAbovePaper);
     if (glare > 255)
         return false;
     constexpr double radius = bubbleDiameter / 2;
-    const std::vector<QPointF>& probes = probePoints();
-    for (size_t i = 0; i < 7; ++i)
-        if (unevenedGray(at.centre + (at.ex * probes[i].x() + at.ey * probes[i].y()) * radius) < glare)
-            return false;
     m_paper.clear();
     for (const QPointF& point : paperPoints())
         if (const int gray = unevenedGray(at.centre + (at.ex * point.x() + at.ey * point.y()) * radius); gray >= 0)
@@ -391,11 +386,20 @@ bool MarkSampler::inGlare(double x, double y, const Place& at) {
     const auto share = m_paper.begin() + std::min(m_paper.size() - 1, size_t(paperShare * m_paper.size()));
     std::nth_element(m_paper.begin(), share, m_paper.end());
     const float lit = *share;
-    // A clipped highlight, clearly brighter than the sheet's paper, and no
-    // ring left to show where a mark would be. A scan or a clean page is
-    // white to the maximum everywhere: its paper is never brighter than the
-    // sheet's.
-    return lit >= glare && ringContrast(x, y) < ringsSeen;
+    // A clipped highlight, clearly brighter than the sheet's paper. A scan or
+    // a clean page is white to the maximum everywhere: its paper is never
+    // brighter than the sheet's.
+    if (lit < glare)
+        return false;
+    // In it, a bubble reads as blank only when it is seen to be: its ring
+    // shows and its middle (its centre and the six points around it) is as
+    // bright as the spot. A middle left grey is a mark the glare washed out
+    // below a mark's darkness; a ring gone may hide one altogether.
+    const std::vector<QPointF>& probes = probePoints();
+    for (size_t i = 0; i < 7; ++i)
+        if (unevenedGray(at.centre + (at.ex * probes[i].x() + at.ey * probes[i].y()) * radius) < glare)
+            return true;
+    return ringContrast(x, y) < ringsSeen;
 }
 
 int MarkSampler::CountMarkPixels(double x, double y) {

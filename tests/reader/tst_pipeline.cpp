@@ -684,10 +684,10 @@ void TestPipeline::sheetsWithIncompleteOrConflictingNumbersAreRefused() {
 namespace {
 
 // A camera's clipped highlight centred on the design point (x, y) of the
-// sheet seen with its frame lines at `corners`: light added to every
-// channel, saturated over a core and fading out at `radius` bubble
-// diameters.
-QImage withGlareSpot(const QImage& frame, const FrameQuad& corners, QSizeF design, double x, double y, double radius) {
+// sheet seen with its frame lines at `corners`: up to `strength` levels of
+// light added to every channel, fading out at `radius` bubble diameters.
+QImage withGlareSpot(const QImage& frame, const FrameQuad& corners, QSizeF design, double x, double y, double radius,
+                     int strength = 400) {
     constexpr double half = frameLineWidth / 2;
     const QPointF centre = mapQuad(corners, (x + half) / design.width(), (y + half) / design.height());
     const double perUnit = QLineF(corners.topLeft, corners.topRight).length() / design.width();
@@ -699,7 +699,7 @@ QImage withGlareSpot(const QImage& frame, const FrameQuad& corners, QSizeF desig
             const double t = 1 - std::hypot(px - centre.x(), py - centre.y()) / reach;
             if (t <= 0)
                 continue;
-            const int add = int(400 * t);
+            const int add = int(strength * t);
             const QRgb c = line[px];
             line[px] =
                 qRgb(std::min(255, qRed(c) + add), std::min(255, qGreen(c) + add), std::min(255, qBlue(c) + add));
@@ -712,21 +712,30 @@ QImage withGlareSpot(const QImage& frame, const FrameQuad& corners, QSizeF desig
 
 void TestPipeline::aGlareSpotOverBubblesRefusesTheSheet_data() {
     QTest::addColumn<QPointF>("spot");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<int>("strength");
     QTest::addColumn<bool>("refused");
     const KindLayout& layout = kindLayout(SheetKind::KTT);
     const double middle = (layout.number.columns.first() + layout.number.columns.last()) / 2;
     // Over the booklet row, where the pupil's D washes out with the rings.
-    QTest::newRow("over the booklet row") << QPointF(middle, layout.bookletRow) << true;
+    QTest::newRow("over the booklet row") << QPointF(middle, layout.bookletRow) << 1.6 << 400 << true;
     // Over a row of answers with no mark: it would read blank.
     const BubbleBlock& second = layout.answerBlocks[1];
-    QTest::newRow("over an answer row") << QPointF(second.columns[2], second.row(7)) << true;
-    QTest::newRow("over the number") << QPointF(middle, layout.number.row(5)) << true;
+    QTest::newRow("over an answer row") << QPointF(second.columns[2], second.row(7)) << 1.6 << 400 << true;
+    QTest::newRow("over the number") << QPointF(middle, layout.number.row(5)) << 1.6 << 400 << true;
+    // A wide, softer spot over the first digit's mark: the paper clips and
+    // the mark is left a light grey. Read as blank, "3061" would give pupil 61.
+    QTest::newRow("a mark washed out grey in the number")
+        << QPointF(layout.number.columns.first(), layout.number.row(3)) << 3.0 << 180 << true;
     // Over the paper between the number and the booklet: nothing is hidden.
-    QTest::newRow("over blank paper") << QPointF(middle, (layout.number.row(9) + layout.bookletRow) / 2) << false;
+    QTest::newRow("over blank paper") << QPointF(middle, (layout.number.row(9) + layout.bookletRow) / 2) << 1.6 << 400
+                                      << false;
 }
 
 void TestPipeline::aGlareSpotOverBubblesRefusesTheSheet() {
     QFETCH(QPointF, spot);
+    QFETCH(double, radius);
+    QFETCH(int, strength);
     QFETCH(bool, refused);
     SheetMarks marks = sampleMarks(SheetForm::Questions40, QStringLiteral("3061"), u'D', false);
     marks.blocks[1][7] = u' ';
@@ -737,8 +746,8 @@ void TestPipeline::aGlareSpotOverBubblesRefusesTheSheet() {
     SheetTexts texts;
     const SheetHead clean = read(frame, SheetKind::KTT, texts);
     QVERIFY2(clean.refusal.isEmpty() && clean.pictureCorners, qPrintable(clean.refusal));
-    const QImage glare =
-        withGlareSpot(frame, *clean.pictureCorners, kindLayout(SheetKind::KTT).frame, spot.x(), spot.y(), 1.6);
+    const QImage glare = withGlareSpot(frame, *clean.pictureCorners, kindLayout(SheetKind::KTT).frame, spot.x(),
+                                       spot.y(), radius, strength);
     const SheetHead head = read(glare, SheetKind::KTT, texts);
     QVERIFY(head.accepted);
     const QString why = QStringLiteral("Kâğıtta parlama var: kâğıdı biraz eğip yeniden gösterin.");
