@@ -3,7 +3,7 @@
 #include "platform/imaging/imageops.h"
 #include "platform/imaging/picture_decoder.h"
 #include "sheets/reader/marks.h"
-#include "sheets/reader/perspective.h"
+#include "sheets/reader/slant.h"
 #include "sheets/reader/skew.h"
 
 #include <QElapsedTimer>

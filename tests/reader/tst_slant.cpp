@@ -1,4 +1,4 @@
-#include "sheets/reader/perspective.h"
+#include "sheets/reader/slant.h"
 #include "sheets/reader/pipeline.h"
 #include "sheets/reader/readingtables.h"
 
@@ -56,7 +56,7 @@ double seenRatio(const FrameQuad& q) {
 Q_DECLARE_METATYPE(SheetKind)
 Q_DECLARE_METATYPE(Pose)
 
-class TestPerspective : public QObject {
+class TestSlant : public QObject {
     Q_OBJECT
 
 private slots:
@@ -65,7 +65,7 @@ private slots:
     void cornersOfNoRectangleGiveNoShape();
 };
 
-void TestPerspective::aTiltedFrameIsTakenByItsShapeOnly_data() {
+void TestSlant::aTiltedFrameIsTakenByItsShapeOnly_data() {
     QTest::addColumn<SheetKind>("printed");
     QTest::addColumn<QSizeF>("shown"); // shares of the frame's width and height in the picture (a fold hides the rest)
     QTest::addColumn<Pose>("pose");
@@ -98,7 +98,7 @@ void TestPerspective::aTiltedFrameIsTakenByItsShapeOnly_data() {
         << K::SBS << QSizeF(0.9, 1) << Pose{0, -18, 0, 0.9, {}} << K::SBS << false << false;
 }
 
-void TestPerspective::aTiltedFrameIsTakenByItsShapeOnly() {
+void TestSlant::aTiltedFrameIsTakenByItsShapeOnly() {
     // A sheet held at a slant shows its far side shorter and its sides
     // foreshortened. The frame's shape with the perspective undone is the
     // printed one, within what the unknown lens allows, so a tilted sheet
@@ -122,7 +122,7 @@ void TestPerspective::aTiltedFrameIsTakenByItsShapeOnly() {
         QCOMPARE(ratioAccepted(readAs, seenRatio(corners)), !accepted);
 }
 
-void TestPerspective::cornersOfNoRectangleGiveNoShape() {
+void TestSlant::cornersOfNoRectangleGiveNoShape() {
     // Corners crossed over, or three on one line: no rectangle in front of
     // the camera is seen so, and no shape is given.
     const FrameQuad crossed{{100, 100}, {400, 100}, {400, 400}, {100, 400}};
@@ -133,5 +133,5 @@ void TestPerspective::cornersOfNoRectangleGiveNoShape() {
     QCOMPARE(rectifiedRatio(square, 1280), 1.0);
 }
 
-QTEST_MAIN(TestPerspective)
-#include "tst_perspective.moc"
+QTEST_MAIN(TestSlant)
+#include "tst_slant.moc"

@@ -1,4 +1,4 @@
-#include "sheets/reader/perspective.h"
+#include "sheets/reader/slant.h"
 
 #include <array>
 #include <cmath>
